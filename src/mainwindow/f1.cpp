@@ -1,0 +1,33 @@
+#include "mainwindow/f1.h"
+
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+
+f1* f1::instance_ = nullptr;
+
+f1::f1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("f1");
+    setWindowTitle("Cartoloom");
+    if (!instance_) instance_ = this;
+}
+
+f1::~f1() {
+    if (instance_ == this) instance_ = nullptr;
+}
+
+f1* f1::instance() { return instance_; }
+
+bool f1::Form_Load() {
+    std::string error;
+    g::app_dir = platform::program_dir(&error);
+    if (g::app_dir.empty()) {
+        platform::msgbox(error, platform::vbCritical);
+        return false;
+    }
+    g::system_dir = g::app_dir + "/system";
+    g::temp_dir = g::app_dir + "/temp";
+    get_default(true);
+    return true;
+}

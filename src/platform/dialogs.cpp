@@ -1,0 +1,265 @@
+#include "platform/dialogs.h"
+
+#include "platform/fileio.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+
+const char* kind_name(DialogKind kind) {
+    switch (kind) {
+        case DialogKind::Message: return "message";
+        case DialogKind::Input: return "input";
+        case DialogKind::OpenFile: return "open";
+        case DialogKind::SaveFile: return "save";
+        case DialogKind::OpenFiles: return "open-files";
+        case DialogKind::Folder: return "folder";
+        case DialogKind::Print: return "print";
+    }
+    return "?";
+}
+
+ScriptedAnswers::ScriptedAnswers(std::vector<std::string> answers) : queue_(std::move(answers)) {}
+
+std::optional<std::string> ScriptedAnswers::answer(DialogKind kind, const std::string& title,
+                                                   const std::string& text) {
+    std::optional<std::string> a;
+    if (rule) a = rule(kind, title, text);
+    if (!a && next_ < queue_.size()) a = queue_[next_++];
+    log.push_back({kind, title, text, a});
+    return a;
+}
+
+std::string ScriptedAnswers::all_texts() const {
+    std::string s;
+    for (const auto& e : log) {
+        if (!s.empty()) s += "\n---\n";
+        s += e.text;
+    }
+    return s;
+}
+
+namespace {
+
+// Answers from the file named by CARTOLOOM_ANSWERS, one line per box.
+class FileAnswers : public Answerer {
+public:
+    explicit FileAnswers(std::string path) : path_(std::move(path)) {
+        std::string bytes;
+        read_file(path_, bytes);
+        size_t i = 0;
+        while (i < bytes.size()) {
+            size_t j = bytes.find('\n', i);
+            if (j == std::string::npos) j = bytes.size();
+            std::string line = bytes.substr(i, j - i);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines_.push_back(line);
+            i = j + 1;
+        }
+    }
+    std::optional<std::string> answer(DialogKind kind, const std::string& title, const std::string& text) override {
+        std::optional<std::string> a;
+        if (next_ < lines_.size()) a = lines_[next_++];
+        append_file(path_ + ".log", title + ": " + text + "\n");
+        return a;
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> lines_;
+    size_t next_ = 0;
+};
+
+std::shared_ptr<Answerer>& installed() {
+    static std::shared_ptr<Answerer> a;
+    return a;
+}
+
+bool headless() {
+    if (!env("CARTOLOOM_TESTING").empty()) return true;
+    if (!QGuiApplication::instance()) return true;
+    return QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
+}
+
+std::string default_title() { return "Cartoloom"; }
+
+// The answer that a scripted or headless box gives; false when the real
+// dialog is to be shown.
+bool scripted(DialogKind kind, const std::string& title, const std::string& text, std::optional<std::string>& out) {
+    auto a = answerer();
+    if (a) {
+        out = a->answer(kind, title, text);
+        return true;
+    }
+    if (headless()) {
+        std::fprintf(stderr, "cartoloom: unanswered %s box \"%s\": %s\n", kind_name(kind), title.c_str(), text.c_str());
+        out.reset();
+        return true;
+    }
+    return false;
+}
+
+int button_result(const std::string& word, int buttons) {
+    std::string w;
+    for (char c : word) w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (!w.empty() && w.back() == ' ') w.pop_back();
+    if (w == "yes") return vbYes;
+    if (w == "no") return vbNo;
+    if (w == "ok") return vbOK;
+    if (w == "abort") return vbAbort;
+    if (w == "retry") return vbRetry;
+    if (w == "ignore") return vbIgnore;
+    return vbCancel;
+}
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+std::shared_ptr<Answerer> make_file_answerer(const std::string& path) { return std::make_shared<FileAnswers>(path); }
+
+void set_answerer(std::shared_ptr<Answerer> a) { installed() = std::move(a); }
+
+std::shared_ptr<Answerer> answerer() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::string file = env("CARTOLOOM_ANSWERS");
+        if (!file.empty() && !installed()) installed() = make_file_answerer(file);
+    });
+    return installed();
+}
+
+int msgbox(const std::string& text, int buttons, const std::string& title_in) {
+    std::string title = title_in.empty() ? default_title() : title_in;
+    std::optional<std::string> a;
+    if (scripted(DialogKind::Message, title, text, a)) return a ? button_result(*a, buttons & 7) : vbCancel;
+
+    QMessageBox box;
+    box.setWindowTitle(q(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(q(text));
+    switch (buttons & 0x70) {
+        case vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: break;
+    }
+    switch (buttons & 7) {
+        case vbOKCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case vbAbortRetryIgnore: box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore); break;
+        case vbYesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
+        case vbYesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case vbRetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+        default: box.setStandardButtons(QMessageBox::Ok); break;
+    }
+    int r = box.exec();
+    switch (r) {
+        case QMessageBox::Ok: return vbOK;
+        case QMessageBox::Yes: return vbYes;
+        case QMessageBox::No: return vbNo;
+        case QMessageBox::Abort: return vbAbort;
+        case QMessageBox::Retry: return vbRetry;
+        case QMessageBox::Ignore: return vbIgnore;
+        default:
+            // Closing a Yes/No box with the window's control means No.
+            return (buttons & 7) == vbYesNo ? vbNo : ((buttons & 7) == vbOKOnly ? vbOK : vbCancel);
+    }
+}
+
+std::optional<std::string> inputbox(const std::string& prompt, const std::string& title_in,
+                                    const std::string& default_text) {
+    std::string title = title_in.empty() ? default_title() : title_in;
+    std::optional<std::string> a;
+    if (scripted(DialogKind::Input, title, prompt, a)) return a;
+    bool ok = false;
+    QString s = QInputDialog::getText(nullptr, q(title), q(prompt), QLineEdit::Normal, q(default_text), &ok);
+    if (!ok) return std::nullopt;
+    return s.toStdString();
+}
+
+std::string qt_filter(const std::string& filter) {
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i < filter.size()) {
+        size_t j = filter.find('\0', i);
+        if (j == std::string::npos) j = filter.size();
+        parts.push_back(filter.substr(i, j - i));
+        i = j + 1;
+    }
+    std::string out;
+    for (size_t k = 0; k + 1 < parts.size(); k += 2) {
+        if (parts[k].empty() && parts[k + 1].empty()) continue;
+        std::string pattern = parts[k + 1];
+        std::replace(pattern.begin(), pattern.end(), ';', ' ');
+        std::string desc = parts[k];
+        // Qt takes the patterns from the last parentheses of an entry.
+        size_t paren = desc.rfind('(');
+        if (paren != std::string::npos) desc = desc.substr(0, paren);
+        while (!desc.empty() && desc.back() == ' ') desc.pop_back();
+        if (!out.empty()) out += ";;";
+        out += desc + " (" + pattern + ")";
+    }
+    return out;
+}
+
+static std::string join_dir(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (name.empty()) return dir;
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string open_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
+                             const std::string& start_name, const std::string& filter) {
+    std::optional<std::string> a;
+    if (scripted(DialogKind::OpenFile, title, join_dir(start_dir, start_name), a)) return a.value_or("");
+    QString f = QFileDialog::getOpenFileName(owner, q(title), q(join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : "")),
+                                             q(qt_filter(filter)));
+    return f.toStdString();
+}
+
+std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
+                             const std::string& start_name, const std::string& filter) {
+    std::optional<std::string> a;
+    if (scripted(DialogKind::SaveFile, title, join_dir(start_dir, start_name), a)) return a.value_or("");
+    QString f = QFileDialog::getSaveFileName(owner, q(title), q(join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : "")),
+                                             q(qt_filter(filter)), nullptr, QFileDialog::DontConfirmOverwrite);
+    return f.toStdString();
+}
+
+std::vector<std::string> open_files_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
+                                           const std::string& filter) {
+    std::optional<std::string> a;
+    std::vector<std::string> out;
+    if (scripted(DialogKind::OpenFiles, title, start_dir, a)) {
+        if (!a || a->empty()) return out;
+        size_t i = 0;
+        while (i <= a->size()) {
+            size_t j = a->find('\t', i);
+            if (j == std::string::npos) j = a->size();
+            if (j > i) out.push_back(a->substr(i, j - i));
+            i = j + 1;
+        }
+        return out;
+    }
+    for (const QString& f : QFileDialog::getOpenFileNames(owner, q(title), q(start_dir), q(qt_filter(filter))))
+        out.push_back(f.toStdString());
+    return out;
+}
+
+std::string folder_dialog(QWidget* owner, const std::string& title, const std::string& start_dir) {
+    std::optional<std::string> a;
+    if (scripted(DialogKind::Folder, title, start_dir, a)) return a.value_or("");
+    return QFileDialog::getExistingDirectory(owner, q(title), q(start_dir)).toStdString();
+}
+
+}  // namespace platform

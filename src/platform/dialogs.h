@@ -1,0 +1,101 @@
+#pragma once
+// Message boxes, input boxes and file, folder and print dialogs behind one
+// interface. By default they are Qt dialogs; when CARTOLOOM_ANSWERS names a file,
+// each box takes the next line of that file as its answer and logs its title and
+// text to "$CARTOLOOM_ANSWERS.log". Tests install an answerer in code. Without a
+// display (offscreen) and without an answerer, boxes answer Cancel at once so
+// that nothing ever blocks.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace platform {
+
+// Buttons and icons of a message box, as the design gives them.
+enum : int {
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
+    vbRetryCancel = 5,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+};
+// Results of a message box.
+enum : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+
+enum class DialogKind { Message, Input, OpenFile, SaveFile, OpenFiles, Folder, Print };
+
+const char* kind_name(DialogKind kind);
+
+// Answers boxes in place of the user. Returning nullopt means the user cancelled.
+class Answerer {
+public:
+    virtual ~Answerer() = default;
+    virtual std::optional<std::string> answer(DialogKind kind, const std::string& title,
+                                              const std::string& text) = 0;
+};
+
+// A queue of answers (and an optional function asked first), with a log of
+// every box shown, for tests.
+class ScriptedAnswers : public Answerer {
+public:
+    explicit ScriptedAnswers(std::vector<std::string> answers = {});
+    std::optional<std::string> answer(DialogKind kind, const std::string& title,
+                                      const std::string& text) override;
+    void push(const std::string& answer) { queue_.push_back(answer); }
+    // Asked before the queue; returning nullopt falls through to the queue.
+    std::function<std::optional<std::string>(DialogKind, const std::string&, const std::string&)> rule;
+
+    struct Entry {
+        DialogKind kind;
+        std::string title;
+        std::string text;
+        std::optional<std::string> answer;
+    };
+    std::vector<Entry> log;
+    // The texts of all boxes shown, joined with "\n---\n", for simple checks.
+    std::string all_texts() const;
+
+private:
+    std::vector<std::string> queue_;
+    size_t next_ = 0;
+};
+
+// The answerer of the CARTOLOOM_ANSWERS mode: one line of `path` per box, each
+// box's title and text appended to `path` + ".log".
+std::shared_ptr<Answerer> make_file_answerer(const std::string& path);
+
+// Installs an answerer (nullptr restores the default behaviour).
+void set_answerer(std::shared_ptr<Answerer> answerer);
+std::shared_ptr<Answerer> answerer();
+
+// A modal message box. Returns one of vbOK ... vbNo.
+int msgbox(const std::string& text, int buttons = vbOKOnly, const std::string& title = "");
+
+// An input box: the typed text, or nullopt on Cancel.
+std::optional<std::string> inputbox(const std::string& prompt, const std::string& title = "",
+                                    const std::string& default_text = "");
+
+// File dialogs. `filter` is the design's filter: pairs of description and
+// pattern, every part followed by a NUL ("Maps (*.osm)\0*.osm\0"). Empty on cancel.
+std::string open_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
+                             const std::string& start_name, const std::string& filter);
+std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
+                             const std::string& start_name, const std::string& filter);
+// Several files: the chosen full paths (a scripted answer holds them TAB-separated).
+std::vector<std::string> open_files_dialog(QWidget* owner, const std::string& title,
+                                           const std::string& start_dir, const std::string& filter);
+std::string folder_dialog(QWidget* owner, const std::string& title, const std::string& start_dir);
+
+// Converts the design's NUL-separated filter into Qt's "Desc (*.a *.b);;..." form.
+std::string qt_filter(const std::string& filter);
+
+}  // namespace platform

@@ -1,0 +1,188 @@
+#include "platform/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool glob(const char* p, const char* s) {
+    // Iterative matcher with backtracking on the last '*'.
+    const char* star = nullptr;
+    const char* ss = nullptr;
+    while (*s) {
+        if (*p == '?' || (*p && std::tolower((unsigned char)*p) == std::tolower((unsigned char)*s))) {
+            ++p;
+            ++s;
+        } else if (*p == '*') {
+            star = p++;
+            ss = s;
+        } else if (star) {
+            p = star + 1;
+            s = ++ss;
+        } else {
+            return false;
+        }
+    }
+    while (*p == '*') ++p;
+    return *p == 0;
+}
+
+}  // namespace
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+bool wildcard_match(const std::string& pattern, const std::string& name) {
+    size_t start = 0;
+    while (start <= pattern.size()) {
+        size_t end = pattern.find(';', start);
+        if (end == std::string::npos) end = pattern.size();
+        std::string one = pattern.substr(start, end - start);
+        while (!one.empty() && one.front() == ' ') one.erase(0, 1);
+        while (!one.empty() && one.back() == ' ') one.pop_back();
+        if (!one.empty() && glob(one.c_str(), name.c_str())) return true;
+        // "*.*" matches names without a dot as well, as on Windows.
+        if (one == "*.*") return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string resolve(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    if (fs::exists(fs::path(path), ec)) return path;
+
+    auto join = [](const std::string& a, const std::string& b) {
+        if (a.empty()) return b;
+        return a.back() == '/' ? a + b : a + "/" + b;
+    };
+    std::string cur = path[0] == '/' ? "/" : "";
+    size_t i = 0;
+    while (i < path.size()) {
+        size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        std::string part = path.substr(i, j - i);
+        i = j + 1;
+        if (part.empty()) continue;
+        std::string candidate = join(cur, part);
+        if (!fs::exists(fs::path(candidate), ec)) {
+            std::string want = lower(part);
+            std::string found;
+            for (fs::directory_iterator it(cur.empty() ? "." : cur, ec), end; !ec && it != end; it.increment(ec)) {
+                std::string n = it->path().filename().string();
+                if (lower(n) == want) {
+                    found = n;
+                    break;
+                }
+            }
+            if (found.empty()) return path;
+            candidate = join(cur, found);
+        }
+        cur = candidate;
+    }
+    if (path.back() == '/' && !cur.empty() && cur.back() != '/') cur += '/';
+    return cur;
+}
+
+bool exists(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    return fs::exists(fs::path(resolve(path)), ec);
+}
+
+bool is_dir(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    return fs::is_directory(fs::path(resolve(path)), ec);
+}
+
+bool is_file(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(resolve(path)), ec);
+}
+
+std::string home_dir() {
+    std::string h = env("HOME");
+    if (h.empty()) h = QDir::homePath().toStdString();
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    return h;
+}
+
+static std::string executable_dir() {
+    if (QCoreApplication::instance()) return QCoreApplication::applicationDirPath().toStdString();
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return fs::current_path(ec).string();
+    return p.parent_path().string();
+}
+
+static std::string strip_slash(std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+std::string program_dir(std::string* error) {
+    std::string dir = env("CARTOLOOM_HOME");
+    if (dir.empty()) dir = executable_dir();
+    std::error_code ec;
+    fs::path abs = fs::absolute(fs::path(dir), ec);
+    if (!ec) dir = abs.lexically_normal().string();
+    dir = strip_slash(dir);
+    fs::path canon = fs::weakly_canonical(fs::path(dir), ec);
+    std::string c = ec ? dir : strip_slash(canon.string());
+    fs::path home = fs::weakly_canonical(fs::path(home_dir()), ec);
+    std::string h = ec ? home_dir() : strip_slash(home.string());
+    if (c == "/" || c == h) {
+        if (error)
+            *error = "Cartoloom will not use " + c +
+                     " as its program folder: it creates and deletes files there. "
+                     "Set CARTOLOOM_HOME to a folder of its own.";
+        return "";
+    }
+    if (error) error->clear();
+    return dir;
+}
+
+std::string plugin_dir() {
+    std::string home = env("CARTOLOOM_HOME");
+    if (!home.empty()) return strip_slash(home) + "/plugs";
+    return executable_dir();
+}
+
+std::string appdata_dir() {
+    std::string v = env("APPDATA");
+    if (!v.empty()) return strip_slash(v);
+    v = env("XDG_DATA_HOME");
+    if (!v.empty()) return strip_slash(v);
+    return home_dir() + "/.local/share";
+}
+
+std::string programdata_dir() {
+    std::string v = env("PROGRAMDATA");
+    if (!v.empty()) return strip_slash(v);
+    return home_dir() + "/.local/share/ProgramData";
+}
+
+std::string garmin_maps_dir() { return home_dir() + "/Garmin/Maps"; }
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+// Paths on a case-sensitive file system for a program designed on a case-blind one,
+// and the folders that Windows names for us.
+#include <string>
+
+namespace platform {
+
+// The existing path that `path` names: an exact match wins, else each part is
+// matched without regard to case. Returns `path` unchanged when nothing matches.
+std::string resolve(const std::string& path);
+
+// True when `path` (resolved) exists; `folder` asks for a folder, else a regular file.
+bool exists(const std::string& path);
+bool is_dir(const std::string& path);
+bool is_file(const std::string& path);
+
+// Matches `name` against a pattern with * and ?, without regard to case.
+// Several patterns may be joined with ';' ("*.pbf;*.o5m").
+bool wildcard_match(const std::string& pattern, const std::string& name);
+
+// The program folder: $CARTOLOOM_HOME when set, else the folder of the
+// executable. Sets `error` and returns "" when that folder is "/" or the
+// user's home folder itself (start-up writes and deletes files there).
+std::string program_dir(std::string* error = nullptr);
+
+// The folder of the small programs: $CARTOLOOM_HOME/plugs when CARTOLOOM_HOME is
+// set, else the folder of their executable.
+std::string plugin_dir();
+
+std::string home_dir();
+// Known folders.
+std::string appdata_dir();      // %APPDATA%
+std::string programdata_dir();  // %PROGRAMDATA%
+std::string garmin_maps_dir();  // c:\garmin\maps
+std::string env(const char* name);
+
+}  // namespace platform

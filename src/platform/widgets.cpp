@@ -1,0 +1,83 @@
+#include "platform/widgets.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace platform {
+
+QColor to_qcolor(uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }
+uint32_t from_qcolor(const QColor& c) {
+    return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+           (static_cast<uint32_t>(c.blue()) << 16);
+}
+
+Shape::Shape(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+void Shape::setBorderColor(uint32_t rgb) {
+    border_ = rgb;
+    update();
+}
+
+void Shape::setBorderWidth(int px) {
+    width_ = px;
+    update();
+}
+
+void Shape::setFillColor(uint32_t rgb, bool filled) {
+    fill_ = rgb;
+    filled_ = filled;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (filled_) p.fillRect(rect(), to_qcolor(fill_));
+    if (width_ > 0) {
+        QPen pen(to_qcolor(border_));
+        pen.setWidth(width_);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        int h = width_ / 2;
+        p.drawRect(rect().adjusted(h, h, -h - (width_ % 2 ? 1 : 0), -h - (width_ % 2 ? 1 : 0)));
+    }
+}
+
+void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    QString text = opt.text;
+    opt.text.clear();
+    const QWidget* w = opt.widget;
+    QStyle* style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+
+    QStringList cols = text.split('\t');
+    QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+    painter->save();
+    painter->setPen(opt.state & QStyle::State_Selected ? opt.palette.color(QPalette::HighlightedText)
+                                                       : opt.palette.color(QPalette::Text));
+    int x = r.left();
+    for (int i = 0; i < cols.size(); ++i) {
+        if (i > 0) {
+            int next = x;
+            // The next stop right of the text so far, else a default step.
+            bool found = false;
+            for (int s : stops_) {
+                if (r.left() + s > x) {
+                    next = r.left() + s;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) next = x + 8 * opt.fontMetrics.averageCharWidth();
+            x = next;
+        }
+        int right = r.right();
+        painter->drawText(QRect(x, r.top(), right - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft, cols[i]);
+        x += opt.fontMetrics.horizontalAdvance(cols[i]);
+    }
+    painter->restore();
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+// Small widgets standing for Windows controls that Qt lacks as such.
+#include <QListWidget>
+#include <QStyledItemDelegate>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// 15 twips make one pixel.
+constexpr int twips(double t) { return static_cast<int>(t / 15.0 + (t >= 0 ? 0.5 : -0.5)); }
+constexpr double to_twips(int px) { return px * 15.0; }
+
+// A rectangle shape: a border of a colour and width, optionally filled.
+// Mouse events pass through it, as through the design's shapes.
+class Shape : public QWidget {
+    Q_OBJECT
+public:
+    explicit Shape(QWidget* parent = nullptr);
+    void setBorderColor(uint32_t rgb);  // red in the low byte
+    uint32_t borderColor() const { return border_; }
+    void setBorderWidth(int px);
+    int borderWidth() const { return width_; }
+    void setFillColor(uint32_t rgb, bool filled = true);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    uint32_t border_ = 0;
+    uint32_t fill_ = 0;
+    bool filled_ = false;
+    int width_ = 1;
+};
+
+// Draws list rows whose text holds TAB-separated columns at fixed tab stops; the
+// row text with its TABs stays the item's data.
+class TabStopDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TabStopDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+    // Stops in pixels from the left edge of the row.
+    void setStops(std::vector<int> stops) { stops_ = std::move(stops); }
+    const std::vector<int>& stops() const { return stops_; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    std::vector<int> stops_;
+};
+
+QColor to_qcolor(uint32_t rgb);
+uint32_t from_qcolor(const QColor& c);
+
+}  // namespace platform

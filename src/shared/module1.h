@@ -1,0 +1,80 @@
+#pragma once
+// The shared module: text files, folders, paths, dialogs, the mouse pointer, the
+// message catalogue and map-data helpers that every window calls. Helpers never
+// throw: failures give an empty text, 0 or false, or a message box, as designed.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QListWidget;
+
+namespace Module1 {
+
+// ---- message catalogue -----------------------------------------------------
+// Message n: the loaded language's text when it gives one, else the built-in
+// English text (1..244), else "". Also trims `language_file` and resets the pointer.
+std::string msg(int n);
+std::string builtin_msg(int n);
+
+// ---- text files, folders and paths ------------------------------------------
+// Name (without folder) of the first entry matching `path` (wildcards * ? in the
+// last part, case-blind); attributes 0: ordinary files, 16: folders as well.
+std::string dir_safe(const std::string& path, int attributes);
+bool drive_ok(const std::string& root, const std::string& context = "");
+// 0 file name, 1 name before its first ".", 2 folder with trailing "/", 3 root.
+std::string path_part(const std::string& path, int mode);
+std::string clean_path(const std::string& path);
+std::string add_backslash(const std::string& text);  // ensures a trailing "/"
+std::string make_folders(const std::string& path);
+// The path to hand to a command line (the design's 8.3 form): the path itself
+// when it exists; kind 16 creates a missing folder first. "" for a missing file.
+std::string short_path(const std::string& path, int kind);
+// Mode 12: raw; any other mode: one "--" option per line.
+std::string read_textfile(const std::string& file, int mode);
+std::string one_option_per_line(const std::string& text);
+// Replaces the file with text + CRLF (atomically). Returns false after showing
+// the design's box when the file could not be written; the old file then stays.
+bool save_textfile(const std::string& file, const std::string& text);
+std::string load_style_text(const std::string& file, bool remember, bool raw);
+std::string load_binary_text(const std::string& file);
+void load_hgt_land();
+int decimal_sep_pos(const std::string& text);
+int16_t floor_int(double value);
+double int_part(const std::string& text);
+// The leading decimal number of a text, as the design's Val reads it (blanks
+// inside are ignored, "." is the decimal point, &H and &O prefixes accepted).
+double val(const std::string& text);
+
+// Receives the echo of every argument file written (the main window's log box).
+inline std::function<void(const std::string&)> log_sink;
+// Pumps pending window messages.
+void do_events();
+
+// ---- dialogs, cursor and screen helpers --------------------------------------
+void busy_cursor();
+void normal_cursor();
+std::string file_dialog(int save_mode, QWidget* owner, const std::string& start_folder, const std::string& start_name);
+// Appends the chosen files to the owner's list "List3".
+void add_files_dialog(QWidget* owner);
+std::string browse_folder(QWidget* owner, const std::string& title, const std::string& start_folder);
+void set_list_tabs(QListWidget* list, const std::vector<double>& positions);
+void centre_form(QWidget* window);
+// Moves the main window's frame "blue" around the control.
+void highlight_control(QWidget* control);
+void warn_default_dir(const std::string& name);
+void no_association_msg(const std::string& file_type);
+
+// ---- map-data helpers --------------------------------------------------------
+std::string read_tdb_header(const std::string& file, int mode);
+std::string zero_pad2(const std::string& value);
+bool needs_split(const std::string& file);
+std::string hgt_tile_name(const std::string& latitude, const std::string& longitude);
+std::string mp_img_header();
+// Hex$ of a value: upper case, no leading zeros.
+std::string hex(unsigned long value);
+
+std::string trim(const std::string& s);
+
+}  // namespace Module1

@@ -1,0 +1,123 @@
+#include "shared/strutil.h"
+
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
+#include <cctype>
+
+namespace str {
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(' ');
+    return s.substr(a, b - a + 1);
+}
+
+std::string trim_ws(const std::string& s) {
+    const char* ws = " \t\r\n";
+    size_t a = s.find_first_not_of(ws);
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(ws);
+    return s.substr(a, b - a + 1);
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+bool icontains(const std::string& s, const std::string& part) { return lower(s).find(lower(part)) != std::string::npos; }
+bool iequals(const std::string& a, const std::string& b) { return a.size() == b.size() && lower(a) == lower(b); }
+bool starts_with(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0 && s.size() >= p.size(); }
+bool ends_with(const std::string& s, const std::string& x) {
+    return s.size() >= x.size() && s.compare(s.size() - x.size(), x.size(), x) == 0;
+}
+
+std::string replace_all(const std::string& s, const std::string& from, const std::string& to) {
+    if (from.empty()) return s;
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (true) {
+        size_t j = s.find(from, i);
+        if (j == std::string::npos) break;
+        out.append(s, i, j - i);
+        out += to;
+        i = j + from.size();
+    }
+    out.append(s, i, std::string::npos);
+    return out;
+}
+
+std::vector<std::string> split(const std::string& s, const std::string& sep) {
+    std::vector<std::string> parts;
+    if (sep.empty()) {
+        parts.push_back(s);
+        return parts;
+    }
+    size_t i = 0;
+    while (true) {
+        size_t j = s.find(sep, i);
+        if (j == std::string::npos) {
+            parts.push_back(s.substr(i));
+            break;
+        }
+        parts.push_back(s.substr(i, j - i));
+        i = j + sep.size();
+    }
+    return parts;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = text.find('\n', i);
+        if (j == std::string::npos) j = text.size();
+        size_t end = j;
+        if (end > i && text[end - 1] == '\r') --end;
+        lines.push_back(text.substr(i, end - i));
+        i = j + 1;
+    }
+    return lines;
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& sep) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += sep;
+        out += parts[i];
+    }
+    return out;
+}
+
+std::string cp1252_to_utf8(const std::string& s) {
+    QStringDecoder dec("Windows-1252");
+    if (!dec.isValid()) return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())).toStdString();
+    QString u = dec(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
+    return u.toStdString();
+}
+
+std::string utf8_to_cp1252(const std::string& s) {
+    QStringEncoder enc("Windows-1252");
+    QString u = QString::fromStdString(s);
+    if (!enc.isValid()) return u.toLatin1().toStdString();
+    QByteArray b = enc(u);
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+bool valid_utf8(const std::string& s) {
+    QStringDecoder dec(QStringDecoder::Utf8);
+    (void)dec(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
+    return !dec.hasError();
+}
+
+}  // namespace str

@@ -1,0 +1,30 @@
+#pragma once
+// Small text helpers shared by every subsystem.
+#include <string>
+#include <vector>
+
+namespace str {
+
+std::string trim(const std::string& s);         // blanks (spaces) at both ends
+std::string trim_ws(const std::string& s);      // spaces, TABs, CR and LF at both ends
+std::string lower(std::string s);
+std::string upper(std::string s);
+bool contains(const std::string& s, const std::string& part);
+bool icontains(const std::string& s, const std::string& part);  // without regard to case
+bool iequals(const std::string& a, const std::string& b);
+bool starts_with(const std::string& s, const std::string& prefix);
+bool ends_with(const std::string& s, const std::string& suffix);
+// One left-to-right pass, as the design's Replace does.
+std::string replace_all(const std::string& s, const std::string& from, const std::string& to);
+// Splits at `sep`; empty parts are kept.
+std::vector<std::string> split(const std::string& s, const std::string& sep);
+// Splits text into lines at LF, dropping a CR before it, so CRLF and LF files
+// give the same lines. A final line end does not make an extra empty line.
+std::vector<std::string> split_lines(const std::string& text);
+std::string join(const std::vector<std::string>& parts, const std::string& sep);
+// Windows-1252 bytes to UTF-8 (binary Garmin formats carry Windows-1252 text).
+std::string cp1252_to_utf8(const std::string& s);
+std::string utf8_to_cp1252(const std::string& s);
+bool valid_utf8(const std::string& s);
+
+}  // namespace str

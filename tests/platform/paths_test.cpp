@@ -1,0 +1,108 @@
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "platform/sysinfo.h"
+#include "testutil.h"
+
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using testutil::TempDir;
+
+namespace {
+
+TEST(Resolve, ExactMatchWinsElseEachPartIgnoresCase) {
+    TempDir d;
+    testutil::write(d.path() + "/Styles/Default/Lines", "x");
+    testutil::write(d.path() + "/styles/default/lines", "y");  // a second spelling beside it
+    EXPECT_EQ(platform::resolve(d.path() + "/styles/default/lines"), d.path() + "/styles/default/lines");
+    EXPECT_EQ(platform::resolve(d.path() + "/Styles/Default/Lines"), d.path() + "/Styles/Default/Lines");
+    testutil::write(d.path() + "/Only/One.TYP", "z");
+    EXPECT_EQ(platform::resolve(d.path() + "/only/one.typ"), d.path() + "/Only/One.TYP");
+    EXPECT_EQ(platform::resolve(d.path() + "/only/"), d.path() + "/Only/");
+    EXPECT_EQ(platform::resolve(d.path() + "/only/two.typ"), d.path() + "/only/two.typ") << "missing: unchanged";
+    EXPECT_TRUE(platform::is_file(d.path() + "/ONLY/one.typ"));
+    EXPECT_TRUE(platform::is_dir(d.path() + "/oNLY"));
+    EXPECT_FALSE(platform::is_dir(d.path() + "/only/one.typ"));
+}
+
+TEST(Wildcards, MatchWithoutCaseAndSeveralPatterns) {
+    struct {
+        const char *pattern, *name;
+        bool match;
+    } cases[] = {{"*.pbf;*.o5m", "63240001.O5M", true}, {"*.pbf;*.o5m", "x.osm", false}, {"*.*", "noext", true},
+                 {"6324????.img", "63240001.img", true}, {"6324????.img", "6324001.img", false},
+                 {"*", "", true},                        {"a*b*c", "aXXbYYc", true}, {"a*b*c", "aXXbYY", false}};
+    for (const auto& c : cases) EXPECT_EQ(platform::wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+TEST(ProgramDir, RefusesRootAndHome) {
+    std::string saved = platform::env("CARTOLOOM_HOME");
+    std::string error;
+    qputenv("CARTOLOOM_HOME", "/");
+    EXPECT_EQ(platform::program_dir(&error), "");
+    EXPECT_NE(error.find("CARTOLOOM_HOME"), std::string::npos);
+    qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(platform::home_dir() + "/"));
+    EXPECT_EQ(platform::program_dir(&error), "");
+    qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(platform::home_dir() + "/cartoloom/"));
+    EXPECT_EQ(platform::program_dir(&error), platform::home_dir() + "/cartoloom");
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(platform::plugin_dir(), platform::home_dir() + "/cartoloom/plugs");
+    qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(saved));
+}
+
+TEST(KnownFolders, FollowTheEnvironment) {
+    EXPECT_EQ(platform::appdata_dir(), platform::env("APPDATA"));
+    EXPECT_EQ(platform::programdata_dir(), platform::env("PROGRAMDATA"));
+    EXPECT_EQ(platform::garmin_maps_dir(), platform::home_dir() + "/Garmin/Maps");
+    std::string saved = platform::env("APPDATA");
+    qunsetenv("APPDATA");
+    EXPECT_EQ(platform::appdata_dir(), platform::env("XDG_DATA_HOME"));
+    qputenv("APPDATA", QByteArray::fromStdString(saved));
+}
+
+TEST(AtomicWrite, ReplacesWholeAndCreatesNew) {
+    TempDir d;
+    std::string p = d.file("a file.txt");
+    std::string err;
+    EXPECT_TRUE(platform::write_file_atomic(p, "one", &err)) << err;
+    EXPECT_TRUE(platform::write_file_atomic(p, "two", &err)) << err;
+    EXPECT_EQ(testutil::read(p), "two");
+    EXPECT_FALSE(platform::write_file_atomic(d.path() + "/no/such/folder/x", "x", &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(QDir(QString::fromStdString(d.path())).entryList(QDir::Files).size(), 1) << "no temporary file left";
+}
+
+TEST(SysInfo, Facts) {
+    EXPECT_TRUE(platform::sysinfo::is64bit());
+    std::string sid = platform::sysinfo::user_sid();
+    EXPECT_EQ(sid.rfind("S-1-5-21-", 0), 0u);
+    EXPECT_EQ(sid, platform::sysinfo::user_sid()) << "stable";
+    EXPECT_EQ(platform::sysinfo::drive_type("/"), 3);
+    EXPECT_EQ(platform::sysinfo::drive_type(""), 0);
+    EXPECT_GE(platform::sysinfo::cpu_mhz(), 0);
+}
+
+TEST(SysInfo, FileInUse) {
+    TempDir d;
+    std::string f = d.file("locked file.img");
+    testutil::write(f, "x");
+    EXPECT_FALSE(platform::sysinfo::file_in_use(d.file("missing")));
+    EXPECT_TRUE(platform::sysinfo::file_in_use(d.path())) << "a folder counts as in use";
+    EXPECT_FALSE(platform::sysinfo::file_in_use(f));
+    // Another process holds an exclusive lock.
+    QProcess holder;
+    holder.start("flock", {"-F", "-x", QString::fromStdString(f), "sleep", "30"});
+    ASSERT_TRUE(holder.waitForStarted());
+    bool seen = false;
+    for (int i = 0; i < 100 && !seen; ++i) {
+        seen = platform::sysinfo::file_in_use(f);
+        if (!seen) QThread::msleep(50);
+    }
+    EXPECT_TRUE(seen);
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_FALSE(platform::sysinfo::file_in_use(f));
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Every test program runs on Qt's offscreen platform with its own temporary
+// program folder, registry store, home and known folders, so no test reads or
+// changes the user's own files.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("CARTOLOOM_TESTING", "1");
+    QTemporaryDir root(QDir::tempPath() + "/cartoloom-test-XXXXXX");
+    root.setAutoRemove(std::getenv("CARTOLOOM_KEEP_TEST_DIRS") == nullptr);
+    const QString r = root.path();
+    for (const char* sub : {"home", "prog", "appdata", "programdata", "config", "data"}) QDir(r).mkpath(sub);
+    qputenv("HOME", (r + "/home").toUtf8());
+    qputenv("CARTOLOOM_HOME", (r + "/prog").toUtf8());
+    qputenv("CARTOLOOM_REGISTRY", (r + "/config/registry.reg").toUtf8());
+    qputenv("APPDATA", (r + "/appdata").toUtf8());
+    qputenv("PROGRAMDATA", (r + "/programdata").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (r + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (r + "/data").toUtf8());
+    qunsetenv("CARTOLOOM_ANSWERS");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

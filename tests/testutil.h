@@ -1,0 +1,95 @@
+#pragma once
+// Helpers shared by the tests: temporary folders, files, generated OSM data and
+// the real Java tools.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "platform/dialogs.h"
+
+namespace testutil {
+
+inline const char* kMkgmapJar = "/usr/share/mkgmap/mkgmap.jar";
+inline const char* kSplitterJar = "/usr/share/mkgmap-splitter/splitter.jar";
+
+// A temporary folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir() : dir_(QDir::tempPath() + "/cl-XXXXXX") {}
+    std::string path() const { return dir_.path().toStdString(); }
+    std::string file(const std::string& name) const { return path() + "/" + name; }
+
+private:
+    QTemporaryDir dir_;
+};
+
+inline bool write(const std::string& path, const std::string& bytes) {
+    QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/'))));
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+}
+
+inline std::string read(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QByteArray b = f.readAll();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+inline bool exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
+
+// An OSM XML grid of n x n nodes joined by ways along each row, from the
+// south-west corner (lat, lon), with `step` degrees between nodes.
+inline std::string osm_grid(int n, double lat = 47.0, double lon = 8.0, double step = 0.0005) {
+    std::string s = "<?xml version='1.0' encoding='UTF-8'?>\n<osm version=\"0.6\" generator=\"test\">\n";
+    char buf[256];
+    long id = 1;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            std::snprintf(buf, sizeof buf, "<node id=\"%ld\" version=\"1\" lat=\"%.7f\" lon=\"%.7f\"/>\n", id++,
+                          lat + r * step, lon + c * step);
+            s += buf;
+        }
+    long way = 1;
+    for (int r = 0; r < n; ++r) {
+        std::snprintf(buf, sizeof buf, "<way id=\"%ld\" version=\"1\">\n", way++);
+        s += buf;
+        for (int c = 0; c < n; ++c) {
+            std::snprintf(buf, sizeof buf, " <nd ref=\"%ld\"/>\n", 1L + r * n + c);
+            s += buf;
+        }
+        s += " <tag k=\"highway\" v=\"residential\"/>\n <tag k=\"name\" v=\"Row " + std::to_string(r) + "\"/>\n</way>\n";
+    }
+    s += "</osm>\n";
+    return s;
+}
+
+// Runs a program and waits for it; returns its exit code (-1 when it did not start).
+inline int run(const QString& program, const QStringList& args, const QString& dir = {}, std::string* output = nullptr,
+               int timeout_ms = 300000) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!dir.isEmpty()) p.setWorkingDirectory(dir);
+    p.start(program, args);
+    if (!p.waitForStarted(10000)) return -1;
+    p.waitForFinished(timeout_ms);
+    if (output) *output = p.readAll().toStdString();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// Installs scripted answers for the life of the object.
+struct Answers {
+    std::shared_ptr<platform::ScriptedAnswers> a;
+    explicit Answers(std::vector<std::string> answers = {})
+        : a(std::make_shared<platform::ScriptedAnswers>(std::move(answers))) {
+        platform::set_answerer(a);
+    }
+    ~Answers() { platform::set_answerer(nullptr); }
+    platform::ScriptedAnswers* operator->() { return a.get(); }
+};
+
+}  // namespace testutil
