@@ -11,6 +11,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     setObjectName("f1");
     setWindowTitle("Cartoloom");
     if (!instance_) instance_ = this;
+    create_controls();
 }
 
 f1::~f1() {

@@ -3,7 +3,25 @@
 // subsystem folders that own them; each subsystem keeps its members in its own
 // section below so that changes merge.
 #include <QMainWindow>
+#include <array>
 #include <string>
+
+#include "platform/vbcontrols.h"
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class ActionButton;
+namespace platform {
+class Shape;
+}
 
 class f1 : public QMainWindow {
     Q_OBJECT
@@ -22,6 +40,203 @@ public:
     void get_default(bool reset);
     std::string get_cd();
     int Is64bit();
+
+    // ---- controls --------------------------------------------------------------------
+    // Every control of the window, named as the design names it (objectName too;
+    // array elements are "Name(i)"). Arrays are keyed by the design's indexes.
+    // Check boxes are read and set with platform::check_value/set_check_value
+    // (1/0, 2 greyed); handlers of text and check boxes that must also run when
+    // code sets the value connect to textChanged/stateChanged. The full list
+    // with types is docs/f1-controls.md.
+    using Labels = platform::ControlArray<QLabel>;
+    using Shapes = platform::ControlArray<platform::Shape>;
+    QWidget* form = nullptr;  // the client area, parent of the window's own controls
+
+    // Step-panel column.
+    QFrame* Frame8 = nullptr;   // the column's viewport
+    QFrame* Frame6 = nullptr;   // the panel stack inside Frame8
+    platform::ControlArray<QFrame> Frame7;  // step panels 1, 3..9
+    Labels Command3;            // collapse toggles 3, 4, 5 (hidden), 7
+    platform::ScrollBar* V2 = nullptr;
+    platform::Shape* blue = nullptr;  // highlight frame in Frame6
+    Shapes bktxt;               // backing shapes 2, 5, 6, 12, 13, 16
+    QFrame* Frame10 = nullptr;  // picker pop-up (in Frame8)
+    platform::ControlArray<QListWidget> List1;  // picker lists 0 style, 1 TYP, 2 priority
+    // Panel 1: input.
+    Labels Label4;              // 0 "PBF / OSM / O5M /MP", 1 (hidden)
+    QLabel* Label13 = nullptr;  // input-count badge
+    QLineEdit* Text2 = nullptr; // input file
+    QListWidget* List3 = nullptr;  // input-file list (hidden)
+    Labels pict2;               // 0 download, 1 open, 2 TYP pick (panel 6)
+    QLabel* Label17 = nullptr;  // "Max Nodes "
+    QLineEdit* Text8 = nullptr; // max nodes
+    QCheckBox* usesplitter = nullptr;
+    Labels Label9;              // 6: needs-split mark (hidden)
+    // Panel 3: names.
+    Labels Label33;             // 2 "Basecamp Map", 3 "Overview Name"
+    QLineEdit* Text12 = nullptr;  // map name
+    QLineEdit* Text16 = nullptr;  // overview name
+    Labels Image1;              // 0 remove TYP, 1 remove installed map, 2 quick TYP check
+    // Panel 4: style.
+    Labels Label11;             // 0 "Select Style", 1 "Priority:"
+    Labels Text4;               // picker captions 0 style, 1 TYP, 2 priority
+    Labels picture4;            // picker arrows 0..2
+    Shapes Shape4;              // picker outlines 0..2
+    QPushButton* Command19 = nullptr;  // "Info"
+    QCheckBox* transp = nullptr;
+    QCheckBox* rght = nullptr;
+    QCheckBox* Check4 = nullptr;  // "POI area"
+    QCheckBox* Check5 = nullptr;  // "POI line"
+    // Panel 5: family ID.
+    Labels Label3;              // 5 "Family ID:", 2 upload-target name label (panel 8)
+    QLineEdit* Text3 = nullptr; // family ID
+    QPushButton* chk_fids = nullptr;  // "new"
+    QLabel* Image6 = nullptr;   // lock icon
+    Labels Image7;              // lock pictures 0 unlocked, 1 locked (hidden)
+    platform::Shape* Shape2 = nullptr;  // family-ID marker (hidden)
+    // Panel 6: TYP.
+    QCheckBox* Check8 = nullptr;  // "TYP"
+    // Panel 7: country and description.
+    Labels Label14;             // 0 "Country:", 1 "Description"
+    QLineEdit* Text6 = nullptr; // country
+    QLineEdit* Text5 = nullptr; // description
+    // Panel 8: outputs.
+    QCheckBox* Check2 = nullptr;  // "gmapsupp"
+    QCheckBox* upmaps = nullptr;  // "Upload to Basecamp"
+    QLineEdit* Text13 = nullptr;  // gmapsupp copy name
+    QLabel* Image4 = nullptr;   // extra-TYP icon (hidden)
+    // Panel 9: run options.
+    QCheckBox* Check7 = nullptr;   // "Pause DOS"
+    QCheckBox* Check9 = nullptr;   // "Copy Dos"
+    QCheckBox* Check10 = nullptr;  // "EchoTags"
+    QCheckBox* Check6 = nullptr;   // add contours
+    QLabel* Label2 = nullptr;      // "Add Contours"
+    QCheckBox* Check12 = nullptr;  // DEM
+    QLabel* Label22 = nullptr;     // "DEM"
+    QCheckBox* Check13 = nullptr;  // "Clip Contours"
+    QCheckBox* Check16 = nullptr;  // "Use Existing Clipped Contours"
+    QCheckBox* Check14 = nullptr;  // "Check Sea"
+    QLabel* Label1 = nullptr;      // "Remove Maps"
+    Labels Label20;                // 0 input-file label (hidden)
+    QLabel* Picture1 = nullptr;    // "Show Installed Maps"
+    Shapes outlinebtn;             // hover outlines 0..3
+
+    // Bottom bar.
+    QFrame* Frame4 = nullptr;
+    platform::ControlArray<ActionButton> p44;  // 0..4 (1 sits in panel 1)
+    Labels Image2;                 // launch icons 0 BaseCamp, 1 MapSource, 2 QLandkarteGT, 3 HomePort
+    QLabel* javlab = nullptr;      // Java version
+
+    // Tile-map frame.
+    QFrame* Frame2 = nullptr;
+    QWidget* p1 = nullptr;         // the tile map
+    QLabel* Label21 = nullptr;     // "Last Split" (in p1)
+    platform::Shape* Shape3 = nullptr;  // background (in p1)
+    Labels lb1;                    // tile labels; 0 is the hidden template
+    QLabel* Label7 = nullptr;      // tile highlight (hidden, in p1)
+    Labels cmd;                    // view icons 0..3
+    platform::Shape* Shape10 = nullptr;  // view-icon outline
+    QLabel* Label8 = nullptr;      // status link
+    Shapes Shape5;                 // progress bar 0 frame, 1 fill
+    platform::Shape* Shape7 = nullptr;
+    platform::Shape* Shape8 = nullptr;
+    QLabel* Label15 = nullptr;     // elapsed time
+    QLabel* Label6 = nullptr;      // remaining-time estimate
+    QPushButton* Command16 = nullptr;  // "Locate run.bat" (hidden)
+    platform::ScrollBar* HS = nullptr;
+    platform::ScrollBar* VS = nullptr;
+    platform::ControlArray<QPushButton> Command4;  // zoom 0 "+", 1 "-"
+
+    // Style-file column and tool strip.
+    QFrame* Frame3 = nullptr;
+    QWidget* Picture3 = nullptr;   // style-file labels
+    Labels Label18;                // style-file labels; 0 from the start
+    platform::ScrollBar* vs1 = nullptr;
+    Labels Image3;                 // tool icons 0, 1, 4, 6, 8, 9
+    platform::ControlArray<QFrame> Picture5;  // boxes behind the tool icons (and 2)
+    platform::Shape* Shape1 = nullptr;  // tool-icon outline
+    QLabel* Image5 = nullptr;      // search icon
+
+    // Notices and panels over the map.
+    QFrame* fram1 = nullptr;       // installed maps (hidden)
+    QListWidget* List2 = nullptr;
+    platform::ControlArray<QListWidget> Li;  // hidden column lists 0..4
+    QLabel* Label16 = nullptr;     // "Installed Maps"
+    QLabel* mru = nullptr;         // current product
+    QLineEdit* Text14 = nullptr;   // search box
+    QPushButton* Command21 = nullptr;  // "search"
+    platform::ControlArray<QPushButton> Command2;   // 0 "Remove", 1 "Archive" (hidden)
+    platform::ControlArray<QPushButton> Command25;  // 2 "Open Folder"
+    platform::ControlArray<QPushButton> Command7;   // 0 "X"
+    QFrame* Frame9 = nullptr;      // notice (hidden)
+    QLabel* Label23 = nullptr;
+    QFrame* Frame5 = nullptr;      // "Collecting FIDs" (hidden)
+    QLabel* Label5 = nullptr;
+    QFrame* Frame1 = nullptr;      // notice (hidden)
+    QFrame* frame12 = nullptr;     // pause panel (hidden)
+    platform::ControlArray<QPushButton> Command1;   // 0 "Continue"
+    QPushButton* Command8 = nullptr;  // "Cancel"
+    QFrame* Frame11 = nullptr;     // log pane (hidden)
+    QTextEdit* Text7 = nullptr;    // log box
+    QPushButton* Command5 = nullptr;  // log pane drag handle (hidden)
+
+    // Hidden helpers.
+    QTextEdit* Text10dos = nullptr;  // command output
+    QListWidget* List5 = nullptr;    // TYP paths
+    platform::FileListBox* File1 = nullptr;
+    platform::FileListBox* File3 = nullptr;
+    platform::FileListBox* File4 = nullptr;  // language files
+    platform::DirListBox* Dir1 = nullptr;
+    platform::DirListBox* Dir2 = nullptr;
+
+    // Timers (all stopped; intervals as designed).
+    QTimer* Timer1 = nullptr;        // picker pop-up closer, 400 ms
+    QTimer* tmstyl_updat = nullptr;  // style reload, 500 ms, one shot
+    QTimer* timback = nullptr;       // style-backup reminder, 2000 ms, one shot
+    QTimer* tm1 = nullptr;           // console watch, 1000 ms
+    QTimer* tm3 = nullptr;           // build monitor, 2000 ms
+    QTimer* tmdos = nullptr;         // splitter console watch, 2000 ms
+    QTimer* splittertim = nullptr;   // split monitor, 2000 ms
+
+    // Menus: top-level menus are QMenu, items QAction (separators included).
+    using Items = platform::ControlArray<QAction>;
+    QMenu* mfil = nullptr;
+    Items mf;                        // 0, 1, 6, 7, 10..19 (14..19 recent files)
+    QMenu* mf6 = nullptr;            // the sub-menu of mf(6)
+    Items mback;                     // 0, 1
+    QMenu* maut = nullptr;
+    Items mau;                       // 0
+    QMenu* mset = nullptr;
+    QAction* msl = nullptr;
+    Items mst;                       // 1..6 (5, 6 hidden)
+    QMenu* medd = nullptr;
+    Items med;                       // 0..2
+    QMenu* mops = nullptr;
+    Items mopp;                      // 0..2
+    QMenu* mcont = nullptr;
+    Items mcntn;                     // 1..7
+    QMenu* mdem = nullptr;
+    Items mcontrs;                   // 0..2
+    QMenu* mtools = nullptr;
+    Items mtls;                      // 2, 3, 14, 15, 20, 21, 31
+    QMenu* mcon = nullptr;
+    Items mconv;                     // 0, 1
+    QMenu* mhlp = nullptr;
+    Items mhl;                       // 0..18
+    QMenu* mreg = nullptr;
+    Items mrr;                       // 0..4
+    QMenu* mhlth = nullptr;
+    QAction* mdoctor = nullptr;
+    QMenu* mlanguages = nullptr;
+    Items mlan;                      // 0 "English"; more added at run time
+    QMenu* msrch = nullptr;
+    Items msrchm;                    // 0
+    QMenu* mtypdel = nullptr;        // pop-up holders, never in the bar
+    QAction* mtypdelremov = nullptr;
+    QMenu* mdel = nullptr;
+    QAction* mdelete = nullptr;
+    QMenu* mprop = nullptr;
+    Items mprp;                      // 1, 2
 
     // ---- fields several subsystems touch ------------------------------------------
     bool resizing = false;
@@ -46,5 +261,7 @@ public:
     // ---- converters, scripts and web tools ---------------------------------------------------
 
 private:
+    void create_controls();
+    void create_menus();
     static f1* instance_;
 };

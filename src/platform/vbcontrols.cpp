@@ -1,0 +1,296 @@
+#include "platform/vbcontrols.h"
+
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QVariant>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+// ---- positions in twips -------------------------------------------------------
+
+namespace {
+const char* kTwipsProp = "cl_twips";
+
+int px(double t) { return static_cast<int>(std::lround(t / 15.0)); }
+
+void apply(QWidget* w, const TwipsRect& r) {
+    w->setProperty(kTwipsProp, QRectF(r.left, r.top, r.width, r.height));
+    const int l = px(r.left), t = px(r.top);
+    w->setGeometry(l, t, std::max(0, px(r.left + r.width) - l), std::max(0, px(r.top + r.height) - t));
+}
+}  // namespace
+
+TwipsRect tw_rect(const QWidget* w) {
+    if (!w) return {};
+    QVariant v = w->property(kTwipsProp);
+    QRect g = w->geometry();
+    if (v.isValid()) {
+        QRectF r = v.toRectF();
+        // A pixel geometry changed behind our back (by Qt or by other code) wins.
+        if (px(r.left()) == g.x() && px(r.top()) == g.y() &&
+            px(r.left() + r.width()) - px(r.left()) == g.width() &&
+            px(r.top() + r.height()) - px(r.top()) == g.height())
+            return {r.left(), r.top(), r.width(), r.height()};
+    }
+    return {g.x() * 15.0, g.y() * 15.0, g.width() * 15.0, g.height() * 15.0};
+}
+
+bool tw_set(QWidget* w, double left, double top, double width, double height) {
+    if (!w || width < 0 || height < 0 || !std::isfinite(left + top + width + height)) return false;
+    apply(w, {left, top, width, height});
+    return true;
+}
+
+bool tw_move(QWidget* w, double left, double top) {
+    if (!w) return false;
+    TwipsRect r = tw_rect(w);
+    return tw_set(w, left, top, r.width, r.height);
+}
+
+bool tw_set_left(QWidget* w, double left) {
+    if (!w) return false;
+    TwipsRect r = tw_rect(w);
+    return tw_set(w, left, r.top, r.width, r.height);
+}
+
+bool tw_set_top(QWidget* w, double top) {
+    if (!w) return false;
+    TwipsRect r = tw_rect(w);
+    return tw_set(w, r.left, top, r.width, r.height);
+}
+
+bool tw_set_width(QWidget* w, double width) {
+    if (!w) return false;
+    TwipsRect r = tw_rect(w);
+    return tw_set(w, r.left, r.top, width, r.height);
+}
+
+bool tw_set_height(QWidget* w, double height) {
+    if (!w) return false;
+    TwipsRect r = tw_rect(w);
+    return tw_set(w, r.left, r.top, r.width, height);
+}
+
+long long round_even(double v) { return static_cast<long long>(std::nearbyint(v)); }
+
+bool to_int16(double v, int& out) {
+    if (!std::isfinite(v)) return false;
+    long long r = round_even(v);
+    if (r < -32768 || r > 32767) return false;
+    out = static_cast<int>(r);
+    return true;
+}
+
+// ---- scroll bars ----------------------------------------------------------------
+
+ScrollBar::ScrollBar(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) {
+    bar_ = new QScrollBar(orientation, this);
+    sync();
+    connect(bar_, &QScrollBar::valueChanged, this, [this](int v) { fromBar(v); });
+    connect(bar_, &QScrollBar::sliderReleased, this, [this] { emit Change(); });
+}
+
+void ScrollBar::resizeEvent(QResizeEvent*) { bar_->setGeometry(rect()); }
+
+void ScrollBar::sync() {
+    syncing_ = true;
+    const bool backwards = max_ < min_;
+    bar_->setInvertedAppearance(backwards);
+    bar_->setInvertedControls(backwards);
+    bar_->setRange(std::min(min_, max_), std::max(min_, max_));
+    bar_->setSingleStep(small_);
+    bar_->setPageStep(large_);
+    bar_->setValue(value_);
+    syncing_ = false;
+}
+
+void ScrollBar::fromBar(int v) {
+    if (syncing_ || v == value_) return;
+    value_ = v;
+    if (bar_->isSliderDown())
+        emit Scroll();
+    else
+        emit Change();
+}
+
+bool ScrollBar::setBound(int& bound, double v) {
+    int m;
+    if (!to_int16(v, m)) return false;
+    bound = m;
+    const int old = value_;
+    value_ = std::clamp(value_, std::min(min_, max_), std::max(min_, max_));
+    sync();
+    if (value_ != old) emit Change();
+    return true;
+}
+
+bool ScrollBar::setMin(double v) { return setBound(min_, v); }
+bool ScrollBar::setMax(double v) { return setBound(max_, v); }
+
+bool ScrollBar::setValue(double v) {
+    int n;
+    if (!to_int16(v, n)) return false;
+    if (n < std::min(min_, max_) || n > std::max(min_, max_)) return false;
+    if (n == value_) return true;
+    value_ = n;
+    sync();
+    emit Change();
+    return true;
+}
+
+bool ScrollBar::setStep(int& step, double v) {
+    int n;
+    if (!to_int16(v, n) || n < 1) return false;
+    step = n;
+    sync();
+    return true;
+}
+
+bool ScrollBar::setSmallChange(double v) { return setStep(small_, v); }
+bool ScrollBar::setLargeChange(double v) { return setStep(large_, v); }
+
+// ---- colours ---------------------------------------------------------------------
+
+namespace {
+const char* kBackProp = "cl_back";
+const char* kForeProp = "cl_fore";
+QColor qc(uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }
+uint32_t from_qc(const QColor& c) {
+    return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
+           (static_cast<uint32_t>(c.blue()) << 16);
+}
+}  // namespace
+
+void set_back_color(QWidget* w, uint32_t rgb) {
+    if (!w) return;
+    w->setProperty(kBackProp, static_cast<uint>(rgb));
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, qc(rgb));
+    pal.setColor(QPalette::Base, qc(rgb));
+    pal.setColor(QPalette::Button, qc(rgb));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+uint32_t back_color(const QWidget* w) {
+    if (!w) return 0;
+    QVariant v = w->property(kBackProp);
+    return v.isValid() ? static_cast<uint32_t>(v.toUInt()) : from_qc(w->palette().color(QPalette::Window));
+}
+
+void set_fore_color(QWidget* w, uint32_t rgb) {
+    if (!w) return;
+    w->setProperty(kForeProp, static_cast<uint>(rgb));
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, qc(rgb));
+    pal.setColor(QPalette::Text, qc(rgb));
+    pal.setColor(QPalette::ButtonText, qc(rgb));
+    w->setPalette(pal);
+}
+
+uint32_t fore_color(const QWidget* w) {
+    if (!w) return 0;
+    QVariant v = w->property(kForeProp);
+    return v.isValid() ? static_cast<uint32_t>(v.toUInt()) : from_qc(w->palette().color(QPalette::WindowText));
+}
+
+// ---- check boxes ----------------------------------------------------------------
+
+int check_value(const QCheckBox* box) {
+    if (!box) return 0;
+    switch (box->checkState()) {
+        case Qt::Checked: return 1;
+        case Qt::PartiallyChecked: return 2;
+        default: return 0;
+    }
+}
+
+void set_check_value(QCheckBox* box, int value) {
+    if (!box) return;
+    if (value == 2) {
+        box->setCheckState(Qt::PartiallyChecked);
+        return;
+    }
+    box->setTristate(false);
+    box->setCheckState(value ? Qt::Checked : Qt::Unchecked);
+}
+
+// ---- file and folder list boxes ---------------------------------------------------
+
+namespace {
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::vector<std::string> entries(const std::string& folder, bool folders, const std::string& pattern) {
+    std::vector<std::string> names;
+    if (folder.empty()) return names;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(resolve(folder)), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        const bool dir = it->is_directory(e2);
+        if (folders ? !dir : (dir || !it->is_regular_file(e2))) continue;
+        std::string name = it->path().filename().string();
+        if (!folders && !wildcard_match(pattern, name)) continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+    return names;
+}
+}  // namespace
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {}
+
+void FileListBox::setPath(const std::string& folder) {
+    path_ = folder;
+    refresh();
+}
+
+void FileListBox::setPattern(const std::string& pattern) {
+    pattern_ = pattern;
+    refresh();
+}
+
+void FileListBox::refresh() {
+    clear();
+    for (const std::string& n : entries(path_, false, pattern_)) addItem(QString::fromStdString(n));
+}
+
+std::string FileListBox::list(int i) const {
+    QListWidgetItem* it = item(i);
+    return it ? it->text().toStdString() : std::string();
+}
+
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {}
+
+void DirListBox::setPath(const std::string& folder) {
+    path_ = folder;
+    refresh();
+}
+
+void DirListBox::refresh() {
+    clear();
+    for (const std::string& n : entries(path_, true, "")) addItem(QString::fromStdString(n));
+}
+
+std::string DirListBox::list(int i) const {
+    QListWidgetItem* it = item(i);
+    if (!it) return {};
+    std::string base = path_;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return (base == "/" ? base : base + "/") + it->text().toStdString();
+}
+
+}  // namespace platform
