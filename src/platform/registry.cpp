@@ -150,15 +150,6 @@ bool drop_tree(Node* root, const std::vector<std::string>& parts) {
 
 // ---- writing REGEDIT4 ------------------------------------------------------------
 
-std::string quoted(const std::string& s) {
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '\\' || c == '"') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
-
 // A string that fits between quotes on one line.
 bool plain_text(const std::string& data) {
     if (data.empty() || data.back() != '\0') return false;
@@ -432,6 +423,15 @@ std::optional<Fault> parse(Node* root, const std::string& text) {
 }  // namespace
 
 // ---- values and the tree ------------------------------------------------------------
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
 
 std::string Value::text() const {
     if (!data.empty() && data.back() == '\0') return data.substr(0, data.size() - 1);

@@ -51,6 +51,9 @@ struct Value {
 Value string_value(const std::string& name, const std::string& text);
 Value dword_value(const std::string& name, uint32_t number);
 
+// A text between double quotes, "\" and the double quote escaped, as REGEDIT4 writes it.
+std::string quoted(const std::string& text);
+
 // A key tree in memory: the parser and writer of REGEDIT4 text.
 class Tree {
 public:
