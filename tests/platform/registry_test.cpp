@@ -14,6 +14,7 @@ namespace {
 class Registry : public ::testing::Test {
 protected:
     testutil::TempDir dir;
+    testutil::ScopedEnv home{"CARTOLOOM_HOME", dir.file("prog")};
     testutil::ScopedEnv store{"CARTOLOOM_REGISTRY", dir.file("config/cartoloom/registry.reg")};
 
     static std::string value_data(const std::string& key, const std::string& name, View view = View::Native) {
