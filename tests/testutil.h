@@ -81,6 +81,27 @@ inline int run(const QString& program, const QStringList& args, const QString& d
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, QByteArray::fromStdString(value));
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 // Installs scripted answers for the life of the object.
 struct Answers {
     std::shared_ptr<platform::ScriptedAnswers> a;

@@ -68,6 +68,15 @@ inline std::array<uint32_t, 3> tile_colours{};
 // ---- map compilation and output --------------------------------------------
 
 // ---- Garmin installation ---------------------------------------------------
+// ID lists of the installed maps ("," item "," ...), rebuilt by f1.get_regvals;
+// empty until the first refresh.
+inline std::string reg_fids;
+inline std::string reg_families;
+inline std::string install_dir;        // the product folder of the map made last
+inline std::string reg_settings_text;  // its registration text, imported by "Add to"
+inline std::string remove_name;        // the product name offered for removal
+inline std::string extra_typ_file;     // never installed; emptied with every product
+inline uint8_t extra_typ_flag = 0;
 
 // ---- styles and TYP --------------------------------------------------------
 inline std::string cur_typ;
