@@ -4,6 +4,9 @@
 // section below so that changes merge.
 #include <QMainWindow>
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "platform/vbcontrols.h"
@@ -15,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QMouseEvent;
 class QPushButton;
 class QTextEdit;
 class QTimer;
@@ -241,10 +245,65 @@ public:
     // ---- fields several subsystems touch ------------------------------------------
     bool resizing = false;
     bool activated = false;
+    int popup_open = 0;  // index + 1 of the open picker pop-up, 0 = none
+
+    // Calls into subsystems not built in this folder. Each stays empty (the call
+    // does nothing) until its owner provides it; owners replace the call by their
+    // own method when they land.
+    struct Hooks {
+        std::function<void(int mode)> plot;  // f1::plot, the tile map
+        // platform shell execution: verb, file, parameters, folder, show flag;
+        // returns the Windows-style result code (> 32 success).
+        std::function<int(const std::string&, const std::string&, const std::string&, const std::string&, int)>
+            shell_execute;
+    };
+    static inline Hooks hooks;
+
+    // Runs `fn` for mouse events of `type` on `w` (the design's MouseDown,
+    // MouseUp, MouseMove of controls that Qt gives no signal for). With
+    // `consume` the event goes no further (not to the control's container).
+    void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume = true);
 
     // ---- layout and panels ----------------------------------------------------
+    // The layout pass; runs on every size change.
+    void Form_Resize();
+    // Centres a window on the screen.
+    void cent(QWidget* form);
+    // Places the backing shape bktxt(n) behind `ctl` and fills it with its colour.
+    void set_txt(QWidget* ctl, int n);
+    void VS_Change();
+    void vs1_Change();
+    void Frame5_MouseDown();
+    void Label23_MouseDown();
+    void Command7_Click(int index);
+    // Restacks the step panels.
+    void framesetup();
+    void Command3_Click(int index);
+    void V2_Change();
+    // Start-up steps of the panels and the layout (run by Form_Load): record
+    // and collapse the panels; then arrange the regions before the first show.
+    void panels_init();
+    void layout_init();
+    int32_t tilemap_x_offset = 0;  // twips; the tile map also calls them scroll_x/scroll_y
+    int32_t tilemap_y_offset = 0;
+    std::array<int32_t, 11> panel_open_heights{};
+    std::array<int32_t, 11> panel_closed_heights{};
 
     // ---- action buttons ---------------------------------------------------------
+    enum ButtonState { idle = 1, ready = 2, done = 3, failed = 4 };
+    // Repaints action button `index` (0..4) in `state` (1..4).
+    void p4(int index, int state);
+    void setbarzero();
+
+    // ---- hover outlines and utilities ----------------------------------------------
+    void mousemv(QWidget* ctl);
+    void cmo();
+    void text12col(int flag);
+    void cap(const std::string& text);
+    void mxjbs();
+    bool dir_exist(const std::string& path);
+    void echotagload();
+    std::string daymonth();
 
     // ---- settings ---------------------------------------------------------------
 
@@ -269,8 +328,25 @@ public:
 
     // ---- converters, scripts and web tools ---------------------------------------------------
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void create_controls();
     void create_menus();
+    void wire_mainwindow();
+    // Hover handlers.
+    void p44_MouseMove(int index);
+    void Frame7_MouseMove(int index);
+    void Frame4_MouseMove();
+    void Frame2_MouseMove();
+    void watch_style_label(QWidget* label);
+    struct MouseHandler {
+        int type;
+        std::function<void(QMouseEvent*)> fn;
+        bool consume;
+    };
+    std::multimap<QObject*, MouseHandler> mouse_handlers_;
     static f1* instance_;
 };

@@ -46,6 +46,20 @@ inline std::string max_areas = "255";
 inline std::string map_id = "13224385";
 inline bool auto_update_check = true;
 inline std::string splitter_extra = "--output=o5m\r\n";
+inline uint32_t panel_back = 0xF0F0F0;       // RGB(240,240,240), step panels
+inline uint32_t panel_highlight = 0xFEF3D3;  // RGB(211,243,254), the active input panel
+// Read by the action buttons, the status link and the echo-tags start; stored
+// by the settings file.
+inline bool script_mode = false;  // "Use own script": button 0 reads "Apply Script"
+inline int16_t upload_target = 0;  // 0 BaseCamp, 1 MapSource, 2 QLandkarteGT, 3 HomePort
+inline int16_t max_jobs = -1;      // mkgmap's job count, -1 = automatic
+inline std::string java_mem = "1024";
+inline std::array<std::string, 6> echotags_params;
+// Owned by the tile map (number of tile labels) and the elevation views (0 map
+// tiles, 1 HGT/DEM, 2 contours, 3 clipped contours); the main window reads and
+// resets them.
+inline int tile_count = 0;
+inline int16_t tile_view_mode = 0;
 
 // Program folders.
 inline std::string files_dir;
