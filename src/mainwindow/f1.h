@@ -39,6 +39,10 @@ public:
     // ---- start-up and shutdown ----------------------------------------------
     // The load handler: the whole start-up. Returns false when the program must end.
     bool Form_Load();
+    // Create Map runs its registry conflict check while this is set (the build's
+    // code calls it fid_recheck).
+    bool conflict_check_due = true;
+    std::string last_run_file;  // scripts_dir + "/last_run.txt"
 
     // ---- built-in defaults and program folders ---------------------------------
     void get_default(bool reset);
@@ -306,6 +310,15 @@ public:
     std::string daymonth();
 
     // ---- settings ---------------------------------------------------------------
+    // Tile-map view state kept in the settings file. The settings file's own
+    // names for the saved scroll bars are hs_max_saved, vs_max_saved,
+    // hs_value_saved and vs_value_saved; the tile map calls the offsets
+    // scroll_x and scroll_y.
+    float zoom = 1.0f;
+    int32_t tilemap_hs_max = 0;
+    int32_t tilemap_vs_max = 0;
+    int16_t tilemap_hs_value = 0;
+    int16_t tilemap_vs_value = 0;
 
     // ---- tile map and splitting ---------------------------------------------------
 
