@@ -3,6 +3,7 @@
 // subsystem folders that own them; each subsystem keeps its members in its own
 // section below so that changes merge.
 #include <QMainWindow>
+#include <cstdint>
 #include <string>
 
 class f1 : public QMainWindow {
@@ -22,6 +23,11 @@ public:
     void get_default(bool reset);
     std::string get_cd();
     int Is64bit();
+
+    // ---- main window utilities ------------------------------------------------------
+    // -999: the file does not exist; -1: it cannot be opened without sharing (held
+    // by another program, or a folder); 0: it is free.
+    int32_t file_in_use(const std::string& path);
 
     // ---- fields several subsystems touch ------------------------------------------
     bool resizing = false;
