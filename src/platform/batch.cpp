@@ -2,6 +2,7 @@
 
 #include "platform/cmdline.h"
 #include "platform/paths.h"
+#include "shared/strutil.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,6 @@ const char* kNewline = "\r\n";
 const char* kNoPath = "The system cannot find the path specified.\r\n";
 const char* kNoFile = "The system cannot find the file specified.\r\n";
 const char* kSyntax = "The syntax of the command is incorrect.\r\n";
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -293,25 +289,11 @@ std::vector<std::string> matches(const std::string& pattern_path, bool files_onl
 
 }  // namespace
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t j = text.find('\n', i);
-        if (j == std::string::npos) j = text.size();
-        std::string line = text.substr(i, j - i);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        i = j + 1;
-    }
-    return lines;
-}
-
 Run::Run(const std::string& script, const std::string& dir, QObject* parent)
-    : QObject(parent), lines_(lines_of(script)) {
+    : QObject(parent), lines_(str::split_lines(script)) {
     cwd_ = dir.empty() ? QDir::currentPath().toStdString() : resolve(absolute_path(dir, ""));
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& k : env.keys()) vars_[lower(k.toStdString())] = {k.toStdString(), env.value(k).toStdString()};
+    for (const QString& k : env.keys()) vars_[str::lower(k.toStdString())] = {k.toStdString(), env.value(k).toStdString()};
     vars_["comspec"] = {"COMSPEC", "cmd.exe"};
 }
 
@@ -324,7 +306,7 @@ Run::~Run() {
 }
 
 std::string Run::variable(const std::string& name) const {
-    auto it = vars_.find(lower(name));
+    auto it = vars_.find(str::lower(name));
     return it == vars_.end() ? std::string() : it->second.second;
 }
 
@@ -386,6 +368,7 @@ bool Run::read_next() {
     std::string raw = lines_[next_line_];
     size_t count = 1;
     NodePtr node;
+    std::string shown;  // the line as echoed: variables expanded
     while (true) {
         // Variables are expanded when a line (or a whole block) is read.
         MText text;
@@ -398,7 +381,7 @@ bool Run::read_next() {
                 }
                 size_t j = raw.find('%', i + 1);
                 if (j != std::string::npos && j > i + 1) {
-                    auto it = vars_.find(lower(raw.substr(i + 1, j - i - 1)));
+                    auto it = vars_.find(str::lower(raw.substr(i + 1, j - i - 1)));
                     if (it != vars_.end()) {
                         for (char ch : it->second.second) text.add(ch, true);
                         i = j;
@@ -408,6 +391,7 @@ bool Run::read_next() {
             }
             text.add(raw[i], false);
         }
+        shown = text.s;
         Parser parser(text);
         size_t p = 0;
         node = parser.command(p, false);
@@ -417,9 +401,9 @@ bool Run::read_next() {
     }
     next_line_ += count;
 
-    size_t first = raw.find_first_not_of(" \t");
-    if (echo_ && first != std::string::npos && raw[first] != '@' && raw[first] != ':')
-        emit output(QByteArray(kNewline) + QByteArray::fromStdString(cwd_ + ">" + raw.substr(first)) + kNewline);
+    size_t first = shown.find_first_not_of(" \t");
+    if (echo_ && first != std::string::npos && shown[first] != '@' && shown[first] != ':')
+        emit output(QByteArray(kNewline) + QByteArray::fromStdString(cwd_ + ">" + shown.substr(first)) + kNewline);
     if (node) pending_.push_back(node);
     return true;
 }
@@ -437,14 +421,14 @@ std::string local_path(const std::string& name, const std::string& cwd) {
 }
 
 std::string redirect_path(const std::string& target, const std::string& cwd) {
-    if (lower(target) == "nul") return QProcess::nullDevice().toStdString();
+    if (str::lower(target) == "nul") return QProcess::nullDevice().toStdString();
     return local_path(target, cwd);
 }
 
 // A command name at the start of `s`: the built-in word, matched without regard
 // to case, with what may follow it.
 bool starts_builtin(const std::string& s, const std::string& word, const char* delimiters) {
-    if (s.size() < word.size() || lower(s.substr(0, word.size())) != word) return false;
+    if (s.size() < word.size() || str::lower(s.substr(0, word.size())) != word) return false;
     if (s.size() == word.size()) return true;
     char next = s[word.size()];
     return blank(next) || std::char_traits<char>::find(delimiters, std::char_traits<char>::length(delimiters), next);
@@ -516,8 +500,8 @@ bool Run::execute(const Node& node) {
             out(rest.substr(1) + kNewline);
         } else if (trimmed.empty()) {
             out(std::string("ECHO is ") + (echo_ ? "on." : "off.") + kNewline);
-        } else if (lower(trimmed) == "on" || lower(trimmed) == "off") {
-            echo_ = lower(trimmed) == "on";
+        } else if (str::lower(trimmed) == "on" || str::lower(trimmed) == "off") {
+            echo_ = str::lower(trimmed) == "on";
         } else {
             out(rest.substr(1) + kNewline);
         }
@@ -528,13 +512,13 @@ bool Run::execute(const Node& node) {
         return false;
     }
     if (starts_builtin(s, "cd", "./\\") || starts_builtin(s, "chdir", "./\\")) {
-        std::string arg = s.substr(lower(s.substr(0, 5)) == "chdir" ? 5 : 2);
+        std::string arg = s.substr(str::lower(s.substr(0, 5)) == "chdir" ? 5 : 2);
         auto trim = [](std::string& x) {
             while (!x.empty() && blank(x.front())) x.erase(0, 1);
             while (!x.empty() && blank(x.back())) x.pop_back();
         };
         trim(arg);
-        if (lower(arg.substr(0, 2)) == "/d" && (arg.size() == 2 || blank(arg[2]))) arg = arg.substr(2);
+        if (str::lower(arg.substr(0, 2)) == "/d" && (arg.size() == 2 || blank(arg[2]))) arg = arg.substr(2);
         trim(arg);
         arg.erase(std::remove(arg.begin(), arg.end(), '"'), arg.end());
         if (arg.empty()) {
@@ -559,7 +543,7 @@ bool Run::execute(const Node& node) {
         if (eq == std::string::npos) {
             std::string listed;
             for (const auto& [key, v] : vars_)
-                if (key.compare(0, r.size(), lower(r)) == 0) listed += v.first + "=" + v.second + kNewline;
+                if (key.compare(0, r.size(), str::lower(r)) == 0) listed += v.first + "=" + v.second + kNewline;
             if (listed.empty())
                 err("Environment variable " + r + " not defined" + kNewline);
             else
@@ -569,14 +553,14 @@ bool Run::execute(const Node& node) {
         } else {
             std::string name = r.substr(0, eq), value = r.substr(eq + 1);
             if (value.empty())
-                vars_.erase(lower(name));
+                vars_.erase(str::lower(name));
             else
-                vars_[lower(name)] = {name, value};
+                vars_[str::lower(name)] = {name, value};
         }
         return false;
     }
     if (starts_builtin(s, "del", "") || starts_builtin(s, "erase", "")) {
-        for (const std::string& a : args_of(lower(s.substr(0, 5)) == "erase" ? 5 : 3)) {
+        for (const std::string& a : args_of(str::lower(s.substr(0, 5)) == "erase" ? 5 : 3)) {
             if (a.empty() || is_switch(a)) continue;
             std::string path = absolute_path(a, cwd_);
             std::vector<std::string> targets;
@@ -672,7 +656,7 @@ bool Run::run_program(const Node& node, std::vector<std::string> args) {
         else
             emit output(QByteArray::fromStdString(text));
     };
-    const std::string lname = lower(name);
+    const std::string lname = str::lower(name);
     if (lname.size() > 4 && (lname.compare(lname.size() - 4, 4, ".bat") == 0 || lname.compare(lname.size() - 4, 4, ".cmd") == 0)) {
         // Like cmd, a batch file named as a command takes over the run.
         std::string path = local_path(name, cwd_);
@@ -742,7 +726,7 @@ void Run::chain(const std::string& file) {
         emit output(kNoFile);
         return;
     }
-    lines_ = lines_of(f.readAll().toStdString());
+    lines_ = str::split_lines(f.readAll().toStdString());
     next_line_ = 0;
     pending_.clear();
 }

@@ -21,9 +21,6 @@ class QProcess;
 
 namespace platform::batch {
 
-// The lines of a batch text: split at LF, a CR before it dropped.
-std::vector<std::string> lines_of(const std::string& text);
-
 class Run : public QObject {
     Q_OBJECT
 public:

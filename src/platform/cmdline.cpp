@@ -1,27 +1,17 @@
 #include "platform/cmdline.h"
 
 #include "platform/paths.h"
+#include "shared/strutil.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <algorithm>
-#include <cctype>
 
 namespace platform {
 
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-bool ends_with_ci(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && lower(s.substr(s.size() - suffix.size())) == suffix;
-}
 
 // An executable regular file at `path` (found without regard to case), or "".
 std::string executable_at(const std::string& path) {
@@ -133,7 +123,7 @@ std::string absolute_path(const std::string& path, const std::string& cwd) {
 
 std::string find_program(const std::string& name, const std::string& cwd) {
     if (name.empty()) return {};
-    const bool exe = ends_with_ci(name, ".exe");
+    const bool exe = str::ends_with(str::lower(name), ".exe");
     const std::string bare = exe ? name.substr(0, name.size() - 4) : name;
     std::string found;
     if (name.find('/') != std::string::npos) {
@@ -150,8 +140,8 @@ std::string find_program(const std::string& name, const std::string& cwd) {
     }
     std::string base = bare.substr(bare.rfind('/') + 1);
     if (found.empty()) found = on_path(base);
-    if (found.empty()) found = on_path(lower(base));
-    if (found.empty() && lower(base) == "7z") found = on_path("7zz");
+    if (found.empty()) found = on_path(str::lower(base));
+    if (found.empty() && str::lower(base) == "7z") found = on_path("7zz");
     return found;
 }
 

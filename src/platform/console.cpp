@@ -29,6 +29,8 @@ const std::string& comspec() {
 
 Window::Window(const std::string& script, const std::string& dir, int show_flag) : title_(comspec()) {
     setWindowTitle(QString::fromStdString(title_));
+    // Listed through its entry below, also after the batch has ended.
+    setProperty(windows::kNotListed, true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new QPlainTextEdit(this);

@@ -5,11 +5,11 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/windows.h"
+#include "shared/strutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <sys/types.h>
@@ -24,17 +24,12 @@ std::vector<shell::Call>& recorded() {
     return v;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 std::string file_part(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string extension(const std::string& path) {
     std::string name = file_part(path);
     size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : lower(name.substr(dot));
+    return dot == std::string::npos ? std::string() : str::lower(name.substr(dot));
 }
 
 bool open_target(const std::string& target) {
@@ -145,13 +140,13 @@ int shell_execute(const std::string& verb, const std::string& file, const std::s
         recorded().push_back({verb, file, params, dir, show});
         return SHELL_OK;
     }
-    const std::string v = lower(verb);
+    const std::string v = str::lower(verb);
     if (v != "" && v != "open" && v != "runas") return SE_ERR_NOASSOC;
     if (file.empty()) return SE_ERR_FNF;
-    const std::string lf = lower(file);
+    const std::string lf = str::lower(file);
     if (lf.rfind("http://", 0) == 0 || lf.rfind("https://", 0) == 0)
         return open_target(file) ? SHELL_OK : SE_ERR_NOASSOC;
-    const std::string name = lower(file_part(file));
+    const std::string name = str::lower(file_part(file));
     if (name == "regedit.exe" || name == "regedit") return regedit(params, dir);
 
     const std::string cwd = dir.empty() ? QDir::currentPath().toStdString() : resolve(absolute_path(dir, ""));

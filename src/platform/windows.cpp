@@ -1,4 +1,5 @@
 #include "platform/windows.h"
+#include "shared/strutil.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -6,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
-#include <cctype>
 
 namespace platform::windows {
 
@@ -30,7 +30,7 @@ Registry& registry() {
 }
 
 bool listable(QWidget* w) {
-    if (!w || !w->isWindow()) return false;
+    if (!w || !w->isWindow() || w->property(kNotListed).toBool()) return false;
     switch (w->windowType()) {
         case Qt::Popup:
         case Qt::ToolTip:
@@ -60,6 +60,7 @@ class Tracker : public QObject {
 public:
     bool eventFilter(QObject* obj, QEvent* ev) override {
         switch (ev->type()) {
+            case QEvent::Create:  // sent while the widget is being constructed
             case QEvent::PolishRequest:
             case QEvent::Show:
             case QEvent::WinIdChange:
@@ -88,7 +89,7 @@ void refresh() {
     recs.erase(std::remove_if(recs.begin(), recs.end(),
                               [](const Record& r) {
                                   if (r.registered) return r.entry.alive && !r.entry.alive();
-                                  return r.widget.isNull();
+                                  return !listable(r.widget.data());
                               }),
                recs.end());
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -120,11 +121,6 @@ Info info_of(const Record& r) {
     return i;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 }  // namespace
 
 std::vector<Info> list() {
@@ -143,9 +139,8 @@ void enumerate(const std::function<long(Handle, long)>& callback, long param) {
 }
 
 Handle find(const std::string& title) {
-    const std::string want = lower(title);
     for (const Info& i : list())
-        if (lower(i.title) == want) return i.handle;
+        if (str::iequals(i.title, title)) return i.handle;
     return 0;
 }
 

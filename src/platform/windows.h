@@ -60,6 +60,8 @@ struct Entry {
     QWidget* widget = nullptr;
 };
 Handle add(Entry entry);
+// A widget with this property set true is never listed as a window of its own.
+inline constexpr const char* kNotListed = "cartoloom_not_listed";
 void remove(Handle handle);
 
 }  // namespace platform::windows

@@ -159,9 +159,26 @@ TEST(Batch, HostileNamesStayOneArgument) {
     for (const char* p : {"P", "P2", "P3", "P4", "P5", "P6", "x"}) EXPECT_FALSE(testutil::exists(d.file(p))) << p;
 }
 
-TEST(Batch, LinesOfDropCrBeforeLf) {
-    EXPECT_EQ(platform::batch::lines_of("a\r\nb\n\r\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
-    EXPECT_TRUE(platform::batch::lines_of("").empty());
+// The contour batch as the contour creator writes it, with a stand-in for
+// Hgt2Osm (no Linux package) that notes its arguments and folder.
+TEST(Batch, RunsTheContourBatchInTheCellFolder) {
+    TempDir d;
+    const std::string tool = d.file("tools/hgt2osm");
+    testutil::write(tool, "#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\npwd > where.txt\n");
+    QFile::setPermissions(QString::fromStdString(tool), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string cells = d.file("hgt cells & more");
+    QDir().mkpath(QString::fromStdString(cells));
+    const std::string s = "\r\nset Pathname=" + cells + "/\r\ncd /d %Pathname%\r\n" + tool +
+                          ".exe --HgtPath=. --Lat=8 --Lon=47  --WriteElevationType=False --FakeDistance=-0.5 "
+                          "--MinVerticePoints=3 --MinBoundingbox=0.00016 --DouglasPeucker=0.12 --MinorDistance=20   "
+                          "--Outfile=N47E008.OSM\r\n\r\npause\r\n";
+    Outcome o = run_batch(s, d.path());
+    EXPECT_TRUE(o.finished);
+    EXPECT_EQ(testutil::read(cells + "/where.txt"), cells + "\n");
+    EXPECT_EQ(testutil::read(cells + "/args.txt"),
+              "--HgtPath=.\n--Lat=8\n--Lon=47\n--WriteElevationType=False\n--FakeDistance=-0.5\n--MinVerticePoints=3\n"
+              "--MinBoundingbox=0.00016\n--DouglasPeucker=0.12\n--MinorDistance=20\n--Outfile=N47E008.OSM\n");
+    EXPECT_NE(o.out.find(">cd /d " + cells + "/"), std::string::npos) << "echo is on: " << o.out;
 }
 
 // The merge batch of the PBF merge window, as written, with the real osmconvert
