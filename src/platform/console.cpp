@@ -94,6 +94,16 @@ void Window::append(const QByteArray& bytes) {
 }
 
 void Window::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr:
+            return;  // a modifier alone is no key press for PAUSE
+        default:
+            break;
+    }
     if (run_->paused()) {
         run_->key();
         return;

@@ -25,9 +25,10 @@ struct Feed {
     }
 };
 
-// Waits, with window messages pumped, until output arrives or the child ends.
+// Waits, with window messages pumped, until output arrives, the child ends or
+// an abort is asked for (Esc can end a run that prints nothing).
 void wait_for(Feed& feed) {
-    while (feed.buffer.isEmpty() && !feed.finished) {
+    while (feed.buffer.isEmpty() && !feed.finished && !g::abort_flag) {
         QEventLoop loop;
         feed.waiting = &loop;
         QTimer::singleShot(100, &loop, &QEventLoop::quit);
@@ -102,6 +103,7 @@ std::string DOSOutputs::ExecuteCommand(const std::string& CommandLine) {
     g::abort_flag = false;
     while (true) {
         wait_for(*feed);
+        if (feed->buffer.isEmpty() && !feed->finished) break;  // aborted while waiting
         const qsizetype n = std::min<qsizetype>(feed->buffer.size(), kPieceSize);
         std::string piece(feed->buffer.constData(), static_cast<size_t>(n));
         feed->buffer.remove(0, n);

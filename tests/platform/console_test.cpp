@@ -75,6 +75,18 @@ TEST(Console, RunsTheBuildBatchWithItsConsoleCopy) {
     EXPECT_TRUE(wait_until([&] { return !win::exists(h); }));
 }
 
+TEST(Console, TypedKeysGoToTheRunningProgram) {
+    auto* w = new platform::console::Window("@sh -c \"read answer; echo got:$answer\"\r\n", "", 1);
+    QPointer<QWidget> alive(w);
+    QString shown;
+    QObject::connect(w->run(), &platform::batch::Run::done, [&] { shown = w->text(); });
+    ASSERT_TRUE(wait_until([&] { return w->run()->program_running(); }));
+    QTest::keyClicks(w, "yes");
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_TRUE(wait_until([&] { return alive.isNull(); }));
+    EXPECT_EQ(shown, "yes\ngot:yes\n");
+}
+
 TEST(Console, HiddenConsoleIsListedButNotVisibleAndQuitEndsIt) {
     TempDir d;
     testutil::write(d.file("wait.cmd"), "@echo off\r\necho waiting\r\nsleep 30\r\necho not reached > after.txt\r\n");

@@ -3,6 +3,7 @@
 #include "testutil.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testutil::TempDir;
@@ -108,6 +109,18 @@ TEST(DOSOutputs, AbortEndsTheReadingButNotTheChild) {
     EXPECT_FALSE(testutil::exists(marker));
     EXPECT_TRUE(testutil::wait_until([&] { return testutil::exists(marker); }, 10000)) << "the child ran to its end";
     EXPECT_EQ(dos.Outputs(), "started\n") << "later output is dropped";
+    g::abort_flag = false;
+}
+
+TEST(DOSOutputs, AbortWhileNothingArrivesEndsTheWait) {
+    DOSOutputs dos;
+    Pieces p(dos);
+    QTimer::singleShot(200, [] { g::abort_flag = true; });  // Esc pressed meanwhile
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(dos.ExecuteCommand("sleep 3"), "");
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(p.all.empty());
     g::abort_flag = false;
 }
 
