@@ -242,6 +242,7 @@ void f1::set_splitterfiles() {
     set_labels();
     g::plotted_input = input;
     g::split_valid = true;
+    const int files = g::tile_file_count;
     plot(1);
     med_Click(2);
     // A tile list that does not match the tile files is said at once.
@@ -249,9 +250,9 @@ void f1::set_splitterfiles() {
     if (g::tile_count == 0)
         platform::msgbox("No tiles could be read from " + list + g::crlf + g::crlf +
                          "The file is missing, truncated or not splitter's tile list.");
-    else if (g::tile_count < g::tile_file_count)
+    else if (g::tile_count < files)
         platform::msgbox(list + " lists " + std::to_string(g::tile_count) + " tiles, but the split folder holds " +
-                         std::to_string(g::tile_file_count) + " tile files." + g::crlf + g::crlf +
+                         std::to_string(files) + " tile files." + g::crlf + g::crlf +
                          "The tile list may be truncated.");
 }
 

@@ -543,8 +543,8 @@ bool f1::createselectedarg(int) {
         g::partial_count = static_cast<int16_t>(entries);
         g::partial_sel = list;
         g::template_file = g::split_dir + "/templatetmp.args";
-        // The entries end with CRLF; the writer adds the empty last line.
-        if (!Module1::save_textfile(g::template_file, text.substr(0, text.size() - 2))) {
+        // The writer's own CRLF after the last entry leaves an empty last line.
+        if (!Module1::save_textfile(g::template_file, text)) {
             // The old file still lists other tiles: never let a build take it.
             g::partial_sel = old_sel;
             g::partial_count = old_count;
