@@ -89,7 +89,7 @@ Options get_opts(std::string& text, bool, int, bool, const std::string& command,
             const std::string arg = one_arg(t) == t ? line : one_arg(t);
             if (str::contains(line, "--"))
                 out.text += " " + arg;
-            else if (!str::contains(line, ":"))
+            else if (!str::contains(line, ":") && !is_path)
                 out.text += " --" + arg;
             else if (!is_path)
                 out.text += " " + arg;
