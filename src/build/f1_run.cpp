@@ -171,7 +171,7 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
         if (ticked(upmaps)) {
             std::string folder = Module1::clean_path(g::map_target_dir);
             if (!folder.empty() && folder.back() != '/') folder += "/";
-            const std::string overview = Text16 ? Text16->text().toStdString() : std::string();
+            const std::string& overview = g::overview_name;
             if (monitor && !overview.empty() && platform::is_dir(folder + overview)) {
                 const std::string ask = g::lang_words[6] + " (" + folder + g::quote_char + overview + g::quote_char +
                                         ") " + Module1::msg(228) + g::crlf + g::crlf + Module1::msg(227) + g::crlf +
@@ -283,7 +283,8 @@ void f1::close_dos(bool evaluate) {
             p4(3, failed);
     } else {
         if (str::contains(g::result_file, "/.")) return;
-        if (hooks.create_mapsourcefiles && hooks.create_mapsourcefiles()) return;
+        create_mapsourcefiles(false);
+        if (g::mapsrc_pending) return;
         const std::string name = Module1::path_part(g::result_file, 1);
         g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
         for (int i = 1; i <= g::tile_count; ++i)

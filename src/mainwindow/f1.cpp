@@ -16,6 +16,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     wire_filemenu();
     wire_tiles();
     wire_build();
+    wire_garmin();
 }
 
 f1::~f1() {

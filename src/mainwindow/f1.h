@@ -27,6 +27,9 @@ class ActionButton;
 namespace platform {
 class Shape;
 }
+namespace garmin {
+struct RegistryDump;
+}
 
 class f1 : public QMainWindow {
     Q_OBJECT
@@ -265,9 +268,6 @@ public:
         std::function<void()> msl_Click;                         // the Settings action, on g::settings_tab
         std::function<void(int index)> backup_styles;           // f1::backup_styles (File > Create Style Backup)
         std::function<void()> about_box;                         // the About box, modal
-        // f1::create_mapsourcefiles(False): the product of an installation
-        // build; true while it leaves the product pending.
-        std::function<bool()> create_mapsourcefiles;
         // The contour and DEM handling of a left click on tile `tile` in the
         // elevation views, and the view icons f1::cmd Click.
         std::function<void(int tile)> elevation_click;
@@ -377,7 +377,6 @@ public:
     bool split_asked = false;        // Create Map asked for a split
     int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
     int last_clicked_label = 0;
-    int search_row = 0;              // the installed-maps search position (also maps_search_pos)
     std::vector<std::string> corner_lon, corner_lat;  // two corners per tile, as read
     int corner_count = 0;
     float map_min_lon = 0, map_max_lon = 0, map_min_lat = 0, map_max_lat = 0;
@@ -416,6 +415,46 @@ public:
     std::string adminmsg(const std::string& detail);
     void nolastone();
     void regi(std::string& path);
+    int querymapsource(const std::string& error_text);
+
+    // Installed-maps list, product and registration.
+    // Fills Li(0..4), List2, reg_fids and reg_families from the dump; true when a
+    // registered family's location lies within `folder`.
+    bool DefineList(const garmin::RegistryDump& dump, const std::string& folder);
+    void get_regvals(const std::string& folder);
+    void create_mapsourcefiles(bool index_flag);
+    void start_upload();
+    int killtemp();
+    int chkmap_exists(const std::string& name);
+    // Seconds of the fixed waits of the registration and the removal; tests set them to 0.
+    struct GarminWaits {
+        double regedit = 3;        // for regedit's import before the import file goes
+        double locked_file = 8;    // after asking to close a Garmin program holding a file
+        double folder_check = 1;   // before looking whether a product folder is empty
+    };
+    GarminWaits garmin_waits;
+
+    // Installed-maps panel.
+    void List2_MouseDown();
+    void Command21_Click();
+    void Command2_Click(int index);  // 0 Remove, 1 Archive
+    void Command25_Click(int index);  // 2 Open Folder
+    // The list row where the next search starts (the panel's code also calls it
+    // search_next_row, the build's maps_search_pos).
+    int16_t search_row = 0;
+    // Create Map found its map title installed and started the removal (the
+    // build's code calls it remove_from_build).
+    bool map_exists_flag = false;
+    void wire_garmin();
+
+    // Calls into parts of the program built elsewhere; an empty hook does nothing.
+    struct GarminHooks {
+        std::function<void()> msl_Click;  // the Settings action, on the tab in settings_tab
+        // f1.Image2 MouseDown: starts the Garmin program of `index` (button 1 = left).
+        std::function<void(int index, int button)> Image2_MouseDown;
+        std::function<void(int index)> cmd_Click;  // the tile map's view icons
+    };
+    static inline GarminHooks garmin_hooks;
 
     // ---- styles and TYP ----------------------------------------------------------------
 

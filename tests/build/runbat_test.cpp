@@ -115,7 +115,7 @@ TEST_F(RunBat, OutputFolderIsEmptiedButTmpFilesSurvive) {
 TEST_F(RunBat, RefusedInstallFolderReturnsCancelAndStartsNothing) {
     g::map_target_dir = dir.path();
     QDir().mkpath(QString::fromStdString(dir.file("MyMap")));
-    w->Text16->setText("MyMap");
+    g::overview_name = "MyMap";
     platform::set_check_value(w->upmaps, 1);
     testutil::write(g::output_dir + "/a.img", "x");
     testutil::Answers answers({"No"});
