@@ -276,7 +276,8 @@ void f1::close_dos(bool evaluate) {
     // One run is judged once, whoever notices its end.
     if (run_judged) return;
     run_judged = true;
-    if (str::contains(g::result_file, "img")) {
+    // The build's own kind, not the words of its path, says what it made.
+    if (build_is_device) {
         if (platform::is_file(g::result_file))
             p4(3, ready);
         else
@@ -387,4 +388,5 @@ void f1::wire_build() {
     connect(tm1, &QTimer::timeout, this, &f1::tm1_Timer);
     connect(tm3, &QTimer::timeout, this, &f1::tm3_Timer);
     connect(tmdos, &QTimer::timeout, this, &f1::tmdos_Timer);
+    wire_create();
 }

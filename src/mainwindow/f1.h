@@ -405,6 +405,52 @@ public:
     double op_start = 0;           // seconds (monotonic) when the build was prepared
     long long count_changed_at = 0;
 
+    // Action buttons and Create Map.
+    void p44_MouseDown(int index, int button);
+    void start_map();
+    void do_it();
+    bool chkmkg();
+    // Empties the output folder; false when the folder is not the program's to empty.
+    bool makedir(int mode);
+    bool fncreate();
+    bool gmapsupp(std::string& target);
+    // The family-ID-patched copy of a TYP file; 0 when there is none (missing
+    // file, not a TYP file, copy not written in full).
+    int loadtyp(const std::string& typ, const std::string& fid_text);
+    bool savebinary(const std::string& typ, const std::string& data);
+    std::string create_smalltemparg(std::string& list);
+    std::string save_newtemplate(const std::string& source);
+    bool write_demargs();
+    // Family ID and map ID.
+    void chk_fids_Click();
+    void stripp();
+    void Image6_Click();
+    void chk_text3();
+    // A free map ID for the device (false when none was found).
+    bool new_map_id();
+    // Gmapsupp delivery and the step-1 icons.
+    void start_findgmapsup();
+    void gmapsup_eo(const std::string& path);
+    void showdefaulticon();
+    void pict2_MouseUp(int index);
+    bool version_check_running = false;  // a Help version check runs
+    bool build_is_device = true;  // the running build makes a gmapsupp.img (its result is no .tdb)
+    double gmapsupp_wait = 1;     // seconds after opening the gmapsupp folder; tests set 0
+    // Calls into parts of the program built elsewhere; an empty hook does nothing
+    // (the checks that return a result then pass).
+    struct BuildHooks {
+        std::function<void()> chk13;                      // clip-box captions
+        std::function<bool(int mode)> get_contours;       // DEM folder and contour files of the selection
+        std::function<std::string()> clipcnt;             // existing clipped contour files
+        std::function<bool()> chkstyles;                  // a usable style is chosen
+        std::function<bool()> chkrouting;                 // the style can route
+        std::function<void(const std::string&)> msg_notyp;  // the missing-TYP box
+        std::function<void(const std::string&)> combo5ad;   // adds a TYP path and makes it current
+        std::function<void()> geofab;                     // the download-site window
+        std::function<void(int index, int button)> Image1_MouseDown;  // 1: offer removal of an installed map
+    };
+    static inline BuildHooks build_hooks;
+
     // ---- Garmin installation ---------------------------------------------------------
     // The family ID bytes of the product made last ("LL,HH"); not empty while a
     // product is ready to register. (Also called tdb_fid.)
@@ -479,6 +525,7 @@ private:
     void wire_filemenu();
     void wire_tiles();
     void wire_build();
+    void wire_create();
     void remove_tile_labels();
     QLabel* new_tile_label(int k);
     void place_tiles(int mode, int corners);

@@ -241,6 +241,10 @@ inline int16_t tile_seconds = 20;   // estimate of seconds per tile
 inline int16_t last_tile_count = 0;
 inline int16_t contour_count = 0;
 inline int16_t input_count = 0;
+inline std::string typ_tmp_copy;    // the family-ID-patched TYP copy written last
+inline std::string contour_list;    // contour files chosen for the selected tiles (CRLF list)
+inline std::string opt_inputs;      // option lines found among the input files
+inline std::string upload_target_name = "Basecamp";  // the Garmin program a built map is added to
 
 // ---- Garmin installation ---------------------------------------------------
 // ID lists of the installed maps ("," item "," ...), rebuilt by f1.get_regvals;

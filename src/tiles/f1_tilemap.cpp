@@ -575,9 +575,6 @@ std::string f1::create_poly(int) {
 
 void f1::wire_tiles() {
     const int press = QEvent::MouseButtonPress;
-    connect(p44[1], &ActionButton::mouseDown, this, [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
-        if (b == Qt::LeftButton) start_split();
-    });
     connect(splittertim, &QTimer::timeout, this, &f1::splittertim_Timer);
     connect(HS, &platform::ScrollBar::Change, this, &f1::HS_Scroll);
     connect(HS, &platform::ScrollBar::Scroll, this, &f1::HS_Scroll);

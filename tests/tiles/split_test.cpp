@@ -41,6 +41,7 @@ struct Split : ::testing::Test {
         QDir().mkpath(QString::fromStdString(g::system_dir));
         g::backup_args_dir = g::app_dir + "/backup/args";
         g::splitter_jar = testutil::kSplitterJar;
+        g::java_version = "openjdk version";
         g::java_mem = "512";
         g::splitter_extra = "--output=o5m\r\n";
         g::splitter_extra_on = 1;

@@ -1,0 +1,971 @@
+// Create Map: the action buttons, the checks before a build, the family ID and
+// map ID, the mkgmap command and its argument files, the TYP copy and the
+// delivery of a gmapsupp.img.
+#include <QCheckBox>
+#include <QEvent>
+#include <QPushButton>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTextEdit>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <random>
+
+#include "build/maptext.h"
+#include "build/runtext.h"
+#include "mainwindow/actionbutton.h"
+#include "mainwindow/f1.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/vbcontrols.h"
+#include "platform/widgets.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+#include "tiles/tilefiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+bool ticked(const QCheckBox* box) { return box && platform::check_value(box) == 1; }
+std::string text_of(const QLineEdit* e) { return e ? e->text().toStdString() : std::string(); }
+std::string text_of(const QLabel* l) { return l ? l->text().toStdString() : std::string(); }
+void set_text(QLineEdit* e, const std::string& t) {
+    if (e) e->setText(QString::fromStdString(t));
+}
+void append_log(QTextEdit* log, const std::string& t) {
+    if (log) log->setPlainText(log->toPlainText() + QString::fromStdString(t));
+}
+void remove_file(const std::string& path) {
+    std::error_code ec;
+    fs::remove(fs::path(platform::resolve(path)), ec);
+}
+
+std::mt19937& rng() {
+    static std::mt19937 r(static_cast<unsigned>(std::random_device{}() ^
+                                                std::chrono::steady_clock::now().time_since_epoch().count()));
+    return r;
+}
+
+// A map title or overview name becomes a folder and a registry key: it must
+// stay one name.
+bool name_ok(const std::string& name) { return name.empty() || build::safe_file_name(name, "") == name; }
+
+}  // namespace
+
+// ---- action buttons --------------------------------------------------------------
+
+void f1::p44_MouseDown(int index, int) {
+    popup_open = 0;
+    if (str::contains(str::lower(g::java_version), "not inst")) {
+        platform::msgbox(Module1::msg(109));
+        return;
+    }
+    if (index == 0 && !g::testing_mode && p44[2] && p44[2]->backColor() == RGB(220, 251, 125)) {
+        const std::string ask = "'A map has been created but not uploaded!" + g::crlf + g::crlf +
+                                " Create a new map anyway?";
+        if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
+        if (platform::msgbox("Reset FID & Map ID?", platform::vbYesNo) == platform::vbYes) {
+            chk_fids_Click();
+            new_map_id();
+            Module1::normal_cursor();
+        }
+    }
+    if (Shape2) Shape2->hide();
+    if (Module1::val(g::java_mem) == 0 && g::java_mem.size() < 3) g::java_mem = "1024";
+    if (index == 0 || index == 1) {
+        tm3->stop();
+        Label15->setText("00");
+    }
+    switch (index) {
+        case 0: {
+            const auto missing = [](const std::string& p) {
+                return str::trim(p).empty() || !platform::is_file(str::trim(p));
+            };
+            if (ticked(upmaps) && missing(g::basecamp_exe)) {
+                if (missing(g::mapsource_exe)) {
+                    platform::msgbox(Module1::msg(129) + "Basemap or Mapsource in Settings.");
+                    g::settings_tab = 1;
+                    if (hooks.msl_Click) hooks.msl_Click();
+                    return;
+                }
+                g::upload_target = 1;
+                showdefaulticon();
+            }
+            if (str::lower(str::trim(text_of(Text12))) == "testing123") {
+                platform::msgbox("Used for testing only");
+                Text12->clear();
+            }
+            start_map();
+            break;
+        }
+        case 1: start_split(); break;
+        case 2: start_upload(); break;
+        case 3: start_findgmapsup(); break;
+        case 4:
+            if (!g::output_dir.empty() && platform::is_dir(g::output_dir)) {
+                platform::shell_execute("", g::output_dir, "", g::app_dir, 1);
+            } else {
+                Module1::warn_default_dir(g::output_dir);
+                g::output_dir = g::temp_dir;
+            }
+            break;
+        default: break;
+    }
+}
+
+// ---- Create Map checks -----------------------------------------------------------
+
+void f1::start_map() {
+    mxjbs();
+    const auto stop_normal = [] { Module1::normal_cursor(); };
+    if (!ticked(Check2) && !ticked(upmaps)) {
+        platform::msgbox(Module1::msg(72) + upmaps->text().toStdString());
+        return;
+    }
+    if (g::mkgmap_opt_idx >= 0 && g::mkgmap_opt_idx <= 7) g::mkgmap_extra = g::mkgmap_opt_sets[g::mkgmap_opt_idx];
+    map_exists_flag = false;
+    Label21->hide();
+    Frame9->hide();
+    if (build_hooks.chk13) build_hooks.chk13();
+    if (g::clip_dir_idx >= 0 && g::clip_dir_idx < 5) {
+        const std::string& folder = g::clip_dirs[g::clip_dir_idx];
+        if (ticked(Check13) && (folder.empty() || !platform::is_dir(folder))) {
+            platform::msgbox("Clip folder (" + std::to_string(g::clip_dir_idx + 1) + ") does not exist." + g::crlf +
+                             g::crlf + folder);
+            return;
+        }
+        if (platform::check_value(Check6) != 0 && ticked(Check16) && folder.empty()) {
+            const std::string ask = "Clip folder " + std::to_string(g::clip_dir_idx + 1) + " contains no files." +
+                                    g::crlf + g::crlf + "Use default folder?";
+            if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return stop_normal();
+            g::clip_dir_idx = 5;
+        }
+    }
+    if (g::tile_view_mode != 0) {
+        cmo();
+        plot(1);
+    }
+    if (zoom != 1.0f) {
+        zoom = 1.0f;
+        Command4_MouseDown(4);
+    }
+    if (ticked(transp) && g::route_flag == 1) {
+        if (platform::msgbox(Module1::msg(240) + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
+            platform::vbYes)
+            return stop_normal();
+    }
+    g::input_count = 0;
+    count_changed_at = 0;
+    const std::string input_box = text_of(Text2);
+    const bool dem = ticked(Check12), contours = ticked(Check6);
+    if (str::contains(str::lower(input_box), ".mp") && (dem || contours)) {
+        platform::msgbox(Module1::msg(236));
+        return;
+    }
+    for (int i = 1; i <= g::tile_count; ++i)
+        if (lb1[i] && str::contains(g::tile_selection, "#" + std::to_string(i) + "#"))
+            platform::set_back_color(lb1[i], g::tile_colours[0]);
+    g::tile_seconds = 20;
+    if (g::script_mode) {
+        Module1::busy_cursor();
+        std::string command, scratch, name;
+        createbat(command, scratch, name, true);
+        return;
+    }
+    p4(2, idle);
+    p4(3, idle);
+    g::tiles_selected = 0;
+    g::opt_inputs.clear();
+    Text7->clear();
+    g::contour_list.clear();
+    for (int i = 1; i <= g::tile_count; ++i)
+        if (lb1[i] && platform::back_color(lb1[i]) != kWhite) ++g::tiles_selected;
+    if (g::tiles_selected == 0 && !str::contains(input_box, ".mp") && g::use_tiles == 1) {
+        platform::msgbox("Please select tile(s)");
+        return;
+    }
+    if (input_box.empty() && g::use_tiles == 0) {
+        platform::msgbox(Module1::msg(59));
+        Text2->setFocus();
+        return stop_normal();
+    }
+    bool split_accepted = false;
+    if (g::tiles_selected == 0) {
+        if (g::use_tiles == 1) {
+            platform::msgbox(Module1::msg(60));
+            return;
+        }
+        if (Module1::needs_split(g::input_file)) {
+            const std::string ask = Module1::msg(61) + " '" + g::input_file + "'" + g::crlf + g::crlf +
+                                    Module1::msg(173) + std::to_string(g::split_mb) + "mb" + g::crlf + g::crlf +
+                                    mset->title().remove('&').toStdString() + " --> " + g::settings_texts[4] +
+                                    ", 'split if ' " + g::crlf + g::crlf + Module1::msg(177) + g::crlf + g::crlf +
+                                    Module1::msg(171);
+            if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
+            split_accepted = true;
+            g::tile_count = 0;
+        }
+        g::tiles_selected = 1;
+        platform::set_check_value(usesplitter, 0);
+    }
+    const std::string style = str::trim(text_of(Text4[0]));
+    if (style.empty() || str::contains(str::lower(style), "select style")) {
+        platform::msgbox(Module1::msg(62));
+        return;
+    }
+    if (!platform::is_dir(g::styles_dir + "/" + style)) {
+        platform::msgbox(Module1::msg(63) + style);
+        return;
+    }
+    if (Module1::dir_safe(g::styles_dir + "/" + style + "/version", 0).empty()) {
+        platform::msgbox(Module1::msg(64) + g::crlf + g::crlf + style);
+        return;
+    }
+    if (g::map_target_dir.empty() || !platform::is_dir(g::map_target_dir)) {
+        platform::msgbox(Module1::msg(65));
+        g::settings_tab = 2;
+        if (hooks.msl_Click) hooks.msl_Click();
+        return;
+    }
+    const std::string name = text_of(Text12);
+    g::testing_mode = str::lower(name) == "testing123";
+    const std::string typ_caption = text_of(Text4[1]);
+    if (!str::contains(str::lower(g::cur_typ), str::lower(typ_caption)) || typ_caption.empty()) {
+        bool found = false;
+        if (!str::trim(typ_caption).empty())
+            for (int i = 0; i < List5->count() && !found; ++i) {
+                const std::string p = List5->item(i)->text().toStdString();
+                if (str::contains(str::lower(p), str::lower(typ_caption))) {
+                    g::cur_typ = p;
+                    found = true;
+                }
+            }
+        if (!found && ticked(Check8) && !(typ_caption.empty() && !g::cur_typ.empty())) {
+            platform::msgbox(Module1::msg(66) + g::crlf + g::crlf + "Please locate:'" + typ_caption + "'");
+            return;
+        }
+    }
+    if (ticked(upmaps) && name.empty()) {
+        platform::msgbox(g::upload_target_name + " " + Module1::msg(172));
+        Text12->setFocus();
+        return;
+    }
+    if (!str::starts_with(g::map_target_dir, "/")) {
+        platform::msgbox(Module1::msg(67));
+        return;
+    }
+    // Title and overview name become folder and file names of the product.
+    if (!name_ok(str::trim(name)) || !name_ok(str::trim(text_of(Text16)))) {
+        platform::msgbox("The map name and the overview name must not hold \"/\" or line breaks, nor be \".\" or \"..\".");
+        return;
+    }
+    if (conflict_check_due) {
+        if (killtemp() == -1) return;
+        conflict_check_due = false;
+    }
+    Module1::busy_cursor();
+    if (ticked(upmaps)) {
+        g::build_fid = str::trim(text_of(Text3));
+        g::map_title = str::trim(text_of(Text12));
+        if (Module1::val(g::build_fid) == 0) {
+            if (g::fid_locked == 1) {
+                Module1::normal_cursor();
+                platform::msgbox("FID can't be 0 . Please unlock FID");
+                return;
+            }
+            stripp();
+            g::build_fid = str::trim(text_of(Text3));
+        }
+        if (str::contains(str::lower(g::reg_families), "," + str::lower(g::map_title) + ",") &&
+            chkmap_exists(g::map_title) == -1) {
+            map_exists_flag = true;
+            g::remove_name = g::map_title;
+            Module1::normal_cursor();
+            if (build_hooks.Image1_MouseDown) build_hooks.Image1_MouseDown(1, 1);
+            return;
+        }
+        if (str::contains(g::reg_fids, "," + g::build_fid + ",") && !g::testing_mode) {
+            Shape2->show();
+            const std::string ask = "FID " + g::build_fid + " " + Module1::msg(175) + g::crlf + g::crlf +
+                                    "Let Cartoloom create new FID?";
+            if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return stop_normal();
+            chk_fids_Click();
+        }
+    }
+    if (g::use_tiles == 0) {
+        if (str::trim(input_box).empty() || !platform::is_file(input_box)) {
+            platform::msgbox(Module1::msg(68) + g::crlf + g::crlf + input_box);
+            return stop_normal();
+        }
+        if (str::trim(text_of(Text12)).empty() && ticked(upmaps)) {
+            platform::msgbox(g::upload_target_name + " " + Module1::msg(172));
+            Text12->setFocus();
+            return stop_normal();
+        }
+        set_cols(0);
+    }
+    if (!ticked(upmaps)) Label21->setText("Gmapsupp Only");
+    const bool same_input = !g::last_split_file.empty() && str::lower(g::last_split_file) == str::lower(input_box);
+    if (g::use_tiles == 0 && same_input &&
+        str::lower(tiles::file_date_text(input_box)) != str::lower(g::last_split_date) &&
+        Module1::needs_split(g::input_file) && !split_accepted) {
+        platform::set_fore_color(Label21, RGB(255, 0, 0));
+        const std::string ask = Module1::msg(61) + g::crlf + g::crlf + g::input_file + g::crlf + g::crlf +
+                                Module1::msg(197) + g::crlf + g::crlf + Module1::msg(171);
+        if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
+        split_accepted = true;
+    }
+    Module1::normal_cursor();
+    if (g::use_tiles != 1) {
+        g::split_valid = true;
+        if (Module1::needs_split(g::input_file) && !split_accepted && !createselectedarg(0)) return;
+    }
+    g::lastfile_text = input_box;
+    if (!ticked(Check8) && g::no_typ_reminder == 0) {
+        if (platform::msgbox(Module1::msg(69) + g::crlf + g::crlf + "(Cancel message in Settings)", platform::vbYesNo) !=
+            platform::vbYes)
+            return stop_normal();
+    }
+    if (same_input) platform::set_check_value(usesplitter, 1);
+    if (str::trim(text_of(Text3)).empty()) {
+        if (g::auto_add_fid) {
+            Module1::busy_cursor();
+            stripp();
+        } else {
+            Shape2->show();
+            platform::msgbox(Module1::msg(70) + g::crlf + g::crlf + "See Settings to set AUTO ADD FID");
+            return stop_normal();
+        }
+    }
+    if (tmdos->isActive()) {
+        tmdos->stop();
+        Module1::busy_cursor();
+        set_splitterfiles();
+    }
+    Module1::close_dos_windows(true);
+    if (tm1->isActive()) {
+        tm1->stop();
+        close_dos(false);
+    }
+    tm3->stop();
+    g::small_mp_flag = false;
+    resizing = false;
+    template_read = false;
+    if (ticked(Check8) && !platform::is_file(g::cur_typ)) {
+        if (build_hooks.msg_notyp)
+            build_hooks.msg_notyp(g::cur_typ);
+        else
+            platform::msgbox(Module1::msg(141) + g::cur_typ);
+        return stop_normal();
+    }
+    platform::tw_set_width(Shape5[1], 15);
+    if (dem || contours) {
+        g::hgt_found_dir.clear();
+        if (g::tile_count == 0) {
+            platform::msgbox(Module1::msg(dem ? 238 : 239));
+            split_asked = true;
+            return;
+        }
+        if (build_hooks.get_contours && !build_hooks.get_contours(0)) return;
+    }
+    Frame9->hide();
+    {
+        int pieces = 1;
+        for (char c : g::tile_selection) pieces += c == '#';
+        g::tiles_selected = static_cast<int16_t>(std::max(0, pieces - 2));
+    }
+    if (Module1::val(g::java_mem) == 1024 && g::tiles_selected >= 4) {
+        if (platform::msgbox("Consider increasing memory." + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
+            platform::vbYes) {
+            g::settings_tab = 2;
+            if (hooks.msl_Click) hooks.msl_Click();
+            return;
+        }
+    }
+    do_it();
+}
+
+// ---- build preparation -----------------------------------------------------------
+
+bool f1::chkmkg() {
+    if (g::mkgmap_jar.empty() || str::contains(g::mkgmap_jar, "*") || Module1::dir_safe(g::mkgmap_jar, 0).empty()) {
+        platform::msgbox(Module1::msg(46));
+        g::settings_tab = 0;
+        if (hooks.msl_Click) hooks.msl_Click();
+        return false;
+    }
+    return true;
+}
+
+bool f1::makedir(int) {
+    if (g::output_dir.empty() || !platform::is_dir(g::output_dir)) return true;
+    const std::string why = build::refuse_to_empty(g::output_dir, g::app_dir, platform::home_dir(), g::input_file);
+    if (!why.empty()) {
+        platform::msgbox("The output folder " + g::output_dir + " is " + why + ": it is not emptied." + g::crlf +
+                         g::crlf + "Choose another output folder in Settings.");
+        return false;
+    }
+    File3->setPath(g::output_dir);
+    File3->setPattern("*.*");
+    File3->refresh();
+    for (const std::string& path : build::files_to_empty(g::output_dir, "", {g::input_file, g::cur_typ})) {
+        Module1::do_events();
+        remove_file(path);
+        Module1::do_events();
+    }
+    return true;
+}
+
+void f1::do_it() {
+    resizing = false;
+    g::mapsrc_pending = false;
+    split_asked = false;
+    Module1::busy_cursor();
+    const auto closing = [this] {
+        if (p44[0]) p44[0]->setEnabled(true);
+        setbarzero();
+        Module1::normal_cursor();
+        resizing = false;
+        Module1::do_events();
+    };
+    remove_file(g::app_dir + "/args/templatenw.args");
+    if (!platform::is_dir(g::output_dir)) g::output_dir = g::temp_dir;
+    setbarzero();
+    while (g::map_target_dir.size() > 1 && g::map_target_dir.back() == '/') g::map_target_dir.pop_back();
+    const std::string box = text_of(Text3);
+    if (QListWidget* fids = Li[2]) {
+        for (int i = 0; i < fids->count(); ++i) {
+            if (fids->item(i)->text().toStdString() != box) continue;
+            if (ticked(upmaps)) {
+                platform::msgbox("FID " + box + Module1::msg(228) + ". Cannot Continue." + g::crlf + g::crlf +
+                                 "Click green 'new' to create new FID.");
+                return closing();
+            }
+            if (platform::msgbox("FID " + box + Module1::msg(228) + " This may be on your device.Continue?",
+                                 platform::vbYesNo) != platform::vbYes)
+                return;
+            break;
+        }
+    }
+    if (!chkmkg()) return;
+    if (build_hooks.chkstyles && !build_hooks.chkstyles()) return;
+    if (!ticked(Check2) && !ticked(upmaps)) {
+        platform::msgbox(Module1::msg(72) + upmaps->text().toStdString());
+        return closing();
+    }
+    if (g::route_flag == 1 && build_hooks.chkrouting && !build_hooks.chkrouting()) {
+        platform::msgbox(Module1::msg(73));
+        return closing();
+    }
+    op_start = platform::seconds();
+    if (ticked(upmaps)) g::map_title = str::trim(text_of(Text12));
+    g::java_prefix_on = 1;
+    g::java_cmd = tx8();
+    g::build_fid = text_of(Text3);
+    const std::string overview = text_of(Text16);
+    g::overview_name = str::trim(overview).empty() ? g::map_title : overview;
+    if (!makedir(0)) return closing();
+    g::run_failed = false;
+    build_is_device = !ticked(upmaps);
+    g::result_file = build_is_device ? g::output_dir + "/gmapsupp.img" : g::output_dir + "/" + g::overview_name + ".tdb";
+    tm3->stop();
+    if (!fncreate()) {
+        tm3->stop();
+        if (p44[2]) p44[2]->setEnabled(true);
+        return;
+    }
+    g::typ_tmp_copy = g::cur_typ;
+    closing();
+}
+
+// ---- family ID and map ID --------------------------------------------------------
+
+void f1::chk_fids_Click() {
+    popup_open = 0;
+    if (resizing) return;
+    resizing = true;
+    stripp();
+    resizing = false;
+}
+
+void f1::stripp() {
+    Frame5->raise();
+    if (g::fid_locked == 1) {
+        platform::msgbox("Please unlock FID");
+        return;
+    }
+    Frame5->show();
+    Shape2->hide();
+    if (ticked(upmaps) && g::reg_fids.empty() && !g::testing_mode) get_regvals("");
+    const int fid = build::draw_family_id(rng(), g::reg_fids, g::used_mapfids, g::fid_base_on == 1, g::new_fid_from);
+    if (fid == 0)
+        platform::msgbox("No free family ID was found: every family ID of the range is registered or on the device.");
+    else if (g::fid_locked == 0)
+        set_text(Text3, std::to_string(fid));
+    Frame5->hide();
+}
+
+void f1::Image6_Click() {
+    if (g::fid_locked != 1) {
+        g::fid_locked = 1;
+        g::family_id = text_of(Text3);
+    } else {
+        g::fid_locked = 0;
+    }
+    chk_text3();
+}
+
+void f1::chk_text3() {
+    platform::set_back_color(Text3, g::fid_locked == 1 ? RGB(220, 220, 180) : RGB(255, 255, 255));
+    if (Image6 && Image7[g::fid_locked]) Image6->setPixmap(Image7[g::fid_locked]->pixmap());
+}
+
+bool f1::new_map_id() {
+    const std::string id = build::draw_map_id(rng(), g::used_mapids, std::max<int>(1, g::tiles_selected));
+    if (id.empty()) {
+        platform::msgbox("No free map ID was found: the map ID stays " + g::map_id + ".");
+        return false;
+    }
+    g::map_id = id;
+    return true;
+}
+
+bool f1::fncreate() {
+    if (Module1::val(g::map_id) == 0) {
+        platform::msgbox("Map ID:" + g::map_id + "?");
+        return false;
+    }
+    if (g::map_id.size() != 8 || g::map_id.find_first_not_of("0123456789") != std::string::npos) {
+        platform::msgbox("8 numbers?");
+        return false;
+    }
+    if (str::contains(g::used_mapids, "," + g::map_id + ",")) {
+        if (g::mapid_locked != 1) {
+            if (g::mapid_warnings == 1 && ticked(Check2))
+                platform::msgbox("Changing Map ID to avoid possible conflict.");
+            new_map_id();
+        } else if (g::mapid_warnings == 1) {
+            platform::msgbox("Caution!" + g::crlf + g::crlf + "Your device may contain map id:" + g::map_id + g::crlf +
+                             g::crlf + "Unlock Map ID.");
+        }
+    }
+    std::string target = g::map_target_dir.empty() ? "1" : g::map_target_dir;
+    if (g::overview_name.empty()) g::overview_name = g::map_title;
+    setbarzero();
+    const bool started = gmapsupp(target);
+    if (!started) Module1::normal_cursor();
+    if (g::cur_mapname != "cancelxyz" && (g::cur_mapname.empty() || (ticked(upmaps) && g::overview_name.empty())))
+        platform::msgbox("No data.");
+    return started;
+}
+
+// ---- TYP copy --------------------------------------------------------------------
+
+int f1::loadtyp(const std::string& typ, const std::string& fid_text) {
+    if (typ.empty() || !platform::is_file(typ)) return 0;
+    Module1::busy_cursor();
+    Module1::do_events();
+    std::string bytes, error;
+    if (!platform::read_file(typ, bytes, &error)) {
+        platform::msgbox("Cannot read TYP file:" + g::crlf + typ + g::crlf + error);
+        return 0;
+    }
+    bool corrected = false;
+    const int fid = build::family_id_of(fid_text, corrected);
+    if (!build::patch_typ(bytes, fid, error)) {
+        platform::msgbox(error + g::crlf + g::crlf + typ + g::crlf + g::crlf + "Choose another TYP file or untick TYP.");
+        return 0;
+    }
+    return savebinary(typ, bytes) ? fid : 0;
+}
+
+bool f1::savebinary(const std::string& typ, const std::string& data) {
+    Module1::busy_cursor();
+    const std::string path = g::output_dir + "/" + build::typ_copy_name(typ);
+    Module1::do_events();
+    g::typ_tmp_copy = path;
+    remove_file(path);
+    std::string error;
+    if (!platform::write_file_atomic(path, data, &error) || platform::file_size(path) != static_cast<long long>(data.size())) {
+        remove_file(path);
+        platform::msgbox("The TYP copy could not be written:" + g::crlf + path + g::crlf + error + g::crlf + g::crlf +
+                         "The map is not built.");
+        return false;
+    }
+    return true;
+}
+
+// ---- argument files --------------------------------------------------------------
+
+std::string f1::create_smalltemparg(std::string& list) {
+    if (g::add_contours == 1) list += g::contour_list;
+    for (int i = 1; List3 && i < List3->count(); ++i) list += List3->item(i)->text().toStdString() + g::crlf;
+    std::string options;
+    const std::string text = build::single_input_args(list, g::map_id, text_of(Text5), &options);
+    append_log(Text7, text + g::crlf);
+    Module1::save_textfile(g::app_dir + "/args/template1.args", text);
+    return options;
+}
+
+std::string f1::save_newtemplate(const std::string& source) {
+    std::string prefix;
+    if (str::contains(str::lower(source), "/backup")) prefix = Module1::path_part(source, 2);
+    if (!prefix.empty() && prefix.back() != '/') prefix += "/";
+    const std::string text = platform::is_file(source) ? Module1::read_textfile(source, 0) : std::string();
+    Module1::do_events();
+    if (ticked(Check12) && Module1::dir_safe(g::hgt_found_dir, 16).empty())
+        platform::msgbox("Please locate hgt folder for DEM");
+    std::string contour_text;
+    if (ticked(Check6)) {
+        if (ticked(Check16))
+            contour_text = (build_hooks.clipcnt ? build_hooks.clipcnt() : std::string()) + g::crlf;
+        else {
+            contour_text = g::contour_list;
+            if (!ticked(Check13)) g::contour_count = 0;
+        }
+    }
+    const build::NewTemplate t =
+        build::renumber_template(text, g::map_id, text_of(Text5), text_of(Text12), prefix, contour_text);
+    remove_file(g::app_dir + "/plugs/main");
+    Module1::save_textfile(g::app_dir + "/plugs/main", t.main);
+    if (!contour_text.empty()) {
+        g::contour_count = static_cast<int16_t>(t.contour_count);
+        if (!t.contours.empty()) Module1::save_textfile(g::split_dir + "/nodem.args", t.contours);
+    }
+    const std::string out = g::split_dir + "/templatenw.args";
+    Module1::save_textfile(out, t.tiles);
+    return str::replace_all(out, "//", "/");
+}
+
+bool f1::write_demargs() {
+    if (Module1::dir_safe(g::hgt_found_dir, 16).empty() || str::trim(g::hgt_found_dir).empty()) {
+        platform::msgbox("No hgt files found . Please untick DEM");
+        return false;
+    }
+    create_poly(0);
+    if (g::areas_poly_path.empty() || platform::file_size(g::areas_poly_path) <= 0)
+        g::areas_poly_path = g::split_dir + "/areas.poly";
+    const std::string poly = platform::file_size(g::areas_poly_path) > 0 ? g::areas_poly_path : std::string();
+    Module1::save_textfile(g::split_dir + "/dem.args", build::dem_args(g::hgt_found_dir, g::dem_options, poly));
+    Module1::do_events();
+    return true;
+}
+
+// ---- the mkgmap command ----------------------------------------------------------
+
+bool f1::gmapsupp(std::string& target) {
+    tm3->stop();
+    g::cur_mapname = g::map_id;
+    if (!str::trim(text_of(Text16)).empty()) g::overview_name = text_of(Text16);
+    g::country_name = text_of(Text6);
+    if (Module1::dir_safe(g::mkgmap_jar, 0).empty() || str::contains(g::mkgmap_jar, "*")) {
+        platform::msgbox(Module1::msg(46));
+        return false;
+    }
+    if (g::cur_mapname.empty()) {
+        platform::msgbox(Module1::msg(138));
+        return false;
+    }
+    const bool tiles_build = ticked(usesplitter);
+    if (!tiles_build && Module1::dir_safe(g::input_file, 0).empty()) {
+        platform::msgbox(Module1::msg(139) + g::input_file);
+        return false;
+    }
+    if (Module1::val(g::draw_priority) == 0) g::draw_priority = "10";
+    bool corrected = false;
+    const int fid = build::family_id_of(text_of(Text3), corrected);
+    if (corrected) platform::msgbox(Module1::msg(140));
+    const std::string fid_text = std::to_string(fid);
+    const bool gmap = ticked(Check2), upload = ticked(upmaps);
+    if (ticked(Check8) && (gmap || upload)) {
+        if (g::cur_typ.empty() || Module1::dir_safe(g::cur_typ, 0).empty()) {
+            if (!str::contains(str::lower(g::cur_typ), ".typ")) g::cur_typ.clear();
+            if (platform::msgbox(Module1::msg(141) + g::cur_typ + g::crlf + g::crlf + g::lang_words[4],
+                                 platform::vbYesNo) != platform::vbYes) {
+                Module1::normal_cursor();
+                return false;
+            }
+            platform::set_check_value(Check8, 0);
+        } else if (loadtyp(g::cur_typ, fid_text) == 0) {
+            Module1::normal_cursor();
+            return false;
+        }
+    }
+    set_text(Text3, fid_text);
+    const std::string style = text_of(Text4[0]);
+    Module1::busy_cursor();
+    set_text(Text2, g::input_file);
+    if (!tiles_build && (Module1::dir_safe(g::input_file, 0).empty() || str::contains(g::input_file, "*"))) {
+        platform::msgbox(Module1::msg(35) + g::crlf + g::crlf + g::input_file);
+        Module1::normal_cursor();
+        return false;
+    }
+
+    build::CommandSwitches s;
+    s.gmapsupp = gmap;
+    s.upload = upload;
+    s.drive_right = ticked(rght);
+    s.transparent = ticked(transp);
+    s.poi_area = ticked(Check4);
+    s.poi_line = ticked(Check5);
+    s.route_flag = g::route_flag;
+    s.sea_flag = g::sea_flag;
+    s.use_max_jobs = g::use_max_jobs;
+    s.max_jobs = g::max_jobs;
+    s.mkgmap_extra = g::mkgmap_extra;
+    s.mkgmap_extra_on = g::mkgmap_extra_on;
+    s.java_cmd = g::java_cmd;
+    s.mkgmap_jar = Module1::short_path(g::mkgmap_jar, 0);
+    s.mapname = g::cur_mapname;
+    s.family_id = fid;
+    s.country = g::country_name;
+    if (ticked(Check8)) {
+        const std::string typ = gmap ? g::typ_tmp_copy : g::cur_typ;
+        if (!typ.empty() && !Module1::dir_safe(typ, 0).empty()) s.typ_file = Module1::short_path(typ, 0);
+    }
+    const std::string title = str::trim(text_of(Text12));
+    if (!title.empty()) g::map_title = title;
+    s.title = title;
+    s.overview = g::overview_name;
+    s.styles_dir = Module1::short_path(g::styles_dir, 16);
+    s.style = style;
+    const std::string style_dir = Module1::short_path(g::styles_dir + "/" + style, 16);
+    if (Module1::dir_safe(style_dir, 16).size() < 2 && str::lower(style) != "default") {
+        platform::msgbox(Module1::msg(89) + g::styles_dir + "/" + style);
+        Module1::normal_cursor();
+        return false;
+    }
+    // The style options are left out for Polish-format input, which carries its own.
+    s.with_style = !str::contains(str::lower(g::input_file), ".mp");
+    s.output_dir = Module1::short_path(g::output_dir, 16);
+    s.description = str::trim(text_of(Text5)).empty() ? std::string() : text_of(Text5);
+    s.draw_priority = g::draw_priority;
+    if (upload && g::tile_count == 0) ++g::input_count;
+    if (!g::mkgmap_extra.empty() && g::mkgmap_extra_on == 1) {
+        std::string extra = g::mkgmap_extra;
+        s.option_text = get_opts(extra, false, 0, true, build::mkgmap_command(s));
+    }
+    g::opt_inputs.clear();
+    if (gmap) ++g::input_count;
+
+    if (tiles_build) {
+        std::string chosen;
+        if (!g::last_split_file.empty() && str::lower(g::last_split_file) == str::lower(text_of(Text2)) &&
+            g::use_tiles == 0) {
+            chosen = g::split_dir + (g::partial_count != 0 ? "/templatetmp.args" : "/template.args");
+            if (Module1::dir_safe(chosen, 0).empty()) {
+                g::tiles_selected = 0;
+                g::tile_selection.clear();
+                platform::msgbox(Module1::msg(144) + chosen + g::crlf + g::crlf + Module1::msg(61));
+                set_cols(0);
+                Module1::normal_cursor();
+                return false;
+            }
+        } else if (g::selargs_ready) {
+            chosen = g::split_dir + (g::use_tiles == 1 ? "/templatesel.args" : "/templatetmp.args");
+        } else {
+            chosen = g::backup_args_dir + "/" + g::tileset_name + "/template.args";
+        }
+        target = chosen;
+        g::template_file = chosen;
+        const std::string copy = save_newtemplate(chosen);
+        if (!platform::is_file(copy)) {
+            platform::msgbox(Module1::msg(89) + " " + chosen);
+            setbarzero();
+            Module1::normal_cursor();
+            return false;
+        }
+        if (platform::file_size(copy) < 3 || !str::contains(Module1::read_textfile(copy, 0), "input-file:")) {
+            platform::msgbox(Module1::msg(145));
+            Module1::normal_cursor();
+            return false;
+        }
+        if (ticked(Check6) && !g::contour_list.empty()) {
+            const std::string nodem = g::split_dir + "/nodem.args";
+            if (platform::is_file(nodem)) {
+                s.arg_files.push_back(Module1::short_path(nodem, 0));
+                append_log(Text7, "arg:" + nodem + g::crlf);
+            } else {
+                platform::msgbox("Contours not added.");
+            }
+        }
+        if (ticked(Check12)) {
+            if (!write_demargs()) {
+                Module1::normal_cursor();
+                return false;
+            }
+            const std::string dem = g::split_dir + "/dem.args";
+            if (platform::is_file(dem)) {
+                s.arg_files.push_back(Module1::short_path(dem, 0));
+                append_log(Text7, "arg:" + dem + g::crlf);
+            } else {
+                platform::msgbox("Problem with dem.args");
+            }
+        }
+        g::template_file = copy;
+        s.arg_files.push_back(Module1::short_path(copy, 0));
+        append_log(Text7, "arg:" + copy + g::crlf);
+    } else {
+        const std::string input =
+            str::contains(g::input_file, ".osm.pbf") ? g::input_file : Module1::short_path(g::input_file, 0);
+        std::string list = input + g::crlf;
+        create_smalltemparg(list);
+        g::template_file = g::app_dir + "/args/template1.args";
+        s.arg_files.push_back("args/template1.args");
+        append_log(Text7, "arg:template1" + g::crlf);
+    }
+    std::string command = build::mkgmap_command(s);
+
+    cap(g::input_file);
+    if (!str::trim(text_of(Text16)).empty()) g::overview_name = text_of(Text16);
+    g::build_fid = fid_text;
+    if (gmap)
+        g::typ_tmp_copy = ticked(Check8) ? g::typ_tmp_copy : std::string();
+    else
+        g::typ_tmp_copy = g::cur_typ;
+    std::string scratch;
+    createbat(command, scratch, g::cur_mapname, true);
+    std::string logged = str::replace_all(command, "--", g::crlf + "--");
+    logged = str::replace_all(logged, " -c", g::crlf + "-c");
+    append_log(Text7, logged + g::crlf);
+    if (g::cur_mapname == "cancelxyz" || g::run_failed) {
+        Module1::normal_cursor();
+        return false;
+    }
+    if (!g::abort_flag)
+        tm3->start();
+    else
+        platform::tw_set_width(Shape5[1], 15);
+    Module1::normal_cursor();
+    return true;
+}
+
+// ---- gmapsupp delivery -----------------------------------------------------------
+
+void f1::start_findgmapsup() {
+    p4(3, idle);
+    const auto finish = [this] {
+        p4(3, idle);
+        Module1::normal_cursor();
+    };
+    const std::string source = g::output_dir + "/gmapsupp.img";
+    if (!version_check_running && platform::is_file(source)) {
+        const std::string base = build::safe_file_name(str::trim(text_of(Text13)), "gmapsupp");
+        std::string target;
+        const auto exists = [](const std::string& p) { return platform::exists(p); };
+        const auto ask_overwrite = [&](const std::string& p) {
+            return !exists(p) || platform::msgbox(Module1::msg(57), platform::vbYesNo) == platform::vbYes;
+        };
+        if (g::id_to_gmapsupp) {
+            target = g::gmapsupp_dir + "/" + build::safe_file_name(base + str::trim(text_of(Text3)), "gmapsupp") + ".img";
+            if (!ask_overwrite(target)) return finish();
+        } else {
+            target = g::gmapsupp_dir + "/" + build::free_gmapsupp_name(base, [&](const std::string& name) {
+                         Module1::do_events();
+                         return exists(g::gmapsupp_dir + "/" + name);
+                     });
+        }
+        if (g::mapid_locked == 1) {
+            target = g::gmapsupp_dir + "/gmap" + build::safe_file_name(g::map_id, "") + ".img";
+            if (!ask_overwrite(target)) return finish();
+        }
+        if (exists(target)) {
+            remove_file(target);
+            Module1::do_events();
+        }
+        std::error_code ec;
+        fs::create_directories(fs::path(g::gmapsupp_dir), ec);
+        fs::copy_file(fs::path(platform::resolve(source)), fs::path(target), fs::copy_options::overwrite_existing, ec);
+        if (ec || platform::file_size(target) != platform::file_size(source)) {
+            remove_file(target);
+            platform::msgbox("The map could not be copied to " + target + ":" + g::crlf + ec.message());
+            return finish();
+        }
+        Module1::do_events();
+        Module1::do_events();
+        p4(3, done);
+        platform::msgbox(Module1::msg(58) + g::crlf + g::crlf + "Copied as '" + target + "'");
+        gmapsup_eo(target);
+        remove_file(source);
+    }
+    platform::shell_execute("", g::gmapsupp_dir + "/", "", g::app_dir, 1);
+    g::op_start_time = platform::seconds();
+    while (platform::seconds() - g::op_start_time < gmapsupp_wait) Module1::do_events();
+    finish();
+}
+
+void f1::gmapsup_eo(const std::string& path) {
+    if (path.empty() || !platform::is_file(path)) return;
+    Module1::busy_cursor();
+    QFile f(QString::fromStdString(platform::resolve(path)));
+    if (f.open(QIODevice::ReadWrite) && f.size() > 14 && f.seek(14)) f.write("\x01", 1);
+    f.close();
+    Module1::normal_cursor();
+}
+
+// ---- step-1 icons and the upload target ------------------------------------------
+
+void f1::showdefaulticon() {
+    for (int i = 0; i <= 3; ++i)
+        if (Image2[i]) {
+            Image2[i]->hide();
+            if (i > 0 && Image2[0]) Image2[i]->move(Image2[0]->pos());
+        }
+    const int t = std::clamp<int>(g::upload_target, 0, 3);
+    if (Image2[t]) Image2[t]->show();
+    std::string caption = Module1::msg(42);
+    g::upload_target_name = "Basecamp";
+    p4(2, idle);
+    if (t == 3) {
+        g::upload_target_name = "HomePort";
+        caption = Module1::msg(113);
+    } else if (t == 1) {
+        g::upload_target_name = "Mapsource";
+        caption = Module1::msg(43);
+    } else if (t == 2) {
+        g::upload_target_name = "QLandkarteGT";
+        caption = "Create tdb file";
+    }
+    upmaps->setText(QString::fromStdString(caption));
+    if (Label3[2]) Label3[2]->setText(QString::fromStdString(g::upload_target_name + " " + Module1::msg(45)));
+}
+
+void f1::pict2_MouseUp(int index) {
+    popup_open = 0;
+    if (index == 0) {
+        if (build_hooks.geofab) build_hooks.geofab();
+    } else if (index == 1) {
+        mf_Click(0);
+    } else if (index == 2) {
+        g::dlg_filter = std::string("TYP files (*.typ)") + '\0' + "*.typ" + '\0' + "txt files (*.txt)" + '\0' + "*.txt" + '\0';
+        const std::string path = Module1::file_dialog(0, this, Module1::path_part(g::cur_typ, 2), "*.typ");
+        if (path.empty()) return;
+        if (build_hooks.combo5ad) build_hooks.combo5ad(path);
+        g::cur_typ = path;
+    }
+}
+
+void f1::wire_create() {
+    for (int i = 0; i <= 4; ++i)
+        if (ActionButton* b = p44[i])
+            connect(b, &ActionButton::mouseDown, this, [this, i](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+                p44_MouseDown(i, button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4);
+            });
+    connect(chk_fids, &QPushButton::clicked, this, [this] { chk_fids_Click(); });
+    on_mouse(Image6, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image6_Click(); });
+    connect(Text3, &QLineEdit::textEdited, this, [this] { conflict_check_due = true; });
+    for (int i = 0; i <= 2; ++i)
+        if (QLabel* icon = pict2[i]) on_mouse(icon, QEvent::MouseButtonRelease, [this, i](QMouseEvent*) { pict2_MouseUp(i); });
+}
