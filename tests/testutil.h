@@ -85,6 +85,16 @@ inline int run(const QString& program, const QStringList& args, const QString& d
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
+// A grid of n x n nodes (osm_grid) converted by osmconvert to `pbf`; the
+// program's output goes to `log`. True when osmconvert succeeded.
+inline bool make_pbf(const std::string& pbf, int n, std::string* log = nullptr, double lat = 47.0, double lon = 8.0) {
+    const std::string osm = pbf + ".osm";
+    if (!write(osm, osm_grid(n, lat, lon))) return false;
+    const int rc = run("osmconvert", {QString::fromStdString(osm), QString::fromStdString("-o=" + pbf)}, {}, log);
+    QFile::remove(QString::fromStdString(osm));
+    return rc == 0;
+}
+
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
 public:

@@ -330,7 +330,11 @@ void f1::start_map() {
     Module1::normal_cursor();
     if (g::use_tiles != 1) {
         g::split_valid = true;
-        if (Module1::needs_split(g::input_file) && !split_accepted && !createselectedarg(0)) return;
+        // A split of this input is used whatever its size: the tiles the user
+        // deselected must not be built.
+        if ((Module1::needs_split(g::input_file) || same_input) && !split_accepted && g::tile_count > 0 &&
+            !createselectedarg(0))
+            return;
     }
     g::lastfile_text = input_box;
     if (!ticked(Check8) && g::no_typ_reminder == 0) {

@@ -71,11 +71,9 @@ struct Split : ::testing::Test {
     }
     // A grid of n x n nodes as .pbf, under a name no shell could read safely.
     std::string make_input(int n, const std::string& name) {
-        const std::string osm = dir.file("grid.osm"), pbf = dir.file(name);
-        testutil::write(osm, testutil::osm_grid(n));
+        const std::string pbf = dir.file(name);
         std::string out;
-        EXPECT_EQ(testutil::run("osmconvert", {QString::fromStdString(osm), QString::fromStdString("-o=" + pbf)}, {}, &out), 0)
-            << out;
+        EXPECT_TRUE(testutil::make_pbf(pbf, n, &out)) << out;
         return pbf;
     }
     void press_split() { QTest::mouseClick(w->p44[1], Qt::LeftButton); }

@@ -1,0 +1,348 @@
+// Create Map end to end with the real splitter and mkgmap, its failing
+// preconditions, and the delivery of a gmapsupp.img or an installed map.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "build/maptext.h"
+#include "mainwindow/actionbutton.h"
+#include "mainwindow/f1.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/vbcontrols.h"
+#include "platform/windows.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+#include "testutil.h"
+
+namespace {
+
+constexpr uint32_t kSelected = 0x8CDEDE;
+constexpr uint32_t kReady = 0x7DFBDC;  // RGB(220,251,125)
+constexpr uint32_t kFailed = 0x0000FF;
+
+const char* kTinyLines = "highway=* [0x06 resolution 20]\n";
+
+struct CreateMap : ::testing::Test {
+    std::unique_ptr<f1> w;
+    testutil::TempDir dir;
+    std::vector<std::string> opened;
+    void SetUp() override {
+        w = std::make_unique<f1>();
+        ASSERT_TRUE(w->Form_Load());
+        g::split_dir = g::app_dir + "/args";
+        g::output_dir = g::app_dir + "/output";
+        g::scripts_dir = g::app_dir + "/scripts";
+        g::styles_dir = g::app_dir + "/styles";
+        g::map_target_dir = g::app_dir + "/maps";
+        g::backup_args_dir = g::app_dir + "/backup/args";
+        for (const std::string& f : {g::split_dir, g::output_dir, g::scripts_dir, g::system_dir, g::map_target_dir,
+                                     g::app_dir + "/plugs"})
+            QDir().mkpath(QString::fromStdString(f));
+        style("tiny", kTinyLines);
+        g::splitter_jar = testutil::kSplitterJar;
+        g::mkgmap_jar = testutil::kMkgmapJar;
+        g::java_version = "openjdk version";
+        g::java_mem = "512";
+        g::splitter_extra = "--output=o5m\r\n";
+        g::map_id = "13224385";
+        g::used_mapids = ",";
+        g::used_mapfids = ",";
+        g::reg_fids = g::reg_families = ",";
+        g::sea_flag = 0;
+        g::route_flag = 1;
+        g::mkgmap_extra_on = 1;
+        g::mkgmap_opt_idx = 0;
+        g::mkgmap_opt_sets[0].clear();
+        g::no_typ_reminder = 1;
+        g::use_tiles = 0;
+        g::testing_mode = false;
+        g::script_mode = false;
+        g::tile_colours = {kSelected, RGB(222, 222, 140), RGB(180, 180, 180)};
+        g::last_split_file.clear();
+        g::tiles_unsaved = false;
+        w->Text8->setText("100000");
+        w->Text3->setText("4711");
+        w->Text12->clear();
+        w->Text16->clear();
+        w->Text5->clear();
+        w->Text6->setText("Testland");
+        w->Text4[0]->setText("tiny");
+        w->Text4[1]->clear();
+        platform::set_check_value(w->Check2, 1);
+        platform::set_check_value(w->upmaps, 0);
+        platform::set_check_value(w->Check8, 0);
+        w->gmapsupp_wait = 0;
+        w->garmin_waits = {0, 0, 0};
+        w->conflict_check_due = true;
+        platform::shell::opener = [this](const std::string& t) {
+            opened.push_back(t);
+            return true;
+        };
+        w->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        f1::hooks = {};
+        platform::shell::opener = nullptr;
+        for (QTimer* t : {w->splittertim, w->tmdos, w->tm1, w->tm3}) t->stop();
+        for (const auto& i : platform::windows::list())
+            if (i.kind == platform::windows::Kind::Console) platform::windows::post_quit(i.handle);
+        testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 10000);
+        w->hide();
+        g::tile_count = 0;
+        g::tile_selection.clear();
+        g::last_split_file.clear();
+        g::plotted_input.clear();
+    }
+    void style(const std::string& name, const std::string& lines) {
+        testutil::write(g::styles_dir + "/" + name + "/version", "0\n");
+        testutil::write(g::styles_dir + "/" + name + "/lines", lines);
+    }
+    void press(int index) { QTest::mouseClick(w->p44[index], Qt::LeftButton); }
+    // Splits a generated grid and waits for the tile map.
+    std::string split(int n = 500) {
+        const std::string input = dir.file("grid in.pbf");
+        std::string log;
+        EXPECT_TRUE(testutil::make_pbf(input, n, &log)) << log;
+        w->Text2->setText(QString::fromStdString(input));
+        testutil::Answers answers({"Yes"});  // the small-file question
+        press(1);
+        EXPECT_TRUE(testutil::wait_until([this] { return !w->splittertim->isActive(); }, 60000)) << answers->all_texts();
+        return input;
+    }
+    bool run_ends(int ms = 90000) {
+        return testutil::wait_until([this] { return !w->tm1->isActive() && w->run_judged; }, ms);
+    }
+    std::string args_of_run() const { return testutil::read(g::split_dir + "/templatenw.args"); }
+};
+
+std::vector<std::string> mapnames(const std::string& args) {
+    std::vector<std::string> out;
+    for (const std::string& line : str::split(args, "\r\n"))
+        if (str::starts_with(line, "mapname:")) out.push_back(line.substr(8));
+    return out;
+}
+
+TEST_F(CreateMap, DeviceBuildFromSelectedTilesToGmapsupp) {
+    split();
+    ASSERT_GE(g::tile_count, 2);
+    const int tiles = g::tile_count;
+    w->lb1_MouseDown(2, 1, 0);  // deselect tile 2
+    ASSERT_EQ(platform::back_color(w->lb1[2]), 0xFFFFFFu);
+    g::mkgmap_opt_sets[0] = "--code-page=1252\r\n";
+    w->Text5->setText("Desc \"q\" %PATH%");
+    {
+        testutil::Answers answers;
+        press(0);
+        ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
+        ASSERT_TRUE(run_ends()) << answers->all_texts();
+        EXPECT_EQ(answers->log.size(), 0u) << answers->all_texts();
+    }
+    EXPECT_EQ(w->p44[3]->backColor(), kReady);
+    const std::string bat = testutil::read(g::app_dir + "/run.bat");
+    EXPECT_NE(bat.find("--code-page=1252"), std::string::npos) << "the user's options reach mkgmap: " << bat;
+    EXPECT_NE(bat.find("--description=\"Desc \\\"q\\\" %%PATH%%\""), std::string::npos) << bat;
+    EXPECT_NE(bat.find("--family-id=4711"), std::string::npos);
+    EXPECT_NE(bat.find("--country-name=\"Testland\""), std::string::npos);
+
+    // The argument file names the selected tiles, counted up from the map ID.
+    const std::string args = args_of_run();
+    const std::vector<std::string> names = mapnames(args);
+    ASSERT_EQ(static_cast<int>(names.size()), tiles - 1) << args;
+    for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(names[k], std::to_string(13224385 + k));
+    const std::string deselected = f1::tile_caption(w->lb1[2]).substr(0, 8);
+    EXPECT_EQ(args.find(deselected + ".o5m"), std::string::npos) << "the deselected tile is not built";
+    EXPECT_EQ(str::split(testutil::read(g::app_dir + "/plugs/main"), "\r\n").size(), names.size() + 3) << "title, the map names, and the line ends";
+
+    // Gmapsupp: copied under its name, marked, gone from the output folder.
+    const std::string out = g::output_dir + "/gmapsupp.img";
+    const std::string built = testutil::read(out);
+    ASSERT_TRUE(build::is_garmin_img(built));
+    {
+        testutil::Answers answers;
+        press(3);
+        EXPECT_NE(answers->all_texts().find("Copied as '" + g::gmapsupp_dir + "/gmapsupp.img'"), std::string::npos)
+            << answers->all_texts();
+    }
+    const std::string copy = testutil::read(g::gmapsupp_dir + "/gmapsupp.img");
+    ASSERT_TRUE(build::is_garmin_img(copy));
+    ASSERT_EQ(copy.size(), built.size());
+    EXPECT_EQ(copy[14], 1);
+    EXPECT_EQ(copy.substr(15), built.substr(15));
+    EXPECT_FALSE(testutil::exists(out));
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), g::gmapsupp_dir + "/");
+    // Nothing left to deliver: the folder only opens.
+    opened.clear();
+    press(3);
+    EXPECT_EQ(opened.size(), 1u);
+    // A second delivery takes the next free name.
+    testutil::write(out, built);
+    {
+        testutil::Answers answers;
+        press(3);
+    }
+    EXPECT_TRUE(build::is_garmin_img(testutil::read(g::gmapsupp_dir + "/gmapsuppA.img")));
+    EXPECT_FALSE(testutil::exists(out));
+}
+
+TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
+    split(350);
+    // An output folder named like images must not make an install build a device build.
+    g::output_dir = g::app_dir + "/imgs";
+    QDir().mkpath(QString::fromStdString(g::output_dir));
+    platform::set_check_value(w->Check2, 0);
+    platform::set_check_value(w->upmaps, 1);
+    g::basecamp_exe = dir.file("basecamp");
+    testutil::write(g::basecamp_exe, "#!/bin/sh\n");
+    w->Text12->setText("Grid Map");
+    w->Text16->setText("GridMap");
+    const std::string typ = dir.file("mapnik65001.typ");
+    testutil::write(typ, testutil::read(CARTOLOOM_BINARY_DIR "/mapnik65001.typ"));
+    g::cur_typ = typ;
+    w->Text4[1]->setText("mapnik65001.typ");
+    platform::set_check_value(w->Check8, 1);
+    {
+        testutil::Answers answers;
+        press(0);
+        ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
+        ASSERT_TRUE(run_ends()) << answers->all_texts();
+    }
+    const std::string bat = testutil::read(g::app_dir + "/run.bat");
+    EXPECT_NE(bat.find("--tdbfile"), std::string::npos);
+    EXPECT_NE(bat.find(" " + typ + " "), std::string::npos) << "an install build names the TYP file itself: " << bat;
+    EXPECT_EQ(w->p44[2]->backColor(), kReady);
+    const std::string product = g::map_target_dir + "/GridMap";
+    EXPECT_TRUE(testutil::exists(product + "/GridMap.tdb"));
+    bool reg = false;
+    for (const QString& f : QDir(QString::fromStdString(product)).entryList({"*.reg"})) reg = !f.isEmpty();
+    EXPECT_TRUE(reg);
+    {
+        testutil::Answers answers({"Yes", "Yes", "Yes"});
+        press(2);
+    }
+    w->get_regvals("");
+    EXPECT_NE(g::reg_families.find(",GridMap,"), std::string::npos) << g::reg_families;
+    EXPECT_NE(g::reg_fids.find(",4711,"), std::string::npos) << g::reg_fids;
+}
+
+TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
+    const std::string input = dir.file("in.pbf");
+    ASSERT_TRUE(testutil::make_pbf(input, 20));
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no target", [this] { platform::set_check_value(w->Check2, 0); }, "Please select gmapsupp & or "},
+        {"no input", [this] { w->Text2->clear(); }, Module1::msg(59)},
+        {"no style", [this] { w->Text4[0]->setText("select style"); }, Module1::msg(62)},
+        {"style folder missing", [this] { w->Text4[0]->setText("none"); }, Module1::msg(63) + "none"},
+        {"style version missing", [this] {
+             testutil::write(g::styles_dir + "/noversion/lines", kTinyLines);
+             w->Text4[0]->setText("noversion");
+         },
+         Module1::msg(64)},
+        {"map target missing", [] { g::map_target_dir = "/nonexistent/maps"; }, Module1::msg(65)},
+        {"TYP not found", [this] {
+             platform::set_check_value(w->Check8, 1);
+             w->Text4[1]->setText("missing.typ");
+             g::cur_typ.clear();
+         },
+         Module1::msg(66)},
+        {"upload without name", [this] { platform::set_check_value(w->upmaps, 1); }, Module1::msg(172)},
+        {"empty family ID, no auto", [this] {
+             w->Text3->clear();
+             g::auto_add_fid = false;
+         },
+         Module1::msg(70)},
+        {"map ID of 7 digits", [] { g::map_id = "1322438"; }, "8 numbers?"},
+        {"map ID of zeros", [] { g::map_id = "00000000"; }, "Map ID:00000000?"},
+        {"mkgmap missing", [] { g::mkgmap_jar = "/nonexistent/mkgmap.jar"; }, Module1::msg(46)},
+        {"input is a folder", [this] { w->Text2->setText(QString::fromStdString(dir.path())); }, Module1::msg(68)},
+        {"TYP file that is not a TYP", [this] {
+             platform::set_check_value(w->Check8, 1);
+             g::cur_typ = dir.file("fake.typ");
+             testutil::write(g::cur_typ, std::string(200, 'x'));
+             w->Text4[1]->setText("fake.typ");
+         },
+         "This is not a TYP file."},
+        {"map name leaves its folder", [this] {
+             platform::set_check_value(w->upmaps, 1);
+             w->Text12->setText("../x");
+             g::basecamp_exe = "/bin/sh";
+         },
+         "must not hold"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        w->Text2->setText(QString::fromStdString(input));
+        c.set();
+        QFile::remove(QString::fromStdString(g::app_dir + "/run.bat"));
+        testutil::Answers answers({"No", "No", "No"});
+        press(0);
+        EXPECT_NE(answers->all_texts().find(c.message), std::string::npos) << c.name << ": " << answers->all_texts();
+        EXPECT_FALSE(testutil::exists(g::app_dir + "/run.bat")) << c.name << ": nothing runs";
+        EXPECT_FALSE(w->tm1->isActive()) << c.name;
+        g::auto_add_fid = true;
+    }
+}
+
+TEST_F(CreateMap, FamilyIdIsCorrectedAndTheTypCopyCarriesIt) {
+    const std::string input = dir.file("in.pbf");
+    ASSERT_TRUE(testutil::make_pbf(input, 20));
+    w->Text2->setText(QString::fromStdString(input));
+    platform::shell::record(true);  // run.bat is written, not run
+    g::cur_typ = dir.file("mapnik65001.typ");
+    testutil::write(g::cur_typ, testutil::read(CARTOLOOM_BINARY_DIR "/mapnik65001.typ"));
+    w->Text4[1]->setText("mapnik65001.typ");
+    platform::set_check_value(w->Check8, 1);
+    w->Text3->setText("70000");
+    testutil::Answers answers;
+    press(0);
+    platform::shell::record(false);
+    EXPECT_NE(answers->all_texts().find(Module1::msg(140)), std::string::npos);
+    EXPECT_EQ(w->Text3->text().toStdString(), "100");
+    const std::string copy = testutil::read(g::output_dir + "/~tmpmapnik65.typ");
+    ASSERT_TRUE(build::is_typ(copy));
+    EXPECT_EQ(static_cast<unsigned char>(copy[0x2F]), 100);
+    EXPECT_EQ(copy[0x30], 0);
+    const std::string bat = testutil::read(g::app_dir + "/run.bat");
+    EXPECT_NE(bat.find("--family-id=100 "), std::string::npos) << bat;
+    EXPECT_NE(bat.find(" " + g::output_dir + "/~tmpmapnik65.typ "), std::string::npos) << bat;
+    EXPECT_NE(bat.find("-c args/template1.args"), std::string::npos) << bat;
+    EXPECT_EQ(testutil::read(g::app_dir + "/args/template1.args"),
+              "mapname:13224385\r\ninput-file:" + input + "\r\n\r\n");
+    w->tm1->stop();
+    w->tm3->stop();
+}
+
+TEST_F(CreateMap, DeviceMapIdIsRedrawnAndABadStyleFailsRed) {
+    const std::string input = dir.file("in.pbf");
+    ASSERT_TRUE(testutil::make_pbf(input, 30));
+    w->Text2->setText(QString::fromStdString(input));
+    g::used_mapids = ",13224385,";
+    g::mapid_warnings = 1;
+    style("broken", "highway=* [0x06 resolution\n((((\n");
+    w->Text4[0]->setText("broken");
+    testutil::Answers answers;
+    press(0);
+    EXPECT_NE(answers->all_texts().find("Changing Map ID to avoid possible conflict."), std::string::npos);
+    EXPECT_NE(g::map_id, "13224385");
+    EXPECT_EQ(g::map_id.size(), 8u);
+    EXPECT_EQ(testutil::read(g::app_dir + "/args/template1.args").substr(0, 16), "mapname:" + g::map_id);
+    ASSERT_TRUE(run_ends()) << answers->all_texts();
+    EXPECT_EQ(w->p44[3]->backColor(), kFailed) << "mkgmap failed on the style: never a success";
+    EXPECT_FALSE(testutil::exists(g::output_dir + "/gmapsupp.img"));
+}
+
+}  // namespace
