@@ -201,10 +201,10 @@ TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
     QDir().mkpath(QString::fromStdString(g::output_dir));
     platform::set_check_value(w->Check2, 0);
     platform::set_check_value(w->upmaps, 1);
+    g::is64 = 1;
     g::basecamp_exe = dir.file("basecamp");
     testutil::write(g::basecamp_exe, "#!/bin/sh\n");
     w->Text12->setText("Grid Map");
-    w->Text16->setText("GridMap");
     const std::string typ = dir.file("mapnik65001.typ");
     testutil::write(typ, testutil::read(CARTOLOOM_BINARY_DIR "/mapnik65001.typ"));
     g::cur_typ = typ;
@@ -220,17 +220,18 @@ TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
     EXPECT_NE(bat.find("--tdbfile"), std::string::npos);
     EXPECT_NE(bat.find(" " + typ + " "), std::string::npos) << "an install build names the TYP file itself: " << bat;
     EXPECT_EQ(w->p44[2]->backColor(), kReady);
-    const std::string product = g::map_target_dir + "/GridMap";
-    EXPECT_TRUE(testutil::exists(product + "/GridMap.tdb"));
-    bool reg = false;
-    for (const QString& f : QDir(QString::fromStdString(product)).entryList({"*.reg"})) reg = !f.isEmpty();
-    EXPECT_TRUE(reg);
+    const std::string product = g::map_target_dir + "/Grid_Map";
+    const QStringList files = QDir(QString::fromStdString(product)).entryList(QDir::Files);
+    EXPECT_TRUE(files.contains("Grid_Map.tdb")) << files.join(",").toStdString();
+    EXPECT_FALSE(QDir(QString::fromStdString(product)).entryList({"*.reg"}).isEmpty()) << files.join(",").toStdString();
+    EXPECT_FALSE(g::reg_settings_text.empty());
     {
         testutil::Answers answers({"Yes", "Yes", "Yes"});
         press(2);
+        EXPECT_EQ(answers->all_texts().find(Module1::msg(232)), std::string::npos) << answers->all_texts();
     }
     w->get_regvals("");
-    EXPECT_NE(g::reg_families.find(",GridMap,"), std::string::npos) << g::reg_families;
+    EXPECT_NE(g::reg_families.find(",Grid Map,"), std::string::npos) << g::reg_families;
     EXPECT_NE(g::reg_fids.find(",4711,"), std::string::npos) << g::reg_fids;
 }
 
@@ -259,7 +260,10 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
              g::cur_typ.clear();
          },
          Module1::msg(66)},
-        {"upload without name", [this] { platform::set_check_value(w->upmaps, 1); }, Module1::msg(172)},
+        {"upload without name", [this] {
+             platform::set_check_value(w->upmaps, 1);
+             g::basecamp_exe = "/bin/sh";
+         }, Module1::msg(172)},
         {"empty family ID, no auto", [this] {
              w->Text3->clear();
              g::auto_add_fid = false;
