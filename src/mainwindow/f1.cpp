@@ -12,6 +12,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("Cartoloom");
     if (!instance_) instance_ = this;
     create_controls();
+    wire_styles();
 }
 
 f1::~f1() {

@@ -4,7 +4,10 @@
 // section below so that changes merge.
 #include <QMainWindow>
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vbcontrols.h"
 
@@ -255,6 +258,52 @@ public:
     // ---- Garmin installation ---------------------------------------------------------
 
     // ---- styles and TYP ----------------------------------------------------------------
+    // Style list and the current style's file labels.
+    void get_styles();
+    void getstyle_names();
+    void Label18_Click(int index);
+    void Command19_Click();
+    void Command19_MouseMove();
+    void tmstyl_updat_Timer();
+    bool chkstyles();
+    bool chkrouting();
+    // TYP list: List5 holds the full paths, List1(1) their file names.
+    void combo5ad(const std::string& path);
+    std::string get_typ();
+    void mtypdelremov_Click();
+    void msg_notyp(const std::string& typ);
+    // Pickers: the shared pop-up Frame10 with the lists List1(0..2).
+    void picture4_MouseDown(int index);
+    void picture4_MouseUp(int index);
+    // X and Y in twips, relative to the list's client area.
+    void List1_MouseMove(int index, double x, double y);
+    void List1_MouseUp(int index);
+    int ItemUnderMouse(QListWidget* list, double x, double y);
+    void Timer1_Timer();
+    // The tool strip of outside editors and the Style Doctor.
+    void Image3_MouseUp(int index);
+    int16_t popup_open = 0;  // index + 1 of the picker whose pop-up is marked open
+    // Connects this part's handlers to the controls; the constructor runs it.
+    void wire_styles();
+    QObject* styles_events = nullptr;  // mouse-event dispatcher of these controls
+
+    // Calls into parts of the program built elsewhere; an empty hook does nothing.
+    struct StyleHooks {
+        std::function<void()> msl_Click;       // the Settings action (dialog on settings_tab)
+        std::function<void()> mdoctor_Click;   // opens the Style Doctor
+        std::function<bool()> doctor_visible;  // the Style Doctor window is shown
+        std::function<void()> echotagload;     // starts the echo-tags program
+        // Starts a program or opens a folder as the shell does: verb, file, its
+        // arguments (each one argument), working folder, show flag; returns the
+        // shell's result code (> 32 success, 2 not found, 31 no program for it).
+        std::function<int(const std::string&, const std::string&, const std::vector<std::string>&,
+                          const std::string&, int)>
+            shell;
+    };
+    static inline StyleHooks style_hooks;
+    // Every start of an outside program or folder of this part goes through here.
+    int style_shell(const std::string& verb, const std::string& file, const std::vector<std::string>& args,
+                    const std::string& dir, int show);
 
     // ---- contours and DEM ----------------------------------------------------------------
 

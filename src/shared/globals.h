@@ -70,7 +70,19 @@ inline std::array<uint32_t, 3> tile_colours{};
 // ---- Garmin installation ---------------------------------------------------
 
 // ---- styles and TYP --------------------------------------------------------
-inline std::string cur_typ;
+inline std::string cur_typ;  // full path of the current TYP file (stored)
+// Highest index of the style-file labels in use (0 also when none shows a file).
+inline int16_t style_file_count = 0;
+inline std::string styles_dir_tip;  // styles_dir at start-up: the tip of "Info"
+// Outside programs chosen in Settings (stored by the settings file).
+inline std::string styleeditor_path;
+inline std::string typeditor_path;
+inline std::string pelvrin_exe;
+inline std::string tdbeditor_exe;
+// The Settings dialog's tab for its next opening (0..4; 4 holds the editor paths).
+inline int16_t settings_tab = 0;
+// The Style Doctor opens as the compact TYP check when true.
+inline bool doctor_compact = false;
 
 // ---- style doctor ----------------------------------------------------------
 
