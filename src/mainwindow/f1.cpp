@@ -12,11 +12,15 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("Cartoloom");
     if (!instance_) instance_ = this;
     create_controls();
+    wire_mainwindow();
     wire_styles();
 }
 
 f1::~f1() {
     if (instance_ == this) instance_ = nullptr;
+    // The controls outlive this object's members: drop our watch on them first.
+    for (auto& [o, h] : mouse_handlers_) o->disconnect(this);
+    mouse_handlers_.clear();
 }
 
 f1* f1::instance() { return instance_; }
@@ -31,5 +35,12 @@ bool f1::Form_Load() {
     g::system_dir = g::app_dir + "/system";
     g::temp_dir = g::app_dir + "/temp";
     get_default(true);
+    // The window's own start-up steps; the rest of start-up slots in around them.
+    panels_init();
+    layout_init();
+    setbarzero();
+    mxjbs();
+    text12col(0);
+    for (int i = 0; i <= 4; ++i) p4(i, idle);  // button 2 moves to showdefaulticon when it lands
     return true;
 }

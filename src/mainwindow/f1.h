@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QMouseEvent;
 class QPushButton;
 class QTextEdit;
 class QTimer;
@@ -38,6 +40,10 @@ public:
     // ---- start-up and shutdown ----------------------------------------------
     // The load handler: the whole start-up. Returns false when the program must end.
     bool Form_Load();
+    // Create Map runs its registry conflict check while this is set (the build's
+    // code calls it fid_recheck).
+    bool conflict_check_due = true;
+    std::string last_run_file;  // scripts_dir + "/last_run.txt"
 
     // ---- built-in defaults and program folders ---------------------------------
     void get_default(bool reset);
@@ -241,21 +247,95 @@ public:
     QMenu* mprop = nullptr;
     Items mprp;                      // 1, 2
 
+    // ---- main window utilities ------------------------------------------------------
+    // -999: the file does not exist; -1: it cannot be opened without sharing (held
+    // by another program, or a folder); 0: it is free.
+    int32_t file_in_use(const std::string& path);
+
     // ---- fields several subsystems touch ------------------------------------------
     bool resizing = false;
     bool activated = false;
+    int popup_open = 0;  // index + 1 of the open picker pop-up, 0 = none
+
+    // Calls into subsystems not built in this folder. Each stays empty (the call
+    // does nothing) until its owner provides it; owners replace the call by their
+    // own method when they land.
+    struct Hooks {
+        std::function<void(int mode)> plot;  // f1::plot, the tile map
+    };
+    static inline Hooks hooks;
+
+    // Runs `fn` for mouse events of `type` on `w` (the design's MouseDown,
+    // MouseUp, MouseMove of controls that Qt gives no signal for). With
+    // `consume` the event goes no further (not to the control's container).
+    void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume = true);
 
     // ---- layout and panels ----------------------------------------------------
+    // The layout pass; runs on every size change.
+    void Form_Resize();
+    // Centres a window on the screen.
+    void cent(QWidget* form);
+    // Places the backing shape bktxt(n) behind `ctl` and fills it with its colour.
+    void set_txt(QWidget* ctl, int n);
+    void VS_Change();
+    void vs1_Change();
+    void Frame5_MouseDown();
+    void Label23_MouseDown();
+    void Command7_Click(int index);
+    // Restacks the step panels.
+    void framesetup();
+    void Command3_Click(int index);
+    void V2_Change();
+    // Start-up steps of the panels and the layout (run by Form_Load): record
+    // and collapse the panels; then arrange the regions before the first show.
+    void panels_init();
+    void layout_init();
+    int32_t tilemap_x_offset = 0;  // twips; the tile map also calls them scroll_x/scroll_y
+    int32_t tilemap_y_offset = 0;
+    std::array<int32_t, 11> panel_open_heights{};
+    std::array<int32_t, 11> panel_closed_heights{};
 
     // ---- action buttons ---------------------------------------------------------
+    enum ButtonState { idle = 1, ready = 2, done = 3, failed = 4 };
+    // Repaints action button `index` (0..4) in `state` (1..4).
+    void p4(int index, int state);
+    void setbarzero();
+
+    // ---- hover outlines and utilities ----------------------------------------------
+    void mousemv(QWidget* ctl);
+    void cmo();
+    void text12col(int flag);
+    void cap(const std::string& text);
+    void mxjbs();
+    bool dir_exist(const std::string& path);
+    void echotagload();
+    std::string daymonth();
 
     // ---- settings ---------------------------------------------------------------
+    // Tile-map view state kept in the settings file. The settings file's own
+    // names for the saved scroll bars are hs_max_saved, vs_max_saved,
+    // hs_value_saved and vs_value_saved; the tile map calls the offsets
+    // scroll_x and scroll_y.
+    float zoom = 1.0f;
+    int32_t tilemap_hs_max = 0;
+    int32_t tilemap_vs_max = 0;
+    int16_t tilemap_hs_value = 0;
+    int16_t tilemap_vs_value = 0;
 
     // ---- tile map and splitting ---------------------------------------------------
 
     // ---- map compilation and output -----------------------------------------------
 
     // ---- Garmin installation ---------------------------------------------------------
+    // The family ID bytes of the product made last ("LL,HH"); not empty while a
+    // product is ready to register. (Also called tdb_fid.)
+    std::string family_id_bytes;
+    std::string getruntext(const std::string& root, const std::string& path, int depth);
+    std::string go_mapsource(const std::string& root, const std::string& path, const std::string& value_name);
+    std::string GetSID();
+    std::string adminmsg(const std::string& detail);
+    void nolastone();
+    void regi(std::string& path);
 
     // ---- styles and TYP ----------------------------------------------------------------
     // Style list and the current style's file labels.
@@ -282,35 +362,47 @@ public:
     void Timer1_Timer();
     // The tool strip of outside editors and the Style Doctor.
     void Image3_MouseUp(int index);
-    int16_t popup_open = 0;  // index + 1 of the picker whose pop-up is marked open
     // Connects this part's handlers to the controls; the constructor runs it.
     void wire_styles();
-    QObject* styles_events = nullptr;  // mouse-event dispatcher of these controls
+    // Makes a click on style-file label `index` open its file.
+    void watch_style_file(int index);
+    // Starts an outside program with its arguments (each one argument, blanks
+    // and all) through the shell; a file that is no program gives 31 (nothing
+    // is associated with it) and is not handed on.
+    int start_tool(const std::string& verb, const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, int show);
 
     // Calls into parts of the program built elsewhere; an empty hook does nothing.
     struct StyleHooks {
         std::function<void()> msl_Click;       // the Settings action (dialog on settings_tab)
         std::function<void()> mdoctor_Click;   // opens the Style Doctor
         std::function<bool()> doctor_visible;  // the Style Doctor window is shown
-        std::function<void()> echotagload;     // starts the echo-tags program
-        // Starts a program or opens a folder as the shell does: verb, file, its
-        // arguments (each one argument), working folder, show flag; returns the
-        // shell's result code (> 32 success, 2 not found, 31 no program for it).
-        std::function<int(const std::string&, const std::string&, const std::vector<std::string>&,
-                          const std::string&, int)>
-            shell;
     };
     static inline StyleHooks style_hooks;
-    // Every start of an outside program or folder of this part goes through here.
-    int style_shell(const std::string& verb, const std::string& file, const std::vector<std::string>& args,
-                    const std::string& dir, int show);
 
     // ---- contours and DEM ----------------------------------------------------------------
 
     // ---- converters, scripts and web tools ---------------------------------------------------
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void create_controls();
     void create_menus();
+    void wire_mainwindow();
+    // Hover handlers.
+    void p44_MouseMove(int index);
+    void Frame7_MouseMove(int index);
+    void Frame4_MouseMove();
+    void Frame2_MouseMove();
+    void watch_style_label(QWidget* label);
+    struct MouseHandler {
+        int type;
+        std::function<void(QMouseEvent*)> fn;
+        bool consume;
+    };
+    std::multimap<QObject*, MouseHandler> mouse_handlers_;
     static f1* instance_;
 };

@@ -310,14 +310,14 @@ void f1::create_controls() {
         cmd.set(i, icon(Frame2, indexed("cmd", i), viewText[i], QColor(70, 120, 190), 120 + i * 450, 60, 360, 360));
     Shape10 = shape(Frame2, "Shape10", 110, 50, 380, 380, true);
     Shape10->setBorderWidth(3);
-    Label8 = label(Frame2, "Label8", "", 2100, 120, 3300, 260);
+    Label8 = label(Frame2, "Label8", "", 1860, 30, 2800, 240);
     Label8->setCursor(Qt::PointingHandCursor);
-    Shape5.set(0, shape(Frame2, indexed("Shape5", 0), 5600, 150, 3000, 200, true));
-    Shape5.set(1, shape(Frame2, indexed("Shape5", 1), 5600, 150, 15, 200, true));
-    Shape8 = shape(Frame2, "Shape8", 5600, 380, 15, 60, false);
-    Shape7 = shape(Frame2, "Shape7", 5600, 380, 15, 60, false);
-    Label15 = label(Frame2, "Label15", "0:00", 8750, 120, 700, 260);
-    Label6 = label(Frame2, "Label6", "0", 9500, 120, 900, 260);
+    Shape5.set(0, shape(Frame2, indexed("Shape5", 0), 1860, 300, 1900, 150, true));
+    Shape5.set(1, shape(Frame2, indexed("Shape5", 1), 1860, 300, 15, 150, true));
+    Shape8 = shape(Frame2, "Shape8", 1860, 460, 15, 40, false);
+    Shape7 = shape(Frame2, "Shape7", 1860, 460, 15, 40, false);
+    Label15 = label(Frame2, "Label15", "0:00", 3820, 255, 420, 240);
+    Label6 = label(Frame2, "Label6", "0", 4260, 255, 400, 240);
     Command16 = button(Frame2, "Command16", "Locate run.bat", 10500, 60, 1400, 360, false);
 
     HS = named(new platform::ScrollBar(Qt::Horizontal, form), "HS");
@@ -345,19 +345,19 @@ void f1::create_controls() {
         const char* text;
         const char* tip;
     };
-    double x = 12328;
+    double x = 10036;
     for (Tool t : {Tool{8, "+", "Health Check"}, {1, "T", "View Current TYP "}, {4, "P", "Pelvrin"},
                    {6, "D", "TDB Editor"}, {0, "E", "Editor"}, {9, "#", "Echo Tags "}}) {
-        auto* box = frame(form, indexed("Picture5", t.k), x, 10104, 336, 336);
+        auto* box = frame(form, indexed("Picture5", t.k), x, 10072, 336, 336);
         box->setFrameShape(QFrame::NoFrame);
         Picture5.set(t.k, box);
-        Image3.set(t.k, icon(form, indexed("Image3", t.k), t.text, QColor(90, 90, 140), x, 10104, 336, 336));
+        Image3.set(t.k, icon(form, indexed("Image3", t.k), t.text, QColor(90, 90, 140), x, 10072, 336, 336));
         Image3[t.k]->setToolTip(t.tip);
         x += 396;
     }
-    Picture5.set(2, frame(form, indexed("Picture5", 2), 12328, 10104, 336, 336, false));
+    Picture5.set(2, frame(form, indexed("Picture5", 2), 10036, 10072, 336, 336, false));
     Picture5[2]->setToolTip(" Style Editor");
-    Shape1 = shape(form, "Shape1", 12298, 10074, 396, 396, true);
+    Shape1 = shape(form, "Shape1", 10006, 10042, 396, 396, true);
     Shape1->setBorderColor(RGB(128, 128, 128));
     Shape1->setBorderWidth(2);
     Image5 = icon(form, "Image5", "S", QColor(70, 120, 190), 13776, 36, 384, 372);
@@ -425,6 +425,20 @@ void f1::create_controls() {
     for (auto& [k, box] : Picture5) box->lower();
     Shape1->raise();
     for (auto& [k, img] : Image3) img->raise();
+
+    // Outline shapes: a thin frame, nothing filled.
+    for (auto& [i, o] : outlinebtn) {
+        o->setBorderColor(i == 3 ? RGB(128, 128, 128) : RGB(0, 0, 255));
+        o->setBorderWidth(2);
+    }
+    Shape10->setBorderColor(RGB(0, 0, 192));
+    for (auto& [n, b] : bktxt) b->setBorderWidth(0);
+    Shape3->setBorderWidth(0);
+    Shape3->setFillColor(RGB(255, 255, 255));
+    Shape5[0]->setBorderColor(RGB(128, 128, 128));
+    Shape5[1]->setBorderWidth(0);
+    Shape5[1]->setFillColor(RGB(51, 153, 255));
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame5, Frame9, Frame1, frame12, fram1}) w->setAutoFillBackground(true);
 
     create_menus();
 }

@@ -1,6 +1,8 @@
 #include "platform/vbcontrols.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QVariant>
 #include <algorithm>
@@ -174,12 +176,18 @@ uint32_t from_qc(const QColor& c) {
 void set_back_color(QWidget* w, uint32_t rgb) {
     if (!w) return;
     w->setProperty(kBackProp, static_cast<uint>(rgb));
+    // Only the role the widget paints its own background with, so that a
+    // container's colour does not reach the text boxes inside it.
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, qc(rgb));
-    pal.setColor(QPalette::Base, qc(rgb));
-    pal.setColor(QPalette::Button, qc(rgb));
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractScrollArea*>(w)) {
+        pal.setColor(QPalette::Base, qc(rgb));
+    } else if (qobject_cast<QAbstractButton*>(w) && !qobject_cast<QCheckBox*>(w)) {
+        pal.setColor(QPalette::Button, qc(rgb));
+    } else {
+        pal.setColor(QPalette::Window, qc(rgb));
+        w->setAutoFillBackground(true);
+    }
     w->setPalette(pal);
-    w->setAutoFillBackground(true);
 }
 
 uint32_t back_color(const QWidget* w) {

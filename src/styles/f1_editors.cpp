@@ -1,39 +1,20 @@
 // The tool strip: the style editor, the TYP editor on the current TYP, the
 // image-to-TYP tool, the TDB editor, the Style Doctor and the echo-tags program;
-// and the one place where this part starts outside programs and folders.
-#include <QDir>
+// and the start of an outside program with its arguments.
 #include <QFileInfo>
 #include <QFrame>
-#include <QProcess>
 
 #include "mainwindow/f1.h"
+#include "platform/cmdline.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/shell.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "shared/strutil.h"
 #include "styles/stylerules.h"
 
 namespace {
-
-// Shell result codes, as Windows gives them.
-constexpr int kNotFound = 2;
-constexpr int kBadFormat = 11;
-constexpr int kNoAssociation = 31;
-constexpr int kStarted = 42;
-
-// Starts a program with its arguments as a list (no shell, so no blank or quote
-// in a path can split it or become a command), or opens a folder in the file
-// manager. Until the program-wide shell execution is in, this is that stand-in.
-int start_detached(const std::string& file, const std::vector<std::string>& args, const std::string& dir) {
-    const std::string path = platform::resolve(file);
-    if (platform::is_dir(path))
-        return QProcess::startDetached("xdg-open", {QString::fromStdString(path)}) ? kStarted : kNoAssociation;
-    QStringList list;
-    for (const std::string& a : args) list << QString::fromStdString(a);
-    const QString wd = dir.empty() ? QDir::currentPath() : QString::fromStdString(platform::resolve(dir));
-    return QProcess::startDetached(QString::fromStdString(path), list, wd) ? kStarted : kBadFormat;
-}
 
 struct Tool {
     const char* name;
@@ -42,14 +23,16 @@ struct Tool {
 
 }  // namespace
 
-int f1::style_shell(const std::string& verb, const std::string& file, const std::vector<std::string>& args,
-                    const std::string& dir, int show) {
-    const std::string path = platform::resolve(file);
-    if (!platform::exists(path)) return kNotFound;
-    // A file that is no program has nothing to run it here.
-    if (!platform::is_dir(path) && !QFileInfo(QString::fromStdString(path)).isExecutable()) return kNoAssociation;
-    if (style_hooks.shell) return style_hooks.shell(verb, file, args, dir, show);
-    return start_detached(file, args, dir);
+int f1::start_tool(const std::string& verb, const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, int show) {
+    const std::string path = platform::resolve(program);
+    // The shell would open a file that is no program as a document, with none
+    // of our arguments: here nothing is associated with it.
+    if (platform::is_file(path) && !QFileInfo(QString::fromStdString(path)).isExecutable())
+        return platform::SE_ERR_NOASSOC;
+    std::vector<std::string> quoted;
+    for (const std::string& a : args) quoted.push_back(platform::quote_arg(a));
+    return platform::shell_execute(verb, program, str::join(quoted, " "), dir, show);
 }
 
 void f1::Image3_MouseUp(int index) {
@@ -76,7 +59,7 @@ void f1::Image3_MouseUp(int index) {
             if (style_hooks.mdoctor_Click) style_hooks.mdoctor_Click();
             return;
         case 9:
-            if (style_hooks.echotagload) style_hooks.echotagload();
+            echotagload();
             return;
         default:
             return;
@@ -89,5 +72,5 @@ void f1::Image3_MouseUp(int index) {
         return;
     }
     if (QFrame* box = Picture5[index]) box->setFrameShape(QFrame::NoFrame);
-    if (style_shell("Open", program, args, "", 0) == kNoAssociation) Module1::no_association_msg("exe");
+    if (start_tool("Open", program, args, "", 0) == platform::SE_ERR_NOASSOC) Module1::no_association_msg("exe");
 }

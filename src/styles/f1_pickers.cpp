@@ -58,7 +58,7 @@ void f1::picture4_MouseDown(int index) {
     platform::tw_move(Frame10, left, top);
     Frame10->raise();
     Frame10->show();
-    popup_open = static_cast<int16_t>(index + 1);
+    popup_open = index + 1;
     Timer1->start();
 }
 

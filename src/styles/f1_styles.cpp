@@ -7,6 +7,7 @@
 #include "mainwindow/f1.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/shell.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
@@ -94,8 +95,8 @@ void f1::getstyle_names() {
         platform::set_fore_color(l, RGB(21, 142, 209));
         l->setGeometry(first->geometry());
         l->hide();
-        if (styles_events) l->installEventFilter(styles_events);
         Label18.set(static_cast<int>(i), l);
+        watch_style_file(static_cast<int>(i));
         Module1::do_events();
     }
     g::style_file_count = static_cast<int16_t>(labels.size() - 1);
@@ -137,7 +138,7 @@ void f1::Label18_Click(int index) {
         platform::msgbox(Module1::msg(89) + " " + file);
         return;
     }
-    style_shell("", g::styleeditor_path, {platform::resolve(file)}, g::app_dir, 0);
+    start_tool("", g::styleeditor_path, {platform::resolve(file)}, g::app_dir, 0);
 }
 
 void f1::Command19_Click() {
@@ -153,7 +154,7 @@ void f1::Command19_Click() {
         platform::msgbox(Module1::msg(62));
         return;
     }
-    style_shell("", g::styles_dir, {}, g::app_dir, 1);
+    platform::shell_execute("", g::styles_dir, "", g::app_dir, 1);
 }
 
 void f1::Command19_MouseMove() { Command19->setToolTip(QString::fromStdString(g::styles_dir_tip)); }

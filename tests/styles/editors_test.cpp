@@ -42,7 +42,7 @@ TEST_F(Editors, TheTypEditorGetsTheCurrentTypAsOneArgument) {
     const std::string out = tmp.file("args.txt");
     ASSERT_TRUE(stylestest::write_recorder(script, out));
     g::typeditor_path = tmp.file("tools/wdl/5.exe");  // an old setting: repaired on use
-    f1::style_hooks.shell = nullptr;                   // start it for real
+    platform::shell::record(false);  // start it for real
 
     f1 w;
     w.show();
@@ -59,7 +59,7 @@ TEST_F(Editors, TheTypEditorWarnsAndStillStarts) {
     const std::string out = tmp.file("args.txt");
     g::typeditor_path = tmp.file("tools/typedit");
     ASSERT_TRUE(stylestest::write_recorder(g::typeditor_path, out));
-    f1::style_hooks.shell = nullptr;
+    platform::shell::record(false);
     f1 w;
     // No TYP at all: the editor starts without a file.
     w.Image3_MouseUp(1);
@@ -99,31 +99,30 @@ TEST_F(Editors, AMissingOrUnusableProgramSendsTheUserToSettings) {
         EXPECT_EQ(boxes().back(), c.box) << c.button;
         EXPECT_EQ(settings_opened, 1) << c.button;
         EXPECT_EQ(g::settings_tab, 4);
-        EXPECT_TRUE(started.empty());
+        EXPECT_TRUE(started().empty());
     }
     // A file that is no program: nothing runs it.
     g::pelvrin_exe = text_file;
     answers.a->log.clear();
     w.Image3_MouseUp(4);
     EXPECT_EQ(boxes(), (std::vector<std::string>{"Cannot launch file . No association with 'exe' files."}));
-    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(started().empty());
 
     // Found: started with no parameter and no working folder.
     g::tdbeditor_exe = program;
     w.Image3_MouseUp(6);
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].verb, "Open");
-    EXPECT_EQ(started[0].file, program);
-    EXPECT_TRUE(started[0].args.empty());
-    EXPECT_EQ(started[0].dir, "");
+    ASSERT_EQ(started().size(), 1u);
+    EXPECT_EQ(started()[0].verb, "Open");
+    EXPECT_EQ(started()[0].file, program);
+    EXPECT_EQ(started()[0].params, "");
+    EXPECT_EQ(started()[0].dir, "");
 }
 
 TEST_F(Editors, StyleDoctorAndEchoTagsButtons) {
     bool visible = true;
-    int doctor = 0, echo = 0;
+    int doctor = 0;
     f1::style_hooks.doctor_visible = [&] { return visible; };
     f1::style_hooks.mdoctor_Click = [&] { ++doctor; };
-    f1::style_hooks.echotagload = [&] { ++echo; };
     f1 w;
     w.Image3_MouseUp(8);
     EXPECT_EQ(doctor, 0) << "an open Style Doctor is left as it is";
@@ -132,9 +131,10 @@ TEST_F(Editors, StyleDoctorAndEchoTagsButtons) {
     w.Image3_MouseUp(8);
     EXPECT_EQ(doctor, 1);
     EXPECT_FALSE(g::doctor_compact) << "the full window, not the compact TYP check";
+    // The echo-tags program beside the program is not there.
     QTest::mouseClick(w.Image3[9], Qt::LeftButton);
-    EXPECT_EQ(echo, 1);
-    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"Cannot find file  echotags.exe"}));
+    EXPECT_TRUE(started().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mainwindow/f1.h"
+#include "platform/shell.h"
 #include "shared/globals.h"
 #include "testutil.h"
 
@@ -75,15 +76,9 @@ inline std::vector<std::string> labels(const f1& w) {
     return v;
 }
 
-struct Shell {
-    std::string verb, file;
-    std::vector<std::string> args;
-    std::string dir;
-    int show;
-};
-
-// Every test starts from a clean main window state and records what would be
-// started instead of starting it (tests that start a real script clear `shell`).
+// Every test starts from a clean main window state and records what the shell
+// would start instead of starting it (tests that start a real script switch
+// the record off).
 class StyleTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -99,18 +94,17 @@ protected:
         g::doctor_compact = true;
         f1::style_hooks = {};
         f1::style_hooks.msl_Click = [this] { ++settings_opened; };
-        f1::style_hooks.shell = [this](const std::string& verb, const std::string& file,
-                                       const std::vector<std::string>& args, const std::string& dir, int show) {
-            started.push_back({verb, file, args, dir, show});
-            return 42;
-        };
+        platform::shell::record(true);
     }
-    void TearDown() override { f1::style_hooks = {}; }
+    void TearDown() override {
+        platform::shell::record(false);
+        f1::style_hooks = {};
+    }
+    static const std::vector<platform::shell::Call>& started() { return platform::shell::calls(); }
 
     testutil::TempDir tmp;
     testutil::Answers answers;
     int settings_opened = 0;
-    std::vector<Shell> started;
 };
 
 }  // namespace stylestest

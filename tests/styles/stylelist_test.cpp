@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/vbcontrols.h"
+#include "platform/widgets.h"
+#include "platform/cmdline.h"
 #include "stylefixture.h"
 
 namespace {
@@ -113,16 +115,16 @@ TEST_F(StyleList, StylePickerCaptionAndBuildCheck) {
     // "Info" wants a picked style, then opens the styles folder itself.
     w.Command19_Click();
     EXPECT_EQ(last_box(), "Please select a valid style.");
-    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(started().empty());
     w.Text4[0]->setText("mine");
     w.popup_open = 2;
     QTest::mouseClick(w.Command19, Qt::LeftButton);
     EXPECT_EQ(w.popup_open, 0);
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].file, g::styles_dir);
-    EXPECT_TRUE(started[0].args.empty());
-    EXPECT_EQ(started[0].dir, g::app_dir);
-    EXPECT_EQ(started[0].show, 1);
+    ASSERT_EQ(started().size(), 1u);
+    EXPECT_EQ(started()[0].file, g::styles_dir);
+    EXPECT_EQ(started()[0].params, "");
+    EXPECT_EQ(started()[0].dir, g::app_dir);
+    EXPECT_EQ(started()[0].show, 1);
     g::styles_dir_tip = "/the/start/folder";
     w.Command19_MouseMove();
     EXPECT_EQ(w.Command19->toolTip(), "/the/start/folder");
@@ -180,21 +182,27 @@ TEST_F(StyleList, ClickingAFileLabelOpensItInTheStyleEditor) {
     EXPECT_EQ(last_box(), "Please locate Editor (Notepad+) in Settings.");
     EXPECT_EQ(settings_opened, 1);
     EXPECT_EQ(g::settings_tab, 4);
-    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(started().empty());
+
+    // The window outlines a new label under the pointer as it does the first.
+    QTest::mouseMove(w.Label18[2], QPoint(3, 3));
+    EXPECT_TRUE(w.outlinebtn[3]->isVisible());
+    EXPECT_TRUE(w.outlinebtn[3]->geometry().contains(w.Label18[2]->geometry()));
 
     g::styleeditor_path = tmp.file("bin/edit");
     stylestest::write_recorder(g::styleeditor_path, tmp.file("args"));
     QTest::mouseClick(w.Label18[2], Qt::LeftButton);
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].file, g::styleeditor_path);
-    EXPECT_EQ(started[0].args, (std::vector<std::string>{g::styles_dir + "/My Style/inc/access"}));
-    EXPECT_EQ(started[0].dir, g::app_dir);
-    EXPECT_EQ(started[0].show, 0);
+    ASSERT_EQ(started().size(), 1u);
+    EXPECT_EQ(started()[0].file, g::styleeditor_path);
+    EXPECT_EQ(platform::split_params(started()[0].params),
+              (std::vector<std::string>{g::styles_dir + "/My Style/inc/access"}));
+    EXPECT_EQ(started()[0].dir, g::app_dir);
+    EXPECT_EQ(started()[0].show, 0);
 
     QFile::remove(QString::fromStdString(g::styles_dir + "/My Style/points"));
     w.Label18_Click(1);
     EXPECT_EQ(last_box(), "Cannot find  " + g::styles_dir + "/my style/points");
-    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(started().size(), 1u);
 }
 
 }  // namespace

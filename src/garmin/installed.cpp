@@ -1,0 +1,301 @@
+#include "garmin/installed.h"
+
+#include "garmin/helpers.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+
+#include <algorithm>
+
+namespace garmin {
+
+const std::string kListHeader = "     \tProduct\tFID\tTYP File\tLocation";
+
+namespace {
+
+constexpr size_t kColumnWidth = 17;
+
+// Column widths count characters, not bytes, so a UTF-8 name is never cut inside a character.
+size_t char_count(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string first_chars(const std::string& s, size_t count) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && n++ == count) return s.substr(0, i);
+    return s;
+}
+
+std::string without_quotes(const std::string& s) { return str::replace_all(s, "\"", ""); }
+
+// The text from the line's first double quote on, without quotes; nullopt without a quote.
+bool quoted_tail(const std::string& line, std::string& out) {
+    size_t q = line.find('"');
+    if (q == std::string::npos) return false;
+    out = without_quotes(line.substr(q));
+    return true;
+}
+
+// Every ".typ", in any case, taken out.
+std::string without_typ(const std::string& s) {
+    std::string out = s;
+    for (size_t p; (p = str::lower(out).find(".typ")) != std::string::npos;) out.erase(p, 4);
+    return out;
+}
+
+std::string fid_of(const std::string& low_hex, const std::string& high_hex) {
+    if (low_hex.size() != 2 || high_hex.size() != 2) return {};
+    long lo = std::strtol(low_hex.c_str(), nullptr, 16), hi = std::strtol(high_hex.c_str(), nullptr, 16);
+    return std::to_string(hi * 256 + lo);
+}
+
+// The first .tdb file of a product folder, "" when there is none.
+std::string first_tdb(const std::string& product_dir) {
+    if (!platform::is_dir(product_dir)) return {};
+    std::vector<std::string> tdbs = list_files(product_dir, "*.tdb");
+    return tdbs.empty() ? std::string() : product_dir + "/" + tdbs.front();
+}
+
+// Product name and family ID from a product folder's TDB file; false leaves the row as it is.
+bool read_product(Row& row, const std::string& product_dir) {
+    std::string tdb = first_tdb(product_dir);
+    if (tdb.empty()) return false;
+    std::vector<std::string> parts = str::split(Module1::read_tdb_header(tdb, 4), "\r");
+    if (parts.size() != 5) return false;
+    std::string fid = fid_of(parts[1], parts[2]);
+    if (fid.empty()) return false;
+    row[1] = parts[0];
+    row[2] = fid;
+    return true;
+}
+
+// The family ID of a family that names only a TYP file: from the first .tdb of
+// the "Product1" folder beside the TYP file.
+std::string fid_beside_typ(const std::string& typ_path) {
+    std::string folder = Module1::path_part(typ_path, 2);
+    if (folder.empty() || folder == "/") return "???";
+    std::string tdb = first_tdb(folder + "Product1");
+    std::vector<std::string> bytes = str::split(Module1::read_tdb_header(tdb, 3), ",");
+    std::string fid = bytes.size() == 2 ? fid_of(bytes[0], bytes[1]) : std::string();
+    return fid.empty() ? "???" : fid;
+}
+
+// One registry family block: its row, and whether its location lies in `folder`.
+Row family_row(const std::string& block, const std::string& folder, bool& found) {
+    const bool no_tdb = !str::contains(block, ".tdb");
+    std::vector<std::string> lines = str::split(block, "\r\n");
+    Row row{str::trim(lines[0]), "XXXXX", "XXXXX", "XXXXX", "XXXXX"};
+    if (no_tdb) row[1] = " ";
+    for (std::string line : lines) {
+        std::string text;
+        // An unreadable TDB file leaves the placeholder.
+        if (str::icontains(line, ".tdb") && quoted_tail(line, text)) {
+            std::string product = Module1::read_tdb_header(text, 1);
+            if (!product.empty()) row[1] = product;
+        }
+        // The family ID line is the only one that starts with "#"; a "#" or "$"
+        // inside a path must not be taken for it.
+        if (str::starts_with(line, "#")) {
+            line = str::replace_all(str::replace_all(line, "#", ""), "$", "");
+            row[2] = str::trim(line);
+        }
+        if (str::icontains(line, ".tdb") && quoted_tail(line, line)) {
+            line = str::replace_all(line, "//", "/");
+            if (str::contains(line, "/")) {
+                line = line.substr(0, line.rfind('/') + 1);
+                if (!platform::is_dir(line)) line = "?? " + line;
+                row[4] = line;
+            }
+            if (!line.empty() && str::contains(folder, line)) found = true;
+        }
+        if (str::contains(line, "> TYP =") && quoted_tail(line, text)) {
+            // The TYP column shows the name in lower case; the location keeps the
+            // path's spelling, which a case-sensitive file system needs.
+            std::string path = without_typ(text);
+            if (no_tdb) {
+                row[2] = fid_beside_typ(text);
+                row[4] = path;
+            }
+            row[3] = Module1::path_part(str::lower(path), 0);
+        }
+    }
+    return row;
+}
+
+unsigned first_code(const std::string& s, bool fold) {
+    if (s.empty()) return 0;
+    unsigned char c = static_cast<unsigned char>(s[0]);
+    return fold ? static_cast<unsigned char>(std::tolower(c)) : c;
+}
+
+}  // namespace
+
+std::string fit_column(const std::string& text, int column) {
+    std::string out = text;
+    const size_t n = char_count(text);
+    if (n > kColumnWidth) {
+        if (column != 4) out = first_chars(text, kColumnWidth - 1);
+    } else if (column != 2) {
+        out += std::string(kColumnWidth - n, '.');
+    }
+    return str::trim(out).empty() ? "???" : out;
+}
+
+std::string visible_row(const Row& row) {
+    std::string out;
+    for (int c = 0; c < 5; ++c) out += fit_column(row[static_cast<size_t>(c)], c) + "\t";
+    return out;
+}
+
+void sort_rows(std::vector<Row>& rows) {
+    if (rows.size() < 2) return;
+    Module1::busy_cursor();
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < rows.size(); ++i) {
+            if (first_code(rows[i][0], true) > first_code(rows[i + 1][0], true)) {
+                std::swap(rows[i], rows[i + 1]);
+                swapped = true;
+            }
+            Module1::do_events();
+        }
+    }
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < rows.size(); ++i) {
+            const std::string &a = rows[i][0], &b = rows[i + 1][0];
+            if (a.empty() || b.empty() || a[0] != b[0]) continue;
+            for (size_t k = 1; k < std::min(a.size(), b.size()); ++k) {
+                if (a[k] == b[k]) continue;
+                if (static_cast<unsigned char>(a[k]) > static_cast<unsigned char>(b[k])) {
+                    std::swap(rows[i], rows[i + 1]);
+                    swapped = true;
+                }
+                break;
+            }
+            Module1::do_events();
+        }
+    }
+}
+
+std::string basecamp_maps_dir() {
+    const std::string shared = platform::programdata_dir() + "/Garmin/Maps";
+    if (platform::is_dir(shared)) return platform::resolve(shared);
+    return platform::resolve(platform::appdata_dir() + "/Garmin/Maps");
+}
+
+InstalledList define_list(const RegistryDump& dump, const std::string& folder) {
+    InstalledList list;
+    std::string families;
+    for (size_t p = dump.pieces.size(); p-- > 1;) {
+        if (dump.pieces[p].empty()) continue;
+        list.rows.push_back(family_row(dump.pieces[p], folder, list.found));
+        families += "," + list.rows.back()[0];
+        Module1::do_events();
+    }
+    list.reg_families = families + ",";
+
+    const std::string maps = basecamp_maps_dir();
+    for (const std::string& sub : list_folders(maps)) {
+        if (!str::icontains(sub, ".gmap")) continue;
+        const std::string full = maps + "/" + sub;
+        std::vector<std::string> typs = list_files(full, "*.typ");
+        if (typs.empty()) continue;
+        Row row{"Installed", "XXX", "XXX", typs.front(), full};
+        read_product(row, full + "/Product1");
+        Module1::do_events();
+        list.rows.push_back(row);
+    }
+
+    if (!dump.installed.empty()) {
+        std::vector<std::string> pieces = str::split(without_quotes(dump.installed), "\r");
+        for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+            const std::string& piece = pieces[i];
+            size_t eq = piece.find('=');
+            if (eq == std::string::npos) continue;
+            size_t next = piece.find('=', eq + 1);
+            std::string value = str::trim(piece.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1));
+            if (value.empty()) continue;
+            const std::string product = str::replace_all(value + "/Product1", "//", "/");
+            Row row{"Installed", "XXX", "XXX", "XXX", product};
+            if (!read_product(row, product)) continue;
+            Module1::do_events();
+            list.rows.push_back(row);
+        }
+    }
+
+    sort_rows(list.rows);
+    list.lines.push_back(kListHeader);
+    std::string fids;
+    for (const Row& row : list.rows) {
+        if (Module1::val(row[2]) != 0) fids += "," + row[2];
+        list.lines.push_back(visible_row(row));
+    }
+    list.reg_fids = fids + ",";
+    Module1::normal_cursor();
+    return list;
+}
+
+std::optional<InstalledList> read_installed(const std::string& folder, std::string* store_error) {
+    std::string error;
+    RegistryDump dump = registry_dump(&error);
+    if (store_error) *store_error = error;
+    if (!error.empty()) return std::nullopt;
+    return define_list(dump, folder);
+}
+
+CurrentMark mark_current(const InstalledList& list, const std::string& family_id, const std::string& prefix) {
+    CurrentMark mark;
+    if (family_id.empty()) return mark;
+    for (size_t k = 0; k < list.lines.size(); ++k) {
+        if (!str::contains(list.lines[k], family_id)) continue;
+        mark.line = static_cast<int>(k);
+        mark.caption = "* " + prefix + " Current : " + (k >= 1 && k - 1 < list.rows.size() ? list.rows[k - 1][1] : "");
+        break;
+    }
+    return mark;
+}
+
+CurrentMark current_product(const InstalledList& list, int upload_target) {
+    const std::string prefix = upload_target == 0 ? "Basecamp" : "Mapsource:";
+    return mark_current(list, go_mapsource("HKEY_CURRENT_USER", mru_settings_key(upload_target), "MRUProduct"), prefix);
+}
+
+InstallCheck install_check(bool found, const std::string& map_target_dir, const std::string& overview_name) {
+    InstallCheck check;
+    check.registered = found;
+    if (found) return check;
+    const std::string problem = platform::registry::store_problem();
+    const std::string& n = g::crlf;
+    if (!problem.empty()) {
+        check.failure_box = adminmsg("Access to Registry denied." + n + n + problem);
+    } else if (map_target_dir != platform::garmin_maps_dir()) {
+        check.failure_box = "Use " + platform::garmin_maps_dir() + " as your map target directory and recreate map.";
+        check.open_settings = true;
+    } else {
+        check.failure_box = Module1::msg(97) + n + "Run program as Administrator" + n + n +
+                            "or go Tools --> 'Fix Registry Problem'" + n + n +
+                            "Install manually : Tools -->'Create Window Installer'." + n + n + "or double click on .reg file.";
+        // Only the family name had its blanks replaced in the product folder's name.
+        check.open_folder = map_target_dir + "/" + str::replace_all(overview_name, " ", "_") + "/";
+    }
+    return check;
+}
+
+std::string launch_question(bool script_mode, const std::string& map_name, int upload_target) {
+    static const char* const kTargets[] = {"Basecamp", "Mapsource", "QLandkarteGT", "HomePort"};
+    const std::string name = script_mode ? "Map" : "'" + map_name + "'";
+    std::string target = upload_target >= 0 && upload_target < 4 ? kTargets[upload_target] : "";
+    if (g::language_text.empty()) target = "Launch " + target;
+    const std::string head = name + " " + Module1::msg(194) + g::crlf + g::crlf;
+    if (g::language_file.empty()) return head + g::lang_words[5] + " " + target + "?";
+    return head + Module1::msg(23);
+}
+
+}  // namespace garmin

@@ -1,0 +1,172 @@
+// Hover outlines, the view-icon outline, the map-name box colour and the
+// plumbing that gives plain widgets the design's mouse events.
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "mainwindow/actionbutton.h"
+#include "mainwindow/f1.h"
+#include "platform/vbcontrols.h"
+#include "platform/widgets.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+
+namespace {
+
+// Moves `shape` around `ctl` with margin m (twips, in ctl's container) and
+// shows it. A control whose place cannot be read leaves the outline where it is.
+void outline(platform::Shape* shape, QWidget* ctl, double m) {
+    if (!shape) return;
+    if (ctl) {
+        platform::TwipsRect r = platform::tw_rect(ctl);
+        platform::tw_set(shape, r.left - m, r.top - m, r.width + 2 * m, r.height + 2 * m);
+    }
+    shape->show();
+    shape->raise();
+}
+
+void hide_if(QWidget* w) {
+    if (w) w->hide();
+}
+
+// The index of a control-array element from its object name "Name(i)", or -1.
+int element_index(const QObject* o, const QString& name) {
+    if (!o) return -1;
+    const QString n = o->objectName();
+    if (!n.startsWith(name + "(") || !n.endsWith(")")) return -1;
+    bool ok = false;
+    int i = n.mid(name.size() + 1, n.size() - name.size() - 2).toInt(&ok);
+    return ok ? i : -1;
+}
+
+// True when the pointer is over the container itself, not over one of its
+// controls (the design raises a container's mouse events only there).
+bool on_own_area(QWidget* container, QMouseEvent* e) { return container->childAt(e->position().toPoint()) == nullptr; }
+
+}  // namespace
+
+void f1::on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume) {
+    if (!w) return;
+    if (type == QEvent::MouseMove) w->setMouseTracking(true);
+    if (mouse_handlers_.find(w) == mouse_handlers_.end()) {
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, this, [this](QObject* o) { mouse_handlers_.erase(o); });
+    }
+    mouse_handlers_.emplace(w, MouseHandler{type, std::move(fn), consume});
+}
+
+void f1::watch_style_label(QWidget* label) {
+    if (!label || element_index(label, "Label18") < 0 || mouse_handlers_.count(label)) return;
+    on_mouse(label, QEvent::MouseMove, [this, label](QMouseEvent*) { outline(outlinebtn[3], label, 30); });
+}
+
+bool f1::eventFilter(QObject* watched, QEvent* event) {
+    const int type = event->type();
+    if (type == QEvent::ChildPolished && watched == Picture3) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) watch_style_label(static_cast<QWidget*>(child));
+    }
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return QMainWindow::eventFilter(watched, event);
+    bool consumed = false;
+    auto range = mouse_handlers_.equal_range(watched);
+    // Copy first: a handler may register or remove handlers.
+    std::vector<MouseHandler> run;
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second.type == type) run.push_back(it->second);
+    for (const MouseHandler& h : run) {
+        h.fn(static_cast<QMouseEvent*>(event));
+        consumed = consumed || h.consume;
+    }
+    return consumed || QMainWindow::eventFilter(watched, event);
+}
+
+void f1::mousemv(QWidget* ctl) { outline(outlinebtn[0], ctl, 30); }
+
+void f1::cmo() {
+    outline(Shape10, cmd[0], 10);
+    g::tile_view_mode = 0;
+}
+
+void f1::text12col(int flag) {
+    platform::set_back_color(Text12, flag == 0 ? RGB(240, 240, 240) : RGB(230, 230, 230));
+    set_txt(Text12, 12);
+}
+
+void f1::p44_MouseMove(int index) {
+    if (index == 1)
+        outline(outlinebtn[1], p44[1], 30);
+    else
+        outline(outlinebtn[2], p44[index], 30);
+}
+
+void f1::Frame7_MouseMove(int index) {
+    Module1::highlight_control(Frame7[index]);
+    hide_if(outlinebtn[0]);
+    hide_if(outlinebtn[1]);
+}
+
+void f1::Frame4_MouseMove() { hide_if(outlinebtn[2]); }
+
+void f1::Frame2_MouseMove() {
+    platform::set_fore_color(Label8, RGB(0, 0, 255));
+    hide_if(outlinebtn[2]);
+}
+
+// Connects the main window's own handlers of the layout, panels and hover.
+void f1::wire_mainwindow() {
+    const int move = QEvent::MouseMove, press = QEvent::MouseButtonPress, release = QEvent::MouseButtonRelease;
+    for (auto& [i, b] : p44) {
+        const int index = i;
+        connect(b, &ActionButton::mouseMove, this, [this, index] { p44_MouseMove(index); });
+    }
+    for (auto& [i, img] : Image2) {
+        QLabel* icon = img;
+        on_mouse(icon, move, [this, icon](QMouseEvent*) { outline(outlinebtn[2], icon, 30); });
+    }
+    for (QWidget* w : {static_cast<QWidget*>(Label22), static_cast<QWidget*>(Picture1)})
+        on_mouse(w, move, [this, w](QMouseEvent*) { mousemv(w); });
+    // Style-file labels come and go with the style: each is watched as it
+    // appears in the list.
+    watch_style_label(Label18[0]);
+    Picture3->installEventFilter(this);
+    for (auto& [k, img] : Image3) {
+        QLabel* icon = img;
+        on_mouse(icon, move, [this, icon](QMouseEvent*) { outline(Shape1, icon, 30); });
+    }
+    for (auto& [k, f] : Frame7) {
+        const int index = k;
+        QFrame* panel = f;
+        on_mouse(panel, move, [this, index, panel](QMouseEvent* e) {
+            if (on_own_area(panel, e)) Frame7_MouseMove(index);
+        });
+    }
+    on_mouse(Frame4, move, [this](QMouseEvent* e) {
+        if (on_own_area(Frame4, e)) Frame4_MouseMove();
+    });
+    on_mouse(Frame2, move, [this](QMouseEvent* e) {
+        if (on_own_area(Frame2, e)) Frame2_MouseMove();
+    });
+
+    // Panels and layout.
+    for (auto& [k, t] : Command3) {
+        const int index = k;
+        QLabel* toggle = t;
+        on_mouse(toggle, release, [this, index, toggle](QMouseEvent* e) {
+            if (toggle->rect().contains(e->position().toPoint())) Command3_Click(index);
+        });
+    }
+    connect(V2, &platform::ScrollBar::Change, this, &f1::V2_Change);
+    connect(V2, &platform::ScrollBar::Scroll, this, &f1::V2_Change);
+    connect(VS, &platform::ScrollBar::Change, this, &f1::VS_Change);
+    connect(VS, &platform::ScrollBar::Scroll, this, &f1::VS_Change);
+    connect(vs1, &platform::ScrollBar::Change, this, &f1::vs1_Change);
+    connect(vs1, &platform::ScrollBar::Scroll, this, &f1::vs1_Change);
+    on_mouse(Frame5, press, [this](QMouseEvent*) { Frame5_MouseDown(); });
+    on_mouse(Label23, press, [this](QMouseEvent*) { Label23_MouseDown(); });
+    connect(Command7[0], &QPushButton::clicked, this, [this] { Command7_Click(0); });
+}

@@ -1,0 +1,269 @@
+#include "platform/registry.h"
+#include "platform/sysinfo.h"
+#include "testutil.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace reg = platform::registry;
+using reg::View;
+
+namespace {
+
+// Every test has a store of its own.
+class Registry : public ::testing::Test {
+protected:
+    testutil::TempDir dir;
+    testutil::ScopedEnv home{"CARTOLOOM_HOME", dir.file("prog")};
+    testutil::ScopedEnv store{"CARTOLOOM_REGISTRY", dir.file("config/cartoloom/registry.reg")};
+
+    static std::string value_data(const std::string& key, const std::string& name, View view = View::Native) {
+        reg::Tree t;
+        EXPECT_TRUE(reg::load(t));
+        auto v = t.value(key, name, view);
+        return v ? v->data : "<missing>";
+    }
+};
+
+const std::string kFamilies = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin\\MapSource\\Families";
+
+struct ReadBack {
+    const char* what;
+    std::string reg;  // body after the REGEDIT4 line
+    std::string key;
+    View view;
+    std::string name;
+    uint32_t type;
+    std::string data;  // "<missing>" when the value must not exist
+};
+
+TEST_F(Registry, ImportsTheWholeSyntaxAndReadsItBack) {
+    const std::string sid = platform::sysinfo::user_sid();
+    const ReadBack cases[] = {
+        {"hex", "[" + kFamilies + "\\My Map]\r\n\"ID\"=hex:B4,18\r\n", kFamilies + "\\My Map", View::Native, "ID",
+         reg::REG_BINARY, "\xB4\x18"},
+        {"key and value names ignore case", "[" + kFamilies + "\\My Map]\r\n\"TYP\"=\"a.typ\"\r\n",
+         "hkey_local_machine\\software\\garmin\\mapsource\\families\\MY MAP", View::Native, "typ", reg::REG_SZ,
+         std::string("a.typ\0", 6)},
+        {"dword", "[HKEY_CURRENT_USER\\Software\\X]\n\"n\"=dword:0000000a\n\"m\"=dword:18B40001\n",
+         "HKEY_CURRENT_USER\\Software\\X", View::Native, "m", reg::REG_DWORD, std::string("\x01\x00\xB4\x18", 4)},
+        {"escapes", "[HKEY_CURRENT_USER\\Software\\X]\n\"p\"=\"C:\\\\Garmin\\\\\"\n\"q\"=\"say \\\"hi\\\"\"\n",
+         "HKEY_CURRENT_USER\\Software\\X", View::Native, "q", reg::REG_SZ, std::string("say \"hi\"\0", 9)},
+        {"backslashes", "[HKEY_CURRENT_USER\\Software\\X]\n\"p\"=\"C:\\\\Garmin\\\\\"\n", "HKEY_CURRENT_USER\\Software\\X",
+         View::Native, "p", reg::REG_SZ, std::string("C:\\Garmin\\\0", 11)},
+        {"default value", "[HKEY_CURRENT_USER\\Software\\X]\n@=\"dflt\"\n", "HKEY_CURRENT_USER\\Software\\X", View::Native,
+         "", reg::REG_SZ, std::string("dflt\0", 5)},
+        {"continued hex", "[HKEY_CURRENT_USER\\Software\\X]\n\"b\"=hex:01,02,\\\n  03,\\\r\n  04\n",
+         "HKEY_CURRENT_USER\\Software\\X", View::Native, "b", reg::REG_BINARY, "\x01\x02\x03\x04"},
+        {"hex(n) keeps its type", "[HKEY_CURRENT_USER\\Software\\X]\n\"q\"=hex(b):01,00,00,00,00,00,00,00\n",
+         "HKEY_CURRENT_USER\\Software\\X", View::Native, "q", reg::REG_QWORD, std::string("\x01\0\0\0\0\0\0\0", 8)},
+        {"empty hex", "[HKEY_CURRENT_USER\\Software\\X]\n\"e\"=hex:\n", "HKEY_CURRENT_USER\\Software\\X", View::Native,
+         "e", reg::REG_BINARY, ""},
+        {"comments and blanks", "; a comment\n\n  ;another\n[HKEY_CURRENT_USER\\Software\\X]\n \"a\" = \"1\" \n",
+         "HKEY_CURRENT_USER\\Software\\X", View::Native, "a", reg::REG_SZ, std::string("1\0", 2)},
+        {"32-bit view reads Wow6432Node",
+         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\F]\n\"ID\"=hex:01,02\n",
+         kFamilies + "\\F", View::Wow32, "ID", reg::REG_BINARY, "\x01\x02"},
+        {"native view does not", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\F]\n\"ID\"=hex:01,02\n",
+         kFamilies + "\\F", View::Native, "ID", 0, "<missing>"},
+        {"HKEY_USERS with the SID is the current user",
+         "[HKEY_USERS\\" + sid + "\\Software\\Garmin\\BaseCamp\\Settings]\n\"MRUProduct\"=hex:01,00,B4,18\n",
+         "HKEY_CURRENT_USER\\SOFTWARE\\Garmin\\Basecamp\\Settings", View::Native, "MRUProduct", reg::REG_BINARY,
+         std::string("\x01\x00\xB4\x18", 4)},
+        {"[-key] removes the tree", "[" + kFamilies + "\\Gone\\1]\n\"LOC\"=\"x\"\n[-" + kFamilies + "\\gone]\n",
+         kFamilies + "\\Gone\\1", View::Native, "LOC", 0, "<missing>"},
+        {"values below a removed key are ignored", "[-" + kFamilies + "\\Gone]\n\"a\"=\"1\"\n", kFamilies + "\\Gone",
+         View::Native, "a", 0, "<missing>"},
+        {"=- removes a value", "[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=\"1\"\n\"a\"=-\n", "HKEY_CURRENT_USER\\Software\\X",
+         View::Native, "a", 0, "<missing>"},
+        {"UTF-8 names", "\xEF\xBB\xBF[HKEY_CURRENT_USER\\Software\\Kart\xC3\xA9]\n\"N\xC3\xA9\"=\"\xC3\xA9\"\n",
+         "HKEY_CURRENT_USER\\Software\\KART\xC3\x89", View::Native, "N\xC3\x89", reg::REG_SZ,
+         std::string("\xC3\xA9\0", 3)},
+    };
+    for (const auto& c : cases) {
+        testutil::ScopedEnv own("CARTOLOOM_REGISTRY", dir.file(std::string("case-") + c.what + ".reg"));
+        const std::string text = (c.reg.rfind("\xEF\xBB\xBF", 0) == 0 ? "\xEF\xBB\xBF" "REGEDIT4\n" + c.reg.substr(3)
+                                                                        : "REGEDIT4\r\n\r\n" + c.reg);
+        std::string error;
+        ASSERT_TRUE(reg::import_text(text, &error)) << c.what << ": " << error;
+        reg::Tree t;
+        ASSERT_TRUE(reg::load(t, &error)) << c.what << ": " << error;
+        auto v = t.value(c.key, c.name, c.view);
+        if (c.data == "<missing>") {
+            EXPECT_FALSE(v.has_value()) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(v.has_value()) << c.what;
+        EXPECT_EQ(v->type, c.type) << c.what;
+        EXPECT_EQ(v->data, c.data) << c.what;
+    }
+}
+
+TEST_F(Registry, KeysKeepFirstSpellingSortWithoutCaseAndValuesKeepOrder) {
+    ASSERT_TRUE(reg::import_text("REGEDIT4\n\n[" + kFamilies + "\\beta]\n\"b\"=\"1\"\n\"a\"=\"2\"\n[" + kFamilies +
+                                 "\\Alpha]\n[hkey_local_machine\\software\\garmin\\MAPSOURCE\\families\\gamma]\n[" +
+                                 kFamilies + "\\BETA]\n\"B\"=dword:00000003\n"));
+    reg::Tree t;
+    ASSERT_TRUE(reg::load(t));
+    EXPECT_EQ(t.subkeys(kFamilies), (std::vector<std::string>{"Alpha", "beta", "gamma"}));
+    EXPECT_EQ(t.subkeys("HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin"), (std::vector<std::string>{"MapSource"}));
+    auto vs = t.values(kFamilies + "\\Beta");
+    ASSERT_EQ(vs.size(), 2u);
+    EXPECT_EQ(vs[0].name, "b");
+    EXPECT_EQ(vs[0].type, reg::REG_DWORD) << "a value set again keeps its place and spelling, takes the new type";
+    EXPECT_EQ(vs[1].name, "a");
+    EXPECT_TRUE(t.key_exists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin\\mapsource\\families\\"));
+}
+
+TEST_F(Registry, ExportReadsBackToTheSameTree) {
+    reg::Tree t;
+    ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\A", reg::string_value("p", "C:\\x \"q\"")));
+    ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\A", reg::dword_value("d", 0x18B40001)));
+    ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\A", reg::Value{"lines", reg::REG_SZ, std::string("a\r\nb\0", 5)}));
+    ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\A", reg::Value{"odd", reg::REG_DWORD, "\x01\x02"}));
+    ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\A", reg::Value{"big", reg::REG_BINARY, std::string(300, '\x7f')}));
+    ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\A", reg::Value{"", reg::REG_MULTI_SZ, std::string("a\0b\0\0", 5)}));
+    ASSERT_TRUE(t.create_key("HKEY_LOCAL_MACHINE\\SOFTWARE\\Empty"));
+    const std::string text = t.export_text();
+    EXPECT_NE(text.find("\"p\"=\"C:\\\\x \\\"q\\\"\"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"d\"=dword:18b40001\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Empty]\r\n"), std::string::npos) << "empty keys persist";
+    for (const auto& line : QString::fromStdString(text).split("\r\n")) EXPECT_LE(line.size(), 80) << "long data is continued";
+
+    reg::Tree back;
+    std::string error;
+    ASSERT_TRUE(back.import(text, &error)) << error;
+    EXPECT_EQ(back.export_text(), text);
+    for (const auto& v : t.values("HKEY_CURRENT_USER\\Software\\A")) {
+        auto b = back.value("HKEY_CURRENT_USER\\Software\\A", v.name);
+        ASSERT_TRUE(b.has_value()) << v.name;
+        EXPECT_EQ(b->type, v.type) << v.name;
+        EXPECT_EQ(b->data, v.data) << v.name;
+    }
+}
+
+TEST_F(Registry, FaultyTextImportsNothing) {
+    ASSERT_TRUE(reg::import_text("REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kept]\n\"a\"=\"1\"\n"));
+    const std::string before = testutil::read(reg::store_path());
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"", "line 1"},
+        {"Windows Registry Editor\n[HKEY_CURRENT_USER\\X]\n", "line 1"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\New]\n\"a\"=\"open\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\New]\n\"a\"=hex:01,zz\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\New]\n\"a\"=dword:123456789\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\New]\n\"a\"=\"C:\\Garmin\"\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\New]\n\"a\"=hex:01,\\\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\New]\n\"a\"=\"1\" junk\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\New]\n\"a\"=str:1\n", "line 3"},
+        {"REGEDIT4\n\"a\"=\"1\"\n", "line 2"},
+        {"REGEDIT4\n[HKEY_NOWHERE\\X]\n", "line 2"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\New\n", "line 2"},
+        {"REGEDIT4\n[-HKEY_CURRENT_USER]\n", "line 2"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\Software\\New]\nstray text\n", "line 3"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(reg::import_text(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " -> " << error;
+        EXPECT_EQ(testutil::read(reg::store_path()), before) << c.text;
+    }
+    std::string error;
+    EXPECT_FALSE(reg::import_file(dir.file("missing.reg"), &error));
+    EXPECT_NE(error.find("missing.reg"), std::string::npos) << error;
+}
+
+TEST_F(Registry, ImportsAFileAndDeletesKeysLikeRegDeleteKey) {
+    testutil::write(dir.file("x.reg"), "REGEDIT4\r\n\r\n[" + kFamilies + "\\F\\1]\r\n\"LOC\"=\"/m/\"\r\n");
+    std::string error;
+    ASSERT_TRUE(reg::import_file(dir.file("x.reg"), &error)) << error;
+    EXPECT_EQ(reg::delete_key(kFamilies + "\\F"), reg::ERROR_ACCESS_DENIED) << "a key with subkeys stays";
+    EXPECT_EQ(reg::delete_key(kFamilies + "\\f\\1"), reg::ERROR_SUCCESS);
+    EXPECT_EQ(reg::delete_key(kFamilies + "\\F"), reg::ERROR_SUCCESS);
+    EXPECT_EQ(reg::delete_key(kFamilies + "\\F"), reg::ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(reg::delete_key("HKEY_LOCAL_MACHINE"), reg::ERROR_ACCESS_DENIED);
+    reg::Tree t;
+    ASSERT_TRUE(reg::load(t));
+    EXPECT_TRUE(t.key_exists(kFamilies));
+    EXPECT_FALSE(t.key_exists(kFamilies + "\\F"));
+}
+
+TEST_F(Registry, AStoreThatCannotBeWrittenRefusesImports) {
+    const std::string text = "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\X]\n\"a\"=\"1\"\n";
+    // A parent of the store path is a file, so the store can be neither made nor replaced.
+    testutil::write(dir.file("plain-file"), "x");
+    {
+        testutil::ScopedEnv blocked("CARTOLOOM_REGISTRY", dir.file("plain-file/registry.reg"));
+        std::string error;
+        EXPECT_FALSE(reg::import_text(text, &error));
+        EXPECT_NE(error.find("Access to Registry denied"), std::string::npos) << error;
+        EXPECT_NE(reg::store_problem(), "");
+        EXPECT_EQ(reg::delete_key("HKEY_CURRENT_USER\\Software"), reg::ERROR_FILE_NOT_FOUND);
+    }
+    // The store path is a folder.
+    QDir().mkpath(QString::fromStdString(dir.file("folder.reg")));
+    {
+        testutil::ScopedEnv blocked("CARTOLOOM_REGISTRY", dir.file("folder.reg"));
+        std::string error;
+        EXPECT_FALSE(reg::import_text(text, &error));
+        EXPECT_NE(reg::store_problem(), "");
+    }
+    // A missing store folder is made on the first write.
+    std::string error;
+    EXPECT_EQ(reg::store_problem(), "");
+    ASSERT_TRUE(reg::import_text(text, &error)) << error;
+    EXPECT_EQ(value_data("HKEY_CURRENT_USER\\Software\\X", "a"), std::string("1\0", 2));
+}
+
+TEST_F(Registry, DamagedStoreIsReportedAndKept) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool readable;
+    } cases[] = {
+        {"empty", "", true},
+        {"not REGEDIT4", "garbage\x01\x02 text\n", false},
+        {"truncated", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\X]\r\n\"a\"=\"unfinish", false},
+    };
+    for (const auto& c : cases) {
+        testutil::write(reg::store_path(), c.bytes);
+        reg::Tree t;
+        std::string error;
+        EXPECT_EQ(reg::load(t, &error), c.readable) << c.what;
+        std::string ierror;
+        bool imported = reg::import_text("REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Y]\n", &ierror);
+        EXPECT_EQ(imported, c.readable) << c.what;
+        if (!c.readable) {
+            EXPECT_NE(ierror.find("damaged or not a REGEDIT4 file"), std::string::npos) << ierror;
+            EXPECT_EQ(testutil::read(reg::store_path()), c.bytes) << c.what << ": nothing lost";
+            EXPECT_NE(reg::store_problem(), "");
+        }
+    }
+}
+
+TEST_F(Registry, ParserSurvivesTruncatedAndRandomInput) {
+    const std::string good = "REGEDIT4\r\n\r\n[" + kFamilies + "\\F]\r\n\"ID\"=hex:b4,18\r\n\"T\"=\"a\\\\b\"\r\n"
+                             "@=dword:00000001\r\n\"L\"=hex(7):61,00,\\\r\n  00\r\n[-" + kFamilies + "\\G]\r\n";
+    for (size_t n = 0; n <= good.size(); ++n) {
+        reg::Tree t;
+        t.import(good.substr(0, n));
+    }
+    std::mt19937 rng(8);
+    const std::string alphabet = "REGDIT4[]\\\"=@-:,;hexdword()0123456789abf \r\n\t\xE9";
+    for (int i = 0; i < 2000; ++i) {
+        std::string s = "REGEDIT4\n";
+        int len = static_cast<int>(rng() % 120);
+        for (int k = 0; k < len; ++k) s += alphabet[rng() % alphabet.size()];
+        reg::Tree t;
+        if (t.import(s)) {
+            reg::Tree again;
+            std::string error;
+            EXPECT_TRUE(again.import(t.export_text(), &error)) << error;
+            EXPECT_EQ(again.export_text(), t.export_text());
+        }
+    }
+}
+
+}  // namespace
