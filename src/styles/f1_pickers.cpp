@@ -56,6 +56,8 @@ void f1::picture4_MouseDown(int index) {
                      platform::tw_height(list));
     list->show();
     platform::tw_move(Frame10, left, top);
+    // Twips rounded at another place may lose the list's last pixel.
+    Frame10->resize(list->size());
     Frame10->raise();
     Frame10->show();
     popup_open = index + 1;

@@ -60,6 +60,8 @@ TEST_F(Pickers, PressAndReleaseOnTheListPicksTheStyleAndTheTyp) {
     EXPECT_EQ(styles::selected_row(w.List1[0]), -1) << "the caption names no style";
     EXPECT_TRUE(w.Timer1->isActive());
     expect_under_caption(0);
+    // Nothing of the list (its scroll bar included) is cut off by the panel column.
+    EXPECT_EQ(w.List1[0]->visibleRegion().boundingRect(), w.List1[0]->rect());
 
     pick(0, "default");
     EXPECT_EQ(w.Text4[0]->text(), "default");
