@@ -42,14 +42,16 @@ void f1::get_styles() {
 void f1::getstyle_names() {
     Module1::busy_cursor();
     QLabel* first = Label18[0];
-    for (int i = 1; i <= g::style_file_count; ++i) {
-        if (QLabel* l = Label18[i]) {
-            // Not deleted at once: the label may be the one whose event is running.
-            l->hide();
-            l->setParent(nullptr);
-            l->deleteLater();
-        }
-        Label18.remove(i);
+    std::vector<int> made;
+    for (auto& [k, l] : Label18)
+        if (k != 0) made.push_back(k);
+    for (int k : made) {
+        // Not deleted at once: the label may be the one whose event is running.
+        QLabel* l = Label18[k];
+        l->hide();
+        l->setParent(nullptr);
+        l->deleteLater();
+        Label18.remove(k);
     }
     first->clear();
     g::style_file_count = 0;
