@@ -27,6 +27,9 @@ class ActionButton;
 namespace platform {
 class Shape;
 }
+namespace garmin {
+struct RegistryDump;
+}
 
 class f1 : public QMainWindow {
     Q_OBJECT
@@ -336,6 +339,46 @@ public:
     std::string adminmsg(const std::string& detail);
     void nolastone();
     void regi(std::string& path);
+    int querymapsource(const std::string& error_text);
+
+    // Installed-maps list, product and registration.
+    // Fills Li(0..4), List2, reg_fids and reg_families from the dump; true when a
+    // registered family's location lies within `folder`.
+    bool DefineList(const garmin::RegistryDump& dump, const std::string& folder);
+    void get_regvals(const std::string& folder);
+    void create_mapsourcefiles(bool index_flag);
+    void start_upload();
+    int killtemp();
+    int chkmap_exists(const std::string& name);
+    // Seconds of the fixed waits of the registration and the removal; tests set them to 0.
+    struct GarminWaits {
+        double regedit = 3;        // for regedit's import before the import file goes
+        double locked_file = 8;    // after asking to close a Garmin program holding a file
+        double folder_check = 1;   // before looking whether a product folder is empty
+    };
+    GarminWaits garmin_waits;
+
+    // Installed-maps panel.
+    void List2_MouseDown();
+    void Command21_Click();
+    void Command2_Click(int index);  // 0 Remove, 1 Archive
+    void Command25_Click(int index);  // 2 Open Folder
+    // The list row where the next search starts (the panel's code also calls it
+    // search_next_row, the build's maps_search_pos).
+    int16_t search_row = 0;
+    // Create Map found its map title installed and started the removal (the
+    // build's code calls it remove_from_build).
+    bool map_exists_flag = false;
+    void wire_garmin();
+
+    // Calls into parts of the program built elsewhere; an empty hook does nothing.
+    struct GarminHooks {
+        std::function<void()> msl_Click;  // the Settings action, on the tab in settings_tab
+        // f1.Image2 MouseDown: starts the Garmin program of `index` (button 1 = left).
+        std::function<void(int index, int button)> Image2_MouseDown;
+        std::function<void(int index)> cmd_Click;  // the tile map's view icons
+    };
+    static inline GarminHooks garmin_hooks;
 
     // ---- styles and TYP ----------------------------------------------------------------
     // Style list and the current style's file labels.

@@ -217,6 +217,17 @@ inline bool split_valid = false;    // the split folder belongs to the input
 // ---- map compilation and output --------------------------------------------
 // The eight mkgmap option sets, read at start-up from system/mkopts1..8.
 inline std::array<std::string, 8> mkgmap_opt_sets;
+inline std::string mkgmap_extra;     // the current option set's text, as the run takes it
+// State of the build that the Garmin installation reads and sets.
+inline std::string overview_name;    // the family name of the build (its .tdb's name)
+inline std::string map_title;        // the map title from the map name box
+inline std::string build_fid;        // the family ID of the build, as text
+inline std::string cur_mapname;      // the map name of the current mkgmap run
+inline bool testing_mode = false;    // map title "testing123": nothing is registered or installed
+inline bool mapsrc_pending = false;  // true while no map product is certain
+// An extra .mp input under 2048 bytes, or a zero-length output the user did not
+// accept; reset by Create Map.
+inline bool small_mp_flag = false;
 
 // ---- Garmin installation ---------------------------------------------------
 // ID lists of the installed maps ("," item "," ...), rebuilt by f1.get_regvals;
@@ -226,6 +237,9 @@ inline std::string reg_families;
 inline std::string install_dir;        // the product folder of the map made last
 inline std::string reg_settings_text;  // its registration text, imported by "Add to"
 inline std::string remove_name;        // the product name offered for removal
+// The installed product picked in the installed-maps list: its family name, or
+// its product name where the family column reads "Installed".
+inline std::string sel_family;
 inline std::string extra_typ_file;     // never installed; emptied with every product
 inline uint8_t extra_typ_flag = 0;
 
