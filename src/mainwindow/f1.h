@@ -260,11 +260,18 @@ public:
     bool activated = false;
     int popup_open = 0;  // index + 1 of the open picker pop-up, 0 = none
 
-    // Calls into subsystems not built in this folder. Each stays empty (the call
-    // does nothing) until its owner provides it; owners replace the call by their
+    // Calls into subsystems not built yet. Each stays empty (the call does
+    // nothing) until its owner provides it; owners replace the call by their
     // own method when they land.
     struct Hooks {
-        std::function<void(int mode)> plot;  // f1::plot, the tile map
+        std::function<void(const std::string& path)> savedata;  // f1::savedata: writes the settings file
+        std::function<void()> msl_Click;                         // the Settings action, on g::settings_tab
+        std::function<void(int index)> backup_styles;           // f1::backup_styles (File > Create Style Backup)
+        std::function<void()> about_box;                         // the About box, modal
+        // The contour and DEM handling of a left click on tile `tile` in the
+        // elevation views, and the view icons f1::cmd Click.
+        std::function<void(int tile)> elevation_click;
+        std::function<void(int view)> cmd_Click;
     };
     static inline Hooks hooks;
 
@@ -325,9 +332,78 @@ public:
     int16_t tilemap_hs_value = 0;
     int16_t tilemap_vs_value = 0;
 
+    // ---- file menu and recent files -------------------------------------------------
+    void mf_Click(int index);
+    void mback_Click(int index);
+    void updatmf(const std::string& file);
+
     // ---- tile map and splitting ---------------------------------------------------
+    void start_split();
+    void do_splitter();
+    void splittertim_Timer();
+    void set_splitterfiles();
+    void get_splitmap();
+    std::string new_id();
+    std::string chksplit_date();
+    // 0 recolour and re-place, 1 rebuild, 2 re-read and re-place keeping colours.
+    void plot(int mode);
+    void chkplot();
+    void select_list11(int mode);
+    void no_selargs();
+    void set_labels();
+    void set_cols(int flag);
+    bool set_tx2labs(int flag);
+    void shap2(int code);
+    void usesplitter_MouseUp();
+    void Label17_MouseDown();
+    // button 1 left, 2 right; shift 1 SHIFT, 2 CTRL, 4 ALT, added.
+    void lb1_MouseDown(int index, int button, int shift);
+    void Label7_MouseDown(int button);
+    void med_Click(int index);
+    void Command4_MouseDown(int index);
+    void HS_Scroll();
+    void Frame7_MouseDown(int index);
+    void Label4_MouseDown(int index);
+    void Text2_MouseDown();
+    void Text2_KeyPress(int key);
+    bool createselectedarg(int unused);
+    std::string create_poly(int unused);
+    // A tile label's caption as the design keeps it (lines joined with CRLF).
+    static std::string tile_caption(const QLabel* label);
+    static void set_tile_caption(QLabel* label, const std::string& caption);
+
+    int16_t expected_tiles = 0;      // "mapname:" entries of the running split
+    bool template_read = false;      // the running split's template.args was read
+    bool split_asked = false;        // Create Map asked for a split
+    int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
+    int last_clicked_label = 0;
+    std::vector<std::string> corner_lon, corner_lat;  // two corners per tile, as read
+    int corner_count = 0;
+    float map_min_lon = 0, map_max_lon = 0, map_min_lat = 0, map_max_lat = 0;
+    float map_span_lon = 0, map_span_lat = 0;
+    // The split-state indicator: code, colour and text (f1.shap2).
+    int split_state_code = 0;
+    uint32_t split_state_colour = 0;
+    std::string split_state_text;
 
     // ---- map compilation and output -----------------------------------------------
+    // Writes `command` as run.bat and starts it; `mapname` comes back as
+    // "63240001" when empty and as "cancelxyz" when the user stopped the run.
+    void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor);
+    void clearcache();
+    long long finddos();
+    void close_dos(bool evaluate);
+    void tm1_Timer();
+    void tmdos_Timer();
+    void tm3_Timer();
+    std::string get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command);
+    std::string tx8();
+    // Opens the console copy dos.txt of a finished Copy Dos run.
+    void show_dos_copy();
+    bool run_judged = true;        // the current run has been evaluated
+    bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
+    double op_start = 0;           // seconds (monotonic) when the build was prepared
+    long long count_changed_at = 0;
 
     // ---- Garmin installation ---------------------------------------------------------
     // The family ID bytes of the product made last ("LL,HH"); not empty while a
@@ -441,6 +517,15 @@ private:
     void Frame4_MouseMove();
     void Frame2_MouseMove();
     void watch_style_label(QWidget* label);
+    void wire_filemenu();
+    void wire_tiles();
+    void wire_build();
+    void remove_tile_labels();
+    QLabel* new_tile_label(int k);
+    void place_tiles(int mode, int corners);
+    bool console_open() const;
+    void split_failed(const std::string& why);
+    void read_tile_files(int mode);
     struct MouseHandler {
         int type;
         std::function<void(QMouseEvent*)> fn;
