@@ -272,6 +272,10 @@ public:
         // elevation views, and the view icons f1::cmd Click.
         std::function<void(int tile)> elevation_click;
         std::function<void(int view)> cmd_Click;
+        // f1.Image2 MouseDown: starts the Garmin program of `index` (button 1 = left).
+        std::function<void(int index, int button)> Image2_MouseDown;
+        std::function<void()> mdoctor_Click;   // opens the Style Doctor
+        std::function<bool()> doctor_visible;  // the Style Doctor window is shown
     };
     static inline Hooks hooks;
 
@@ -447,14 +451,6 @@ public:
     bool map_exists_flag = false;
     void wire_garmin();
 
-    // Calls into parts of the program built elsewhere; an empty hook does nothing.
-    struct GarminHooks {
-        std::function<void()> msl_Click;  // the Settings action, on the tab in settings_tab
-        // f1.Image2 MouseDown: starts the Garmin program of `index` (button 1 = left).
-        std::function<void(int index, int button)> Image2_MouseDown;
-        std::function<void(int index)> cmd_Click;  // the tile map's view icons
-    };
-    static inline GarminHooks garmin_hooks;
 
     // ---- styles and TYP ----------------------------------------------------------------
     // Style list and the current style's file labels.
@@ -491,13 +487,6 @@ public:
     int start_tool(const std::string& verb, const std::string& program, const std::vector<std::string>& args,
                    const std::string& dir, int show);
 
-    // Calls into parts of the program built elsewhere; an empty hook does nothing.
-    struct StyleHooks {
-        std::function<void()> msl_Click;       // the Settings action (dialog on settings_tab)
-        std::function<void()> mdoctor_Click;   // opens the Style Doctor
-        std::function<bool()> doctor_visible;  // the Style Doctor window is shown
-    };
-    static inline StyleHooks style_hooks;
 
     // ---- contours and DEM ----------------------------------------------------------------
 

@@ -54,9 +54,9 @@ void f1::Image3_MouseUp(int index) {
             break;
         }
         case 8:
-            if (style_hooks.doctor_visible && style_hooks.doctor_visible()) return;
+            if (hooks.doctor_visible && hooks.doctor_visible()) return;
             g::doctor_compact = false;
-            if (style_hooks.mdoctor_Click) style_hooks.mdoctor_Click();
+            if (hooks.mdoctor_Click) hooks.mdoctor_Click();
             return;
         case 9:
             echotagload();
@@ -68,7 +68,7 @@ void f1::Image3_MouseUp(int index) {
     if (program.empty() || Module1::dir_safe(program, 0).empty() || str::contains(program, "*")) {
         platform::msgbox(Module1::msg(105) + tool.name + ".");
         g::settings_tab = 4;
-        if (style_hooks.msl_Click) style_hooks.msl_Click();
+        if (hooks.msl_Click) hooks.msl_Click();
         return;
     }
     if (QFrame* box = Picture5[index]) box->setFrameShape(QFrame::NoFrame);

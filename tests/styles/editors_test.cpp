@@ -121,8 +121,8 @@ TEST_F(Editors, AMissingOrUnusableProgramSendsTheUserToSettings) {
 TEST_F(Editors, StyleDoctorAndEchoTagsButtons) {
     bool visible = true;
     int doctor = 0;
-    f1::style_hooks.doctor_visible = [&] { return visible; };
-    f1::style_hooks.mdoctor_Click = [&] { ++doctor; };
+    f1::hooks.doctor_visible = [&] { return visible; };
+    f1::hooks.mdoctor_Click = [&] { ++doctor; };
     f1 w;
     w.Image3_MouseUp(8);
     EXPECT_EQ(doctor, 0) << "an open Style Doctor is left as it is";

@@ -92,13 +92,13 @@ protected:
         g::tdbeditor_exe.clear();
         g::settings_tab = 0;
         g::doctor_compact = true;
-        f1::style_hooks = {};
-        f1::style_hooks.msl_Click = [this] { ++settings_opened; };
+        f1::hooks = {};
+        f1::hooks.msl_Click = [this] { ++settings_opened; };
         platform::shell::record(true);
     }
     void TearDown() override {
         platform::shell::record(false);
-        f1::style_hooks = {};
+        f1::hooks = {};
     }
     static const std::vector<platform::shell::Call>& started() { return platform::shell::calls(); }
 
