@@ -138,7 +138,7 @@ void f1::start_map() {
     map_exists_flag = false;
     Label21->hide();
     Frame9->hide();
-    if (build_hooks.chk13) build_hooks.chk13();
+    if (hooks.chk13) hooks.chk13();
     if (g::clip_dir_idx >= 0 && g::clip_dir_idx < 5) {
         const std::string& folder = g::clip_dirs[g::clip_dir_idx];
         if (ticked(Check13) && (folder.empty() || !platform::is_dir(folder))) {
@@ -293,7 +293,7 @@ void f1::start_map() {
             map_exists_flag = true;
             g::remove_name = g::map_title;
             Module1::normal_cursor();
-            if (build_hooks.Image1_MouseDown) build_hooks.Image1_MouseDown(1, 1);
+            if (hooks.Image1_MouseDown) hooks.Image1_MouseDown(1, 1);
             return;
         }
         if (str::contains(g::reg_fids, "," + g::build_fid + ",") && !g::testing_mode) {
@@ -368,10 +368,7 @@ void f1::start_map() {
     resizing = false;
     template_read = false;
     if (ticked(Check8) && !platform::is_file(g::cur_typ)) {
-        if (build_hooks.msg_notyp)
-            build_hooks.msg_notyp(g::cur_typ);
-        else
-            platform::msgbox(Module1::msg(141) + g::cur_typ);
+        msg_notyp(g::cur_typ);
         return stop_normal();
     }
     platform::tw_set_width(Shape5[1], 15);
@@ -382,7 +379,7 @@ void f1::start_map() {
             split_asked = true;
             return;
         }
-        if (build_hooks.get_contours && !build_hooks.get_contours(0)) return;
+        if (hooks.get_contours && !hooks.get_contours(0)) return;
     }
     Frame9->hide();
     {
@@ -464,12 +461,12 @@ void f1::do_it() {
         }
     }
     if (!chkmkg()) return;
-    if (build_hooks.chkstyles && !build_hooks.chkstyles()) return;
+    if (!chkstyles()) return;
     if (!ticked(Check2) && !ticked(upmaps)) {
         platform::msgbox(Module1::msg(72) + upmaps->text().toStdString());
         return closing();
     }
-    if (g::route_flag == 1 && build_hooks.chkrouting && !build_hooks.chkrouting()) {
+    if (g::route_flag == 1 && !chkrouting()) {
         platform::msgbox(Module1::msg(73));
         return closing();
     }
@@ -634,7 +631,7 @@ std::string f1::save_newtemplate(const std::string& source) {
     std::string contour_text;
     if (ticked(Check6)) {
         if (ticked(Check16))
-            contour_text = (build_hooks.clipcnt ? build_hooks.clipcnt() : std::string()) + g::crlf;
+            contour_text = (hooks.clipcnt ? hooks.clipcnt() : std::string()) + g::crlf;
         else {
             contour_text = g::contour_list;
             if (!ticked(Check13)) g::contour_count = 0;
@@ -949,14 +946,14 @@ void f1::showdefaulticon() {
 void f1::pict2_MouseUp(int index) {
     popup_open = 0;
     if (index == 0) {
-        if (build_hooks.geofab) build_hooks.geofab();
+        if (hooks.geofab) hooks.geofab();
     } else if (index == 1) {
         mf_Click(0);
     } else if (index == 2) {
         g::dlg_filter = std::string("TYP files (*.typ)") + '\0' + "*.typ" + '\0' + "txt files (*.txt)" + '\0' + "*.txt" + '\0';
         const std::string path = Module1::file_dialog(0, this, Module1::path_part(g::cur_typ, 2), "*.typ");
         if (path.empty()) return;
-        if (build_hooks.combo5ad) build_hooks.combo5ad(path);
+        combo5ad(path);
         g::cur_typ = path;
     }
 }

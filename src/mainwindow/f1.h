@@ -276,6 +276,13 @@ public:
         std::function<void(int index, int button)> Image2_MouseDown;
         std::function<void()> mdoctor_Click;   // opens the Style Doctor
         std::function<bool()> doctor_visible;  // the Style Doctor window is shown
+        // Create Map's calls into the elevation code (a check left empty passes),
+        // the download-site window and the removal offer of an installed map.
+        std::function<void()> chk13;                 // clip-box captions
+        std::function<bool(int mode)> get_contours;  // DEM folder and contour files of the selection
+        std::function<std::string()> clipcnt;        // existing clipped contour files
+        std::function<void()> geofab;                // the download-site window, modal
+        std::function<void(int index, int button)> Image1_MouseDown;  // index 1: offer removal of an installed map
     };
     static inline Hooks hooks;
 
@@ -440,20 +447,6 @@ public:
     bool version_check_running = false;  // a Help version check runs
     bool build_is_device = true;  // the running build makes a gmapsupp.img (its result is no .tdb)
     double gmapsupp_wait = 1;     // seconds after opening the gmapsupp folder; tests set 0
-    // Calls into parts of the program built elsewhere; an empty hook does nothing
-    // (the checks that return a result then pass).
-    struct BuildHooks {
-        std::function<void()> chk13;                      // clip-box captions
-        std::function<bool(int mode)> get_contours;       // DEM folder and contour files of the selection
-        std::function<std::string()> clipcnt;             // existing clipped contour files
-        std::function<bool()> chkstyles;                  // a usable style is chosen
-        std::function<bool()> chkrouting;                 // the style can route
-        std::function<void(const std::string&)> msg_notyp;  // the missing-TYP box
-        std::function<void(const std::string&)> combo5ad;   // adds a TYP path and makes it current
-        std::function<void()> geofab;                     // the download-site window
-        std::function<void(int index, int button)> Image1_MouseDown;  // 1: offer removal of an installed map
-    };
-    static inline BuildHooks build_hooks;
 
     // ---- Garmin installation ---------------------------------------------------------
     // The family ID bytes of the product made last ("LL,HH"); not empty while a

@@ -28,7 +28,7 @@ constexpr uint32_t kSelected = 0x8CDEDE;
 constexpr uint32_t kReady = 0x7DFBDC;  // RGB(220,251,125)
 constexpr uint32_t kFailed = 0x0000FF;
 
-const char* kTinyLines = "highway=* [0x06 resolution 20]\n";
+const char* kTinyLines = "highway=* [0x06 road_class=1 road_speed=1 resolution 20]\n";
 
 struct CreateMap : ::testing::Test {
     std::unique_ptr<f1> w;
@@ -74,6 +74,7 @@ struct CreateMap : ::testing::Test {
         w->Text16->clear();
         w->Text5->clear();
         w->Text6->setText("Testland");
+        w->get_styles();
         w->Text4[0]->setText("tiny");
         w->Text4[1]->clear();
         platform::set_check_value(w->Check2, 1);
@@ -336,7 +337,7 @@ TEST_F(CreateMap, DeviceMapIdIsRedrawnAndABadStyleFailsRed) {
     w->Text2->setText(QString::fromStdString(input));
     g::used_mapids = ",13224385,";
     g::mapid_warnings = 1;
-    style("broken", "highway=* [0x06 resolution\n((((\n");
+    style("broken", "highway=* [0x06 road_class=1 road_speed=1 resolution\n((((\n");
     w->Text4[0]->setText("broken");
     testutil::Answers answers;
     press(0);
