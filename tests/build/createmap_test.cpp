@@ -221,6 +221,7 @@ TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
     EXPECT_NE(bat.find("--tdbfile"), std::string::npos);
     EXPECT_NE(bat.find(" " + typ + " "), std::string::npos) << "an install build names the TYP file itself: " << bat;
     EXPECT_EQ(w->p44[2]->backColor(), kReady);
+    EXPECT_NE(w->p44[3]->backColor(), kFailed) << "judged as the install build it was, whatever its folder's name";
     const std::string product = g::map_target_dir + "/Grid_Map";
     const QStringList files = QDir(QString::fromStdString(product)).entryList(QDir::Files);
     EXPECT_TRUE(files.contains("Grid_Map.tdb")) << files.join(",").toStdString();
@@ -281,6 +282,14 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
              w->Text4[1]->setText("fake.typ");
          },
          "This is not a TYP file."},
+        {"TYP copy that cannot be written", [this] {
+             platform::set_check_value(w->Check8, 1);
+             g::cur_typ = dir.file("mapnik65001.typ");
+             testutil::write(g::cur_typ, testutil::read(CARTOLOOM_BINARY_DIR "/mapnik65001.typ"));
+             w->Text4[1]->setText("mapnik65001.typ");
+             testutil::write(g::output_dir + "/~tmpmapnik65.typ/in the way", "x");
+         },
+         "The TYP copy could not be written"},
         {"map name leaves its folder", [this] {
              platform::set_check_value(w->upmaps, 1);
              w->Text12->setText("../x");
