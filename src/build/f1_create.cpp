@@ -967,6 +967,7 @@ void f1::wire_create() {
     connect(chk_fids, &QPushButton::clicked, this, [this] { chk_fids_Click(); });
     on_mouse(Image6, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image6_Click(); });
     connect(Text3, &QLineEdit::textEdited, this, [this] { conflict_check_due = true; });
-    for (int i = 0; i <= 2; ++i)
+    // pict2(1) opens a file from the File menu's own wiring.
+    for (int i : {0, 2})
         if (QLabel* icon = pict2[i]) on_mouse(icon, QEvent::MouseButtonRelease, [this, i](QMouseEvent*) { pict2_MouseUp(i); });
 }

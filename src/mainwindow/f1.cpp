@@ -45,6 +45,7 @@ bool f1::Form_Load() {
     setbarzero();
     mxjbs();
     text12col(0);
-    for (int i = 0; i <= 4; ++i) p4(i, idle);  // button 2 moves to showdefaulticon when it lands
+    for (int i : {0, 1, 3, 4}) p4(i, idle);
+    showdefaulticon();  // paints button 2 for the upload target
     return true;
 }

@@ -2,7 +2,7 @@
 // commands that run.bat held, and through the program (Split Map, then Create
 // Map for a device, each up to the moment the program has noticed the end).
 // Prints both times and their ratio. Run: build/tests/build/bench_createmap
-// (BENCH_GRID=n sets the grid size, default 2000: 4 million nodes).
+// (BENCH_GRID=n sets the grid size, default 2600: about 6.8 million nodes).
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -48,7 +48,7 @@ double by_hand(const QStringList& args, const std::string& clear_dir) {
 }  // namespace
 
 TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
-    const int n = qEnvironmentVariableIsSet("BENCH_GRID") ? qEnvironmentVariableIntValue("BENCH_GRID") : 2000;
+    const int n = qEnvironmentVariableIsSet("BENCH_GRID") ? qEnvironmentVariableIntValue("BENCH_GRID") : 2600;
     testutil::TempDir dir;
     f1 w;
     ASSERT_TRUE(w.Form_Load());
