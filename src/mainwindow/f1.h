@@ -39,6 +39,13 @@ public:
     // ---- start-up and shutdown ----------------------------------------------
     // The load handler: the whole start-up. Returns false when the program must end.
     bool Form_Load();
+    // Every activation of the window; the first one does the slow start-up work.
+    void Form_Activate();
+    // Closing: writes the settings and their backup unless this is a second instance.
+    void Form_QueryUnload();
+    // The input box and the family ID box follow their variables.
+    void Text2_Change();
+    void Text3_Change();
     // Create Map runs its registry conflict check while this is set (the build's
     // code calls it fid_recheck).
     bool conflict_check_due = true;
@@ -260,6 +267,21 @@ public:
         // returns the Windows-style result code (> 32 success).
         std::function<int(const std::string&, const std::string&, const std::string&, const std::string&, int)>
             shell_execute;
+        // Called by start-up, the first activation and the settings reader.
+        std::function<void()> chk13;           // contours: captions of Check13 and Check16
+        std::function<void()> loadlanguages;   // languages: rebuilds the Languages menu from File4
+        std::function<void(std::string file)> load_language;  // Module1.load_language
+        std::function<void()> chksplit_date;   // tiles: colours Label21 by the split folder's date
+        std::function<void(const std::string& path)> combo5ad;  // styles: adds a TYP path
+        std::function<void()> get_styles;      // styles: fills the style picker
+        std::function<void()> getstyle_names;  // styles: the style's file list
+        std::function<void(int mode)> set_cols;        // tiles: refreshes the input panel
+        std::function<void(int index)> med_Click;      // tiles: Edit menu (2 = Select)
+        std::function<void(int mode)> select_list11;   // tiles: the saved tile set
+        std::function<void()> chk_text3;       // build: family ID box colour and lock icon
+        std::function<void()> showdefaulticon; // build: upload-target icon, paints p44(2)
+        std::function<void()> downloads;       // tools: the "Download Essential Software" window, modal
+        std::function<void()> msl_Click;       // settings: the Settings dialog on settings_tab
     };
     static inline Hooks hooks;
 
@@ -310,6 +332,14 @@ public:
     std::string daymonth();
 
     // ---- settings ---------------------------------------------------------------
+    // Writes every stored value to `path`, or to system/ctlm6.dat when it is empty.
+    void savedata(const std::string& path);
+    // Reads a settings file: mode -1 system/ctlm6.dat (else ctlm5.dat), mode 2
+    // no file, any other mode `path`.
+    void loaddata(int mode, const std::string& path);
+    void apply_profile(int slot);
+    // The Settings menu's backup items: 2 save a backup, 4 open one.
+    void mst_Click(int index);
     // Tile-map view state kept in the settings file. The settings file's own
     // names for the saved scroll bars are hs_max_saved, vs_max_saved,
     // hs_value_saved and vs_value_saved; the tile map calls the offsets
