@@ -1,10 +1,14 @@
 #pragma once
 // Helpers shared by the tests: temporary folders, files, generated OSM data and
 // the real Java tools.
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -101,6 +105,17 @@ private:
     bool had_;
     QByteArray old_;
 };
+// Pumps window messages until `done` holds or `ms` milliseconds have passed.
+inline bool wait_until(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
 
 // Installs scripted answers for the life of the object.
 struct Answers {

@@ -56,9 +56,7 @@ PossibleMap find_possible_map(const std::string& output_dir) {
 std::string regedit_params(const std::string& reg_file) { return "/s \"" + reg_file + "\" /s"; }
 
 int start_regedit(const std::string& reg_file, const std::string& work_dir) {
-    if (shell_execute) return shell_execute("runas", "regedit.exe", regedit_params(reg_file), work_dir, 1);
-    std::string error;
-    return platform::registry::import_file(reg_file, &error) ? 42 : 2;
+    return shell_execute("runas", "regedit.exe", regedit_params(reg_file), work_dir, 1);
 }
 
 bool register_product(const std::string& install_dir, const std::string& reg_settings_text, const std::string& app_dir,

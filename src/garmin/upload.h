@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/shell.h"
 // Registering a map product with regedit, finding a product in an earlier
 // build's output folder, and the registry checks before a build.
 #include "garmin/installed.h"
@@ -21,11 +22,10 @@ PossibleMap find_possible_map(const std::string& output_dir);
 // regedit's parameters for importing `reg_file` silently; the path is one quoted argument.
 std::string regedit_params(const std::string& reg_file);
 
-// The shell's ShellExecute; the program sets it to platform::shell_execute.
-// Unset, regedit's import is done directly in the registry store.
+// The shell's ShellExecute; tests may replace it.
 inline std::function<int(const std::string& verb, const std::string& file, const std::string& params,
                          const std::string& dir, int show)>
-    shell_execute;
+    shell_execute = platform::shell_execute;
 
 // Starts regedit through the shell with the elevating verb to import `reg_file`.
 int start_regedit(const std::string& reg_file, const std::string& work_dir);

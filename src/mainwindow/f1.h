@@ -253,6 +253,11 @@ public:
     QMenu* mprop = nullptr;
     Items mprp;                      // 1, 2
 
+    // ---- main window utilities ------------------------------------------------------
+    // -999: the file does not exist; -1: it cannot be opened without sharing (held
+    // by another program, or a folder); 0: it is free.
+    int32_t file_in_use(const std::string& path);
+
     // ---- fields several subsystems touch ------------------------------------------
     bool resizing = false;
     bool activated = false;
@@ -263,10 +268,6 @@ public:
     // own method when they land.
     struct Hooks {
         std::function<void(int mode)> plot;  // f1::plot, the tile map
-        // platform shell execution: verb, file, parameters, folder, show flag;
-        // returns the Windows-style result code (> 32 success).
-        std::function<int(const std::string&, const std::string&, const std::string&, const std::string&, int)>
-            shell_execute;
         // Called by start-up, the first activation and the settings reader.
         std::function<void()> chk13;           // contours: captions of Check13 and Check16
         std::function<void()> loadlanguages;   // languages: rebuilds the Languages menu from File4

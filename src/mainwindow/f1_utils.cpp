@@ -6,6 +6,8 @@
 #include "mainwindow/f1.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/sysinfo.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 
@@ -42,11 +44,25 @@ void f1::echotagload() {
     // The program path, then every value followed by a comma, as the tool expects.
     std::string params = program;
     for (const std::string& v : g::echotags_params) params += v + ",";
-    if (hooks.shell_execute) hooks.shell_execute("", program, params, g::app_dir, 1);
+    platform::shell_execute("", program, params, g::app_dir, 1);
 }
 
 std::string f1::daymonth() {
     const QDate today = QDate::currentDate();
     return (QLocale::system().monthName(today.month(), QLocale::LongFormat) + QString::number(today.day()))
         .toStdString();
+}
+
+namespace {
+
+// FindFirstFileA's test: any entry, file or folder, of that name.
+bool file_exists_api(const std::string& path) { return !path.empty() && platform::exists(path); }
+
+}  // namespace
+
+int32_t f1::file_in_use(const std::string& path) {
+    if (!file_exists_api(path)) return -999;
+    // An exclusive open stands for Windows' open without sharing; a folder
+    // cannot be opened as a file.
+    return platform::sysinfo::file_in_use(path) ? -1 : 0;
 }

@@ -28,6 +28,11 @@ inline std::string style_file_last;
 // followed by a NUL. Callers set it right before the dialog.
 inline std::string dlg_filter;
 
+// Command runner and console windows.
+inline bool command_done = false;  // set whenever DOSOutputs.ExecuteCommand returns
+inline long long cmd_window = 0;   // the console window the console search found last
+inline bool abort_flag = false;    // Esc and Cancel set it; long loops test it
+
 // Language state.
 inline std::string language_file;              // selected language file, empty = English
 inline std::array<std::string, 251> lang_msgs;  // translated messages, index = number

@@ -66,6 +66,20 @@ void highlight_control(QWidget* control);
 void warn_default_dir(const std::string& name);
 void no_association_msg(const std::string& file_type);
 
+// ---- command runner and console windows ---------------------------------------
+// Closes the console windows (titled with the COMSPEC value) after asking when
+// `ask` is true. True when the user declined, or when a console was still open
+// after about 10 seconds of quit requests (then a box says so).
+bool close_dos_windows(bool ask);
+// The enumeration callback of the console search: stores a window whose title
+// holds "cmd.exe" in g::cmd_window and stops (0); otherwise goes on (-1).
+int32_t find_cmd_window_cb(long long hwnd, int32_t unused);
+// The title of the last open window of a Garmin program, or "".
+std::string find_garmin_window();
+// Asks an open Garmin program to quit (after message 204 when `ask`) and waits
+// 3 seconds. True when none was found or one was asked to quit.
+bool close_garmin_apps(bool ask);
+
 // ---- map-data helpers --------------------------------------------------------
 std::string read_tdb_header(const std::string& file, int mode);
 std::string zero_pad2(const std::string& value);

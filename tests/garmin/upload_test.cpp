@@ -62,7 +62,7 @@ protected:
 
 struct ShellHook {
     explicit ShellHook(decltype(garmin::shell_execute) f) { garmin::shell_execute = std::move(f); }
-    ~ShellHook() { garmin::shell_execute = nullptr; }
+    ~ShellHook() { garmin::shell_execute = platform::shell_execute; }
 };
 
 TEST_F(RealMap, ProductTextsMatchGoldenFilesAndRegister) {

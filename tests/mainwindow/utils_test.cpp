@@ -3,9 +3,14 @@
 #include <QDate>
 #include <QLabel>
 #include <QLocale>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "platform/shell.h"
+#include "platform/sysinfo.h"
 #include "platform/paths.h"
 #include "shared/globals.h"
 #include "testutil.h"
@@ -71,12 +76,8 @@ TEST(Utilities, EchoTagsStartsTheToolWithItsValues) {
     testutil::TempDir d;
     g::app_dir = d.path();
     f1 w;
-    std::vector<std::vector<std::string>> calls;
-    f1::hooks.shell_execute = [&](const std::string& verb, const std::string& file, const std::string& params,
-                                  const std::string& dir, int show) {
-        calls.push_back({verb, file, params, dir, std::to_string(show)});
-        return 42;
-    };
+    platform::shell::record(true);
+    const auto& calls = platform::shell::calls();
     {
         testutil::Answers ok({"OK"});
         w.echotagload();
@@ -90,9 +91,13 @@ TEST(Utilities, EchoTagsStartsTheToolWithItsValues) {
     w.echotagload();
     const std::string program = d.file("echotags.exe");
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], (std::vector<std::string>{"", program, program + ",,,,,,", d.path(), "1"}));
-    EXPECT_EQ(calls[1][2], program + "a,b,c,d,e,f,");
-    f1::hooks = {};
+    EXPECT_EQ(calls[0].verb, "");
+    EXPECT_EQ(calls[0].file, program);
+    EXPECT_EQ(calls[0].params, program + ",,,,,,");
+    EXPECT_EQ(calls[0].dir, d.path());
+    EXPECT_EQ(calls[0].show, 1);
+    EXPECT_EQ(calls[1].params, program + "a,b,c,d,e,f,");
+    platform::shell::record(false);
     g::echotags_params = {};
 }
 
@@ -103,6 +108,31 @@ TEST(Utilities, DayMonthIsMonthNameAndDay) {
     const std::string month = QLocale::system().monthName(today.month()).toStdString();
     EXPECT_EQ(text, month + std::to_string(today.day()));
     EXPECT_NE(text.back(), ' ');
+}
+
+TEST(FileInUse, MissingFolderLockedAndFreeFiles) {
+    testutil::TempDir d;
+    f1 w;
+    const std::string file = d.file("Family/65001.TDB");
+    testutil::write(file, "tdb bytes");
+    EXPECT_EQ(w.file_in_use(d.file("Family/none.tdb")), -999);
+    EXPECT_EQ(w.file_in_use(""), -999);
+    EXPECT_EQ(w.file_in_use(d.file("Family")), -1) << "a folder cannot be opened as a file";
+    EXPECT_EQ(w.file_in_use(d.file("family/65001.tdb")), 0) << "found without regard to case";
+    EXPECT_EQ(testutil::read(file), "tdb bytes");
+
+    // Another program holds the file (the lock lives as long as that process).
+    QProcess holder;
+    holder.start("sh", {"-c", QString::fromStdString("exec 9<>'" + file + "'; flock -x 9; exec sleep 30")});
+    ASSERT_TRUE(holder.waitForStarted());
+    QElapsedTimer t;
+    t.start();
+    while (!platform::sysinfo::file_in_use(file) && t.elapsed() < 10000) QThread::msleep(10);
+    EXPECT_EQ(w.file_in_use(file), -1);
+    holder.kill();
+    holder.waitForFinished();
+    EXPECT_EQ(w.file_in_use(file), 0);
+    EXPECT_EQ(testutil::read(file), "tdb bytes");
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// Console windows: a batch file started through the shell runs in one of these.
+// The window is titled with the COMSPEC value, shows the output live, waits for
+// a key after PAUSE and closes itself when the batch ends. It is listed among the
+// program's windows while it runs, also when it was started unseen (show flag 0).
+#include <QStringDecoder>
+#include <QWidget>
+#include <string>
+
+#include "platform/windows.h"
+
+class QPlainTextEdit;
+
+namespace platform {
+
+namespace batch {
+class Run;
+}
+
+namespace console {
+
+// The COMSPEC value: the title of every console window. Always "cmd.exe" here,
+// so that a search for it finds exactly the consoles this program started.
+const std::string& comspec();
+
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    // Runs `script` (a batch text) in folder `dir`; `show` is the Windows show
+    // flag (0 hidden, 2/6/7 minimized, 3 maximized, else normal).
+    Window(const std::string& script, const std::string& dir, int show_flag);
+    ~Window() override;
+
+    windows::Handle handle() const { return handle_; }
+    batch::Run* run() const { return run_; }
+    // Everything shown so far.
+    QString text() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void append(const QByteArray& bytes);
+    void batch_done();
+
+    QPlainTextEdit* view_ = nullptr;
+    batch::Run* run_ = nullptr;
+    QStringDecoder decoder_{QStringDecoder::Utf8};
+    windows::Handle handle_ = 0;
+    std::string title_;
+};
+
+// Starts a batch file in a new console window. Returns its window handle, or 0
+// when the file cannot be read.
+windows::Handle start(const std::string& batch_file, const std::string& dir, int show);
+
+// The console window of a handle, or nullptr.
+Window* window_of(windows::Handle handle);
+
+}  // namespace console
+}  // namespace platform

@@ -1,0 +1,173 @@
+#include "platform/shell.h"
+
+#include "platform/cmdline.h"
+#include "platform/console.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/windows.h"
+#include "shared/strutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <cctype>
+#include <csignal>
+#include <sys/types.h>
+
+namespace platform {
+
+namespace {
+
+bool recording_on = false;
+std::vector<shell::Call>& recorded() {
+    static std::vector<shell::Call> v;
+    return v;
+}
+
+std::string file_part(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+std::string extension(const std::string& path) {
+    std::string name = file_part(path);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : str::lower(name.substr(dot));
+}
+
+bool open_target(const std::string& target) {
+    if (shell::opener) return shell::opener(target);
+    return QProcess::startDetached("xdg-open", {QString::fromStdString(target)});
+}
+
+// A process that ended (and may be left as a zombie for want of a reaper) is gone.
+bool process_alive(qint64 pid) {
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) return false;
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    QByteArray s = stat.readAll();
+    int close = s.lastIndexOf(')');
+    return close < 0 || close + 2 >= s.size() || s[close + 2] != 'Z';
+}
+
+// Starts a program on its own, as the shell does: it outlives this program.
+int start_program(const std::string& program, const std::string& title, const std::string& params,
+                  const std::string& dir, int show) {
+    QStringList args;
+    for (const std::string& a : split_params(params)) args << QString::fromStdString(a);
+    qint64 pid = 0;
+    QString wd = dir.empty() ? QDir::currentPath() : QString::fromStdString(dir);
+    if (!QProcess::startDetached(QString::fromStdString(program), args, wd, &pid)) return ERROR_BAD_FORMAT;
+    windows::Entry e;
+    e.kind = windows::Kind::Program;
+    e.title = [title] { return title; };
+    e.visible = [show] { return show != 0; };
+    e.alive = [pid] { return process_alive(pid); };
+    e.quit = [pid] { ::kill(static_cast<pid_t>(pid), SIGTERM); };
+    windows::add(e);
+    return SHELL_OK;
+}
+
+const char* kRegTitle = "Registry Editor";
+
+int import_reg(const std::string& file, bool ask) {
+    if (ask && msgbox("Adding information can unintentionally change or delete values and cause components to stop "
+                      "working correctly. If you do not trust the source of this information in " +
+                          file + ", do not add it to the registry.\r\n\r\nAre you sure you want to continue?",
+                      vbYesNo | vbExclamation, kRegTitle) != vbYes)
+        return SHELL_OK;
+    std::string error;
+    if (!shell::regedit_import || !shell::regedit_import(file, &error)) {
+        if (ask)
+            msgbox("Cannot import " + file + ": Error accessing the registry." + (error.empty() ? "" : "\r\n\r\n" + error),
+                   vbCritical, kRegTitle);
+        return SE_ERR_ACCESSDENIED;
+    }
+    if (ask)
+        msgbox("The keys and values contained in " + file + " have been successfully added to the registry.",
+               vbInformation, kRegTitle);
+    return SHELL_OK;
+}
+
+// regedit [/s] FILE [/s]: the file may come unquoted with blanks in it, so it is
+// the text between the switches.
+int regedit(const std::string& params, const std::string& dir) {
+    std::string raw = params;
+    bool silent = false;
+    auto trim = [](std::string& s) {
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(0, 1);
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    };
+    trim(raw);
+    while (raw.size() >= 2 && raw[0] == '/' && (raw.size() == 2 || std::isspace(static_cast<unsigned char>(raw[2])))) {
+        silent = silent || std::tolower(static_cast<unsigned char>(raw[1])) == 's';
+        raw.erase(0, 2);
+        trim(raw);
+    }
+    while (raw.size() >= 3 && raw[raw.size() - 2] == '/' && std::isspace(static_cast<unsigned char>(raw[raw.size() - 3]))) {
+        silent = silent || std::tolower(static_cast<unsigned char>(raw.back())) == 's';
+        raw.erase(raw.size() - 2);
+        trim(raw);
+    }
+    if (!raw.empty() && raw[0] == '"') {
+        std::vector<std::string> a = split_params(raw);
+        raw = a.empty() ? std::string() : a[0];
+    }
+    if (raw.empty()) return SE_ERR_NOASSOC;  // no registry editor window here
+    std::string file = resolve(absolute_path(raw, dir));
+    if (!is_file(file)) {
+        if (!silent)
+            msgbox("Cannot import " + raw + ": Error opening the file. There may be a disk or file system error.",
+                   vbCritical, kRegTitle);
+        return SE_ERR_FNF;
+    }
+    return import_reg(file, !silent);
+}
+
+}  // namespace
+
+namespace shell {
+
+void record(bool on) {
+    recording_on = on;
+    if (on) recorded().clear();
+}
+bool recording() { return recording_on; }
+const std::vector<Call>& calls() { return recorded(); }
+
+}  // namespace shell
+
+int shell_execute(const std::string& verb, const std::string& file, const std::string& params,
+                  const std::string& dir, int show) {
+    if (recording_on) {
+        recorded().push_back({verb, file, params, dir, show});
+        return SHELL_OK;
+    }
+    const std::string v = str::lower(verb);
+    if (v != "" && v != "open" && v != "runas") return SE_ERR_NOASSOC;
+    if (file.empty()) return SE_ERR_FNF;
+    const std::string lf = str::lower(file);
+    if (lf.rfind("http://", 0) == 0 || lf.rfind("https://", 0) == 0)
+        return open_target(file) ? SHELL_OK : SE_ERR_NOASSOC;
+    const std::string name = str::lower(file_part(file));
+    if (name == "regedit.exe" || name == "regedit") return regedit(params, dir);
+
+    const std::string cwd = dir.empty() ? QDir::currentPath().toStdString() : resolve(absolute_path(dir, ""));
+    const std::string path = resolve(absolute_path(file, cwd));
+    if (is_dir(path)) return open_target(path) ? SHELL_OK : SE_ERR_NOASSOC;
+    const std::string ext = extension(path);
+    if (is_file(path)) {
+        if (ext == ".bat" || ext == ".cmd") return console::start(path, cwd, show) ? SHELL_OK : SE_ERR_ACCESSDENIED;
+        if (ext == ".reg") return import_reg(path, true);
+    }
+    std::string program = find_program(file, cwd);
+    if (!program.empty()) return start_program(program, file_part(file), params, cwd, show);
+    if (is_file(path)) {
+        if (ext == ".exe") return ERROR_BAD_FORMAT;
+        return open_target(path) ? SHELL_OK : SE_ERR_NOASSOC;
+    }
+    if (file.find('/') != std::string::npos) {
+        std::string folder = path.substr(0, path.rfind('/'));
+        if (!folder.empty() && !is_dir(folder)) return SE_ERR_PNF;
+    }
+    return SE_ERR_FNF;
+}
+
+}  // namespace platform

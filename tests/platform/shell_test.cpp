@@ -1,0 +1,135 @@
+#include "platform/cmdline.h"
+#include "platform/shell.h"
+#include "platform/windows.h"
+#include "testutil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using testutil::TempDir;
+using testutil::wait_until;
+
+namespace {
+
+// Catches what would go to xdg-open.
+struct Opener {
+    std::vector<std::string> opened;
+    bool result = true;
+    Opener() {
+        platform::shell::opener = [this](const std::string& t) {
+            opened.push_back(t);
+            return result;
+        };
+    }
+    ~Opener() { platform::shell::opener = nullptr; }
+};
+
+TEST(ShellExecute, ResultCodesAndWhatOpensWhat) {
+    TempDir d;
+    testutil::write(d.file("Docs/Read Me.txt"), "text");
+    Opener o;
+    struct {
+        const char *verb, *file;
+        int result;
+        std::string opened;
+    } cases[] = {
+        {"", "https://example.org/x?a=1&b=2", platform::SHELL_OK, "https://example.org/x?a=1&b=2"},
+        {"Open", "HTTP://example.org", platform::SHELL_OK, "HTTP://example.org"},
+        {"runas", "docs", platform::SHELL_OK, d.file("Docs")},
+        {"", "docs/read me.TXT", platform::SHELL_OK, d.file("Docs/Read Me.txt")},
+        {"print", "docs/read me.txt", platform::SE_ERR_NOASSOC, ""},
+        {"", "", platform::SE_ERR_FNF, ""},
+        {"", "missing.txt", platform::SE_ERR_FNF, ""},
+        {"", "noprog.exe", platform::SE_ERR_FNF, ""},
+        {"", "missing.bat", platform::SE_ERR_FNF, ""},
+        {"", "/nowhere/at/all.txt", platform::SE_ERR_PNF, ""},
+    };
+    for (const auto& c : cases) {
+        o.opened.clear();
+        EXPECT_EQ(platform::shell_execute(c.verb, c.file, "", d.path(), 1), c.result) << c.verb << " " << c.file;
+        EXPECT_EQ(o.opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened}) << c.file;
+    }
+    o.result = false;
+    EXPECT_EQ(platform::shell_execute("", d.path(), "", "", 1), platform::SE_ERR_NOASSOC) << "nothing could open it";
+}
+
+TEST(ShellExecute, RecordModeRunsNothing) {
+    TempDir d;
+    testutil::write(d.file("make.bat"), "@echo x > made.txt\r\n");
+    platform::shell::record(true);
+    EXPECT_EQ(platform::shell_execute("", d.file("make.bat"), "a b", d.path(), 0), platform::SHELL_OK);
+    EXPECT_EQ(platform::shell_execute("open", "https://example.org", "", "", 1), platform::SHELL_OK);
+    platform::shell::record(false);
+    ASSERT_EQ(platform::shell::calls().size(), 2u);
+    const auto& c = platform::shell::calls()[0];
+    EXPECT_EQ(c.file, d.file("make.bat"));
+    EXPECT_EQ(c.params, "a b");
+    EXPECT_EQ(c.dir, d.path());
+    EXPECT_EQ(c.show, 0);
+    EXPECT_EQ(platform::shell::calls()[1].verb, "open");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(testutil::exists(d.file("made.txt")));
+    EXPECT_TRUE(platform::windows::find("cmd.exe") == 0);
+}
+
+// Parameters are split by Windows rules and never pass through a shell.
+TEST(ShellExecute, ProgramParametersAreArgumentsNotCommands) {
+    TempDir d;
+    const std::string names[] = {"x;touch P;.osm", "Kärtchen $(touch P2) `touch P3`.osm", "a&b|c \"q\".osm"};
+    std::string params;
+    for (const std::string& n : names) params += platform::quote_arg(n) + " ";
+    ASSERT_EQ(platform::shell_execute("open", "touch.exe", params, d.path(), 1), platform::SHELL_OK);
+    for (const std::string& n : names) EXPECT_TRUE(wait_until([&] { return testutil::exists(d.file(n)); })) << n;
+    for (const char* p : {"P", "P2", "P3", "b", "c"}) EXPECT_FALSE(testutil::exists(d.file(p))) << p;
+}
+
+TEST(ShellExecute, RunsABatchFileInItsFolder) {
+    TempDir d;
+    testutil::write(d.file("tools/run.bat"), "@echo off\r\necho %COMSPEC%> here.txt\r\n");
+    ASSERT_EQ(platform::shell_execute("", "TOOLS/Run.bat", "", d.path(), 0), platform::SHELL_OK);
+    EXPECT_TRUE(wait_until([&] { return platform::windows::find("cmd.exe") == 0; }));
+    EXPECT_EQ(testutil::read(d.file("here.txt")), "cmd.exe\r\n") << "run in the given working folder";
+}
+
+TEST(ShellExecute, RegeditImportsThroughTheRegistryHook) {
+    TempDir d;
+    const std::string reg = d.file("My Maps/Family 1/0.reg");
+    testutil::write(reg, "REGEDIT4\r\n");
+    // Without a registry to import into, the import fails as access denied does.
+    platform::shell::regedit_import = nullptr;
+    EXPECT_EQ(platform::shell_execute("runas", "regedit.exe", "/s " + reg + " /s", d.path(), 1),
+              platform::SE_ERR_ACCESSDENIED);
+
+    std::vector<std::string> imported;
+    bool ok = true;
+    platform::shell::regedit_import = [&](const std::string& file, std::string* error) {
+        imported.push_back(file);
+        if (!ok && error) *error = "store is read-only";
+        return ok;
+    };
+    testutil::Answers answers({"No", "Yes", "OK", "Yes", "OK"});
+    // regedit /s: unquoted path with blanks, quoted path, no question.
+    EXPECT_EQ(platform::shell_execute("runas", "regedit.exe", "/s " + reg + " /s", d.path(), 1), platform::SHELL_OK);
+    EXPECT_EQ(platform::shell_execute("", "REGEDIT", "/S \"" + reg + "\"", d.path(), 1), platform::SHELL_OK);
+    EXPECT_EQ(platform::shell_execute("", "regedit.exe", "/s missing.reg", d.path(), 1), platform::SE_ERR_FNF);
+    EXPECT_TRUE(answers->log.empty());
+    // Opening a .reg file asks first.
+    EXPECT_EQ(platform::shell_execute("", reg, "", "", 1), platform::SHELL_OK);  // No
+    EXPECT_EQ(imported.size(), 2u);
+    EXPECT_EQ(platform::shell_execute("", reg, "", "", 1), platform::SHELL_OK);  // Yes
+    ASSERT_EQ(imported.size(), 3u);
+    ok = false;
+    EXPECT_EQ(platform::shell_execute("open", reg, "", "", 1), platform::SE_ERR_ACCESSDENIED);
+    platform::shell::regedit_import = platform::registry::import_file;
+    for (const std::string& f : imported) EXPECT_EQ(f, reg);
+    ASSERT_EQ(answers->log.size(), 5u);
+    EXPECT_NE(answers->log[0].text.find("Are you sure you want to continue?"), std::string::npos);
+    EXPECT_NE(answers->log[2].text.find("successfully added"), std::string::npos);
+    EXPECT_NE(answers->log[4].text.find("Cannot import " + reg), std::string::npos);
+    EXPECT_NE(answers->log[4].text.find("store is read-only"), std::string::npos);
+}
+
+}  // namespace
