@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (r + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (r + "/data").toUtf8());
     qunsetenv("CARTOLOOM_ANSWERS");
+    // The update check of start-up never leaves the machine: a closed loopback port.
+    qputenv("CARTOLOOM_UPDATE_URL", "http://127.0.0.1:9/ctlu6");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -23,6 +23,7 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 class ActionButton;
+class DOSOutputs;
 namespace platform {
 class Shape;
 }
@@ -50,9 +51,17 @@ public:
     // code calls it fid_recheck).
     bool conflict_check_due = true;
     std::string last_run_file;  // scripts_dir + "/last_run.txt"
+    DOSOutputs* objDOS = nullptr;  // the command runner, made by start-up
+    // The command runner's output handler: pieces go to Text10dos.
+    void objDOS_ReceiveOutputs(std::string& CommandOutputs);
+    // Deletes the leftover *.tmp files of the program folder.
+    void loadarg();
 
     // ---- built-in defaults and program folders ---------------------------------
     void get_default(bool reset);
+    // Creates the program folders made with their parents (and `archives` on
+    // start-up's second pass) and stores their paths.
+    void make_program_folders(bool archives);
     std::string get_cd();
     int Is64bit();
 
@@ -375,11 +384,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Start-up and shutdown: activation and closing.
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void create_controls();
     void create_menus();
     void wire_mainwindow();
+    void wire_startup();
+    bool unloaded_ = false;
     // Hover handlers.
     void p44_MouseMove(int index);
     void Frame7_MouseMove(int index);

@@ -33,6 +33,9 @@ std::string make_folders(const std::string& path);
 std::string short_path(const std::string& path, int kind);
 // Mode 12: raw; any other mode: one "--" option per line.
 std::string read_textfile(const std::string& file, int mode);
+// A file's last-modified date and time as text in the user's format (what the
+// split records compare); "" when it cannot be read.
+std::string file_date_text(const std::string& file);
 std::string one_option_per_line(const std::string& text);
 // Replaces the file with text + CRLF (atomically). Returns false after showing
 // the design's box when the file could not be written; the old file then stays.
@@ -65,6 +68,20 @@ void centre_form(QWidget* window);
 void highlight_control(QWidget* control);
 void warn_default_dir(const std::string& name);
 void no_association_msg(const std::string& file_type);
+
+// ---- update check and processor clock -----------------------------------------
+// The maker's web site and the version page on it; $CARTOLOOM_UPDATE_URL
+// replaces the version page's address.
+std::string maker_url();
+std::string update_url();
+// A synchronous GET that keeps the window responsive: the reply's body whatever
+// its status, or "" when anything fails or no reply came within `timeout_ms`.
+// Only http and https addresses are fetched.
+std::string http_get(const std::string& address, int timeout_ms = 10000);
+// True when the version page's first line is a greater number than app_version.
+bool update_available();
+// The processor clock in MHz, 0 when unknown.
+long get_cpu_mhz();
 
 // ---- command runner and console windows ---------------------------------------
 // Closes the console windows (titled with the COMSPEC value) after asking when
