@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Cartoloom");
+    // A SIGTERM during start-up closes the window once start-up is done.
+    platform::catch_close_signals();
     f1 w;
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);

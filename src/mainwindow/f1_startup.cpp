@@ -12,8 +12,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -126,7 +128,13 @@ bool f1::Form_Load() {
     g::basecamp_tilecache = remove_all_icase(platform::appdata_dir() + "/local/Garmin/BaseCamp/TileCache", "/roaming");
 
     // 9: a second instance asks, and never writes the settings file.
-    if (another_instance(g::app_dir)) {
+    const bool second = another_instance(g::app_dir);
+    if (!second) {
+        // The program holds its folder as long as its main window lives.
+        const std::string folder = g::app_dir;
+        connect(this, &QObject::destroyed, [folder] { held_locks().erase(folder); });
+    }
+    if (second) {
         const int answer = platform::msgbox(Module1::msg(126) + g::crlf + g::crlf + g::lang_words[4],
                                             platform::vbYesNoCancel, windowTitle().toStdString());
         g::options_page = 251;
@@ -318,6 +326,7 @@ bool f1::event(QEvent* e) {
 }
 
 void f1::Form_Activate() {
+    if (unloaded_) return;  // closing: nothing is started any more
     if (!activated) {
         Module1::do_events();
         if (hooks.getstyle_names) hooks.getstyle_names();
@@ -341,9 +350,9 @@ void f1::Form_Activate() {
         if (objDOS) {
             objDOS->CommandLine("java -version");
             objDOS->ExecuteCommand("");
+            Module1::normal_cursor();
+            while (!g::command_done) Module1::do_events();
         }
-        Module1::normal_cursor();
-        while (!g::command_done) Module1::do_events();
         const std::string out = Text10dos->toPlainText().toStdString();
         if (str::contains(str::lower(out), "build")) {
             size_t end = out.find("\r\n");
@@ -390,7 +399,8 @@ void f1::Form_Activate() {
 void f1::Form_QueryUnload() {
     if (unloaded_) return;
     unloaded_ = true;
-    delete objDOS;
+    // Released, not deleted: a close can arrive while it runs a command.
+    if (objDOS) objDOS->deleteLater();
     objDOS = nullptr;
     if (g::options_page == 251) return;
     savedata("");
@@ -402,5 +412,12 @@ void f1::closeEvent(QCloseEvent* e) {
     Form_QueryUnload();
     e->accept();
     // Form Unload: the program ends at once; other windows are dropped unasked.
-    QCoreApplication::exit(0);
+    // From the main loop that is a quit (which does nothing outside it, as in
+    // tests); from inside a wait that pumps messages (a command run, a modal
+    // box) those waits would never return, so the process ends here.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        held_locks().clear();
+        std::_Exit(0);
+    }
+    QCoreApplication::quit();
 }

@@ -23,8 +23,19 @@ extern "C" void on_signal(int) {
 
 }  // namespace
 
+void catch_close_signals() {
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
 void close_on_signals(QWidget* window) {
-    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    catch_close_signals();
+    if (g_pipe[0] < 0) return;
     auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, window);
     QPointer<QWidget> target(window);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [target] {
@@ -33,12 +44,6 @@ void close_on_signals(QWidget* window) {
         }
         if (target) target->close();
     });
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
 }
 
 }  // namespace platform

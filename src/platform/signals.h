@@ -5,8 +5,12 @@ class QWidget;
 
 namespace platform {
 
-// The signal handler only writes a byte to a pipe; the window is closed from
-// the event loop when the byte is read. Call once, after QApplication exists.
+// Installs the handlers: from now on the signals are kept, not fatal. The
+// handler only writes a byte to a pipe. Call first thing in main.
+void catch_close_signals();
+
+// Closes `window` from the event loop for every signal caught so far and
+// later. Call once the window is ready to close.
 void close_on_signals(QWidget* window);
 
 }  // namespace platform
