@@ -174,6 +174,55 @@ TEST_F(Startup, ShutdownWritesTheBackupOnlyWithMkgmap) {
     EXPECT_NE(settings.find(file("tools/mkgmap.jar") + "\r\n"), std::string::npos);
 }
 
+TEST_F(Startup, ShutdownOnAFullDiskKeepsTheOldSettings) {
+    ASSERT_TRUE(start());
+    testutil::write(file("tools/mkgmap.jar"), "x");
+    g::mkgmap_jar = file("tools/mkgmap.jar");
+    const std::string old_settings = "the settings of yesterday\r\n";
+    testutil::write(file("system/ctlm6.dat"), old_settings);
+    testutil::write(file("system/backupsettings.ctdat"), old_settings);
+    testutil::Answers answers;
+    {
+        testutil::FileSizeLimit full(64);
+        w->Form_QueryUnload();
+    }
+    EXPECT_EQ(testutil::read(file("system/ctlm6.dat")), old_settings);
+    EXPECT_EQ(testutil::read(file("system/backupsettings.ctdat")), old_settings);
+    EXPECT_EQ(answers->log.size(), 2u) << "each failed write says so";
+    EXPECT_EQ(QDir(QString::fromStdString(file("system"))).entryList(QDir::Files).size(), 2) << "no temporary left";
+}
+
+TEST_F(Startup, BadSettingsFilesStillStart) {
+    MemoryWindow mw;
+    g::country_name = "Fiji";
+    const std::string good = settings::write(mw) + "\r\n";
+    std::vector<std::string> lines = str::split(good, "\r\n");
+    lines[51] = "7";  // seven TYP paths that are not there
+    const std::string miscounted = str::join(lines, "\r\n");
+    for (std::string& l : lines)
+        if (!l.empty() && std::isdigit(static_cast<unsigned char>(l[0]))) l = "#x!";
+    const std::string garbage = str::join(lines, "\r\n");
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"LF line ends", str::replace_all(good, "\r\n", "\n")},
+        {"short", good.substr(0, good.size() / 4)},
+        {"wrong TYP count", miscounted},
+        {"garbage numbers", garbage},
+        {"binary", std::string("\0\xff\r\n\x01", 5)}};
+    for (const auto& [what, bytes] : cases) {
+        SetUp();
+        testutil::write(file("system/ctlm6.dat"), bytes);
+        ASSERT_TRUE(start()) << what;
+        EXPECT_EQ(g::max_areas, "255") << what;
+        EXPECT_EQ(g::clip_dir_idx, 5) << what;  // whole-line numbers that do not read keep their value
+        EXPECT_EQ(g::tile_colours[1], RGB(254, 233, 78)) << what;
+        if (std::string(what) == "LF line ends") {
+            EXPECT_EQ(g::country_name, "Fiji");
+        }
+        w.reset();
+    }
+}
+
 TEST_F(Startup, UpdateCheckAtStartUp) {
     LoopbackHttp server(LoopbackHttp::Answer, "6.09\r\n");
     const QByteArray old = qgetenv("CARTOLOOM_UPDATE_URL");
