@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/vbcontrols.h"
 
@@ -27,6 +28,9 @@ class DOSOutputs;
 namespace platform {
 class Shape;
 }
+namespace garmin {
+struct RegistryDump;
+}
 
 class f1 : public QMainWindow {
     Q_OBJECT
@@ -44,8 +48,7 @@ public:
     void Form_Activate();
     // Closing: writes the settings and their backup unless this is a second instance.
     void Form_QueryUnload();
-    // The input box and the family ID box follow their variables.
-    void Text2_Change();
+    // The family ID box follows family_id while the family ID is locked.
     void Text3_Change();
     // Create Map runs its registry conflict check while this is set (the build's
     // code calls it fid_recheck).
@@ -272,26 +275,27 @@ public:
     bool activated = false;
     int popup_open = 0;  // index + 1 of the open picker pop-up, 0 = none
 
-    // Calls into subsystems not built in this folder. Each stays empty (the call
-    // does nothing) until its owner provides it; owners replace the call by their
+    // Calls into subsystems not built yet. Each stays empty (the call does
+    // nothing) until its owner provides it; owners replace the call by their
     // own method when they land.
     struct Hooks {
-        std::function<void(int mode)> plot;  // f1::plot, the tile map
+        std::function<void()> msl_Click;                         // the Settings action, on g::settings_tab
+        std::function<void(int index)> backup_styles;           // f1::backup_styles (File > Create Style Backup)
+        // The contour and DEM handling of a left click on tile `tile` in the
+        // elevation views, and the view icons f1::cmd Click.
+        std::function<void(int tile)> elevation_click;
+        std::function<void(int view)> cmd_Click;
+        // f1.Image2 MouseDown: starts the Garmin program of `index` (button 1 = left).
+        std::function<void(int index, int button)> Image2_MouseDown;
+        std::function<void()> mdoctor_Click;   // opens the Style Doctor
+        std::function<bool()> doctor_visible;  // the Style Doctor window is shown
         // Called by start-up, the first activation and the settings reader.
         std::function<void()> chk13;           // contours: captions of Check13 and Check16
         std::function<void()> loadlanguages;   // languages: rebuilds the Languages menu from File4
         std::function<void(std::string file)> load_language;  // Module1.load_language
-        std::function<void()> chksplit_date;   // tiles: colours Label21 by the split folder's date
-        std::function<void(const std::string& path)> combo5ad;  // styles: adds a TYP path
-        std::function<void()> get_styles;      // styles: fills the style picker
-        std::function<void()> getstyle_names;  // styles: the style's file list
-        std::function<void(int mode)> set_cols;        // tiles: refreshes the input panel
-        std::function<void(int index)> med_Click;      // tiles: Edit menu (2 = Select)
-        std::function<void(int mode)> select_list11;   // tiles: the saved tile set
         std::function<void()> chk_text3;       // build: family ID box colour and lock icon
         std::function<void()> showdefaulticon; // build: upload-target icon, paints p44(2)
         std::function<void()> downloads;       // tools: the "Download Essential Software" window, modal
-        std::function<void()> msl_Click;       // settings: the Settings dialog on settings_tab
     };
     static inline Hooks hooks;
 
@@ -360,9 +364,78 @@ public:
     int16_t tilemap_hs_value = 0;
     int16_t tilemap_vs_value = 0;
 
+    // ---- file menu and recent files -------------------------------------------------
+    void mf_Click(int index);
+    void mback_Click(int index);
+    void updatmf(const std::string& file);
+
     // ---- tile map and splitting ---------------------------------------------------
+    void start_split();
+    void do_splitter();
+    void splittertim_Timer();
+    void set_splitterfiles();
+    void get_splitmap();
+    std::string new_id();
+    std::string chksplit_date();
+    // 0 recolour and re-place, 1 rebuild, 2 re-read and re-place keeping colours.
+    void plot(int mode);
+    void chkplot();
+    void select_list11(int mode);
+    void no_selargs();
+    void set_labels();
+    void set_cols(int flag);
+    bool set_tx2labs(int flag);
+    void shap2(int code);
+    void usesplitter_MouseUp();
+    void Label17_MouseDown();
+    // button 1 left, 2 right; shift 1 SHIFT, 2 CTRL, 4 ALT, added.
+    void lb1_MouseDown(int index, int button, int shift);
+    void Label7_MouseDown(int button);
+    void med_Click(int index);
+    void Command4_MouseDown(int index);
+    void HS_Scroll();
+    void Frame7_MouseDown(int index);
+    void Label4_MouseDown(int index);
+    void Text2_MouseDown();
+    void Text2_KeyPress(int key);
+    bool createselectedarg(int unused);
+    std::string create_poly(int unused);
+    // A tile label's caption as the design keeps it (lines joined with CRLF).
+    static std::string tile_caption(const QLabel* label);
+    static void set_tile_caption(QLabel* label, const std::string& caption);
+
+    int16_t expected_tiles = 0;      // "mapname:" entries of the running split
+    bool template_read = false;      // the running split's template.args was read
+    bool split_asked = false;        // Create Map asked for a split
+    int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
+    int last_clicked_label = 0;
+    std::vector<std::string> corner_lon, corner_lat;  // two corners per tile, as read
+    int corner_count = 0;
+    float map_min_lon = 0, map_max_lon = 0, map_min_lat = 0, map_max_lat = 0;
+    float map_span_lon = 0, map_span_lat = 0;
+    // The split-state indicator: code, colour and text (f1.shap2).
+    int split_state_code = 0;
+    uint32_t split_state_colour = 0;
+    std::string split_state_text;
 
     // ---- map compilation and output -----------------------------------------------
+    // Writes `command` as run.bat and starts it; `mapname` comes back as
+    // "63240001" when empty and as "cancelxyz" when the user stopped the run.
+    void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor);
+    void clearcache();
+    long long finddos();
+    void close_dos(bool evaluate);
+    void tm1_Timer();
+    void tmdos_Timer();
+    void tm3_Timer();
+    std::string get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command);
+    std::string tx8();
+    // Opens the console copy dos.txt of a finished Copy Dos run.
+    void show_dos_copy();
+    bool run_judged = true;        // the current run has been evaluated
+    bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
+    double op_start = 0;           // seconds (monotonic) when the build was prepared
+    long long count_changed_at = 0;
 
     // ---- Garmin installation ---------------------------------------------------------
     // The family ID bytes of the product made last ("LL,HH"); not empty while a
@@ -374,8 +447,74 @@ public:
     std::string adminmsg(const std::string& detail);
     void nolastone();
     void regi(std::string& path);
+    int querymapsource(const std::string& error_text);
+
+    // Installed-maps list, product and registration.
+    // Fills Li(0..4), List2, reg_fids and reg_families from the dump; true when a
+    // registered family's location lies within `folder`.
+    bool DefineList(const garmin::RegistryDump& dump, const std::string& folder);
+    void get_regvals(const std::string& folder);
+    void create_mapsourcefiles(bool index_flag);
+    void start_upload();
+    int killtemp();
+    int chkmap_exists(const std::string& name);
+    // Seconds of the fixed waits of the registration and the removal; tests set them to 0.
+    struct GarminWaits {
+        double regedit = 3;        // for regedit's import before the import file goes
+        double locked_file = 8;    // after asking to close a Garmin program holding a file
+        double folder_check = 1;   // before looking whether a product folder is empty
+    };
+    GarminWaits garmin_waits;
+
+    // Installed-maps panel.
+    void List2_MouseDown();
+    void Command21_Click();
+    void Command2_Click(int index);  // 0 Remove, 1 Archive
+    void Command25_Click(int index);  // 2 Open Folder
+    // The list row where the next search starts (the panel's code also calls it
+    // search_next_row, the build's maps_search_pos).
+    int16_t search_row = 0;
+    // Create Map found its map title installed and started the removal (the
+    // build's code calls it remove_from_build).
+    bool map_exists_flag = false;
+    void wire_garmin();
+
 
     // ---- styles and TYP ----------------------------------------------------------------
+    // Style list and the current style's file labels.
+    void get_styles();
+    void getstyle_names();
+    void Label18_Click(int index);
+    void Command19_Click();
+    void Command19_MouseMove();
+    void tmstyl_updat_Timer();
+    bool chkstyles();
+    bool chkrouting();
+    // TYP list: List5 holds the full paths, List1(1) their file names.
+    void combo5ad(const std::string& path);
+    std::string get_typ();
+    void mtypdelremov_Click();
+    void msg_notyp(const std::string& typ);
+    // Pickers: the shared pop-up Frame10 with the lists List1(0..2).
+    void picture4_MouseDown(int index);
+    void picture4_MouseUp(int index);
+    // X and Y in twips, relative to the list's client area.
+    void List1_MouseMove(int index, double x, double y);
+    void List1_MouseUp(int index);
+    int ItemUnderMouse(QListWidget* list, double x, double y);
+    void Timer1_Timer();
+    // The tool strip of outside editors and the Style Doctor.
+    void Image3_MouseUp(int index);
+    // Connects this part's handlers to the controls; the constructor runs it.
+    void wire_styles();
+    // Makes a click on style-file label `index` open its file.
+    void watch_style_file(int index);
+    // Starts an outside program with its arguments (each one argument, blanks
+    // and all) through the shell; a file that is no program gives 31 (nothing
+    // is associated with it) and is not handed on.
+    int start_tool(const std::string& verb, const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, int show);
+
 
     // ---- contours and DEM ----------------------------------------------------------------
 
@@ -400,6 +539,15 @@ private:
     void Frame4_MouseMove();
     void Frame2_MouseMove();
     void watch_style_label(QWidget* label);
+    void wire_filemenu();
+    void wire_tiles();
+    void wire_build();
+    void remove_tile_labels();
+    QLabel* new_tile_label(int k);
+    void place_tiles(int mode, int corners);
+    bool console_open() const;
+    void split_failed(const std::string& why);
+    void read_tile_files(int mode);
     struct MouseHandler {
         int type;
         std::function<void(QMouseEvent*)> fn;

@@ -86,7 +86,6 @@ std::string remove_all_icase(std::string s, const std::string& part) {
 }  // namespace
 
 void f1::wire_startup() {
-    connect(Text2, &QLineEdit::textChanged, this, [this] { Text2_Change(); });
     connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
     for (int i : {2, 4})
         if (QAction* a = mst[i]) connect(a, &QAction::triggered, this, [this, i] { mst_Click(i); });
@@ -95,8 +94,6 @@ void f1::wire_startup() {
         if (self) self->show();
     };
 }
-
-void f1::Text2_Change() { g::input_file = Text2->text().toStdString(); }
 
 void f1::Text3_Change() {
     if (g::fid_locked == 1) g::family_id = Text3->text().toStdString();
@@ -210,7 +207,7 @@ bool f1::Form_Load() {
         loaddata(-1, "");
     } else {
         if (List5->count() == 0) g::cur_typ = g::app_dir + "/mapnik65001.typ";
-        if (hooks.combo5ad) hooks.combo5ad(g::cur_typ);
+        combo5ad(g::cur_typ);
         Text2->setText(QString::fromStdString(g::app_dir + "/karlsruhe.osm.pbf"));
     }
 
@@ -270,7 +267,7 @@ bool f1::Form_Load() {
 
     // 56 to 72: layout, splash, icons and last values.
     layout_init();
-    if (hooks.set_cols) hooks.set_cols(0);
+    set_cols(0);
     splash_window()->ShowSplash();
     if (hooks.chk_text3) hooks.chk_text3();
     g::illegal_name_chars = std::string("/\\.;':?/<>*") + "\"";
@@ -279,7 +276,7 @@ bool f1::Form_Load() {
         hooks.showdefaulticon();
     else
         p4(2, idle);  // showdefaulticon paints it once it exists
-    if (hooks.get_styles) hooks.get_styles();
+    get_styles();
     text12col(0);
     Module1::do_events();
     for (int i : {0, 1, 3, 4}) p4(i, idle);
@@ -329,7 +326,7 @@ void f1::Form_Activate() {
     if (unloaded_) return;  // closing: nothing is started any more
     if (!activated) {
         Module1::do_events();
-        if (hooks.getstyle_names) hooks.getstyle_names();
+        getstyle_names();
         g::split_dir = str::replace_all(g::split_dir, "\\", "/");
         if (g::split_dir.size() > 1 && g::split_dir.back() == '/') g::split_dir.pop_back();
         if (g::use_tiles != 1) {
@@ -339,9 +336,9 @@ void f1::Form_Activate() {
             if (str::iequals(input, g::last_split_file) && (date.empty() || str::iequals(date, g::last_split_date))) {
                 g::split_valid = true;
                 g::plotted_input = input;
-                if (hooks.plot) hooks.plot(1);
+                plot(1);
             }
-            if (hooks.med_Click) hooks.med_Click(2);
+            med_Click(2);
         }
         activated = true;
         Frame5->hide();
@@ -362,7 +359,7 @@ void f1::Form_Activate() {
         for (const char* drop : {"\n", "\r", "\""}) g::java_version = str::replace_all(g::java_version, drop, "");
         javlab->setText(QString::fromStdString(str::replace_all(g::java_version, "version", "")));
 
-        if (g::use_tiles == 1 && hooks.select_list11) hooks.select_list11(5);
+        if (g::use_tiles == 1) select_list11(5);
         if (str::trim(g::mkgmap_jar).empty() || Module1::dir_safe(g::mkgmap_jar, 0).empty()) {
             const std::string backup = g::system_dir + "/backupsettings.ctdat";
             if (platform::is_file(backup)) {
@@ -384,7 +381,7 @@ void f1::Form_Activate() {
         VS->setMax(tilemap_vs_max);
         VS->setValue(tilemap_vs_value);
         Text12->setText("Demo Map");
-        if (hooks.plot) hooks.plot(1);
+        plot(1);
     }
 
     // Every activation.

@@ -173,7 +173,8 @@ public:
         if (f1::hooks.load_language) f1::hooks.load_language(file);
     }
     void split_date_colour() override {
-        if (f1::hooks.chksplit_date) f1::hooks.chksplit_date();
+        const bool same = w_.chksplit_date() == g::split_date_text;
+        platform::set_fore_color(w_.Label21, same ? RGB(0, 0, 255) : RGB(255, 0, 0));
     }
 
 private:

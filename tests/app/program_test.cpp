@@ -92,7 +92,8 @@ TEST_F(Program, FreshFolderThenSigtermWritesTheSettings) {
     EXPECT_FALSE(testutil::exists(file("system/ctlm6.dat"))) << "written when the program closes";
     stop(*p);
     const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
-    expect_markers(lines, 0);
+    expect_markers(lines, 1);  // the shipped TYP file is listed at the first start
+    EXPECT_EQ(lines[52], file("mapnik65001.typ"));
     EXPECT_EQ(lines[13], file("karlsruhe.osm.pbf"));
     EXPECT_FALSE(testutil::exists(file("system/backupsettings.ctdat"))) << "no mkgmap.jar, no backup";
 }

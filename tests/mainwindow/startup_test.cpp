@@ -36,7 +36,6 @@ struct Startup : ::testing::Test {
         settings::reset_variables();
         g::options_page = 0;
         g::java_version = "Java not installed";
-        f1::hooks.combo5ad = [this](const std::string& p) { calls.push_back("combo5ad " + p); };
         f1::hooks.downloads = [this] { calls.push_back("downloads"); };
         f1::hooks.msl_Click = [this] { calls.push_back("settings tab " + std::to_string(g::settings_tab)); };
     }
@@ -68,7 +67,9 @@ TEST_F(Startup, FirstRunCreatesTheFoldersAndOffersTheShippedFiles) {
     EXPECT_EQ(w->Text2->text().toStdString(), file("karlsruhe.osm.pbf"));
     EXPECT_EQ(g::input_file, file("karlsruhe.osm.pbf"));
     EXPECT_EQ(g::cur_typ, file("mapnik65001.typ"));
-    EXPECT_EQ(calls, std::vector<std::string>{"combo5ad " + file("mapnik65001.typ")});
+    ASSERT_EQ(w->List5->count(), 1);
+    EXPECT_EQ(w->List5->item(0)->text().toStdString(), file("mapnik65001.typ"));
+    EXPECT_EQ(w->Text4[1]->text(), "mapnik65001.typ");
     EXPECT_EQ(g::hgt_dirs[0], file("hgt/Europe/3"));
     EXPECT_EQ(g::split_dir, file("args"));
     EXPECT_EQ(g::output_dir, file("temp"));
@@ -83,7 +84,7 @@ TEST_F(Startup, FirstRunCreatesTheFoldersAndOffersTheShippedFiles) {
     // Closing writes the settings file; without mkgmap.jar no backup.
     w->Form_QueryUnload();
     const std::string text = testutil::read(file("system/ctlm6.dat"));
-    EXPECT_EQ(str::split(text, "\r\n").size(), 456u + 2);
+    EXPECT_EQ(str::split(text, "\r\n").size(), 456u + 1 + 2) << "one TYP path, the shipped one";
     EXPECT_FALSE(testutil::exists(file("system/backupsettings.ctdat")));
 }
 
@@ -127,7 +128,7 @@ TEST_F(Startup, StoredValuesAreCorrected) {
     EXPECT_FALSE(testutil::exists(file("left.tmp")));
     EXPECT_TRUE(w->Check13->isEnabled());
     EXPECT_EQ(platform::check_value(w->Check6), 1);
-    EXPECT_TRUE(calls.empty()) << "a settings file replaces the first-run offer";
+    EXPECT_EQ(w->List5->count(), 0) << "a settings file replaces the first-run offer";
 }
 
 TEST_F(Startup, MaxAreasIsClamped) {
@@ -245,7 +246,6 @@ TEST_F(Startup, UpdateCheckAtStartUp) {
 
 TEST_F(Startup, FirstActivationWithoutMkgmapGuidesToTheEssentialSoftware) {
     ASSERT_TRUE(start());
-    calls.clear();
     g::split_dir = file("args") + "/";
     testutil::Answers answers;
     w->Form_Activate();
@@ -290,7 +290,6 @@ TEST_F(Startup, FirstActivationOffersTheSettingsBackup) {
     write_settings("system/backupsettings.ctdat");
     g::mkgmap_jar = "";
     ASSERT_TRUE(start());
-    calls.clear();
     const std::string backup = file("system/backupsettings.ctdat");
     testutil::Answers answers({"OK", backup, "Yes", "OK"});
     w->Form_Activate();
