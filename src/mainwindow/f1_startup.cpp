@@ -29,6 +29,7 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "shared/strutil.h"
+#include "tiles/tilefiles.h"
 
 namespace fs = std::filesystem;
 
@@ -331,7 +332,7 @@ void f1::Form_Activate() {
         if (g::split_dir.size() > 1 && g::split_dir.back() == '/') g::split_dir.pop_back();
         if (g::use_tiles != 1) {
             const std::string input = Text2->text().toStdString();
-            const std::string date = Module1::file_date_text(input);
+            const std::string date = tiles::file_date_text(input);
             // An input whose date cannot be read counts as the one split last.
             if (str::iequals(input, g::last_split_file) && (date.empty() || str::iequals(date, g::last_split_date))) {
                 g::split_valid = true;

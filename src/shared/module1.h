@@ -33,9 +33,6 @@ std::string make_folders(const std::string& path);
 std::string short_path(const std::string& path, int kind);
 // Mode 12: raw; any other mode: one "--" option per line.
 std::string read_textfile(const std::string& file, int mode);
-// A file's last-modified date and time as text in the user's format (what the
-// split records compare); "" when it cannot be read.
-std::string file_date_text(const std::string& file);
 std::string one_option_per_line(const std::string& text);
 // Replaces the file with text + CRLF (atomically). Returns false after showing
 // the design's box when the file could not be written; the old file then stays.

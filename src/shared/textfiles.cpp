@@ -8,10 +8,7 @@
 #include "shared/strutil.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
-#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -148,15 +145,6 @@ std::string read_textfile(const std::string& file, int mode) {
     }
     do_events();
     return mode == 12 ? text : one_option_per_line(text);
-}
-
-std::string file_date_text(const std::string& file) {
-    if (file.empty()) return {};
-    const QFileInfo info(QString::fromStdString(platform::resolve(file)));
-    if (!info.exists()) return {};
-    const QDateTime t = info.lastModified();
-    const QLocale locale = QLocale::system();
-    return (locale.toString(t.date(), QLocale::ShortFormat) + " " + t.time().toString("HH:mm:ss")).toStdString();
 }
 
 std::string one_option_per_line(const std::string& input) {

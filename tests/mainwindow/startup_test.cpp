@@ -21,6 +21,7 @@
 #include "shared/module1.h"
 #include "shared/strutil.h"
 #include "testutil.h"
+#include "tiles/tilefiles.h"
 
 namespace {
 
@@ -269,6 +270,25 @@ TEST_F(Startup, FirstActivationWithoutMkgmapGuidesToTheEssentialSoftware) {
     w->Form_Activate();
     EXPECT_EQ(g::archives_dir, file("archives"));
     EXPECT_TRUE(answers->log.empty());
+}
+
+TEST_F(Startup, FirstActivationTakesTheLastSplitOfTheSameInput) {
+    const std::string input = file("in/Map.osm.pbf");
+    testutil::write(input, "x");
+    for (bool same_date : {true, false}) {
+        SetUp();
+        ASSERT_TRUE(start());
+        w->Text2->setText(QString::fromStdString(input));
+        g::last_split_file = file("in/MAP.osm.pbf");  // letter case aside, the same file
+        g::last_split_date = same_date ? tiles::file_date_text(input) : "01.01.2000 00:00:00";
+        g::split_valid = false;
+        g::plotted_input.clear();
+        testutil::Answers answers;
+        w->Form_Activate();
+        EXPECT_EQ(g::split_valid, same_date);
+        EXPECT_EQ(g::plotted_input, same_date ? input : "");
+        w.reset();
+    }
 }
 
 TEST_F(Startup, MissingJavaLeavesItsLabelAndDoesNotHang) {
