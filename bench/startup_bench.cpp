@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -40,6 +41,13 @@ struct Figures {
     std::vector<double> from_exec, from_main;  // milliseconds
 };
 
+// A loopback address nothing listens on: the update check is refused at once.
+QString closed_update_url() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return "http://127.0.0.1:" + QString::number(probe.serverPort()) + "/ctlu6";
+}
+
 void run_round(const QString& self, const QString& home, Figures& f) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* d : {"home", "appdata", "programdata"}) QDir(home).mkpath(d);
@@ -49,7 +57,7 @@ void run_round(const QString& self, const QString& home, Figures& f) {
     env.insert("PROGRAMDATA", home + "/programdata");
     env.insert("CARTOLOOM_REGISTRY", home + "/registry.reg");
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("CARTOLOOM_UPDATE_URL", "http://127.0.0.1:9/ctlu6");  // refused at once: no network time
+    env.insert("CARTOLOOM_UPDATE_URL", closed_update_url());
     env.insert("CARTOLOOM_TESTING", "1");  // boxes answer at once
     QProcess p;
     p.setProcessEnvironment(env);
