@@ -124,7 +124,7 @@ public:
         if (QLineEdit* e = edit(s)) return e->setText(q);
         if (QLabel* l = caption(s)) return l->setText(q);
         if (QAction* a = recent(s)) return a->setText(q);
-        if (s == Slot::Panels) {
+        if (s == Slot::Panels && v.size() == 9) {
             for (int k = 1; k <= 9; ++k) {
                 if (k == 2 || v[static_cast<size_t>(k - 1)] != '1' || !w_.Frame7[k]) continue;
                 platform::tw_set_height(w_.Frame7[k], w_.panel_closed_heights[k]);
