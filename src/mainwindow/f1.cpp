@@ -18,6 +18,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     wire_build();
     wire_garmin();
     wire_styles();
+    wire_startup();
 }
 
 f1::~f1() {
@@ -28,24 +29,3 @@ f1::~f1() {
 }
 
 f1* f1::instance() { return instance_; }
-
-bool f1::Form_Load() {
-    std::string error;
-    g::app_dir = platform::program_dir(&error);
-    if (g::app_dir.empty()) {
-        platform::msgbox(error, platform::vbCritical);
-        return false;
-    }
-    g::system_dir = g::app_dir + "/system";
-    g::temp_dir = g::app_dir + "/temp";
-    get_default(true);
-    // The window's own start-up steps; the rest of start-up slots in around them.
-    panels_init();
-    layout_init();
-    setbarzero();
-    mxjbs();
-    text12col(0);
-    for (int i : {0, 1, 3, 4}) p4(i, idle);
-    showdefaulticon();  // paints button 2 for the upload target
-    return true;
-}

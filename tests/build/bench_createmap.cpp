@@ -66,6 +66,8 @@ TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
     g::java_version = "openjdk version";
     g::java_mem = "2048";
     g::sea_flag = 0;
+    g::mapid_locked = g::fid_locked = 0;
+    g::id_to_gmapsupp = false;
     g::no_typ_reminder = 1;
     w.get_styles();
     w.Text4[0]->setText("tiny");

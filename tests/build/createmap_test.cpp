@@ -53,6 +53,8 @@ struct CreateMap : ::testing::Test {
         g::java_mem = "512";
         g::splitter_extra = "--output=o5m\r\n";
         g::map_id = "13224385";
+        g::mapid_locked = g::fid_locked = 0;
+        g::id_to_gmapsupp = false;
         g::used_mapids = ",";
         g::used_mapfids = ",";
         g::reg_fids = g::reg_families = ",";
@@ -308,6 +310,7 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
         EXPECT_FALSE(testutil::exists(g::app_dir + "/run.bat")) << c.name << ": nothing runs";
         EXPECT_FALSE(w->tm1->isActive()) << c.name;
         g::auto_add_fid = true;
+        QDir(QString::fromStdString(g::output_dir + "/~tmpmapnik65.typ")).removeRecursively();
     }
 }
 
@@ -325,7 +328,7 @@ TEST_F(CreateMap, FamilyIdIsCorrectedAndTheTypCopyCarriesIt) {
     press(0);
     platform::shell::record(false);
     EXPECT_NE(answers->all_texts().find(Module1::msg(140)), std::string::npos);
-    EXPECT_EQ(w->Text3->text().toStdString(), "100");
+    EXPECT_EQ(w->Text3->text().toStdString(), "100") << answers->all_texts();
     const std::string copy = testutil::read(g::output_dir + "/~tmpmapnik65.typ");
     ASSERT_TRUE(build::is_typ(copy));
     EXPECT_EQ(static_cast<unsigned char>(copy[0x2F]), 100);
