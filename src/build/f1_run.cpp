@@ -1,7 +1,9 @@
 // Every splitter and mkgmap run: run.bat, the console watch, the build monitor
 // and the end of a run.
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
@@ -384,7 +386,48 @@ void f1::tm3_Timer() {
     }
 }
 
+void f1::Form_KeyPress(int key) {
+    if (key != 27) return;
+    g::abort_flag = true;
+    if (tm1->isActive()) {
+        tm1->stop();
+        close_dos(false);
+    }
+    tm3->stop();
+}
+
+void f1::Form_KeyUp(int key) {
+    Module1::do_events();
+    if (key == 27) g::abort_flag = true;
+}
+
+namespace {
+// The window sees Esc before its controls do, wherever the focus is.
+class EscWatch : public QObject {
+public:
+    explicit EscWatch(f1* w) : QObject(w), w_(w) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        auto* widget = qobject_cast<QWidget*>(o);
+        if (!widget || widget->window() != w_) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Escape || (e->type() == QEvent::KeyPress && k->isAutoRepeat())) return false;
+        if (e->type() == QEvent::KeyPress)
+            w_->Form_KeyPress(27);
+        else if (!k->isAutoRepeat())
+            w_->Form_KeyUp(27);
+        return false;
+    }
+
+private:
+    f1* w_;
+};
+}  // namespace
+
 void f1::wire_build() {
+    qApp->installEventFilter(new EscWatch(this));
     connect(tm1, &QTimer::timeout, this, &f1::tm1_Timer);
     connect(tm3, &QTimer::timeout, this, &f1::tm3_Timer);
     connect(tmdos, &QTimer::timeout, this, &f1::tmdos_Timer);

@@ -432,6 +432,9 @@ public:
     void tm1_Timer();
     void tmdos_Timer();
     void tm3_Timer();
+    // Esc (key code 27) aborts: the watched run ends unjudged, the monitor stops.
+    void Form_KeyPress(int key);
+    void Form_KeyUp(int key);
     std::string get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command);
     std::string tx8();
     // Opens the console copy dos.txt of a finished Copy Dos run.

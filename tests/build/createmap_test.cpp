@@ -363,3 +363,28 @@ TEST_F(CreateMap, DeviceMapIdIsRedrawnAndABadStyleFailsRed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CreateMap, EscStopsTheWatchedRunUnjudged) {
+    const std::string input = dir.file("in.pbf");
+    ASSERT_TRUE(testutil::make_pbf(input, 20));
+    w->Text2->setText(QString::fromStdString(input));
+    platform::shell::record(true);  // run.bat is written, not run
+    testutil::Answers answers;
+    press(0);
+    platform::shell::record(false);
+    ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
+    ASSERT_TRUE(w->tm3->isActive());
+    g::abort_flag = false;
+    w->Text5->setFocus();
+    QTest::keyClick(w->Text5, Qt::Key_Escape);
+    EXPECT_TRUE(g::abort_flag);
+    EXPECT_FALSE(w->tm1->isActive());
+    EXPECT_FALSE(w->tm3->isActive());
+    EXPECT_FALSE(w->run_judged) << "an aborted run is not evaluated";
+    EXPECT_NE(w->p44[3]->backColor(), kFailed);
+    g::abort_flag = false;
+}
+
+}  // namespace
