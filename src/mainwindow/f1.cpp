@@ -13,6 +13,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     if (!instance_) instance_ = this;
     create_controls();
     wire_mainwindow();
+    wire_settings();
 }
 
 f1::~f1() {

@@ -311,6 +311,21 @@ public:
     std::string daymonth();
 
     // ---- settings ---------------------------------------------------------------
+    // The Settings action: shows the Settings dialog on settings_tab, then brings
+    // the window up to date and writes the settings file, after Apply and Cancel alike.
+    void msl_Click();
+    // The extra-TYP icon shows the Settings dialog by itself, without saving.
+    void Image4_MouseDown();
+    // Connects the settings' handlers to the window's controls (the constructor runs it).
+    void wire_settings();
+    // Calls of the Settings action into parts built elsewhere; an empty one does nothing.
+    struct SettingsHooks {
+        std::function<void(const std::string& path)> savedata;  // the settings file writer
+        std::function<void()> showdefaulticon;  // build: the upload-target icon and captions
+        std::function<void()> chk_text3;        // build: the Family ID box and its lock icon
+        std::function<void()> get_styles;       // styles: refills the style list
+    };
+    static inline SettingsHooks settings_hooks;
     // Tile-map view state kept in the settings file. The settings file's own
     // names for the saved scroll bars are hs_max_saved, vs_max_saved,
     // hs_value_saved and vs_value_saved; the tile map calls the offsets

@@ -199,7 +199,7 @@ std::string qt_filter(const std::string& filter) {
     std::string out;
     for (size_t k = 0; k + 1 < parts.size(); k += 2) {
         if (parts[k].empty() && parts[k + 1].empty()) continue;
-        std::string pattern = parts[k + 1];
+        std::string pattern = parts[k + 1] == kProgramsPattern ? "*" : parts[k + 1];
         std::replace(pattern.begin(), pattern.end(), ';', ' ');
         std::string desc = parts[k];
         // Qt takes the patterns from the last parentheses of an entry.
@@ -222,9 +222,36 @@ std::string open_file_dialog(QWidget* owner, const std::string& title, const std
                              const std::string& start_name, const std::string& filter) {
     std::optional<std::string> a;
     if (scripted(DialogKind::OpenFile, title, join_dir(start_dir, start_name), a)) return a.value_or("");
-    QString f = QFileDialog::getOpenFileName(owner, q(title), q(join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : "")),
-                                             q(qt_filter(filter)));
-    return f.toStdString();
+    const QString start = q(join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : ""));
+    if (filter.find(kProgramsPattern) == std::string::npos)
+        return QFileDialog::getOpenFileName(owner, q(title), start, q(qt_filter(filter))).toStdString();
+
+    // Qt's own dialog, which can list the executable files alone.
+    QFileDialog dlg(owner, q(title), start);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    const QStringList names = q(qt_filter(filter)).split(";;");
+    // Which entries, in the order of `names`, offer the programs.
+    std::vector<bool> programs;
+    for (size_t i = 0; i < filter.size();) {
+        size_t d = filter.find('\0', i);
+        if (d == std::string::npos) break;
+        size_t e = filter.find('\0', d + 1);
+        if (e == std::string::npos) e = filter.size();
+        if (d > i || e > d + 1) programs.push_back(filter.compare(d + 1, e - d - 1, kProgramsPattern) == 0);
+        i = e + 1;
+    }
+    auto choose = [&dlg, names, programs](const QString& selected) {
+        const qsizetype i = names.indexOf(selected);
+        const bool exec = i >= 0 && static_cast<size_t>(i) < programs.size() && programs[static_cast<size_t>(i)];
+        dlg.setFilter(exec ? QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot
+                           : QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    };
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, choose);
+    dlg.setNameFilters(names);
+    if (!names.isEmpty()) choose(names.front());
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().front().toStdString();
 }
 
 std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,

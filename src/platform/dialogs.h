@@ -98,4 +98,9 @@ std::string folder_dialog(QWidget* owner, const std::string& title, const std::s
 // Converts the design's NUL-separated filter into Qt's "Desc (*.a *.b);;..." form.
 std::string qt_filter(const std::string& filter);
 
+// The pattern of a filter entry that offers the programs of a folder: Linux
+// programs carry no extension, so the Open dialog shows the files the user may
+// run while that entry is chosen ("Programs\0<programs>\0All Files\0*\0").
+inline constexpr const char* kProgramsPattern = "<programs>";
+
 }  // namespace platform

@@ -1,0 +1,58 @@
+// The Settings action of the main window and its extra-TYP icon.
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "mainwindow/f1.h"
+#include "platform/dialogs.h"
+#include "settings/settings_form.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+
+void f1::wire_settings() {
+    connect(msl, &QAction::triggered, this, [this] { msl_Click(); });
+    on_mouse(Image4, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image4_MouseDown(); });
+}
+
+namespace {
+
+void show_extra_typ_icon(QLabel* icon) {
+    if (!icon) return;
+    icon->setVisible(g::extra_typ_flag == 1);
+    icon->setToolTip(QString::fromStdString(g::extra_typ_file));
+}
+
+}  // namespace
+
+void f1::msl_Click() {
+    // Garmin's programs have no standard install path on Linux, so there is no
+    // BaseCamp path to fill in before the dialog opens.
+    const std::string styles_before = g::styles_dir;
+    g::curstyle_path = g::styles_dir + "/" + (Text4[0] ? Text4[0]->text().toStdString() : std::string());
+    const uint32_t selected_before = g::tile_colours[0], building_before = g::tile_colours[1];
+
+    show_settings_modal();
+
+    mxjbs();
+    Text8->setText(QString::fromStdString(g::max_nodes));
+    if ((g::tile_colours[0] != selected_before || g::tile_colours[1] != building_before) && !tm3->isActive() &&
+        hooks.plot)
+        hooks.plot(0);
+    show_extra_typ_icon(Image4);
+    if (settings_hooks.showdefaulticon) settings_hooks.showdefaulticon();
+    if (settings_hooks.chk_text3) settings_hooks.chk_text3();
+    p4(0, idle);
+    if (settings_hooks.savedata) settings_hooks.savedata("");
+    if (g::styles_dir != styles_before) {
+        platform::msgbox(Module1::msg(151), platform::vbOKOnly);
+        if (Text4[0]) Text4[0]->setText("");
+        if (settings_hooks.get_styles) settings_hooks.get_styles();
+    }
+}
+
+void f1::Image4_MouseDown() {
+    show_settings_modal();
+    show_extra_typ_icon(Image4);
+}

@@ -1,0 +1,103 @@
+// Drive and folder list boxes, mouse handlers of plain widgets and the
+// programs entry of file filters.
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/dialogs.h"
+#include "platform/vbcontrols.h"
+#include "platform/widgets.h"
+#include "testutil.h"
+
+namespace {
+
+TEST(DriveList, MountPointsStartAtTheRoot) {
+    const std::vector<std::string> drives = platform::mount_points();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(drives.front(), "/");
+    for (const std::string& m : drives) {
+        EXPECT_EQ(m.front(), '/') << m;
+        EXPECT_NE(m.rfind("/proc", 0), 0u) << m;
+        EXPECT_NE(m.rfind("/sys", 0), 0u) << m;
+    }
+}
+
+TEST(DriveList, ChoosesTheMountPointThatHoldsAPath) {
+    platform::DriveListBox box;
+    int changes = 0;
+    QObject::connect(&box, &platform::DriveListBox::Change, [&] { ++changes; });
+    testutil::TempDir d;
+    ASSERT_TRUE(box.setDrive(d.path()));
+    const std::string drive = box.drive();
+    EXPECT_TRUE(drive == "/" || d.path() == drive || d.path().rfind(drive + "/", 0) == 0) << drive;
+    EXPECT_FALSE(box.setDrive("relative/path"));
+    EXPECT_FALSE(box.setDrive(""));
+    EXPECT_EQ(box.drive(), drive);
+    ASSERT_TRUE(box.setDrive("/"));
+    EXPECT_EQ(box.drive(), "/");
+    EXPECT_EQ(changes, drive == "/" ? 0 : 2);
+}
+
+TEST(DirList, ShowsParentsAboveSubFoldersAndEntersOnDoubleClick) {
+    testutil::TempDir d;
+    for (const char* f : {"a/b", "a/c", "a/B2"}) QDir().mkpath(QString::fromStdString(d.file(f)));
+    testutil::write(d.file("a/file.txt"), "x");
+    platform::DirListBox list;
+    list.setShowParents(true);
+    int changes = 0;
+    QObject::connect(&list, &platform::DirListBox::Change, [&] { ++changes; });
+    list.setPath(d.file("a") + "/");
+    EXPECT_EQ(list.path(), d.file("a"));
+    ASSERT_EQ(list.listCount(), 3);
+    EXPECT_EQ(list.list(0), d.file("a/b"));
+    EXPECT_EQ(list.list(1), d.file("a/B2"));
+    EXPECT_EQ(list.list(2), d.file("a/c"));
+    EXPECT_EQ(list.list(3), "");
+    EXPECT_EQ(list.item(0)->text(), "/");
+    EXPECT_EQ(list.item(0)->data(Qt::UserRole).toString(), "/");
+    // The row above the sub-folders is the folder itself; its parent one up.
+    const int parents = list.count() - list.listCount();
+    EXPECT_EQ(list.item(parents - 1)->text().trimmed(), "a");
+    emit list.itemDoubleClicked(list.item(parents - 2));
+    EXPECT_EQ(list.path(), d.path());
+    emit list.itemDoubleClicked(list.item(list.count() - list.listCount()));
+    EXPECT_EQ(list.path(), d.file("a"));
+    EXPECT_EQ(changes, 3);
+    list.setPath(d.file("a"));
+    EXPECT_EQ(changes, 3) << "the same folder raises no change";
+}
+
+TEST(DirList, PlainListHasOnlySubFolders) {
+    testutil::TempDir d;
+    QDir().mkpath(QString::fromStdString(d.file("x")));
+    platform::DirListBox list;
+    list.setPath(d.path());
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.list(0), d.file("x"));
+    emit list.itemDoubleClicked(list.item(0));
+    EXPECT_EQ(list.path(), d.path());
+}
+
+TEST(MouseHandlers, RunForTheirEventTypeAndMayPassTheEventOn) {
+    QWidget parent;
+    auto* label = new QLabel("x", &parent);
+    std::vector<std::string> seen;
+    platform::on_mouse(label, QEvent::MouseButtonPress, [&](QMouseEvent* e) {
+        seen.push_back("down " + std::to_string(e->position().toPoint().x()));
+    });
+    platform::on_mouse(label, QEvent::MouseButtonPress, [&](QMouseEvent*) { seen.push_back("down again"); });
+    platform::on_mouse(label, QEvent::MouseButtonRelease, [&](QMouseEvent*) { seen.push_back("up"); }, false);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, 2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 4", "down again", "up"}));
+    EXPECT_EQ(label->findChildren<QObject*>("cl_mouse_filter").size(), 1);
+}
+
+TEST(Filters, ProgramsEntryShowsAllNamesToQt) {
+    const std::string f = std::string("Programs") + '\0' + platform::kProgramsPattern + '\0' + "All Files (*.*)" +
+                          '\0' + "*.*" + '\0';
+    EXPECT_EQ(platform::qt_filter(f), "Programs (*);;All Files (*.*)");
+}
+
+}  // namespace
