@@ -13,6 +13,10 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     if (!instance_) instance_ = this;
     create_controls();
     wire_mainwindow();
+    wire_filemenu();
+    wire_tiles();
+    wire_build();
+    wire_garmin();
     wire_settings();
 }
 

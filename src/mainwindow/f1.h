@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/vbcontrols.h"
 
@@ -25,6 +26,9 @@ class QTimer;
 class ActionButton;
 namespace platform {
 class Shape;
+}
+namespace garmin {
+struct RegistryDump;
 }
 
 class f1 : public QMainWindow {
@@ -256,11 +260,18 @@ public:
     bool activated = false;
     int popup_open = 0;  // index + 1 of the open picker pop-up, 0 = none
 
-    // Calls into subsystems not built in this folder. Each stays empty (the call
-    // does nothing) until its owner provides it; owners replace the call by their
+    // Calls into subsystems not built yet. Each stays empty (the call does
+    // nothing) until its owner provides it; owners replace the call by their
     // own method when they land.
     struct Hooks {
-        std::function<void(int mode)> plot;  // f1::plot, the tile map
+        std::function<void(const std::string& path)> savedata;  // f1::savedata: writes the settings file
+        std::function<void()> msl_Click;                         // the Settings action, on g::settings_tab
+        std::function<void(int index)> backup_styles;           // f1::backup_styles (File > Create Style Backup)
+        std::function<void()> about_box;                         // the About box, modal
+        // The contour and DEM handling of a left click on tile `tile` in the
+        // elevation views, and the view icons f1::cmd Click.
+        std::function<void(int tile)> elevation_click;
+        std::function<void(int view)> cmd_Click;
     };
     static inline Hooks hooks;
 
@@ -318,9 +329,9 @@ public:
     void Image4_MouseDown();
     // Connects the settings' handlers to the window's controls (the constructor runs it).
     void wire_settings();
-    // Calls of the Settings action into parts built elsewhere; an empty one does nothing.
+    // Calls of the Settings action into parts built elsewhere; an empty one does
+    // nothing. It writes the settings file through hooks.savedata.
     struct SettingsHooks {
-        std::function<void(const std::string& path)> savedata;  // the settings file writer
         std::function<void()> showdefaulticon;  // build: the upload-target icon and captions
         std::function<void()> chk_text3;        // build: the Family ID box and its lock icon
         std::function<void()> get_styles;       // styles: refills the style list
@@ -336,9 +347,78 @@ public:
     int16_t tilemap_hs_value = 0;
     int16_t tilemap_vs_value = 0;
 
+    // ---- file menu and recent files -------------------------------------------------
+    void mf_Click(int index);
+    void mback_Click(int index);
+    void updatmf(const std::string& file);
+
     // ---- tile map and splitting ---------------------------------------------------
+    void start_split();
+    void do_splitter();
+    void splittertim_Timer();
+    void set_splitterfiles();
+    void get_splitmap();
+    std::string new_id();
+    std::string chksplit_date();
+    // 0 recolour and re-place, 1 rebuild, 2 re-read and re-place keeping colours.
+    void plot(int mode);
+    void chkplot();
+    void select_list11(int mode);
+    void no_selargs();
+    void set_labels();
+    void set_cols(int flag);
+    bool set_tx2labs(int flag);
+    void shap2(int code);
+    void usesplitter_MouseUp();
+    void Label17_MouseDown();
+    // button 1 left, 2 right; shift 1 SHIFT, 2 CTRL, 4 ALT, added.
+    void lb1_MouseDown(int index, int button, int shift);
+    void Label7_MouseDown(int button);
+    void med_Click(int index);
+    void Command4_MouseDown(int index);
+    void HS_Scroll();
+    void Frame7_MouseDown(int index);
+    void Label4_MouseDown(int index);
+    void Text2_MouseDown();
+    void Text2_KeyPress(int key);
+    bool createselectedarg(int unused);
+    std::string create_poly(int unused);
+    // A tile label's caption as the design keeps it (lines joined with CRLF).
+    static std::string tile_caption(const QLabel* label);
+    static void set_tile_caption(QLabel* label, const std::string& caption);
+
+    int16_t expected_tiles = 0;      // "mapname:" entries of the running split
+    bool template_read = false;      // the running split's template.args was read
+    bool split_asked = false;        // Create Map asked for a split
+    int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
+    int last_clicked_label = 0;
+    std::vector<std::string> corner_lon, corner_lat;  // two corners per tile, as read
+    int corner_count = 0;
+    float map_min_lon = 0, map_max_lon = 0, map_min_lat = 0, map_max_lat = 0;
+    float map_span_lon = 0, map_span_lat = 0;
+    // The split-state indicator: code, colour and text (f1.shap2).
+    int split_state_code = 0;
+    uint32_t split_state_colour = 0;
+    std::string split_state_text;
 
     // ---- map compilation and output -----------------------------------------------
+    // Writes `command` as run.bat and starts it; `mapname` comes back as
+    // "63240001" when empty and as "cancelxyz" when the user stopped the run.
+    void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor);
+    void clearcache();
+    long long finddos();
+    void close_dos(bool evaluate);
+    void tm1_Timer();
+    void tmdos_Timer();
+    void tm3_Timer();
+    std::string get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command);
+    std::string tx8();
+    // Opens the console copy dos.txt of a finished Copy Dos run.
+    void show_dos_copy();
+    bool run_judged = true;        // the current run has been evaluated
+    bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
+    double op_start = 0;           // seconds (monotonic) when the build was prepared
+    long long count_changed_at = 0;
 
     // ---- Garmin installation ---------------------------------------------------------
     // The family ID bytes of the product made last ("LL,HH"); not empty while a
@@ -350,6 +430,46 @@ public:
     std::string adminmsg(const std::string& detail);
     void nolastone();
     void regi(std::string& path);
+    int querymapsource(const std::string& error_text);
+
+    // Installed-maps list, product and registration.
+    // Fills Li(0..4), List2, reg_fids and reg_families from the dump; true when a
+    // registered family's location lies within `folder`.
+    bool DefineList(const garmin::RegistryDump& dump, const std::string& folder);
+    void get_regvals(const std::string& folder);
+    void create_mapsourcefiles(bool index_flag);
+    void start_upload();
+    int killtemp();
+    int chkmap_exists(const std::string& name);
+    // Seconds of the fixed waits of the registration and the removal; tests set them to 0.
+    struct GarminWaits {
+        double regedit = 3;        // for regedit's import before the import file goes
+        double locked_file = 8;    // after asking to close a Garmin program holding a file
+        double folder_check = 1;   // before looking whether a product folder is empty
+    };
+    GarminWaits garmin_waits;
+
+    // Installed-maps panel.
+    void List2_MouseDown();
+    void Command21_Click();
+    void Command2_Click(int index);  // 0 Remove, 1 Archive
+    void Command25_Click(int index);  // 2 Open Folder
+    // The list row where the next search starts (the panel's code also calls it
+    // search_next_row, the build's maps_search_pos).
+    int16_t search_row = 0;
+    // Create Map found its map title installed and started the removal (the
+    // build's code calls it remove_from_build).
+    bool map_exists_flag = false;
+    void wire_garmin();
+
+    // Calls into parts of the program built elsewhere; an empty hook does nothing.
+    struct GarminHooks {
+        std::function<void()> msl_Click;  // the Settings action, on the tab in settings_tab
+        // f1.Image2 MouseDown: starts the Garmin program of `index` (button 1 = left).
+        std::function<void(int index, int button)> Image2_MouseDown;
+        std::function<void(int index)> cmd_Click;  // the tile map's view icons
+    };
+    static inline GarminHooks garmin_hooks;
 
     // ---- styles and TYP ----------------------------------------------------------------
 
@@ -371,6 +491,15 @@ private:
     void Frame4_MouseMove();
     void Frame2_MouseMove();
     void watch_style_label(QWidget* label);
+    void wire_filemenu();
+    void wire_tiles();
+    void wire_build();
+    void remove_tile_labels();
+    QLabel* new_tile_label(int k);
+    void place_tiles(int mode, int corners);
+    bool console_open() const;
+    void split_failed(const std::string& why);
+    void read_tile_files(int mode);
     struct MouseHandler {
         int type;
         std::function<void(QMouseEvent*)> fn;

@@ -4,7 +4,15 @@
 #include "platform/paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -24,6 +32,7 @@ const char* kind_name(DialogKind kind) {
         case DialogKind::OpenFiles: return "open-files";
         case DialogKind::Folder: return "folder";
         case DialogKind::Print: return "print";
+        case DialogKind::Form: return "form";
     }
     return "?";
 }
@@ -287,6 +296,80 @@ std::string folder_dialog(QWidget* owner, const std::string& title, const std::s
     std::optional<std::string> a;
     if (scripted(DialogKind::Folder, title, start_dir, a)) return a.value_or("");
     return QFileDialog::getExistingDirectory(owner, q(title), q(start_dir)).toStdString();
+}
+
+namespace {
+
+// One scripted act on a form; false when the answer names nothing there.
+bool act(QWidget* form, const std::string& answer) {
+    const size_t eq = answer.find('=');
+    const QString name = q(eq == std::string::npos ? answer : answer.substr(0, eq));
+    const QString value = eq == std::string::npos ? QString() : q(answer.substr(eq + 1));
+    QWidget* w = form->findChild<QWidget*>(name);
+    if (eq != std::string::npos) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setText(value);
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            if (value == "2")
+                c->setCheckState(Qt::PartiallyChecked);
+            else
+                c->setCheckState(value == "1" ? Qt::Checked : Qt::Unchecked);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->isEditable())
+                c->setEditText(value);
+            else
+                c->setCurrentText(value);
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            r->setChecked(value == "1");
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (!w) {
+        // A button's caption: the first button of that caption the user could click.
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == name) {
+                w = b;
+                break;
+            }
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->click();
+        return true;
+    }
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        const QPointF at(1, 1);
+        QMouseEvent press(QEvent::MouseButtonPress, at, l->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, l->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QPointer<QLabel> alive(l);
+        QCoreApplication::sendEvent(l, &press);
+        if (alive) QCoreApplication::sendEvent(l, &release);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool drive_form(QWidget* form, const std::string& title, const std::function<void()>& cancel) {
+    auto a = answerer();
+    if (!a || !form) return false;
+    QPointer<QWidget> f(form);
+    f->show();
+    const std::string what = f->objectName().toStdString();
+    while (f && f->isVisible()) {
+        std::optional<std::string> answer = a->answer(DialogKind::Form, title, what);
+        if (!answer) {
+            if (cancel) cancel();
+            break;
+        }
+        act(f, *answer);
+        QCoreApplication::processEvents();
+    }
+    if (f && f->isVisible()) f->hide();
+    return true;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <cmath>
 
+#include "platform/dialogs.h"
 #include "platform/widgets.h"
 #include "settings/colours.h"
 #include "shared/globals.h"
@@ -369,5 +370,5 @@ bool cmcolor::eventFilter(QObject* watched, QEvent* event) {
 void show_colour_picker(QWidget* owner) {
     cmcolor picker(owner);
     picker.Form_Load();
-    picker.exec();
+    if (!platform::drive_form(&picker, "Color", [&picker] { picker.Command1_Click(1); })) picker.exec();
 }

@@ -477,7 +477,11 @@ settings* settings_window_if_loaded() { return the_window; }
 
 void show_settings_modal() {
     QPointer<settings> w = settings_window();
-    w->exec();
+    // A scripted run answers the dialog from its answers; closing with none left cancels.
+    if (!platform::drive_form(w, "Settings", [w] {
+            if (w) w->Command2_Click();
+        }))
+        w->exec();
     // Closed without being unloaded (the program is ending): unload it now.
     if (w) w->unload();
 }

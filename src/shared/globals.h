@@ -218,10 +218,34 @@ inline int16_t partial_count = 0;   // 0 = all tiles of the split
 inline std::string plotted_input;   // the input whose tiles the map draws
 inline std::string tilemap_input;   // the input file the tile map works with
 inline bool split_valid = false;    // the split folder belongs to the input
+inline std::string areas_poly_path; // the split's areas.poly (the DEM polygon of a build)
+inline std::string template_file;   // the argument file of the current build
+inline int16_t clicked_tile = 0;    // the tile last clicked in an elevation view
 
 // ---- map compilation and output --------------------------------------------
 // The eight mkgmap option sets, read at start-up from system/mkopts1..8.
 inline std::array<std::string, 8> mkgmap_opt_sets;
+inline std::string mkgmap_extra;     // the current option set's text, as the run takes it
+// State of the build that the Garmin installation reads and sets.
+inline std::string overview_name;    // the family name of the build (its .tdb's name)
+inline std::string map_title;        // the map title from the map name box
+inline std::string build_fid;        // the family ID of the build, as text
+inline std::string cur_mapname;      // the map name of the current mkgmap run
+inline bool testing_mode = false;    // map title "testing123": nothing is registered or installed
+inline bool mapsrc_pending = false;  // true while no map product is certain
+// An extra .mp input under 2048 bytes, or a zero-length output the user did not
+// accept; reset by Create Map.
+inline bool small_mp_flag = false;
+inline std::string java_cmd;        // the Java launcher prefix (f1.tx8)
+inline std::string lastfile_text;   // the input-box text Create Map recorded
+inline std::string result_file;     // the file whose appearance ends a build
+inline bool run_failed = false;
+inline double run_start = 0;        // seconds (monotonic) when run.bat was started
+inline bool map_uploaded = false;
+inline int16_t tile_seconds = 20;   // estimate of seconds per tile
+inline int16_t last_tile_count = 0;
+inline int16_t contour_count = 0;
+inline int16_t input_count = 0;
 
 // ---- Garmin installation ---------------------------------------------------
 // ID lists of the installed maps ("," item "," ...), rebuilt by f1.get_regvals;
@@ -231,6 +255,9 @@ inline std::string reg_families;
 inline std::string install_dir;        // the product folder of the map made last
 inline std::string reg_settings_text;  // its registration text, imported by "Add to"
 inline std::string remove_name;        // the product name offered for removal
+// The installed product picked in the installed-maps list: its family name, or
+// its product name where the family column reads "Installed".
+inline std::string sel_family;
 inline std::string extra_typ_file;     // never installed; emptied with every product
 inline uint8_t extra_typ_flag = 0;
 
@@ -244,6 +271,10 @@ inline std::string styles_dir_tip;  // copy of styles_dir taken at start-up
 inline std::string hgt_root;
 // HGT folder slots 0..4 chosen by the user, slot 5 found by the automatic search.
 inline std::array<std::string, 6> hgt_dirs;
+// Cells and contour files the selected tiles still lack; the found HGT folder.
+inline std::string todo_list;
+inline std::string hgt_needed;
+inline std::string hgt_found_dir;
 
 // ---- converters, scripts and web tools -------------------------------------
 inline std::string script_file;  // scripts_dir + "/myscript.txt"

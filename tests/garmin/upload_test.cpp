@@ -3,7 +3,7 @@
 #include "garmin/installed.h"
 #include "garmin/product.h"
 #include "garmin/upload.h"
-#include "garmin_fixture.h"
+#include "realmap_fixture.h"
 #include "platform/sysinfo.h"
 #include "shared/strutil.h"
 
@@ -13,52 +13,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class RealMap : public GarminTest {
-protected:
-    static inline std::unique_ptr<testutil::TempDir> built;
-    static inline std::string log;
-    static inline int rc = -1;
-
-    // One mkgmap run for all tests: a small grid as a family with index.
-    static void SetUpTestSuite() {
-        built = std::make_unique<testutil::TempDir>();
-        testutil::write(built->file("grid.osm"), testutil::osm_grid(20));
-        rc = testutil::run("java",
-                           {"-jar", testutil::kMkgmapJar, "--tdbfile", "--index", "--family-id=6324",
-                            "--overview-mapname=Grid Map", "--series-name=Grid Series",
-                            "--output-dir=" + QString::fromStdString(built->file("out")),
-                            QString::fromStdString(built->file("grid.osm"))},
-                           QString::fromStdString(built->path()), &log);
-    }
-    static void TearDownTestSuite() { built.reset(); }
-
-    std::string out = root.file("out");
-    std::string target = root.file("Garmin Maps");  // a blank in the target path
-
-    void SetUp() override {
-        ASSERT_EQ(rc, 0) << log;
-        fs::copy(built->file("out"), out);
-        // The TYP copy that a build patches with its family ID.
-        testutil::write(out + "/~tmpmapnik65.typ", "typ");
-    }
-
-    garmin::Product make(bool is64) {
-        garmin::ProductRequest r;
-        r.output_dir = out;
-        r.temp_dir = root.file("prog/temp");
-        r.map_target_dir = target;
-        r.map_name = "Grid Map";
-        r.index_flag = true;
-        r.is64 = is64;
-        return garmin::create_mapsourcefiles(r);
-    }
-
-    std::string golden(const std::string& name) { return testutil::read(std::string(CARTOLOOM_TEST_DATA) + "/garmin/" + name); }
-    std::string placeholders(const std::string& text) {
-        return str::replace_all(str::replace_all(text, target, "@TARGET@"), platform::sysinfo::user_sid(), "@SID@");
-    }
-};
 
 struct ShellHook {
     explicit ShellHook(decltype(garmin::shell_execute) f) { garmin::shell_execute = std::move(f); }

@@ -27,7 +27,6 @@ namespace {
 // A main window after the window's own start-up steps, not shown.
 struct Window : ::testing::Test {
     std::unique_ptr<f1> w;
-    std::vector<int> plots;
     void SetUp() override {
         g::language_file.clear();
         g::script_mode = false;
@@ -35,13 +34,26 @@ struct Window : ::testing::Test {
         g::tile_count = 0;
         w = std::make_unique<f1>();
         ASSERT_TRUE(w->Form_Load());
-        f1::hooks.plot = [this](int mode) { plots.push_back(mode); };
         w->show();
         QApplication::processEvents();
     }
     void TearDown() override {
         w->hide();
-        f1::hooks = {};
+        g::tile_count = 0;
+        g::last_split_file.clear();
+        g::plotted_input.clear();
+    }
+    // One tile drawn from a split folder of one tile: its label spans the map
+    // and its top is the vertical offset.
+    testutil::TempDir split;
+    QLabel* one_tile() {
+        g::split_dir = split.path();
+        testutil::write(split.file("areas.list"), "# Generated x\n1: 0,0 to 10,10\n#       : 1.0,2.0 to 3.0,4.0\n");
+        testutil::write(split.file("template.args"), "mapname: 1\ndescription: a\n");
+        g::last_split_file = g::plotted_input = "in.osm";
+        g::tile_selection = "#1#";
+        w->plot(1);
+        return w->lb1[1];
     }
 
     std::vector<double> tops() const {
@@ -177,17 +189,23 @@ TEST_F(Window, VerticalMapBarKeepsItsNegativeRange) {
     EXPECT_EQ(w->VS->largeChange(), round_even(h / 10));
     EXPECT_EQ(w->VS->smallChange(), round_even(h / 20));
     // A scrolled map comes back to -500 and is redrawn at the next pass.
+    QLabel* tile = one_tile();
+    ASSERT_NE(tile, nullptr);
     w->VS->setValue(-200);
     EXPECT_EQ(w->tilemap_y_offset, -1250);
-    plots.clear();
+    EXPECT_EQ(tw_top(tile), -1250) << "the scroll handling re-places the tiles";
     layout(12000, 10005);
     EXPECT_EQ(w->VS->value(), -50);
     EXPECT_EQ(w->tilemap_y_offset, -500);
-    EXPECT_EQ(plots, std::vector<int>{2}) << "the scroll handling redraws; the pass itself waits for activation";
+    EXPECT_EQ(tw_top(tile), -500);
+    // Without a scroll change only the pass itself could re-place them: it waits for activation.
+    tw_set_top(tile, 3000);
+    layout(12000, 10200);
+    EXPECT_EQ(tw_top(tile), 3000);
     w->activated = true;
-    plots.clear();
     layout(12000, 10500);
-    EXPECT_EQ(plots, std::vector<int>{2});
+    EXPECT_EQ(tw_top(tile), -500);
+    EXPECT_EQ(tw_height(tile), tw_height(w->p1)) << "one tile fills the map";
 }
 
 TEST_F(Window, HorizontalBarIsResetOnlyAbove8100Twips) {

@@ -11,9 +11,11 @@
 #include "modal.h"
 #include "platform/widgets.h"
 #include "settings/colour_picker.h"
+#include "settings/colours.h"
 #include "settings/settings_form.h"
 #include "shared/globals.h"
 #include "testutil.h"
+#include "tiles/tilefiles.h"
 
 namespace {
 
@@ -29,15 +31,17 @@ protected:
         g::output_dir = g::temp_dir;
         g::map_target_dir = g::temp_dir;
         g::split_mb = 17;
-        f1::settings_hooks.savedata = [this](const std::string& path) { calls.push_back("savedata(" + path + ")"); };
+        f1::hooks.savedata = [this](const std::string& path) { calls.push_back("savedata(" + path + ")"); };
         f1::settings_hooks.showdefaulticon = [this] { calls.push_back("showdefaulticon"); };
         f1::settings_hooks.chk_text3 = [this] { calls.push_back("chk_text3"); };
         f1::settings_hooks.get_styles = [this] { calls.push_back("get_styles"); };
-        f1::hooks.plot = [this](int mode) { calls.push_back("plot(" + std::to_string(mode) + ")"); };
     }
     void TearDown() override {
         f1::settings_hooks = {};
-        f1::hooks.plot = nullptr;
+        f1::hooks.savedata = nullptr;
+        g::tile_count = 0;
+        g::tile_selection.clear();
+        g::last_split_file.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         main.reset();
     }
@@ -71,20 +75,26 @@ TEST_F(SettingsAction, CancelStillRefreshesTheWindowAndSaves) {
     g::extra_typ_flag = 0;
 }
 
-TEST_F(SettingsAction, ApplyStoresThenSaves) {
-    testutil::on_modal<settings>([&](settings* s) {
-        s->Text1[4]->setText(testutil::kMkgmapJar);
-        s->Text8->setText("2048");
-        s->Text4[5]->setText("2000000");
-        s->Command1_Click();
-    });
-    testutil::Answers answers;
+TEST_F(SettingsAction, ScriptedRunDrivesTheDialog) {
+    // The answers click the mkgmap.jar row's browse button, answer its Open
+    // dialog, type the memory and apply.
+    testutil::Answers answers({"Command4(4)", testutil::kMkgmapJar, "Text8=2048", "Text4(5)=2000000", "Apply"});
     main->msl_Click();
+    EXPECT_EQ(settings_window_if_loaded(), nullptr);
     EXPECT_EQ(g::mkgmap_jar, testutil::kMkgmapJar);
     EXPECT_EQ(main->Label8->text(), "max jobs:auto  memory:2048");
     EXPECT_EQ(main->Text8->text(), "2000000");
     EXPECT_EQ(calls.back(), "savedata()");
-    EXPECT_TRUE(answers->log.empty()) << answers->all_texts();
+    ASSERT_EQ(answers->log.size(), 5u) << answers->all_texts();
+    EXPECT_EQ(answers->log[0].kind, platform::DialogKind::Form);
+    EXPECT_EQ(answers->log[0].title, "Settings");
+    EXPECT_EQ(answers->log[1].kind, platform::DialogKind::OpenFile);
+    // With no answer left the dialog is cancelled, and the settings still saved.
+    calls.clear();
+    testutil::Answers none;
+    main->msl_Click();
+    EXPECT_EQ(settings_window_if_loaded(), nullptr);
+    EXPECT_EQ(calls.back(), "savedata()");
 }
 
 TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
@@ -94,63 +104,94 @@ TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
     g::styles_dir = g::app_dir + "/styles";
     testutil::on_modal<settings>([&](settings* s) {
         EXPECT_EQ(g::curstyle_path, g::app_dir + "/styles/mystyle");
-        s->Text1[10]->setText(QString::fromStdString(d.file("styles")));
-        s->Command1_Click();
+        s->Command2_Click();
     });
-    testutil::Answers answers;
     main->msl_Click();
-    EXPECT_EQ(answers->all_texts(), "Loading styles");
+    testutil::Answers answers({"Text1(10)=" + d.file("styles"), "Apply", "OK"});
+    main->msl_Click();
+    EXPECT_EQ(answers->log.back().text, "Loading styles");
     EXPECT_EQ(main->Text4[0]->text(), "");
     EXPECT_EQ(calls.back(), "get_styles");
     // Keeping the folder shows nothing.
     calls.clear();
-    testutil::on_modal<settings>([](settings* s) { s->Command2_Click(); });
-    testutil::Answers none;
+    testutil::Answers cancel({"Cancel"});
     main->msl_Click();
-    EXPECT_TRUE(none->log.empty());
+    EXPECT_EQ(cancel->log.size(), 1u);
     EXPECT_EQ(calls.back(), "savedata()");
 }
 
-TEST_F(SettingsAction, ColourChangesRedrawTheTileMap) {
-    struct Case {
-        int slot;
-        bool building;  // the build monitor runs
-        bool redraw;
-    };
-    for (Case c : {Case{0, false, true}, {1, false, true}, {2, false, false}, {0, true, false}}) {
-        SCOPED_TRACE(c.slot);
-        g::tile_colours = {RGB(200, 249, 255), RGB(254, 233, 78), RGB(88, 123, 248)};
-        calls.clear();
-        if (c.building) main->tm3->start();
-        testutil::on_modal<settings>([&](settings* s) {
-            testutil::on_modal<cmcolor>([](cmcolor* p) {
-                p->Text1->setText("010203");
-                p->Command1_Click(0);
-            });
-            s->Label5_MouseDown(c.slot);
-            s->Command2_Click();
-        });
-        main->msl_Click();
-        main->tm3->stop();
-        EXPECT_EQ(g::tile_colours[c.slot], RGB(1, 2, 3));
-        const bool redrawn = std::find(calls.begin(), calls.end(), "plot(0)") != calls.end();
-        EXPECT_EQ(redrawn, c.redraw);
-    }
+TEST_F(SettingsAction, ScriptedColourPick) {
+    g::tile_colours = {RGB(200, 249, 255), RGB(254, 233, 78), RGB(88, 123, 248)};
+    testutil::Answers answers({"Label5(2)", "Text1=0A0B0C", "Apply", "Cancel"});
+    main->msl_Click();
+    EXPECT_EQ(g::tile_colours[2], RGB(10, 11, 12));
+    EXPECT_EQ(answers->log[1].title, "Color");
 }
 
-TEST_F(SettingsAction, ColourPickerCloseKeepsTheTileColours) {
-    g::tile_colours = {RGB(200, 249, 255), RGB(254, 233, 78), RGB(88, 123, 248)};
-    testutil::on_modal<settings>([&](settings* s) {
-        testutil::on_modal<cmcolor>([](cmcolor* p) {
-            p->Text1->setText("010203");
-            p->Command1_Click(1);
+// A split of one tile, drawn and selected.
+void draw_one_tile(f1& w, const testutil::TempDir& dir) {
+    g::split_dir = dir.file("args");
+    g::use_tiles = 0;
+    testutil::write(g::split_dir + "/areas.list",
+                    "63240001: 2193408,372736 to 2197504,376832\n#       : 47.0,8.0 to 47.1,8.1\n");
+    testutil::write(g::split_dir + "/template.args", "#x\r\nmapname:63240001\r\ndescription:A\r\ninput-file:63240001.o5m\r\n");
+    testutil::write(g::split_dir + "/63240001.o5m", "x");
+    const std::string input = dir.file("in.osm");
+    testutil::write(input, "<osm/>");
+    w.Text2->setText(QString::fromStdString(input));
+    g::last_split_file = input;
+    g::last_split_date = tiles::file_date_text(input);
+    w.show();
+    w.chkplot();
+    w.med_Click(2);
+}
+
+// Picks `colour` (RRGGBB) for tile colour `slot` in the picker and ends it
+// with Apply (0) or Close (1), then cancels the Settings dialog.
+void pick_colour(int slot, const char* colour, int button) {
+    testutil::on_modal<settings>([=](settings* s) {
+        testutil::on_modal<cmcolor>([=](cmcolor* p) {
+            p->Text1->setText(colour);
+            p->Command1_Click(button);
         });
-        s->Label5_MouseDown(0);
+        s->Label5_MouseDown(slot);
         s->Command2_Click();
     });
-    main->msl_Click();
-    EXPECT_EQ(g::tile_colours[0], RGB(200, 249, 255));
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "plot(0)"), 0);
+}
+
+TEST_F(SettingsAction, TheTileMapDrawsTheColoursTheSettingsKeep) {
+    testutil::TempDir dir;
+    const uint32_t start = RGB(200, 249, 255);
+    g::tile_colours = {start, RGB(254, 233, 78), RGB(88, 123, 248)};
+    draw_one_tile(*main, dir);
+    ASSERT_EQ(g::tile_count, 1);
+    QLabel* tile = main->lb1[1];
+    ASSERT_EQ(platform::back_color(tile), start);
+    struct Case {
+        int slot;
+        const char* colour;
+        int button;      // 0 Apply, 1 Close
+        bool building;   // the build monitor runs
+        uint32_t drawn;  // the tile's colour afterwards
+    };
+    const Case cases[] = {
+        {0, "010203", 1, false, start},            // Close keeps the colour
+        {2, "010203", 0, false, start},            // the built colour does not redraw
+        {0, "010203", 0, true, start},             // nor does anything while a build runs
+        {0, "102030", 0, false, RGB(16, 32, 48)},  // a new selected colour is drawn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.colour) + " slot " + std::to_string(c.slot));
+        const auto before = g::tile_colours;
+        if (c.building) main->tm3->start();
+        pick_colour(c.slot, c.colour, c.button);
+        main->msl_Click();
+        main->tm3->stop();
+        uint32_t picked = 0;
+        colours::from_hex(c.colour, picked);
+        EXPECT_EQ(g::tile_colours[c.slot], c.button == 0 ? picked : before[c.slot]);
+        EXPECT_EQ(platform::back_color(tile), c.drawn);
+    }
 }
 
 TEST_F(SettingsAction, MenuItemAndExtraTypIconShowTheDialog) {

@@ -1,0 +1,220 @@
+#include "build/runtext.h"
+
+#include "platform/cmdline.h"
+#include "platform/paths.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace build {
+
+namespace {
+
+const std::string kCrlf = "\r\n";
+
+bool exists_any(const std::string& path) { return !path.empty() && platform::exists(path); }
+
+}  // namespace
+
+size_t full_path_at(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != '/') continue;
+        if (i == 0) return i;
+        const char before = line[i - 1];
+        if (before == '=' || before == ' ' || before == '\t' || before == ':' || before == '"' || before == '\'')
+            return i;
+    }
+    return std::string::npos;
+}
+
+Options get_opts(std::string& text, bool, int, bool, const std::string& command, int use_max_jobs) {
+    Options out;
+    if (text.size() < 2) return out;
+    // Remarks in brackets go first, also across lines, and from the caller's text too.
+    while (text.find('[') != std::string::npos) {
+        const size_t p = text.find('[');
+        const size_t q = text.find(']');
+        if (q == std::string::npos || q < p) {
+            out.boxes.push_back(Module1::msg(168) + kCrlf + Module1::msg(198));
+            out.text.clear();
+            return out;
+        }
+        text = text.substr(0, p) + text.substr(q + 1);
+    }
+    std::string missing;
+    bool dem = false;
+    for (std::string line : str::split_lines(text)) {
+        if (str::contains(line, "max-jobs") && use_max_jobs == 1) continue;
+        if (str::contains(line, "#") && !str::contains(line, "##")) line = line.substr(0, line.find('#'));
+        bool is_path = false;
+        const size_t at = full_path_at(line);
+        if (at != std::string::npos && str::trim(line).size() > 3 && !str::contains(line, "#")) {
+            is_path = true;
+            const std::string path = line.substr(at);
+            if (!exists_any(path) && !str::contains(path, "]") && !dem) {
+                missing += line + kCrlf;
+                continue;
+            }
+        }
+        if (!command.empty() && !line.empty() && str::contains(command, line)) continue;
+        if (line.empty()) continue;
+        if (str::contains(line, "##")) break;
+        const std::string low = str::lower(str::trim(line));
+        if (str::contains(low, "</dem>")) {
+            dem = false;
+            continue;
+        }
+        if (str::contains(low, "<dem>")) {
+            dem = true;
+            line.clear();
+        } else if (dem) {
+            if (str::trim(line).empty() || !exists_any(str::trim(line))) {
+                out.boxes.push_back("cannot locate " + line);
+                continue;
+            }
+        } else if (at != std::string::npos) {
+            continue;
+        }
+        if (str::contains(line, "]")) line = line.substr(line.find(']') + 1);
+        const std::string t = str::trim_ws(line);
+        if (!t.empty()) {
+            // A user's option stays one argument, whatever it holds.
+            const std::string arg = one_arg(t) == t ? line : one_arg(t);
+            if (str::contains(line, "--"))
+                out.text += " " + arg;
+            else if (!str::contains(line, ":") && !is_path)
+                out.text += " --" + arg;
+            else if (!is_path)
+                out.text += " " + arg;
+        }
+        out.text += " ";
+    }
+    if (dem)
+        out.boxes.push_back("In options: " + Module1::msg(35) + " </dem>" + kCrlf + "Results will be unpredictable!");
+    if (!missing.empty()) out.boxes.push_back("In options " + Module1::msg(35) + kCrlf + kCrlf + missing);
+    return out;
+}
+
+std::string tx8(const std::string& java_mem) {
+    std::string t = java_mem;
+    const size_t x = t.find("Xmx");
+    if (x != std::string::npos) {
+        t = t.substr(x + 3);
+        const size_t m = t.find('m');
+        if (m != std::string::npos) t = t.substr(0, m);
+    }
+    return "java " + one_arg("-Xmx" + t + "m") + " -ea -jar";
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    return out + "\"";
+}
+
+std::string one_arg(const std::string& text) {
+    if (text.empty() || text.find_first_of("\r\n") != std::string::npos) return quoted(text);
+    // A redirection sign outside quotes would act in run.bat.
+    bool in_quotes = false;
+    size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '"' && backslashes % 2 == 0) in_quotes = !in_quotes;
+        if (c == '>' && !in_quotes) return quoted(text);
+        backslashes = c == '\\' ? backslashes + 1 : 0;
+    }
+    // Blanks outside quotes would split it; quotes the user wrote to group stay.
+    if (in_quotes || platform::split_params(text).size() != 1) return quoted(text);
+    return text;
+}
+
+std::string clean_line(const std::string& command) {
+    std::string s = str::replace_all(command, "\n", " ");
+    s = str::replace_all(s, "\r", " ");
+    while (s.find("  ") != std::string::npos) s = str::replace_all(s, "  ", " ");
+    return s;
+}
+
+std::string with_logging(const std::string& command, const std::string& props) {
+    return str::replace_all(command, "java ", "java  -Dlog.config=" + props + " ");
+}
+
+std::string drop_code250(const std::string& command) { return str::replace_all(command, "\xC3\xBA", " "); }
+
+std::string runbat_text(const std::string& command, bool copy_dos, bool pause) {
+    std::string s = str::replace_all(clean_line(command), "%", "%%");
+    if (copy_dos) s += " 2>dos.txt";
+    if (pause) s += kCrlf + "PAUSE";
+    return s;
+}
+
+namespace {
+
+std::string canonical(const std::string& path) {
+    if (path.empty()) return {};
+    QFileInfo fi(QString::fromStdString(platform::resolve(path)));
+    const QString c = fi.canonicalFilePath();
+    return (c.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : c).toStdString();
+}
+
+bool below(const std::string& path, const std::string& folder) {
+    return !folder.empty() && path.size() > folder.size() + 1 && str::starts_with(path, folder + "/");
+}
+
+}  // namespace
+
+std::string refuse_to_empty(const std::string& folder, const std::string& app_dir, const std::string& home,
+                            const std::string& input_file) {
+    const std::string f = canonical(folder);
+    if (f.empty()) return {};
+    const std::string app = canonical(app_dir);
+    if (below(f, app)) return {};
+    if (f == "/") return "the root folder";
+    if (!home.empty() && f == canonical(home)) return "the home folder";
+    if (f == app) return "the program folder";
+    if (!input_file.empty() && platform::is_file(input_file)) {
+        const std::string in = canonical(input_file);
+        if (canonical(in.substr(0, in.rfind('/'))) == f) return "the folder of the input file";
+    }
+    return {};
+}
+
+std::vector<std::string> files_to_empty(const std::string& folder, const std::string& keep_part,
+                                        const std::vector<std::string>& spare) {
+    std::vector<std::string> out;
+    if (folder.empty() || !platform::is_dir(folder)) return out;
+    std::vector<std::string> kept;
+    for (const std::string& s : spare)
+        if (!s.empty() && platform::is_file(s)) kept.push_back(canonical(s));
+    std::error_code ec;
+    const std::string dir = platform::resolve(folder);
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (it->is_directory(e2) || !it->is_regular_file(e2)) continue;
+        const std::string name = it->path().filename().string();
+        const std::string path = folder + "/" + name;
+        if (!keep_part.empty() && str::contains(path, keep_part)) continue;
+        if (std::find(kept.begin(), kept.end(), canonical(path)) != kept.end()) continue;
+        out.push_back(path);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace build

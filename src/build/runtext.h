@@ -1,0 +1,60 @@
+#pragma once
+// The texts of a run: the option-text parser, the Java launcher prefix, the
+// lines of run.bat and the rule that keeps a user's text one argument through
+// the batch interpreter. Plain functions: no widgets, no boxes.
+#include <string>
+#include <vector>
+
+namespace build {
+
+// What the option-text parser gives back: the option string to append and the
+// boxes to show, in order.
+struct Options {
+    std::string text;
+    std::vector<std::string> boxes;
+};
+
+// Turns a free option text (one option per line, "#" comments, "[...]"
+// remarks, "<dem>" blocks, "##" end) into " opt " pieces. `text` loses its
+// remarks (written back). Options already in `command` are not repeated.
+// `use_max_jobs` 1 drops "max-jobs" lines.
+Options get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command,
+                 int use_max_jobs);
+
+// Where a line names a file or folder by its full path: the offset of the "/"
+// that starts it, or npos.
+size_t full_path_at(const std::string& line);
+
+// "java -Xmx" + memory + "m -ea -jar"; "-Xmx1024m" and "1024" give the same.
+std::string tx8(const std::string& java_mem);
+
+// A text that the batch interpreter reads back as exactly one argument: the
+// text itself when it already is one, else the text in double quotes.
+std::string one_arg(const std::string& text);
+// The text always in double quotes, quotes and trailing backslashes escaped.
+std::string quoted(const std::string& text);
+
+// Line breaks to blanks, runs of blanks to one blank.
+std::string clean_line(const std::string& command);
+// With logging: every "java " becomes "java  -Dlog.config=" + props + " ".
+std::string with_logging(const std::string& command, const std::string& props);
+// The character of ANSI code 250 ("ú") becomes a blank.
+std::string drop_code250(const std::string& command);
+// The text of run.bat without its final line end: the cleaned command ("%"
+// doubled, so no variable is expanded), " 2>dos.txt" with the console copy,
+// and a PAUSE line.
+std::string runbat_text(const std::string& command, bool copy_dos, bool pause);
+
+// Why `folder` must not be emptied before a run ("" when it may be): the root,
+// the home folder, the program folder itself, or a folder that holds the input
+// file, unless the folder lies below the program folder (the program's own).
+std::string refuse_to_empty(const std::string& folder, const std::string& app_dir, const std::string& home,
+                            const std::string& input_file);
+
+// The files directly in `folder` that an emptying deletes: every ordinary
+// file except those whose path holds `keep_part` (when not empty) and the
+// files in `spare` (compared as resolved paths).
+std::vector<std::string> files_to_empty(const std::string& folder, const std::string& keep_part,
+                                        const std::vector<std::string>& spare);
+
+}  // namespace build

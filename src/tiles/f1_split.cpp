@@ -1,0 +1,304 @@
+// Split Map: the splitter run, the split monitor and the end of a split.
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextEdit>
+#include <QTimer>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "build/runtext.h"
+#include "mainwindow/actionbutton.h"
+#include "mainwindow/f1.h"
+#include "platform/dialogs.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "platform/vbcontrols.h"
+#include "platform/widgets.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+#include "tiles/tilefiles.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files directly in `folder` matching a pattern list such as "*.pbf;*.o5m".
+int count_files(const std::string& folder, const std::string& pattern) {
+    int n = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(platform::resolve(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e2;
+        if (it->is_regular_file(e2) && platform::wildcard_match(pattern, it->path().filename().string())) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+void f1::start_split() {
+    Label21->hide();
+    if (g::use_tiles == 1) {
+        g::use_tiles = 0;
+        set_cols(1);
+    }
+    p4(2, idle);
+    p4(3, idle);
+    if (str::contains(str::lower(Text2->text().toStdString()), ".mp")) {
+        platform::msgbox(Module1::msg(235));
+        return;
+    }
+    template_read = false;
+    resizing = false;
+    platform::tw_set_width(Shape5[1], 15);
+    if (g::input_file.empty() || Module1::dir_safe(g::input_file, 0).empty()) {
+        Module1::normal_cursor();
+        platform::msgbox(Module1::msg(35) + " " + g::input_file);
+        return;
+    }
+    if (!QFileInfo(QString::fromStdString(platform::resolve(g::input_file))).isReadable()) {
+        platform::msgbox("Cannot read file " + g::input_file);
+        return;
+    }
+    const double n = std::round(Module1::val(Text8->text().toStdString()));
+    if (n < 10000) {
+        platform::msgbox("Set Maxnodes >100,000");
+        return;
+    }
+    g::max_nodes = std::to_string(static_cast<long long>(n));
+    if (!Module1::needs_split(g::input_file) && !split_asked && !g::input_file.empty() &&
+        (platform::check_value(Check6) == 0 || platform::check_value(Check12) == 0)) {
+        const std::string ask = Module1::msg(5) + g::crlf + "Current min settings:" + std::to_string(g::split_mb) +
+                                "mb" + g::crlf + g::crlf + mset->title().remove('&').toStdString() + " --> " +
+                                g::settings_texts[4] + g::crlf + g::crlf + Module1::msg(171);
+        if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
+    }
+    set_tx2labs(1);
+    splittertim->stop();
+    g::areas_poly_path.clear();
+    Text7->clear();
+    do_splitter();
+    tmdos->start();
+}
+
+void f1::do_splitter() {
+    no_selargs();
+    g::splitter_jar = str::trim(g::splitter_jar);
+    auto settings_first_tab = [this] {
+        g::settings_tab = 0;
+        if (hooks.msl_Click) hooks.msl_Click();
+    };
+    if (g::splitter_jar.empty() || !platform::is_file(g::splitter_jar)) {
+        platform::msgbox(Module1::msg(88));
+        settings_first_tab();
+        return;
+    }
+    if (Module1::dir_safe(g::input_file, 0).empty()) {
+        platform::msgbox(Module1::msg(89) + g::input_file);
+        return;
+    }
+    g::java_cmd = tx8();
+    g::java_prefix_on = 1;
+    if (Module1::dir_safe(g::splitter_jar, 0).empty() || str::contains(g::splitter_jar, "*")) {
+        platform::msgbox(Module1::msg(90));
+        settings_first_tab();
+        return;
+    }
+    if (str::starts_with(g::tilemap_input, "/") && !g::last_split_file.empty() && g::tiles_unsaved) {
+        const std::string ask = Module1::msg(91) + g::crlf + g::crlf + Module1::msg(193);
+        if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
+        zoom = 1.0f;
+        tilemap_x_offset = 0;
+        tilemap_y_offset = 0;
+        Command4_MouseDown(4);
+    }
+    if (!dir_exist(g::split_dir)) return;
+    // Only a folder that is the program's own, or holds nothing of the user's
+    // that matters, is emptied; the input and TYP files are never deleted.
+    const std::string why = build::refuse_to_empty(g::split_dir, g::app_dir, platform::home_dir(), g::input_file);
+    if (!why.empty()) {
+        platform::msgbox("The split folder " + g::split_dir + " is " + why + ": it is not emptied and the file is not split." +
+                         g::crlf + g::crlf + "Choose another split folder in Settings.");
+        return;
+    }
+    for (const std::string& path : build::files_to_empty(g::split_dir, "", {g::input_file, g::cur_typ})) {
+        Module1::do_events();
+        std::error_code ec;
+        fs::remove(fs::path(platform::resolve(path)), ec);
+        Module1::do_events();
+    }
+    g::tiles_unsaved = false;
+    g::last_split_file.clear();
+    if (hooks.savedata) hooks.savedata("");
+    if (Module1::val(g::max_nodes) < 100000) {
+        platform::msgbox(Module1::msg(92));
+        g::max_nodes = "800000";
+    }
+    if (Module1::val(g::max_areas) < 10) {
+        platform::msgbox(Module1::msg(93));
+        g::max_areas = "100";
+    }
+    if (Module1::val(g::max_areas) > 255) {
+        platform::msgbox(Module1::msg(94));
+        g::max_areas = "255";
+    }
+
+    // Every value is one argument of run.bat, whatever it holds.
+    std::string opts;
+    opts += " " + build::one_arg("--mapid=" + str::trim(g::map_id)) + " ";
+    opts += " " + build::one_arg("--output-dir=" + str::trim(Module1::short_path(g::split_dir, 16)));
+    const std::string description = Text5->text().toStdString();
+    if (!description.empty()) opts += " --description=" + build::quoted(description) + " ";
+    opts += " " + build::one_arg("--max-nodes=" + str::trim(g::max_nodes)) + " ";
+    opts += " " + build::one_arg("--max-areas=" + g::max_areas) + " ";
+    if (g::splitter_extra.size() > 2 && g::splitter_extra_on == 1)
+        opts += " " + get_opts(g::splitter_extra, false, 0, true, opts);
+    if (str::ends_with(g::splitter_extra, g::crlf)) g::splitter_extra.resize(g::splitter_extra.size() - 2);
+    std::string command = build::one_arg(Module1::short_path(g::splitter_jar, 0)) + " " + opts;
+    command += " " + build::quoted(g::input_file);
+    if (g::java_prefix_on == 1) command = g::java_cmd + " " + command;
+
+    remove_tile_labels();
+    Label21->setText("");
+    split_asked = false;
+    Text7->setPlainText(Text7->toPlainText() + QString::fromStdString(str::replace_all(command, "--", g::crlf + "--")));
+    std::string scratch;
+    createbat(command, scratch, g::cur_mapname, false);
+    if (g::run_failed) return;
+    resizing = false;
+    splittertim->start();
+    g::tiles_unsaved = true;
+    g::partial_sel.clear();
+    g::partial_count = 0;
+}
+
+void f1::splittertim_Timer() {
+    Check9->setEnabled(false);
+    // Looked at before the folder: once the console has gone, splitter has
+    // written all it will.
+    const bool console_gone = !console_open();
+    const std::string p = g::split_dir + "/template.args";
+    if (!Module1::dir_safe(p, 0).empty() && !template_read && platform::file_size(p) > 0) {
+        resizing = true;
+        template_read = true;
+        expected_tiles = static_cast<int16_t>(tiles::count_mapnames(Module1::read_textfile(p, 0)));
+        platform::tw_set_width(Shape5[1], platform::tw_width(Shape5[0]) / 3);
+        resizing = false;
+        if (g::tile_count == 0) get_splitmap();
+    }
+    const int n = count_files(g::split_dir, "*.pbf;*.o5m");
+    if (n > expected_tiles / 2.0 && expected_tiles > 0)
+        platform::tw_set_width(Shape5[1], (platform::tw_width(Shape5[0]) - 300) * n / expected_tiles);
+    const int t = count_files(g::split_dir, "*.tmp");
+    if (n > 0 && t == 0) {
+        g::last_split_file = Text2->text().toStdString();
+        splittertim->stop();
+        Module1::busy_cursor();
+        set_splitterfiles();
+        Check9->setEnabled(true);
+        platform::tw_set_width(Shape5[1], 15);
+        Module1::normal_cursor();
+        return;
+    }
+    if (console_gone)
+        split_failed(n == 0 ? "splitter ended without writing any tile file." : "splitter ended before its tiles were complete.");
+}
+
+void f1::split_failed(const std::string& why) {
+    splittertim->stop();
+    tmdos->stop();
+    Check9->setEnabled(true);
+    setbarzero();
+    g::tiles_unsaved = false;
+    for (int i : {0, 1})
+        if (p44[i]) p44[i]->setEnabled(true);
+    Module1::normal_cursor();
+    platform::msgbox("The split failed: " + why + g::crlf + g::crlf + g::input_file + g::crlf + g::crlf +
+                     "The input may be broken, or Java may lack memory. Tick 'Pause DOS' and split again to read "
+                     "splitter's messages.");
+}
+
+void f1::set_splitterfiles() {
+    for (int i : {1, 0})
+        if (p44[i]) p44[i]->setEnabled(true);
+    tm3->stop();
+    tmdos->stop();
+    setbarzero();
+    g::tile_file_count = static_cast<int16_t>(count_files(g::split_dir, "*.pbf;*.o5m"));
+    if (g::tile_file_count > 0) platform::set_check_value(usesplitter, 1);
+    const std::string t = new_id();
+    g::split_date_text = chksplit_date();
+    platform::set_fore_color(Label21, RGB(0, 0, 255));
+    g::areas_poly_path = g::split_dir + "/areas.poly";
+    const std::string p = Module1::clean_path(g::split_dir + "/template.args");
+    const std::string input = Text2->text().toStdString();
+    const std::string d = tiles::file_date_text(input);
+    g::last_split_date = d;
+    Module1::save_textfile(p, tiles::header_line(input, d) + g::crlf + t);
+    set_labels();
+    g::plotted_input = input;
+    g::split_valid = true;
+    const int files = g::tile_file_count;
+    plot(1);
+    med_Click(2);
+    // A tile list that does not match the tile files is said at once.
+    const std::string list = g::split_dir + "/areas.list";
+    if (g::tile_count == 0)
+        platform::msgbox("No tiles could be read from " + list + g::crlf + g::crlf +
+                         "The file is missing, truncated or not splitter's tile list.");
+    else if (g::tile_count < files)
+        platform::msgbox(list + " lists " + std::to_string(g::tile_count) + " tiles, but the split folder holds " +
+                         std::to_string(files) + " tile files." + g::crlf + g::crlf +
+                         "The tile list may be truncated.");
+}
+
+void f1::get_splitmap() {
+    const std::string list = Module1::clean_path(g::split_dir + "/areas.list");
+    if (Module1::dir_safe(list, 0).empty()) {
+        g::tiles_unsaved = false;
+        return;
+    }
+    const tiles::TileList tl = tiles::read_tiles(Module1::read_textfile(list, 0), "", true);
+    remove_tile_labels();
+    g::tile_count = static_cast<int>(tl.ids.size());
+    if (g::split_valid) g::tile_file_count = static_cast<int16_t>(g::tile_count);
+    const float span_lon = std::fabs(tl.max_lon - tl.min_lon), span_lat = std::fabs(tl.max_lat - tl.min_lat);
+    tiles::View v;
+    v.W = v.Wo = platform::tw_width(p1);
+    v.H = v.Ho = platform::tw_height(p1);
+    v.zoom = zoom;
+    v.dx = tilemap_x_offset;
+    v.dy = tilemap_y_offset;
+    for (int k = 1; k <= g::tile_count; ++k) {
+        QLabel* label = new_tile_label(k);
+        set_tile_caption(label, tl.captions[k - 1]);
+        platform::set_back_color(label, RGB(240, 240, 240));
+        const size_t a = 2 * static_cast<size_t>(k - 1);
+        tiles::Rect r;
+        if (a + 1 < tl.corner_lon.size() &&
+            tiles::tile_rect(Module1::val(tl.corner_lon[a]), Module1::val(tl.corner_lat[a]),
+                             Module1::val(tl.corner_lon[a + 1]), Module1::val(tl.corner_lat[a + 1]), tl.min_lon,
+                             tl.min_lat, span_lon, span_lat, v, r))
+            platform::tw_set(label, r.left, r.top, r.width, r.height);
+        label->show();
+    }
+    search_row = 0;
+    g::split_valid = false;
+    if (Module1::val(g::max_nodes) > 1000000 && span_lon > 15)
+        platform::msgbox("Maxnodes (" + g::max_nodes + ") may need to be lowered to 800,000");
+}
+
+std::string f1::new_id() {
+    std::string p = g::split_dir + "/templatenw.args";
+    if (!platform::is_file(p)) p = g::split_dir + "/template.args";
+    if (!platform::is_file(p)) return {};
+    return tiles::dated_body(Module1::read_textfile(p, 0), tiles::file_date_text(p));
+}
+
+std::string f1::chksplit_date() {
+    return tiles::generated_date(Module1::read_textfile(g::split_dir + "/areas.list", 0));
+}

@@ -1,0 +1,122 @@
+// The option-text parser, the Java prefix and the run.bat text, read back
+// through the batch interpreter.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include "build/runtext.h"
+#include "platform/batch.h"
+#include "platform/cmdline.h"
+#include "shared/globals.h"
+#include "testutil.h"
+
+namespace {
+
+struct OptCase {
+    std::string text;
+    std::string command;
+    int use_max_jobs;
+    std::string result;
+    std::string boxes;       // joined with "|"
+    std::string text_after;  // the stored text afterwards ("=" = unchanged)
+};
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& x : v) s += (s.empty() ? "" : "|") + x;
+    return s;
+}
+
+}  // namespace
+
+TEST(OptionText, TableOfCases) {
+    testutil::TempDir d;
+    testutil::write(d.file("here.txt"), "x");
+    const std::string here = d.file("here.txt");
+    const OptCase cases[] = {
+        {"--output=o5m\r\n", "", 0, " --output=o5m ", "", "="},
+        {"max-nodes=1600000", "", 0, " --max-nodes=1600000 ", "", "="},
+        {"--keep-complete=false   # comment", "", 0, " --keep-complete=false    ", "", "="},
+        {"--a[remark\r\nacross]=1\r\n--b", "", 0, " --a=1  --b ", "", "--a=1\r\n--b"},
+        {"--a]x[y]", "", 0, "", "Error: [ or ] missing.\r\nOptions cancelled.", "="},
+        {"--a\r\n## the end\r\n--b", "", 0, " --a ", "", "="},
+        {"--a\r\n--dem=/no/such/file\r\n--b", "", 0, " --a  --b ",
+         "In options Cannot find file \r\n\r\n--dem=/no/such/file\r\n", "="},
+        {"--a\r\n--dem=" + here, "", 0, " --a ", "", "="},
+        {"--mapid=1\r\n--b", " --mapid=1 ", 0, " --b ", "", "="},
+        {"--max-jobs=4\r\n--b", "", 1, " --b ", "", "="},
+        {"--max-jobs=4", "", 0, " --max-jobs=4 ", "", "="},
+        {"<dem>\r\n/no/cell.hgt\r\n--x", "", 0, " ",
+         "cannot locate /no/cell.hgt|cannot locate --x|In options: Cannot find file  </dem>\r\nResults will be unpredictable!",
+         "="},
+        {"<DEM>\r\n" + here + "\r\n</dem>\r\n--x", "", 0, "   --x ", "", "="},
+        {"x", "", 0, "", "", "="},
+        // A user's text stays one argument.
+        {"--description=My map", "", 0, " \"--description=My map\" ", "", "="},
+        {"--description=\"My map\"", "", 0, " --description=\"My map\" ", "", "="},
+        {"--o=a>b", "", 0, " \"--o=a>b\" ", "", "="},
+    };
+    for (const OptCase& c : cases) {
+        std::string text = c.text;
+        build::Options o = build::get_opts(text, false, 0, true, c.command, c.use_max_jobs);
+        EXPECT_EQ(o.text, c.result) << c.text;
+        EXPECT_EQ(joined(o.boxes), c.boxes) << c.text;
+        EXPECT_EQ(text, c.text_after == "=" ? c.text : c.text_after) << c.text;
+    }
+}
+
+TEST(OptionText, JavaPrefix) {
+    EXPECT_EQ(build::tx8("1024"), "java -Xmx1024m -ea -jar");
+    EXPECT_EQ(build::tx8("-Xmx1024m"), "java -Xmx1024m -ea -jar");
+    EXPECT_EQ(build::tx8("10 24"), "java \"-Xmx10 24m\" -ea -jar") << "one argument whatever the setting holds";
+}
+
+TEST(RunBatText, CleaningRedirectionPauseAndLogging) {
+    EXPECT_EQ(build::clean_line("java  -a\r\n--b\n\n   c "), "java -a --b c ");
+    EXPECT_EQ(build::runbat_text("a  b", true, true), "a b 2>dos.txt\r\nPAUSE");
+    EXPECT_EQ(build::runbat_text("a\r\nb", false, false), "a b");
+    EXPECT_EQ(build::runbat_text("x 100%PATH%", false, false), "x 100%%PATH%%");
+    EXPECT_EQ(build::with_logging("java -Xmx1m -jar s.jar", "/p/log.props"),
+              "java  -Dlog.config=/p/log.props -Xmx1m -jar s.jar");
+    EXPECT_EQ(build::drop_code250("a\xC3\xBA" "b"), "a b");
+}
+
+TEST(RunBatText, EveryUserTextStaysOneArgumentThroughTheInterpreter) {
+    testutil::TempDir d;
+    const std::vector<std::string> texts = {"a;touch P;.pbf", "My \"big\" map", "dir\\", "x>y", "a\r\nb",
+                                            "100%PATH%", "  two  blanks ", "&|^()"};
+    std::string command = "printf [%s]\\n";
+    for (const std::string& t : texts) command += " " + build::quoted(t);
+    command += " " + build::one_arg("--x=a;b") + " " + build::one_arg("--y=a b");
+    QByteArray out;
+    platform::batch::Run run(build::runbat_text(command, false, false), d.path());
+    QObject::connect(&run, &platform::batch::Run::output, [&](const QByteArray& b) { out += b; });
+    run.start();
+    ASSERT_TRUE(testutil::wait_until([&] { return run.finished(); }, 10000));
+    std::string expected;
+    for (const std::string& t : texts) {
+        // The line cleaning also turns line breaks and runs of blanks into one blank.
+        expected += "[" + build::clean_line(t) + "]\n";
+    }
+    expected += "[--x=a;b]\n[--y=a b]\n";
+    EXPECT_NE(out.toStdString().find(expected), std::string::npos) << out.toStdString();
+    EXPECT_FALSE(testutil::exists(d.file("P")));
+}
+
+TEST(RunBatText, FoldersThatAreNeverEmptied) {
+    testutil::TempDir d;
+    const std::string app = d.file("app"), home = d.file("home"), user = d.file("maps");
+    for (const std::string& f : {app + "/args", home, user}) testutil::write(f + "/x", "x");
+    testutil::write(user + "/in.pbf", "x");
+    EXPECT_EQ(build::refuse_to_empty(app + "/args", app, home, user + "/in.pbf"), "");
+    EXPECT_EQ(build::refuse_to_empty(app, app, home, ""), "the program folder");
+    EXPECT_EQ(build::refuse_to_empty(home, app, home, ""), "the home folder");
+    EXPECT_EQ(build::refuse_to_empty("/", app, home, ""), "the root folder");
+    EXPECT_EQ(build::refuse_to_empty(user + "/", app, home, user + "/in.pbf"), "the folder of the input file");
+    EXPECT_EQ(build::refuse_to_empty(user, app, home, ""), "");
+    // The input and TYP files, "~tmp" files and sub-folders survive an emptying.
+    testutil::write(app + "/args/in.pbf", "x");
+    testutil::write(app + "/args/~tmp1.typ", "x");
+    testutil::write(app + "/args/sub/y", "x");
+    EXPECT_EQ(build::files_to_empty(app + "/args", "~tmp", {app + "/args/in.pbf"}),
+              std::vector<std::string>{app + "/args/x"});
+}

@@ -1,0 +1,389 @@
+// The main window's Garmin installation: an mkgmap output folder becomes a
+// product, "Add to" registers it through the regedit stand-in, and the
+// installed-maps list, the checks before a build, the search and the removal
+// work on what the registry then holds.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "garmin/installed.h"
+#include "garmin/removal.h"
+#include "garmin/upload.h"
+#include "mainwindow/actionbutton.h"
+#include "mainwindow/f1.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/vbcontrols.h"
+#include "platform/widgets.h"
+#include "realmap_fixture.h"
+#include "shared/globals.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Window : public RealMap {
+protected:
+    f1 w;
+    std::vector<std::pair<int, int>> launched;  // Image2_MouseDown calls
+    int settings_opened = 0;
+
+    void SetUp() override {
+        RealMap::SetUp();
+        g::app_dir = root.file("prog");
+        g::temp_dir = g::app_dir + "/temp";
+        fs::create_directories(g::temp_dir);
+        g::output_dir = out;
+        g::map_target_dir = target;
+        g::is64 = 1;
+        g::upload_target = 0;
+        g::testing_mode = g::script_mode = g::mapsrc_pending = g::small_mp_flag = false;
+        for (std::string* s : {&g::reg_fids, &g::reg_families, &g::install_dir, &g::reg_settings_text, &g::remove_name,
+                               &g::sel_family, &g::overview_name, &g::build_fid, &g::map_title, &g::cur_mapname,
+                               &g::mkgmap_extra, &g::language_file, &g::language_text})
+            s->clear();
+        w.garmin_waits = {0, 0, 0};
+        w.Text12->setText("Grid Map");
+        platform::set_check_value(w.upmaps, 1);
+        f1::garmin_hooks.Image2_MouseDown = [this](int index, int button) { launched.push_back({index, button}); };
+        f1::garmin_hooks.msl_Click = [this] { ++settings_opened; };
+    }
+    void TearDown() override {
+        f1::garmin_hooks = {};
+        garmin::delete_file = nullptr;
+        garmin::shell_execute = platform::shell_execute;
+        platform::shell::record(false);
+    }
+
+    std::vector<std::string> lines(QListWidget* list) {
+        std::vector<std::string> v;
+        for (int i = 0; i < list->count(); ++i) v.push_back(list->item(i)->text().toStdString());
+        return v;
+    }
+    std::string li(int column, int row) { return w.Li[column]->item(row)->text().toStdString(); }
+    uint32_t button_face() { return platform::from_qcolor(QApplication::palette().color(QPalette::Button)); }
+
+    // The build's end makes the product; "Add to" registers it and the launch question gets `answer`.
+    void build_and_register(const std::string& answer) {
+        w.create_mapsourcefiles(false);
+        ASSERT_FALSE(w.family_id_bytes.empty()) << answers->all_texts();
+        answers->push(answer);
+        w.start_upload();
+    }
+};
+
+TEST_F(Window, BuiltMapIsRegisteredAndListedWithItsFamilyIdAndLocation) {
+    w.create_mapsourcefiles(false);
+    EXPECT_EQ(answers->all_texts(), "");
+    EXPECT_EQ(g::overview_name, "Grid Map");
+    EXPECT_EQ(w.family_id_bytes, "B4,18");
+    EXPECT_EQ(g::install_dir, target + "/Grid_Map");
+    EXPECT_FALSE(g::mapsrc_pending);
+    EXPECT_EQ(g::remove_name, "Grid Map");
+    EXPECT_TRUE(str::contains(g::reg_settings_text, "[HKEY_CURRENT_USER\\Software\\Garmin\\HomePort\\Settings]"));
+    EXPECT_EQ(w.File3->path(), out);
+    EXPECT_GE(w.File3->listCount(), 5);
+    EXPECT_TRUE(w.Frame9->isHidden());
+    EXPECT_EQ(w.Label23->text(), " 100%");
+    EXPECT_EQ(w.p44[2]->backColor(), button_face());
+    EXPECT_TRUE(testutil::exists(g::install_dir + "/Grid_Map.img"));
+
+    answers->push("Yes");
+    w.start_upload();
+    EXPECT_EQ(answers->all_texts(), "'Grid Map' installed successfully\r\n\r\n Launch Basecamp?");
+    EXPECT_EQ(launched, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_FALSE(testutil::exists(g::install_dir + "/0.reg"));
+    EXPECT_TRUE(w.family_id_bytes.empty()) << "the next click starts with the recovery";
+    EXPECT_TRUE(w.p44[2]->isEnabled());
+    EXPECT_EQ(w.p44[2]->backColor(), button_face());
+
+    ASSERT_EQ(w.List2->count(), 2);
+    EXPECT_EQ(lines(w.List2)[0], garmin::kListHeader);
+    EXPECT_EQ(lines(w.List2)[1], "Grid Map.........\tGrid Series......\t6324\tmapnik65.........\t" + target + "/Grid_Map/\t");
+    EXPECT_EQ(li(0, 0), "Grid Map");
+    EXPECT_EQ(li(2, 0), "6324");
+    EXPECT_EQ(li(4, 0), target + "/Grid_Map/");
+    EXPECT_EQ(g::reg_fids, ",6324,");
+    EXPECT_EQ(g::reg_families, ",Grid Map,");
+
+    // A plain refresh marks the product BaseCamp opens.
+    w.get_regvals("");
+    EXPECT_EQ(w.mru->text().toStdString(), "* Basecamp Current : Grid Series");
+    EXPECT_TRUE(str::starts_with(lines(w.List2)[1], "*Grid Map"));
+}
+
+TEST_F(Window, DeclinedLaunchStartsNothingAndTheFolderOpensFromTheList) {
+    // "Add to" stays disabled while regedit imports.
+    bool enabled_meanwhile = true;
+    garmin::shell_execute = [&](const std::string& v, const std::string& f, const std::string& p, const std::string& d,
+                                int show) {
+        enabled_meanwhile = w.p44[2]->isEnabled();
+        return platform::shell_execute(v, f, p, d, show);
+    };
+    build_and_register("No");
+    garmin::shell_execute = platform::shell_execute;
+    EXPECT_FALSE(enabled_meanwhile);
+    EXPECT_TRUE(w.p44[2]->isEnabled());
+    EXPECT_TRUE(launched.empty());
+    ASSERT_EQ(w.List2->count(), 2);
+
+    w.Command25[2]->click();
+    EXPECT_EQ(answers->log.back().text, "Please select.");
+    platform::shell::record(true);
+    w.List2->setCurrentRow(1);
+    w.Command25[2]->click();
+    ASSERT_EQ(platform::shell::calls().size(), 1u);
+    EXPECT_EQ(platform::shell::calls()[0].file, target + "/Grid_Map/");
+}
+
+TEST_F(Window, RecoveryMakesTheProductFromTheOutputFolderAndRegistersIt) {
+    answers->push("Yes");  // "Cannot find map. Checking for possible maps?"
+    answers->push("OK");   // "Found possible map:"
+    answers->push("No");   // launch question
+    w.Text12->clear();
+    w.start_upload();
+    EXPECT_EQ(w.Text12->text(), "Grid Map");
+    EXPECT_EQ(g::cur_mapname, "Grid Map");
+    ASSERT_EQ(answers->log.size(), 3u) << answers->all_texts();
+    EXPECT_EQ(answers->log[1].text, "Found possible map:Grid Map");
+    platform::registry::Tree tree;
+    ASSERT_TRUE(platform::registry::load(tree));
+    auto mdr = tree.value("HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin\\MapSource\\Families\\Grid Map", "MDR",
+                          platform::registry::View::Wow32);
+    ASSERT_TRUE(mdr) << "the index files are named when the output holds them";
+    EXPECT_EQ(mdr->text(), target + "/Grid_Map/Grid_Map_mdr.img");
+    EXPECT_EQ(li(0, 0), "Grid Map");
+
+    // Now installed with its folder: the recovery refuses it.
+    answers->push("Yes");
+    w.start_upload();
+    EXPECT_EQ(answers->log.back().text, "Already contains this map.");
+}
+
+TEST_F(Window, ImportThatDidNotRegisterIsReported) {
+    platform::set_check_value(w.Check7, 1);  // no "Pause DOS" hint with the error state
+    platform::shell::record(true);           // regedit imports nothing
+    build_and_register("OK");
+    EXPECT_EQ(answers->log.back().text, "Use " + platform::garmin_maps_dir() + " as your map target directory and recreate map.");
+    EXPECT_EQ(g::settings_tab, 2);
+    EXPECT_EQ(settings_opened, 1);
+    EXPECT_TRUE(launched.empty());
+
+    // With the expected map target folder the advice opens the product folder.
+    g::map_target_dir = platform::garmin_maps_dir();
+    platform::shell::record(true);
+    build_and_register("OK");
+    EXPECT_TRUE(str::starts_with(answers->log.back().text, "Error adding to registry\r\nRun program as Administrator"));
+    ASSERT_EQ(platform::shell::calls().size(), 2u);
+    EXPECT_EQ(platform::shell::calls()[0].file, "regedit.exe");
+    EXPECT_EQ(platform::shell::calls()[1].file, platform::garmin_maps_dir() + "/Grid_Map/");
+    EXPECT_EQ(settings_opened, 1);
+}
+
+TEST_F(Window, ProductMakerExitsLeaveTheStateForTheRecovery) {
+    // An output folder without files.
+    fs::remove_all(out);
+    fs::create_directories(out);
+    w.create_mapsourcefiles(false);
+    EXPECT_EQ(answers->all_texts(), "Cannot find essential files.");
+    EXPECT_EQ(platform::check_value(w.Check7), 1);
+    EXPECT_TRUE(g::mapsrc_pending);
+    EXPECT_TRUE(w.family_id_bytes.empty());
+
+    // A zero-length file the user does not accept.
+    testutil::write(out + "/a.img", "");
+    testutil::write(out + "/b.tdb", "x");
+    w.tm3->start();
+    answers->push("No");
+    w.create_mapsourcefiles(false);
+    EXPECT_TRUE(g::small_mp_flag);
+    EXPECT_FALSE(w.tm3->isActive());
+    EXPECT_EQ(platform::tw_width(w.Shape5[1]), 15);
+    EXPECT_TRUE(w.family_id_bytes.empty());
+    EXPECT_TRUE(g::mapsrc_pending);
+
+    // Testing mode makes nothing and registers nothing.
+    g::testing_mode = true;
+    int view = -1;
+    f1::garmin_hooks.cmd_Click = [&](int index) { view = index; };
+    testutil::Answers a;
+    w.create_mapsourcefiles(false);
+    w.start_upload();
+    EXPECT_EQ(a.a->all_texts(), "Testing only");
+    EXPECT_EQ(view, 0);
+}
+
+TEST_F(Window, KilltempFindsARegisteredFamilyOnTheFirstCreateMap) {
+    build_and_register("No");
+    g::reg_fids.clear();
+    w.Li[0]->clear();
+
+    // Without "Upload to Basecamp" nothing is read or reported.
+    platform::set_check_value(w.upmaps, 0);
+    EXPECT_EQ(w.killtemp(), 0);
+    EXPECT_EQ(w.Li[0]->count(), 0);
+    platform::set_check_value(w.upmaps, 1);
+
+    // The first Create Map after start-up: build_fid is still empty and the
+    // Family ID box is what counts.
+    g::map_title = "Other Map";
+    w.Text3->setText(" 6324 ");
+    EXPECT_EQ(w.killtemp(), -1);
+    EXPECT_EQ(answers->log.back().text, "FID 6324 exists in Basecamp. ");
+    EXPECT_EQ(g::build_fid, "6324");
+    EXPECT_EQ(w.Li[0]->count(), 1) << "the registry was read again";
+
+    w.Text3->setText("6400");
+    EXPECT_EQ(w.killtemp(), 0);
+    EXPECT_EQ(g::build_fid, "6400");
+
+    g::remove_name.clear();
+    g::map_title = "GRID map";
+    EXPECT_EQ(w.killtemp(), -1);
+    EXPECT_TRUE(str::starts_with(answers->log.back().text, "Mapname 'GRID map exists in registry."));
+    EXPECT_EQ(g::remove_name, "GRID map");
+
+    g::testing_mode = true;
+    EXPECT_EQ(w.killtemp(), 0);
+    g::testing_mode = false;
+
+    EXPECT_EQ(w.chkmap_exists("grid MAP"), -1);
+    EXPECT_EQ(w.chkmap_exists("Grid"), 0);
+    fs::remove_all(g::install_dir);
+    w.get_regvals("");
+    EXPECT_EQ(w.chkmap_exists("Grid Map"), 1);
+}
+
+TEST_F(Window, RemoveDeletesTheFamilyKeyAndTheProductFolder) {
+    build_and_register("No");
+    const std::string folder = g::install_dir;
+    // A click on the product's row picks it.
+    QListWidget* list = w.List2;
+    w.show();
+    w.fram1->show();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    w.fram1->hide();
+    EXPECT_EQ(g::sel_family, "Grid Map");
+    EXPECT_EQ(w.Label16->text(), "Grid Map");
+
+    // Declined: nothing changes.
+    answers->push("No");
+    w.Command2[0]->click();
+    EXPECT_EQ(answers->log.back().text, "Do you wish to remove this file:' 'Grid Map' ?");
+    EXPECT_TRUE(g::sel_family.empty());
+    EXPECT_TRUE(fs::exists(folder));
+    w.Command2[0]->click();
+    EXPECT_EQ(answers->log.back().text, "Please select.");
+
+    // From Create Map's map-exists route (which selects the row), with a file
+    // held open the first time.
+    w.List2->setCurrentRow(1);
+    g::sel_family = "Grid Map";
+    g::remove_name = "Grid Map";
+    w.map_exists_flag = true;
+    int refusals = 1;
+    garmin::delete_file = [&](const std::string& path) {
+        if (refusals-- > 0) return std::make_error_code(std::errc::permission_denied);
+        std::error_code ec;
+        fs::remove(path, ec);
+        return ec;
+    };
+    answers->push("Yes");
+    w.Command2_Click(0);
+    const std::string all = answers->all_texts();
+    EXPECT_TRUE(str::contains(all, "Mapname exists:\r\n\r\nDo you wish to remove this file:' 'Grid Map' ?")) << all;
+    EXPECT_TRUE(str::contains(all, "Closing Basecamp/Mapinstall/Mapsource. Please wait")) << all;
+    EXPECT_EQ(answers->log.back().text, "All files were removed.\r\n\r\nClick Create Map");
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_FALSE(w.map_exists_flag);
+    EXPECT_TRUE(g::remove_name.empty());
+    EXPECT_EQ(w.List2->count(), 1);
+    EXPECT_EQ(g::reg_fids, ",");
+    platform::registry::Tree tree;
+    ASSERT_TRUE(platform::registry::load(tree));
+    EXPECT_FALSE(tree.key_exists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin\\mapsource\\families\\Grid Map",
+                                 platform::registry::View::Wow32));
+    EXPECT_TRUE(w.p44[0]->isEnabled());
+}
+
+TEST_F(Window, RemoveRefusesBaseCampProductsAndLeavesOtherFoldersAlone) {
+    // A product in BaseCamp's own map folder.
+    const std::string gmap = root.file("programdata/Garmin/Maps/Topo.gmap");
+    testutil::write(gmap + "/topo.typ", "t");
+    testutil::write(gmap + "/Product1/topo.tdb", tdb_bytes("Topo Land", 7));
+    // A family whose TDB names a folder that is no map product folder.
+    const std::string loose = root.file("loose");
+    testutil::write(loose + "/keep.txt", "k");
+    import("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\Loose]\r\n"
+           "\"ID\"=hex:08,00\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\Loose\\1]\r\n"
+           "\"TDB\"=\"" + loose + "/gone.tdb\"\r\n");
+    w.get_regvals("");
+    ASSERT_EQ(w.List2->count(), 3) << answers->all_texts();
+
+    w.List2->setCurrentRow(1);
+    w.List2_MouseDown();
+    EXPECT_EQ(g::sel_family, "Topo Land") << "an Installed row is picked by its product";
+    w.Command2_Click(0);
+    EXPECT_EQ(answers->log.back().text, "Cannot delete protected TOPO");
+    EXPECT_TRUE(fs::exists(gmap));
+
+    w.List2->setCurrentRow(2);
+    w.List2_MouseDown();
+    EXPECT_EQ(g::sel_family, "Loose");
+    answers->push("Yes");
+    w.Command2_Click(0);
+    EXPECT_EQ(w.List2->count(), 2);
+    EXPECT_TRUE(fs::exists(loose + "/keep.txt"));
+    EXPECT_EQ(w.List2->currentRow(), 1);
+    EXPECT_TRUE(w.List2->selectedItems().isEmpty());
+}
+
+TEST_F(Window, SearchStepsThroughMatchingRowsAndWraps) {
+    std::string reg = "REGEDIT4\r\n\r\n";
+    for (const char* f : {"Alpha topo", "Beta", "Gamma TOPO", "Delta"})
+        reg += std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\") + f + "]\r\n\"ID\"=hex:0c,00\r\n";
+    import(reg);
+    w.get_regvals("");
+    ASSERT_EQ(w.List2->count(), 5);  // Alpha topo, Beta, Delta, Gamma TOPO
+
+    w.Command21->click();  // empty box: nothing
+    EXPECT_EQ(answers->log.size(), 0u);
+    w.Text14->setText("topo");
+    std::vector<std::string> picked;
+    for (int i = 0; i < 3; ++i) {
+        w.Command21->click();
+        picked.push_back(g::sel_family);
+        EXPECT_EQ(w.List2->selectedItems().size(), 1);
+    }
+    EXPECT_EQ(picked, (std::vector<std::string>{"Alpha topo", "Gamma TOPO", "Alpha topo"}));
+    EXPECT_EQ(w.Label16->text(), "Alpha topo");
+    EXPECT_EQ(w.search_row, 2);
+
+    w.Text14->setText("nowhere");
+    w.Command21->click();
+    EXPECT_EQ(answers->all_texts(), "nowhere\r\n\r\nNot found");
+    EXPECT_EQ(w.search_row, 1);
+
+    // Clicking the header changes nothing.
+    w.List2->setCurrentRow(0);
+    w.List2_MouseDown();
+    EXPECT_EQ(g::sel_family, "Alpha topo");
+
+    // "Archive" wants a selected row and then only moves the list.
+    w.List2->clearSelection();
+    w.Command2[1]->click();
+    EXPECT_EQ(answers->log.back().text, "Please select.");
+    w.List2->setCurrentRow(1);
+    w.Command2[1]->click();
+    EXPECT_EQ(w.List2->currentRow(), 4);
+    EXPECT_TRUE(w.List2->selectedItems().isEmpty());
+}
+
+}  // namespace

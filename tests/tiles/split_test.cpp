@@ -1,0 +1,303 @@
+// Split Map end to end with the real splitter, its refusals and bad inputs, and
+// the File menu that chooses the input.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "mainwindow/actionbutton.h"
+#include "mainwindow/f1.h"
+#include "platform/console.h"
+#include "platform/vbcontrols.h"
+#include "platform/windows.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+#include "testutil.h"
+#include "tiles/tilefiles.h"
+
+namespace {
+
+constexpr uint32_t kSelected = 0x8CDEDE;
+
+struct Split : ::testing::Test {
+    std::unique_ptr<f1> w;
+    testutil::TempDir dir;
+    int saves = 0;
+    void SetUp() override {
+        w = std::make_unique<f1>();
+        ASSERT_TRUE(w->Form_Load());
+        g::split_dir = g::app_dir + "/args";
+        QDir().mkpath(QString::fromStdString(g::split_dir));
+        g::output_dir = g::app_dir + "/output";
+        QDir().mkpath(QString::fromStdString(g::output_dir));
+        g::scripts_dir = g::app_dir + "/scripts";
+        QDir().mkpath(QString::fromStdString(g::scripts_dir));
+        QDir().mkpath(QString::fromStdString(g::system_dir));
+        g::backup_args_dir = g::app_dir + "/backup/args";
+        g::splitter_jar = testutil::kSplitterJar;
+        g::java_mem = "512";
+        g::splitter_extra = "--output=o5m\r\n";
+        g::splitter_extra_on = 1;
+        g::map_id = "13224385";
+        g::max_areas = "255";
+        g::tile_colours = {kSelected, RGB(222, 222, 140), RGB(180, 180, 180)};
+        g::last_split_file.clear();
+        g::tiles_unsaved = false;
+        w->Text8->setText("100000");
+        f1::hooks.savedata = [this](const std::string&) { ++saves; };
+        w->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        f1::hooks = {};
+        w->splittertim->stop();
+        w->tmdos->stop();
+        // Consoles this test started end with it.
+        for (const auto& i : platform::windows::list())
+            if (i.kind == platform::windows::Kind::Console) platform::windows::post_quit(i.handle);
+        testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 10000);
+        w->hide();
+        g::tile_count = 0;
+        g::tile_selection.clear();
+        g::last_split_file.clear();
+        g::plotted_input.clear();
+    }
+    // A grid of n x n nodes as .pbf, under a name no shell could read safely.
+    std::string make_input(int n, const std::string& name) {
+        const std::string osm = dir.file("grid.osm"), pbf = dir.file(name);
+        testutil::write(osm, testutil::osm_grid(n));
+        std::string out;
+        EXPECT_EQ(testutil::run("osmconvert", {QString::fromStdString(osm), QString::fromStdString("-o=" + pbf)}, {}, &out), 0)
+            << out;
+        return pbf;
+    }
+    void press_split() { QTest::mouseClick(w->p44[1], Qt::LeftButton); }
+    bool split_ends(int ms = 60000) {
+        return testutil::wait_until([this] { return !w->splittertim->isActive(); }, ms);
+    }
+    int tile_files() const {
+        int n = 0;
+        for (const QString& f : QDir(QString::fromStdString(g::split_dir)).entryList({"*.o5m", "*.pbf"}, QDir::Files)) {
+            (void)f;
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(Split, SplitsARealInputAndShowsEveryTileSelected) {
+    const std::string input = make_input(500, "grid a;touch P;.pbf");
+    w->Text2->setText(QString::fromStdString(input));
+    w->Text5->setText("My \"big\" map 100%PATH%");
+    testutil::write(g::split_dir + "/old.o5m", "stale");
+    testutil::write(g::output_dir + "/gmapsupp.img", "old");
+    testutil::write(g::output_dir + "/~tmp65001.typ", "keep");
+    testutil::Answers answers({"Yes"});  // the small-file question
+    press_split();
+    EXPECT_EQ(saves, 1) << "the settings are written before the run";
+    EXPECT_FALSE(testutil::exists(g::split_dir + "/old.o5m")) << "the split folder is emptied";
+    EXPECT_FALSE(testutil::exists(g::output_dir + "/gmapsupp.img"));
+    EXPECT_TRUE(testutil::exists(g::output_dir + "/~tmp65001.typ"));
+    EXPECT_TRUE(w->splittertim->isActive());
+    EXPECT_EQ(g::last_split_file, "");
+    ASSERT_TRUE(split_ends()) << answers->all_texts();
+
+    const int n = tile_files();
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(g::last_split_file, input);
+    EXPECT_EQ(g::last_split_date, tiles::file_date_text(input));
+    EXPECT_FALSE(g::last_split_date.empty());
+    const std::string args = testutil::read(g::split_dir + "/template.args");
+    EXPECT_EQ(args.substr(0, args.find("\r\n")), "#" + input + "(" + g::last_split_date + ")");
+    EXPECT_EQ(tiles::count_mapnames(args), n);
+    EXPECT_NE(args.find("description:My\"big\"map100%PATH%"), std::string::npos)
+        << "the description reached splitter as one argument, unexpanded";
+    ASSERT_EQ(g::tile_count, n);
+    std::string all = "#";
+    for (int k = 1; k <= n; ++k) {
+        QLabel* l = w->lb1[k];
+        ASSERT_NE(l, nullptr);
+        EXPECT_TRUE(l->isVisible());
+        EXPECT_EQ(platform::back_color(l), kSelected);
+        EXPECT_EQ(f1::tile_caption(l).substr(0, 8), std::to_string(13224385 + k - 1).substr(0, 8)) << k;
+        all += std::to_string(k) + "#";
+    }
+    EXPECT_EQ(g::tile_selection, all);
+    EXPECT_EQ(g::tile_file_count, n);
+    EXPECT_EQ(platform::check_value(w->usesplitter), 1);
+    EXPECT_EQ(g::areas_poly_path, g::split_dir + "/areas.poly");
+    EXPECT_FALSE(g::split_date_text.empty());
+    // Nothing but splitter ran: no "touch" anywhere.
+    EXPECT_FALSE(testutil::exists(g::app_dir + "/P"));
+    EXPECT_FALSE(testutil::exists(dir.file("P")));
+    EXPECT_FALSE(testutil::exists(QDir::currentPath().toStdString() + "/P"));
+    const std::string bat = testutil::read(g::app_dir + "/run.bat");
+    EXPECT_NE(bat.find("\"" + input + "\""), std::string::npos) << bat;
+    EXPECT_NE(bat.find("100%%PATH%%"), std::string::npos);
+    EXPECT_EQ(std::count(bat.begin(), bat.end(), '\n'), 1) << "one line";
+    EXPECT_EQ(testutil::read(g::scripts_dir + "/last_run.txt").substr(0, 9), "java -Xmx");
+    EXPECT_EQ(answers->log.size(), 1u) << answers->all_texts();
+}
+
+TEST_F(Split, RefusalsAndBadInputs) {
+    testutil::Answers answers;
+    struct Case {
+        std::string input;
+        std::string max_nodes;
+        std::string message;
+    };
+    const std::string real = dir.file("x.osm");
+    testutil::write(real, testutil::osm_grid(5));
+    const Case cases[] = {
+        {dir.file("a.mp"), "100000", "Splitter can't split a .mp file."},
+        {dir.file("maps.mpx/a.osm"), "100000", "Splitter can't split a .mp file."},
+        {dir.file("missing.osm"), "100000", "Cannot find file  " + dir.file("missing.osm")},
+        {real, "", "Set Maxnodes >100,000"},
+        {real, "9999", "Set Maxnodes >100,000"},
+    };
+    for (const Case& c : cases) {
+        answers->log.clear();
+        w->Text2->setText(QString::fromStdString(c.input));
+        w->Text8->setText(QString::fromStdString(c.max_nodes));
+        w->start_split();
+        ASSERT_EQ(answers->log.size(), 1u) << c.input;
+        EXPECT_EQ(answers->log[0].text, c.message);
+        EXPECT_FALSE(w->splittertim->isActive());
+    }
+    // A missing splitter.jar opens the Settings on its first tab and touches nothing.
+    int settings = 0;
+    f1::hooks.msl_Click = [&] { ++settings; };
+    g::splitter_jar = dir.file("none.jar");
+    g::settings_tab = 3;
+    w->Text8->setText("100000");
+    testutil::write(g::split_dir + "/keep.o5m", "x");
+    answers->push("Yes");
+    answers->log.clear();
+    w->start_split();
+    EXPECT_EQ(settings, 1);
+    EXPECT_EQ(g::settings_tab, 0);
+    EXPECT_TRUE(testutil::exists(g::split_dir + "/keep.o5m"));
+    EXPECT_NE(answers->all_texts().find("Please locate splitter.jar in Settings."), std::string::npos);
+    // A split folder that holds the input, or is the program folder, is never emptied.
+    g::splitter_jar = testutil::kSplitterJar;
+    for (const std::string& folder : {dir.path(), g::app_dir}) {
+        g::split_dir = folder;
+        testutil::write(folder + "/mine.txt", "user's");
+        answers->push("Yes");
+        answers->log.clear();
+        w->start_split();
+        EXPECT_TRUE(testutil::exists(folder + "/mine.txt"));
+        EXPECT_TRUE(testutil::exists(real));
+        EXPECT_NE(answers->all_texts().find("it is not emptied"), std::string::npos) << answers->all_texts();
+        EXPECT_FALSE(w->splittertim->isActive());
+    }
+}
+
+TEST_F(Split, AnInputSplitterRejectsIsReportedAsAFailedSplit) {
+    const std::string input = dir.file("broken.pbf");
+    testutil::write(input, std::string(2000, 'x'));
+    w->Text2->setText(QString::fromStdString(input));
+    testutil::Answers answers({"Yes"});
+    press_split();
+    ASSERT_TRUE(split_ends(60000));
+    EXPECT_NE(answers->all_texts().find("The split failed"), std::string::npos) << answers->all_texts();
+    EXPECT_EQ(g::last_split_file, "");
+    EXPECT_EQ(g::tile_count, 0);
+    EXPECT_TRUE(testutil::exists(input)) << "the user's file stays";
+    EXPECT_TRUE(w->Check9->isEnabled());
+}
+
+TEST_F(Split, ForeignTileListsGiveAClearMessage) {
+    const std::string input = dir.file("in.osm");
+    testutil::write(input, "<osm/>");
+    w->Text2->setText(QString::fromStdString(input));
+    testutil::write(g::split_dir + "/1.o5m", "x");
+    testutil::write(g::split_dir + "/areas.list", "this is not a tile list\n");
+    testutil::write(g::split_dir + "/template.args", "nothing here");
+    testutil::Answers answers;
+    w->splittertim_Timer();
+    EXPECT_EQ(g::last_split_file, input);
+    EXPECT_EQ(g::tile_count, 0);
+    EXPECT_NE(answers->all_texts().find("No tiles could be read"), std::string::npos);
+    // A truncated list: fewer tiles than tile files.
+    testutil::write(g::split_dir + "/2.o5m", "x");
+    testutil::write(g::split_dir + "/areas.list", "1: 1,1 to 2,2\n#   : 1.0,1.0 to 2.0,2.0\n2: 2");
+    answers->log.clear();
+    w->splittertim_Timer();
+    EXPECT_EQ(g::tile_count, 1);
+    EXPECT_NE(answers->all_texts().find("may be truncated"), std::string::npos) << answers->all_texts() << g::tile_file_count;
+}
+
+struct FileMenu : Split {};
+
+TEST_F(FileMenu, OpenAndRecentFilesKeepSixNewestFirstAndGreyMissingOnes) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 7; ++i) {
+        files.push_back(dir.file("f" + std::to_string(i) + ".osm"));
+        testutil::write(files.back(), "<osm/>");
+    }
+    testutil::Answers answers;
+    for (const std::string& f : files) {
+        answers->push(f);
+        w->mf[0]->trigger();
+    }
+    EXPECT_EQ(g::input_file, files[6]);
+    EXPECT_EQ(w->Text2->text().toStdString(), files[6]);
+    EXPECT_EQ(g::last_open_dir, files[6]);
+    EXPECT_EQ(saves, 7);
+    auto recent = [&] {
+        std::vector<std::string> r;
+        for (int k = 14; k <= 19; ++k) r.push_back(w->mf[k]->text().toStdString());
+        return r;
+    };
+    EXPECT_EQ(recent(), (std::vector<std::string>{files[6], files[5], files[4], files[3], files[2], files[1]}));
+    // Choosing an entry moves it to the top, the others keep their order.
+    QFile::remove(QString::fromStdString(files[5]));
+    w->mf[17]->trigger();  // files[3]
+    EXPECT_EQ(recent(), (std::vector<std::string>{files[3], files[6], files[5], files[4], files[2], files[1]}));
+    EXPECT_EQ(g::input_file, files[3]);
+    EXPECT_FALSE(w->mf[16]->isEnabled()) << "a missing file is greyed";
+    EXPECT_TRUE(w->mf[15]->isEnabled());
+    // Another letter case is another entry.
+    const std::string upper = dir.file("F3.OSM");
+    testutil::write(upper, "<osm/>");
+    answers->push(upper);
+    w->mf[0]->trigger();
+    EXPECT_EQ(recent()[0], upper);
+    EXPECT_EQ(recent()[1], files[3]);
+    // A cancelled dialog changes nothing.
+    w->mf[0]->trigger();
+    EXPECT_EQ(g::input_file, upper);
+    // A script entry asks and records; it never moves the list.
+    w->mf[19]->setText(QString::fromStdString(dir.file("My.AUTO.txt")));
+    g::java_version = "openjdk version";
+    answers->push("Yes");
+    w->mf[19]->trigger();
+    EXPECT_EQ(g::auto_script_path, dir.file("My.AUTO.txt"));
+    EXPECT_EQ(g::input_file, upper);
+}
+
+TEST_F(FileMenu, OpeningTheSplitInputRedrawsItsTilesAllSelected) {
+    const std::string input = dir.file("in.osm");
+    testutil::write(input, "<osm/>");
+    testutil::write(g::split_dir + "/areas.list", "1: 1,1 to 2,2\n#   : 1.0,1.0 to 2.0,2.0\n");
+    testutil::write(g::split_dir + "/template.args", "mapname:1\r\ndescription:a\r\n");
+    g::last_split_file = input;
+    g::last_split_date = tiles::file_date_text(input);
+    platform::set_check_value(w->usesplitter, 1);
+    testutil::Answers answers({input});
+    w->mf[0]->trigger();
+    EXPECT_EQ(answers->log.back().text, "Cancelled previous spltter selection");
+    EXPECT_EQ(g::tile_count, 1);
+    EXPECT_EQ(g::tile_selection, "#1#");
+    EXPECT_EQ(g::partial_count, 0);
+    EXPECT_EQ(g::use_tiles, 0);
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+// The tile map in the main window: drawing, clicks, the Edit menu, zoom, the
+// argument file of a partial selection and the clip polygon.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "mainwindow/f1.h"
+#include "platform/vbcontrols.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "testutil.h"
+#include "tiles/tilefiles.h"
+
+using platform::back_color;
+using platform::tw_height;
+using platform::tw_width;
+
+namespace {
+
+constexpr uint32_t kSelected = 0x8CDEDE;
+
+// A main window over a split of three tiles: 1 south-west, 2 south-east, 3 north-west.
+struct TileMap : ::testing::Test {
+    std::unique_ptr<f1> w;
+    testutil::TempDir dir;
+    std::string input;
+    void SetUp() override {
+        w = std::make_unique<f1>();
+        ASSERT_TRUE(w->Form_Load());
+        g::split_dir = dir.file("args");
+        g::backup_args_dir = dir.file("backup");
+        g::tile_colours = {kSelected, RGB(222, 222, 140), RGB(180, 180, 180)};
+        g::use_tiles = 0;
+        QDir().mkpath(QString::fromStdString(g::system_dir));
+        input = dir.file("in.osm");
+        testutil::write(input, "<osm/>");
+        testutil::write(g::split_dir + "/areas.list",
+                        "# List of areas\n# Generated Mon Dec 14 05:51:18 UTC 2026\n#\n"
+                        "63240001: 2193408,372736 to 2197504,376832\n#       : 47.0,8.0 to 47.1,8.1\n\n"
+                        "63240002: 2193408,376832 to 2197504,380928\n#       : 47.0,8.1 to 47.1,8.2\n\n"
+                        "63240003: 2197504,372736 to 2201600,376832\n#       : 47.1,8.0 to 47.2,8.1\n");
+        testutil::write(g::split_dir + "/template.args",
+                        "#x\r\nmapname:63240001\r\ndescription:South\r\ninput-file:63240001.o5m\r\n"
+                        "mapname:63240002\r\ndescription:\r\ninput-file:63240002.o5m\r\n"
+                        "mapname:63240003\r\ndescription:North\r\ninput-file:63240003.o5m\r\n");
+        for (int k = 1; k <= 3; ++k) testutil::write(g::split_dir + "/6324000" + std::to_string(k) + ".o5m", "x");
+        w->Text2->setText(QString::fromStdString(input));
+        g::last_split_file = input;
+        g::last_split_date = tiles::file_date_text(input);
+        g::tile_file_count = 3;
+        w->show();
+        QApplication::processEvents();
+        w->chkplot();
+        w->med_Click(2);
+    }
+    void TearDown() override {
+        w->hide();
+        g::tile_count = 0;
+        g::last_split_file.clear();
+        g::plotted_input.clear();
+        g::tile_selection.clear();
+    }
+    QLabel* tile(int k) { return w->lb1[k]; }
+    void click(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::mouseClick(tile(k), Qt::LeftButton, m, QPoint(2, 2));
+    }
+};
+
+TEST_F(TileMap, DrawsOneLabelPerTileNorthUpWithCaptions) {
+    ASSERT_EQ(g::tile_count, 3);
+    EXPECT_EQ(f1::tile_caption(tile(1)), "63240001\r\nSouth\r\n 47.0,8.0\r\n47.1,8.1\r\n");
+    EXPECT_EQ(f1::tile_caption(tile(2)).substr(0, 10), "63240002\r\n");
+    EXPECT_LT(platform::tw_top(tile(3)), platform::tw_top(tile(1))) << "north is up";
+    EXPECT_LT(platform::tw_left(tile(1)), platform::tw_left(tile(2)));
+    EXPECT_NEAR(tw_width(tile(1)) * 2, tw_width(w->p1), 30);
+    EXPECT_NEAR(tw_height(tile(1)) * 2, tw_height(w->p1), 30);
+    EXPECT_EQ(g::tile_selection, "#1#2#3#");
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(back_color(tile(k)), kSelected);
+}
+
+TEST_F(TileMap, ClicksAndTheEditMenuChangeTheSelection) {
+    w->med[0]->trigger();  // Edit > Deselect
+    EXPECT_EQ(g::tile_selection, "#");
+    EXPECT_EQ(g::tiles_selected, 0);
+    EXPECT_EQ(back_color(tile(2)), 0xFFFFFFu);
+    click(1);
+    EXPECT_EQ(g::tile_selection, "#1#");
+    click(2, Qt::ControlModifier);
+    EXPECT_EQ(g::tile_selection, "#1#2#") << "CTRL toggles like a plain click";
+    click(1);
+    EXPECT_EQ(g::tile_selection, "#2#");
+    EXPECT_EQ(back_color(tile(1)), 0xFFFFFFu);
+    // SHIFT on 3, then SHIFT on 2: both toggle first, then every tile whose
+    // centre lies in the rectangle of the two is selected.
+    click(3, Qt::ShiftModifier);
+    EXPECT_EQ(g::tile_selection, "#2#3#");
+    click(2, Qt::ShiftModifier);
+    EXPECT_EQ(g::tile_selection, "#3#1#2#");
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(back_color(tile(k)), kSelected) << k;
+    // Right click does not toggle.
+    QTest::mouseClick(tile(1), Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+    w->mprop->hide();
+    EXPECT_EQ(g::tile_selection, "#3#1#2#");
+    w->med[2]->trigger();  // Edit > Select
+    EXPECT_EQ(g::tile_selection, "#1#2#3#");
+    EXPECT_EQ(g::tiles_selected, 3);
+}
+
+TEST_F(TileMap, TwoOfThreeTilesMakeTheArgumentFileAndAClipPolygonOsmconvertHonours) {
+    click(2);
+    w->Text12->setText("Title");
+    ASSERT_TRUE(w->createselectedarg(0));
+    EXPECT_EQ(g::partial_count, 2);
+    EXPECT_EQ(g::partial_sel, ",0,2,");
+    EXPECT_EQ(g::template_file, g::split_dir + "/templatetmp.args");
+    EXPECT_EQ(testutil::read(g::template_file),
+              "mapname:63240001\r\ndescription:South\r\ninput-file:" + g::split_dir + "/63240001.o5m\r\n"
+              "mapname:63240003\r\ndescription:North\r\ninput-file:" + g::split_dir + "/63240003.o5m\r\n\r\n");
+    // Tile 2's empty description would take the map title.
+    w->med_Click(0);
+    click(2);
+    ASSERT_TRUE(w->createselectedarg(0));
+    EXPECT_NE(testutil::read(g::template_file).find("description:Title\r\n"), std::string::npos);
+
+    // The two west tiles: lon 8.0..8.1, lat 47.0..47.2.
+    w->med_Click(0);
+    click(1);
+    click(3);
+    EXPECT_EQ(w->create_poly(0), "8,47,8.1,47.2");
+    EXPECT_EQ(g::tiles_selected, 2);
+    const std::string poly = g::system_dir + "/clip2.poly";
+    EXPECT_EQ(testutil::read(poly), "area\r\n1\r\n 8 47\r\n 8 47.2\r\n 8.1 47.2\r\n 8.1 47\r\n 8 47\r\nEND\r\nEND\r\n");
+    testutil::write(dir.file("grid.osm"), testutil::osm_grid(40, 46.9, 7.9, 0.01));
+    std::string out;
+    ASSERT_EQ(testutil::run("osmconvert", {QString::fromStdString(dir.file("grid.osm")),
+                                           QString::fromStdString("-B=" + poly), "--drop-ways",
+                                           QString::fromStdString("-o=" + dir.file("cut.osm"))},
+                            {}, &out),
+              0)
+        << out;
+    const QString cut = QString::fromStdString(testutil::read(dir.file("cut.osm")));
+    QRegularExpression node(R"re(<node id="\d+" lat="([-\d.]+)" lon="([-\d.]+)")re");
+    int kept = 0;
+    for (auto it = node.globalMatch(cut); it.hasNext();) {
+        auto m = it.next();
+        const double lat = m.captured(1).toDouble(), lon = m.captured(2).toDouble();
+        EXPECT_TRUE(lat >= 46.9999 && lat <= 47.2001 && lon >= 7.9999 && lon <= 8.1001) << lat << "," << lon;
+        ++kept;
+    }
+    EXPECT_GT(kept, 100);
+    EXPECT_LT(kept, 40 * 40);
+}
+
+TEST_F(TileMap, PartialSelectionFileIssues) {
+    // Every tile taken: no file, the whole split is used.
+    ASSERT_TRUE(w->createselectedarg(0));
+    EXPECT_EQ(g::partial_count, 0);
+    EXPECT_EQ(g::partial_sel, "");
+    EXPECT_FALSE(testutil::exists(g::split_dir + "/templatetmp.args"));
+    // A tile file that is missing is reported and left out.
+    QDir().remove(QString::fromStdString(g::split_dir + "/63240002.o5m"));
+    testutil::Answers answers;
+    ASSERT_TRUE(w->createselectedarg(0));
+    EXPECT_NE(answers->all_texts().find("Cannot find file " + g::backup_args_dir + "/63240002.o5m"), std::string::npos);
+    EXPECT_EQ(g::partial_count, 2) << "two of the split's three tile files";
+    // A write that fails keeps the old selection and stops the build.
+    g::tile_file_count = 3;
+    g::partial_sel = ",9,";
+    g::partial_count = 1;
+    g::template_file = "old";
+    QFile::remove(QString::fromStdString(g::split_dir + "/templatetmp.args"));
+    QDir().mkpath(QString::fromStdString(g::split_dir + "/templatetmp.args"));
+    EXPECT_FALSE(w->createselectedarg(0));
+    EXPECT_EQ(g::partial_sel, ",9,");
+    EXPECT_EQ(g::partial_count, 1);
+    EXPECT_EQ(g::template_file, "old");
+    EXPECT_NE(answers->all_texts().find("could not be written"), std::string::npos);
+    // No tile selected: "Please select."
+    w->med_Click(0);
+    EXPECT_FALSE(w->createselectedarg(0));
+    EXPECT_NE(answers->all_texts().find("Please select."), std::string::npos);
+}
+
+TEST_F(TileMap, ZoomAndScrollRePlaceTheTilesKeepingColours) {
+    const double width = tw_width(tile(1));
+    w->Command4_MouseDown(1);
+    EXPECT_FLOAT_EQ(w->zoom, 1.0f) << "never below 1";
+    for (int i = 0; i < 5; ++i) w->Command4_MouseDown(0);
+    EXPECT_NEAR(w->zoom, 2.0f, 1e-5);
+    EXPECT_NEAR(tw_width(tile(1)), 2 * width, 30);
+    platform::set_back_color(tile(2), RGB(1, 2, 3));
+    w->HS->setValue(0);
+    EXPECT_EQ(w->tilemap_x_offset, 250);
+    EXPECT_EQ(back_color(tile(2)), RGB(1, 2, 3)) << "re-placing keeps the colours";
+    w->plot(1);
+    EXPECT_EQ(back_color(tile(2)), kSelected) << "a rebuild colours from the selection text";
+}
+
+TEST_F(TileMap, SplitStateFollowsTheInputFile) {
+    EXPECT_FALSE(w->set_tx2labs(1));
+    EXPECT_EQ(w->split_state_code, 10);
+    platform::set_check_value(w->usesplitter, 1);
+    const std::string other = dir.file("other.osm");
+    testutil::write(other, "<osm/>");
+    w->Text2->setText(QString::fromStdString(other));
+    EXPECT_FALSE(w->set_tx2labs(1));
+    EXPECT_EQ(platform::check_value(w->usesplitter), 0) << "another file unticks Using splitter";
+    w->Text2->setText(QString::fromStdString(input));
+    g::last_split_date = "changed";
+    EXPECT_TRUE(w->set_tx2labs(1));
+    EXPECT_EQ(w->split_state_code, 13);
+    EXPECT_EQ(platform::check_value(w->usesplitter), 1);
+    // A changed input leaves the map empty; the last split can still be reloaded.
+    w->chkplot();
+    EXPECT_EQ(g::tile_count, 0);
+    w->Label17_MouseDown();
+    EXPECT_EQ(g::tile_count, 3);
+}
+
+}  // namespace
