@@ -49,7 +49,8 @@ void f1::msl_Click() {
     if (settings_hooks.showdefaulticon) settings_hooks.showdefaulticon();
     if (settings_hooks.chk_text3) settings_hooks.chk_text3();
     p4(0, idle);
-    if (hooks.savedata) hooks.savedata("");
+    // A second instance never writes the settings file: the first one owns it.
+    if (g::options_page != 251 && hooks.savedata) hooks.savedata("");
     if (g::styles_dir != styles_before) {
         platform::msgbox(Module1::msg(151), platform::vbOKOnly);
         if (Text4[0]) Text4[0]->setText("");

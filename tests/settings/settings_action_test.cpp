@@ -97,6 +97,14 @@ TEST_F(SettingsAction, ScriptedRunDrivesTheDialog) {
     EXPECT_EQ(calls.back(), "savedata()");
 }
 
+TEST_F(SettingsAction, ASecondInstanceSavesNothing) {
+    g::options_page = 251;
+    testutil::Answers cancel({"Cancel"});
+    main->msl_Click();
+    g::options_page = 0;
+    EXPECT_EQ(calls, (std::vector<std::string>{"showdefaulticon", "chk_text3"}));
+}
+
 TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
     testutil::TempDir d;
     QDir().mkpath(QString::fromStdString(d.file("styles")));
