@@ -176,7 +176,7 @@ void f1::get_regvals(const std::string& folder) {
         platform::msgbox(check.failure_box);
         if (check.open_settings) {
             g::settings_tab = 2;
-            if (garmin_hooks.msl_Click) garmin_hooks.msl_Click();
+            if (hooks.msl_Click) hooks.msl_Click();
         }
         if (!check.open_folder.empty()) {
             platform::shell_execute("", check.open_folder, "", g::app_dir, 1);
@@ -190,7 +190,7 @@ void f1::get_regvals(const std::string& folder) {
     p4(2, idle);
     if (answer != platform::vbYes) return;
     Module1::close_garmin_apps(true);
-    if (garmin_hooks.Image2_MouseDown) garmin_hooks.Image2_MouseDown(std::max<int>(0, g::upload_target), 1);
+    if (hooks.Image2_MouseDown) hooks.Image2_MouseDown(std::max<int>(0, g::upload_target), 1);
 }
 
 // ---- map product and registration -------------------------------------------------
@@ -251,7 +251,7 @@ void f1::start_upload() {
         if (g::testing_mode) {
             platform::msgbox("Testing only");
             if (Frame9) Frame9->hide();
-            if (garmin_hooks.cmd_Click) garmin_hooks.cmd_Click(0);
+            if (hooks.cmd_Click) hooks.cmd_Click(0);
             return;
         }
         if (!family_id_bytes.empty()) break;

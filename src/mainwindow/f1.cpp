@@ -17,6 +17,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     wire_tiles();
     wire_build();
     wire_garmin();
+    wire_styles();
     wire_settings();
 }
 

@@ -272,6 +272,12 @@ public:
         // elevation views, and the view icons f1::cmd Click.
         std::function<void(int tile)> elevation_click;
         std::function<void(int view)> cmd_Click;
+        // f1.Image2 MouseDown: starts the Garmin program of `index` (button 1 = left).
+        std::function<void(int index, int button)> Image2_MouseDown;
+        std::function<void()> mdoctor_Click;   // opens the Style Doctor
+        std::function<bool()> doctor_visible;  // the Style Doctor window is shown
+        std::function<void()> showdefaulticon;  // the upload-target icon and captions
+        std::function<void()> chk_text3;        // the Family ID box and its lock icon
     };
     static inline Hooks hooks;
 
@@ -329,14 +335,6 @@ public:
     void Image4_MouseDown();
     // Connects the settings' handlers to the window's controls (the constructor runs it).
     void wire_settings();
-    // Calls of the Settings action into parts built elsewhere; an empty one does
-    // nothing. It writes the settings file through hooks.savedata.
-    struct SettingsHooks {
-        std::function<void()> showdefaulticon;  // build: the upload-target icon and captions
-        std::function<void()> chk_text3;        // build: the Family ID box and its lock icon
-        std::function<void()> get_styles;       // styles: refills the style list
-    };
-    static inline SettingsHooks settings_hooks;
     // Tile-map view state kept in the settings file. The settings file's own
     // names for the saved scroll bars are hs_max_saved, vs_max_saved,
     // hs_value_saved and vs_value_saved; the tile map calls the offsets
@@ -462,16 +460,42 @@ public:
     bool map_exists_flag = false;
     void wire_garmin();
 
-    // Calls into parts of the program built elsewhere; an empty hook does nothing.
-    struct GarminHooks {
-        std::function<void()> msl_Click;  // the Settings action, on the tab in settings_tab
-        // f1.Image2 MouseDown: starts the Garmin program of `index` (button 1 = left).
-        std::function<void(int index, int button)> Image2_MouseDown;
-        std::function<void(int index)> cmd_Click;  // the tile map's view icons
-    };
-    static inline GarminHooks garmin_hooks;
 
     // ---- styles and TYP ----------------------------------------------------------------
+    // Style list and the current style's file labels.
+    void get_styles();
+    void getstyle_names();
+    void Label18_Click(int index);
+    void Command19_Click();
+    void Command19_MouseMove();
+    void tmstyl_updat_Timer();
+    bool chkstyles();
+    bool chkrouting();
+    // TYP list: List5 holds the full paths, List1(1) their file names.
+    void combo5ad(const std::string& path);
+    std::string get_typ();
+    void mtypdelremov_Click();
+    void msg_notyp(const std::string& typ);
+    // Pickers: the shared pop-up Frame10 with the lists List1(0..2).
+    void picture4_MouseDown(int index);
+    void picture4_MouseUp(int index);
+    // X and Y in twips, relative to the list's client area.
+    void List1_MouseMove(int index, double x, double y);
+    void List1_MouseUp(int index);
+    int ItemUnderMouse(QListWidget* list, double x, double y);
+    void Timer1_Timer();
+    // The tool strip of outside editors and the Style Doctor.
+    void Image3_MouseUp(int index);
+    // Connects this part's handlers to the controls; the constructor runs it.
+    void wire_styles();
+    // Makes a click on style-file label `index` open its file.
+    void watch_style_file(int index);
+    // Starts an outside program with its arguments (each one argument, blanks
+    // and all) through the shell; a file that is no program gives 31 (nothing
+    // is associated with it) and is not handed on.
+    int start_tool(const std::string& verb, const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, int show);
+
 
     // ---- contours and DEM ----------------------------------------------------------------
 

@@ -269,7 +269,8 @@ void f1::create_controls() {
     outlinebtn.set(0, shape(p, indexed("outlinebtn", 0), 0, 0, 0, 0, false));
 
     // The picker pop-up lies over the panels.
-    Frame10 = frame(Frame8, "Frame10", 1600, 2000, 2600, 2400, false);
+    // On the window itself: the style list is wider than the panel column.
+    Frame10 = frame(form, "Frame10", 1600, 2000, 2600, 2400, false);
     for (int i = 0; i < 3; ++i) {
         auto* l = named(new QListWidget(Frame10), indexed("List1", i));
         tw_set(l, 0, 0, 2600, 2400);

@@ -13,12 +13,12 @@
 
 void f1::wire_settings() {
     connect(msl, &QAction::triggered, this, [this] { msl_Click(); });
-    // The parts that send the user to Settings call it through their hooks.
-    auto action = [] {
-        if (f1* w = f1::instance()) w->msl_Click();
-    };
-    hooks.msl_Click = action;
-    garmin_hooks.msl_Click = action;
+    // The parts that send the user to Settings call it through the hook; one
+    // set already (a test's stand-in) stays.
+    if (!hooks.msl_Click)
+        hooks.msl_Click = [] {
+            if (f1* w = f1::instance()) w->msl_Click();
+        };
     on_mouse(Image4, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image4_MouseDown(); });
 }
 
@@ -46,15 +46,15 @@ void f1::msl_Click() {
     if ((g::tile_colours[0] != selected_before || g::tile_colours[1] != building_before) && !tm3->isActive())
         plot(0);
     show_extra_typ_icon(Image4);
-    if (settings_hooks.showdefaulticon) settings_hooks.showdefaulticon();
-    if (settings_hooks.chk_text3) settings_hooks.chk_text3();
+    if (hooks.showdefaulticon) hooks.showdefaulticon();
+    if (hooks.chk_text3) hooks.chk_text3();
     p4(0, idle);
     // A second instance never writes the settings file: the first one owns it.
     if (g::options_page != 251 && hooks.savedata) hooks.savedata("");
     if (g::styles_dir != styles_before) {
         platform::msgbox(Module1::msg(151), platform::vbOKOnly);
         if (Text4[0]) Text4[0]->setText("");
-        if (settings_hooks.get_styles) settings_hooks.get_styles();
+        get_styles();
     }
 }
 

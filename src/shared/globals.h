@@ -264,6 +264,10 @@ inline uint8_t extra_typ_flag = 0;
 // ---- styles and TYP --------------------------------------------------------
 inline std::string cur_typ;
 inline std::string styles_dir_tip;  // copy of styles_dir taken at start-up
+// Highest index of the style-file labels in use (0 also when none shows a file).
+inline int16_t style_file_count = 0;
+// The Style Doctor opens as the compact TYP check when true.
+inline bool doctor_compact = false;
 
 // ---- style doctor ----------------------------------------------------------
 

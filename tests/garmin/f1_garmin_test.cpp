@@ -52,11 +52,11 @@ protected:
         w.garmin_waits = {0, 0, 0};
         w.Text12->setText("Grid Map");
         platform::set_check_value(w.upmaps, 1);
-        f1::garmin_hooks.Image2_MouseDown = [this](int index, int button) { launched.push_back({index, button}); };
-        f1::garmin_hooks.msl_Click = [this] { ++settings_opened; };
+        f1::hooks.Image2_MouseDown = [this](int index, int button) { launched.push_back({index, button}); };
+        f1::hooks.msl_Click = [this] { ++settings_opened; };
     }
     void TearDown() override {
-        f1::garmin_hooks = {};
+        f1::hooks = {};
         garmin::delete_file = nullptr;
         garmin::shell_execute = platform::shell_execute;
         platform::shell::record(false);
@@ -212,7 +212,7 @@ TEST_F(Window, ProductMakerExitsLeaveTheStateForTheRecovery) {
     // Testing mode makes nothing and registers nothing.
     g::testing_mode = true;
     int view = -1;
-    f1::garmin_hooks.cmd_Click = [&](int index) { view = index; };
+    f1::hooks.cmd_Click = [&](int index) { view = index; };
     testutil::Answers a;
     w.create_mapsourcefiles(false);
     w.start_upload();

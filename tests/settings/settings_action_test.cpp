@@ -1,6 +1,7 @@
 // The Settings action of the main window: the dialog on the caller's tab, and
 // what the window and the settings file get after Apply or Cancel.
 #include <QAction>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,13 +33,13 @@ protected:
         g::map_target_dir = g::temp_dir;
         g::split_mb = 17;
         f1::hooks.savedata = [this](const std::string& path) { calls.push_back("savedata(" + path + ")"); };
-        f1::settings_hooks.showdefaulticon = [this] { calls.push_back("showdefaulticon"); };
-        f1::settings_hooks.chk_text3 = [this] { calls.push_back("chk_text3"); };
-        f1::settings_hooks.get_styles = [this] { calls.push_back("get_styles"); };
+        f1::hooks.showdefaulticon = [this] { calls.push_back("showdefaulticon"); };
+        f1::hooks.chk_text3 = [this] { calls.push_back("chk_text3"); };
     }
     void TearDown() override {
-        f1::settings_hooks = {};
         f1::hooks.savedata = nullptr;
+        f1::hooks.showdefaulticon = nullptr;
+        f1::hooks.chk_text3 = nullptr;
         g::tile_count = 0;
         g::tile_selection.clear();
         g::last_split_file.clear();
@@ -107,7 +108,7 @@ TEST_F(SettingsAction, ASecondInstanceSavesNothing) {
 
 TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
     testutil::TempDir d;
-    QDir().mkpath(QString::fromStdString(d.file("styles")));
+    for (const char* style : {"styles/alpha", "styles/beta"}) QDir().mkpath(QString::fromStdString(d.file(style)));
     main->Text4[0]->setText("mystyle");
     g::styles_dir = g::app_dir + "/styles";
     testutil::on_modal<settings>([&](settings* s) {
@@ -119,7 +120,9 @@ TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
     main->msl_Click();
     EXPECT_EQ(answers->log.back().text, "Loading styles");
     EXPECT_EQ(main->Text4[0]->text(), "");
-    EXPECT_EQ(calls.back(), "get_styles");
+    // The style list comes from the new folder.
+    ASSERT_EQ(main->List1[0]->count(), 2);
+    EXPECT_EQ(main->List1[0]->item(1)->text(), "beta");
     // Keeping the folder shows nothing.
     calls.clear();
     testutil::Answers cancel({"Cancel"});
@@ -202,9 +205,21 @@ TEST_F(SettingsAction, TheTileMapDrawsTheColoursTheSettingsKeep) {
     }
 }
 
-TEST_F(SettingsAction, MenuItemAndExtraTypIconShowTheDialog) {
+TEST_F(SettingsAction, MenuItemHookAndExtraTypIconShowTheDialog) {
     testutil::on_modal<settings>([](settings* s) { s->Command2_Click(); });
     main->msl->trigger();
+    EXPECT_EQ(calls.back(), "savedata()");
+    // The other parts of the program reach the action through the hook.
+    calls.clear();
+    ASSERT_TRUE(f1::hooks.msl_Click);
+    g::settings_tab = 4;
+    int tab = -1;
+    testutil::on_modal<settings>([&](settings* s) {
+        tab = s->current_tab();
+        s->Command2_Click();
+    });
+    f1::hooks.msl_Click();
+    EXPECT_EQ(tab, 4);
     EXPECT_EQ(calls.back(), "savedata()");
     calls.clear();
     g::extra_typ_flag = 0;
