@@ -353,13 +353,14 @@ bool act(QWidget* form, const std::string& answer) {
 
 }  // namespace
 
-bool drive_form(QWidget* form, const std::string& title, const std::function<void()>& cancel) {
+bool drive_form(QWidget* form, const std::string& title, const std::function<void()>& cancel,
+                const std::function<std::string()>& describe) {
     auto a = answerer();
     if (!a || !form) return false;
     QPointer<QWidget> f(form);
     f->show();
-    const std::string what = f->objectName().toStdString();
     while (f && f->isVisible()) {
+        const std::string what = describe ? describe() : f->objectName().toStdString();
         std::optional<std::string> answer = a->answer(DialogKind::Form, title, what);
         if (!answer) {
             if (cancel) cancel();

@@ -103,10 +103,12 @@ std::string qt_filter(const std::string& filter);
 // ("Command1", "Command4(4)") or a button's caption ("Apply") clicks that button
 // or presses that label; "Name=value" types into a text box, sets a check box
 // (0, 1, 2), a combo box's text or ticks an option button ("1"). The form is
-// shown and asked until it closes; with no answer left `cancel` runs. Returns
-// false, doing nothing, when no answerer is installed: the caller shows the
-// form to the user.
-bool drive_form(QWidget* form, const std::string& title, const std::function<void()>& cancel);
+// shown and asked until it closes; with no answer left `cancel` runs. Each ask
+// logs `title` and the text that `describe` gives at that moment (the form's
+// name when it is empty). Returns false, doing nothing, when no answerer is
+// installed: the caller shows the form to the user.
+bool drive_form(QWidget* form, const std::string& title, const std::function<void()>& cancel,
+                const std::function<std::string()>& describe = {});
 
 // The pattern of a filter entry that offers the programs of a folder: Linux
 // programs carry no extension, so the Open dialog shows the files the user may

@@ -478,10 +478,15 @@ settings* settings_window_if_loaded() { return the_window; }
 void show_settings_modal() {
     QPointer<settings> w = settings_window();
     // A scripted run answers the dialog from its answers; closing with none left cancels.
-    if (!platform::drive_form(w, "Settings", [w] {
-            if (w) w->Command2_Click();
-        }))
-        w->exec();
+    // Each ask names the page shown.
+    auto page = [w]() -> std::string {
+        const int tab = w ? w->current_tab() : -1;
+        return tab >= 0 ? w->Label2[tab]->text().toStdString() : std::string();
+    };
+    auto cancel = [w] {
+        if (w) w->Command2_Click();
+    };
+    if (!platform::drive_form(w, "Settings", cancel, page)) w->exec();
     // Closed without being unloaded (the program is ending): unload it now.
     if (w) w->unload();
 }

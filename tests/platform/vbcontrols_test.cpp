@@ -1,6 +1,12 @@
 // Drive and folder list boxes, mouse handlers of plain widgets and the
 // programs entry of file filters.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -98,6 +104,56 @@ TEST(Filters, ProgramsEntryShowsAllNamesToQt) {
     const std::string f = std::string("Programs") + '\0' + platform::kProgramsPattern + '\0' + "All Files (*.*)" +
                           '\0' + "*.*" + '\0';
     EXPECT_EQ(platform::qt_filter(f), "Programs (*);;All Files (*.*)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptedForm, EachAnswerIsOneActUntilTheFormCloses) {
+    QDialog form;
+    form.setObjectName("form");
+    auto* edit = new QLineEdit(&form);
+    edit->setObjectName("Text1(2)");
+    auto* box = new QCheckBox("Tick", &form);
+    box->setObjectName("Check3");
+    auto* combo = new QComboBox(&form);
+    combo->setObjectName("Combo1");
+    combo->addItems({"low", "high"});
+    auto* option = new QRadioButton("Default", &form);
+    option->setObjectName("Option1(1)");
+    auto* label = new QLabel("swatch", &form);
+    label->setObjectName("Label5(0)");
+    int pressed = 0;
+    platform::on_mouse(label, QEvent::MouseButtonPress, [&](QMouseEvent*) { ++pressed; });
+    auto* close = new QPushButton("Apply", &form);
+    QObject::connect(close, &QPushButton::clicked, &form, &QDialog::accept);
+    {
+        testutil::Answers answers({"Text1(2)=/x y", "Check3=1", "Combo1=high", "Option1(1)=1", "Label5(0)", "Nothing",
+                                   "Apply", "never asked"});
+        int cancelled = 0;
+        EXPECT_TRUE(platform::drive_form(&form, "Form", [&] { ++cancelled; }));
+        EXPECT_EQ(answers->log.size(), 7u);
+        EXPECT_EQ(answers->log[0].kind, platform::DialogKind::Form);
+        EXPECT_EQ(answers->log[0].text, "form");
+        EXPECT_EQ(cancelled, 0);
+    }
+    EXPECT_EQ(edit->text(), "/x y");
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(combo->currentText(), "high");
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(form.isVisible());
+    {
+        // No answer left: the form is cancelled and closed.
+        testutil::Answers none;
+        int cancelled = 0;
+        EXPECT_TRUE(platform::drive_form(&form, "Form", [&] { ++cancelled; }, [] { return std::string("page"); }));
+        EXPECT_EQ(cancelled, 1);
+        EXPECT_EQ(none->log.at(0).text, "page");
+        EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_FALSE(platform::drive_form(&form, "Form", [] {})) << "no answerer: the user drives the form";
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ TEST_F(SettingsAction, ScriptedRunDrivesTheDialog) {
     ASSERT_EQ(answers->log.size(), 5u) << answers->all_texts();
     EXPECT_EQ(answers->log[0].kind, platform::DialogKind::Form);
     EXPECT_EQ(answers->log[0].title, "Settings");
+    EXPECT_EQ(answers->log[0].text, "Key Software");
     EXPECT_EQ(answers->log[1].kind, platform::DialogKind::OpenFile);
     // With no answer left the dialog is cancelled, and the settings still saved.
     calls.clear();
