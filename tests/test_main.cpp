@@ -3,6 +3,7 @@
 // changes the user's own files.
 #include <QApplication>
 #include <QDir>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -22,7 +23,15 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (r + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (r + "/data").toUtf8());
     qunsetenv("CARTOLOOM_ANSWERS");
+
     QApplication app(argc, argv);
+    {
+        // The update check of start-up never leaves the machine: a loopback port
+        // that nothing listens on (taken from the system, then let go).
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        qputenv("CARTOLOOM_UPDATE_URL", "http://127.0.0.1:" + QByteArray::number(probe.serverPort()) + "/ctlu6");
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <string>
 
 #include "platform/dialogs.h"
@@ -126,6 +128,20 @@ struct Answers {
     }
     ~Answers() { platform::set_answerer(nullptr); }
     platform::ScriptedAnswers* operator->() { return a.get(); }
+};
+
+// Makes writes beyond `bytes` fail (EFBIG), as on a full disk, for the life of
+// the object.
+struct FileSizeLimit {
+    rlimit old{};
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
 };
 
 }  // namespace testutil

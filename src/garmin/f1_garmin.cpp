@@ -21,6 +21,7 @@
 #include "garmin/upload.h"
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "mainwindow/small_windows.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -88,13 +89,12 @@ void wait_with_events(double seconds) {
     }
 }
 
-// The Yes/No box `msgbx` of the main window is not built yet: a Yes/No message box
-// asks in its place. Its own answer is used, so that closing the box never
-// repeats an earlier Yes.
+// The main window's Yes/No box: 6 Yes, 7 No (closing it is No).
 int ask_msgbx(const std::string& question) {
-    const int answer = platform::msgbox(question, platform::vbYesNo);
-    if (answer == platform::vbYes || answer == platform::vbNo) g::msgbx_answer = static_cast<int16_t>(answer);
-    return answer;
+    msgbx* box = msgbx_window();
+    box->Label1->setText(QString::fromStdString(question));
+    box->show_modal();
+    return g::msgbx_answer;
 }
 
 void enable_create_map(f1& w, bool on) {

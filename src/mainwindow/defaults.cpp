@@ -24,17 +24,8 @@ void f1::get_default(bool reset) {
     g::check_sea = true;
     g::map_id = "13224385";
 
+    make_program_folders(false);
     const std::string& a = g::app_dir;
-    g::files_dir = Module1::make_folders(a + "/files");
-    g::styles_dir = Module1::make_folders(a + "/styles");
-    g::temp_dir = Module1::make_folders(a + "/temp");
-    g::gmapsupp_dir = Module1::make_folders(a + "/gmapsupp");
-    g::scripts_dir = Module1::make_folders(a + "/scripts");
-    g::hgt_root = Module1::make_folders(a + "/hgt");
-    g::hgt_dirs[0] = Module1::make_folders(a + "/hgt/Europe");
-    g::hgt_dirs[0] = Module1::make_folders(a + "/hgt/Europe/3");
-    g::hgt_dirs[1] = Module1::make_folders(a + "/hgt/Australia");
-
     g::languages_dir = a + "/languages";
     g::cur_typ = a + "/mapnik65001.typ";
     g::auto_update_check = true;
@@ -44,6 +35,20 @@ void f1::get_default(bool reset) {
     }
     g::tile_colours = {RGB(200, 249, 255), RGB(254, 233, 78), RGB(88, 123, 248)};
     g::splitter_extra = "--output=o5m\r\n";
+}
+
+void f1::make_program_folders(bool archives) {
+    const std::string& a = g::app_dir;
+    g::files_dir = Module1::make_folders(a + "/files");
+    g::styles_dir = Module1::make_folders(a + "/styles");
+    g::temp_dir = Module1::make_folders(a + "/temp");
+    if (archives) g::archives_dir = Module1::make_folders(a + "/archives");
+    g::gmapsupp_dir = Module1::make_folders(a + "/gmapsupp");
+    g::scripts_dir = Module1::make_folders(a + "/scripts");
+    g::hgt_root = Module1::make_folders(a + "/hgt");
+    g::hgt_dirs[0] = Module1::make_folders(a + "/hgt/Europe");
+    g::hgt_dirs[0] = Module1::make_folders(a + "/hgt/Europe/3");
+    g::hgt_dirs[1] = Module1::make_folders(a + "/hgt/Australia");
 }
 
 // Linux has no drive letters that can be "not ready": nothing to report.

@@ -18,6 +18,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     wire_build();
     wire_garmin();
     wire_styles();
+    wire_startup();
     wire_settings();
 }
 
@@ -29,23 +30,3 @@ f1::~f1() {
 }
 
 f1* f1::instance() { return instance_; }
-
-bool f1::Form_Load() {
-    std::string error;
-    g::app_dir = platform::program_dir(&error);
-    if (g::app_dir.empty()) {
-        platform::msgbox(error, platform::vbCritical);
-        return false;
-    }
-    g::system_dir = g::app_dir + "/system";
-    g::temp_dir = g::app_dir + "/temp";
-    get_default(true);
-    // The window's own start-up steps; the rest of start-up slots in around them.
-    panels_init();
-    layout_init();
-    setbarzero();
-    mxjbs();
-    text12col(0);
-    for (int i = 0; i <= 4; ++i) p4(i, idle);  // button 2 moves to showdefaulticon when it lands
-    return true;
-}

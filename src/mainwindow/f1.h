@@ -24,6 +24,7 @@ class QPushButton;
 class QTextEdit;
 class QTimer;
 class ActionButton;
+class DOSOutputs;
 namespace platform {
 class Shape;
 }
@@ -43,13 +44,27 @@ public:
     // ---- start-up and shutdown ----------------------------------------------
     // The load handler: the whole start-up. Returns false when the program must end.
     bool Form_Load();
+    // Every activation of the window; the first one does the slow start-up work.
+    void Form_Activate();
+    // Closing: writes the settings and their backup unless this is a second instance.
+    void Form_QueryUnload();
+    // The family ID box follows family_id while the family ID is locked.
+    void Text3_Change();
     // Create Map runs its registry conflict check while this is set (the build's
     // code calls it fid_recheck).
     bool conflict_check_due = true;
     std::string last_run_file;  // scripts_dir + "/last_run.txt"
+    DOSOutputs* objDOS = nullptr;  // the command runner, made by start-up
+    // The command runner's output handler: pieces go to Text10dos.
+    void objDOS_ReceiveOutputs(std::string& CommandOutputs);
+    // Deletes the leftover *.tmp files of the program folder.
+    void loadarg();
 
     // ---- built-in defaults and program folders ---------------------------------
     void get_default(bool reset);
+    // Creates the program folders made with their parents (and `archives` on
+    // start-up's second pass) and stores their paths.
+    void make_program_folders(bool archives);
     std::string get_cd();
     int Is64bit();
 
@@ -264,10 +279,8 @@ public:
     // nothing) until its owner provides it; owners replace the call by their
     // own method when they land.
     struct Hooks {
-        std::function<void(const std::string& path)> savedata;  // f1::savedata: writes the settings file
         std::function<void()> msl_Click;                         // the Settings action, on g::settings_tab
         std::function<void(int index)> backup_styles;           // f1::backup_styles (File > Create Style Backup)
-        std::function<void()> about_box;                         // the About box, modal
         // The contour and DEM handling of a left click on tile `tile` in the
         // elevation views, and the view icons f1::cmd Click.
         std::function<void(int tile)> elevation_click;
@@ -276,8 +289,13 @@ public:
         std::function<void(int index, int button)> Image2_MouseDown;
         std::function<void()> mdoctor_Click;   // opens the Style Doctor
         std::function<bool()> doctor_visible;  // the Style Doctor window is shown
-        std::function<void()> showdefaulticon;  // the upload-target icon and captions
-        std::function<void()> chk_text3;        // the Family ID box and its lock icon
+        // Called by start-up, the first activation and the settings reader.
+        std::function<void()> chk13;           // contours: captions of Check13 and Check16
+        std::function<void()> loadlanguages;   // languages: rebuilds the Languages menu from File4
+        std::function<void(std::string file)> load_language;  // Module1.load_language
+        std::function<void()> chk_text3;       // build: family ID box colour and lock icon
+        std::function<void()> showdefaulticon; // build: upload-target icon, paints p44(2)
+        std::function<void()> downloads;       // tools: the "Download Essential Software" window, modal
     };
     static inline Hooks hooks;
 
@@ -335,6 +353,14 @@ public:
     void Image4_MouseDown();
     // Connects the settings' handlers to the window's controls (the constructor runs it).
     void wire_settings();
+    // Writes every stored value to `path`, or to system/ctlm6.dat when it is empty.
+    void savedata(const std::string& path);
+    // Reads a settings file: mode -1 system/ctlm6.dat (else ctlm5.dat), mode 2
+    // no file, any other mode `path`.
+    void loaddata(int mode, const std::string& path);
+    void apply_profile(int slot);
+    // The Settings menu's backup items: 2 save a backup, 4 open one.
+    void mst_Click(int index);
     // Tile-map view state kept in the settings file. The settings file's own
     // names for the saved scroll bars are hs_max_saved, vs_max_saved,
     // hs_value_saved and vs_value_saved; the tile map calls the offsets
@@ -504,11 +530,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Start-up and shutdown: activation and closing.
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void create_controls();
     void create_menus();
     void wire_mainwindow();
+    void wire_startup();
+    bool unloaded_ = false;
     // Hover handlers.
     void p44_MouseMove(int index);
     void Frame7_MouseMove(int index);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/small_windows.h"
 #include "platform/dialogs.h"
 #include "platform/vbcontrols.h"
 #include "shared/globals.h"
@@ -79,13 +80,13 @@ void f1::mf_Click(int index) {
         set_tx2labs(1);
         set_cols(0);
         g::last_open_dir = g::input_file;
-        if (hooks.savedata) hooks.savedata("");
+        savedata("");
         chkplot();
         med_Click(2);
         return;
     }
     if (index == 10) {
-        if (hooks.about_box) hooks.about_box();
+        infor_window()->show_modal();
         return;
     }
     if (index == 12) {
@@ -121,7 +122,7 @@ void f1::mf_Click(int index) {
     g::use_tiles = 0;
     set_cols(0);
     set_tx2labs(1);
-    if (hooks.savedata) hooks.savedata("");
+    savedata("");
     chkplot();
     med_Click(2);
     Module1::normal_cursor();

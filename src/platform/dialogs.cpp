@@ -134,6 +134,11 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
+bool scripted_answer(DialogKind kind, const std::string& title, const std::string& text,
+                     std::optional<std::string>& out) {
+    return scripted(kind, title, text, out);
+}
+
 std::shared_ptr<Answerer> make_file_answerer(const std::string& path) { return std::make_shared<FileAnswers>(path); }
 
 void set_answerer(std::shared_ptr<Answerer> a) { installed() = std::move(a); }

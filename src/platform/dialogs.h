@@ -77,6 +77,12 @@ std::shared_ptr<Answerer> make_file_answerer(const std::string& path);
 void set_answerer(std::shared_ptr<Answerer> answerer);
 std::shared_ptr<Answerer> answerer();
 
+// For the program's own modal boxes: true when a scripted answerer (or the
+// headless mode) answers in place of the user, with the answer in `out`
+// (nullopt: cancelled); false when the real window is to be shown.
+bool scripted_answer(DialogKind kind, const std::string& title, const std::string& text,
+                     std::optional<std::string>& out);
+
 // A modal message box. Returns one of vbOK ... vbNo.
 int msgbox(const std::string& text, int buttons = vbOKOnly, const std::string& title = "");
 

@@ -50,7 +50,7 @@ void f1::msl_Click() {
     if (hooks.chk_text3) hooks.chk_text3();
     p4(0, idle);
     // A second instance never writes the settings file: the first one owns it.
-    if (g::options_page != 251 && hooks.savedata) hooks.savedata("");
+    if (g::options_page != 251) savedata("");
     if (g::styles_dir != styles_before) {
         platform::msgbox(Module1::msg(151), platform::vbOKOnly);
         if (Text4[0]) Text4[0]->setText("");

@@ -94,7 +94,8 @@ inline std::string plugs_dir;
 // backup_args_dir, split_dir, language_file, cur_typ and hgt_dirs.
 // Input size in MiB above which an input needs splitting.
 inline int32_t split_mb = 17;
-inline std::array<uint32_t, 3> tile_colours{};
+// Tile colours: 0 selected, 1 being built, 2 built.
+inline std::array<uint32_t, 3> tile_colours{0xFFF9C8, 0x4EE9FE, 0xF87B58};
 
 // Lines 0 to 51.
 inline int mkgmap_extra_on = 1;  // switch

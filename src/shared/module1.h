@@ -73,6 +73,20 @@ void highlight_control(QWidget* control);
 void warn_default_dir(const std::string& name);
 void no_association_msg(const std::string& file_type);
 
+// ---- update check and processor clock -----------------------------------------
+// The maker's web site and the version page on it; $CARTOLOOM_UPDATE_URL
+// replaces the version page's address.
+std::string maker_url();
+std::string update_url();
+// A synchronous GET that keeps the window responsive: the reply's body whatever
+// its status, or "" when anything fails or no reply came within `timeout_ms`.
+// Only http and https addresses are fetched.
+std::string http_get(const std::string& address, int timeout_ms = 10000);
+// True when the version page's first line is a greater number than app_version.
+bool update_available();
+// The processor clock in MHz, 0 when unknown.
+long get_cpu_mhz();
+
 // ---- command runner and console windows ---------------------------------------
 // Closes the console windows (titled with the COMSPEC value) after asking when
 // `ask` is true. True when the user declined, or when a console was still open

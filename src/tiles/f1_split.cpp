@@ -133,7 +133,7 @@ void f1::do_splitter() {
     }
     g::tiles_unsaved = false;
     g::last_split_file.clear();
-    if (hooks.savedata) hooks.savedata("");
+    savedata("");
     if (Module1::val(g::max_nodes) < 100000) {
         platform::msgbox(Module1::msg(92));
         g::max_nodes = "800000";

@@ -1,6 +1,7 @@
 // The Settings action of the main window: the dialog on the caller's tab, and
 // what the window and the settings file get after Apply or Cancel.
 #include <QAction>
+#include <QFile>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include "settings/colours.h"
 #include "settings/settings_form.h"
 #include "shared/globals.h"
+#include "shared/strutil.h"
 #include "testutil.h"
 #include "tiles/tilefiles.h"
 
@@ -25,6 +27,15 @@ protected:
     std::unique_ptr<f1> main;
     std::vector<std::string> calls;  // the hooks run, in order
 
+    static std::string settings_file() { return g::system_dir + "/ctlm6.dat"; }
+    // The value lines of the settings file the action wrote, then the file is
+    // removed for the next check; empty when none was written.
+    static std::vector<std::string> saved() {
+        const std::string text = testutil::read(settings_file());
+        QFile::remove(QString::fromStdString(settings_file()));
+        return text.empty() ? std::vector<std::string>{} : str::split(text, "\r\n");
+    }
+
     void SetUp() override {
         main = std::make_unique<f1>();
         ASSERT_TRUE(main->Form_Load());
@@ -32,12 +43,12 @@ protected:
         g::output_dir = g::temp_dir;
         g::map_target_dir = g::temp_dir;
         g::split_mb = 17;
-        f1::hooks.savedata = [this](const std::string& path) { calls.push_back("savedata(" + path + ")"); };
+        QFile::remove(QString::fromStdString(settings_file()));
         f1::hooks.showdefaulticon = [this] { calls.push_back("showdefaulticon"); };
         f1::hooks.chk_text3 = [this] { calls.push_back("chk_text3"); };
     }
     void TearDown() override {
-        f1::hooks.savedata = nullptr;
+        QFile::remove(QString::fromStdString(settings_file()));
         f1::hooks.showdefaulticon = nullptr;
         f1::hooks.chk_text3 = nullptr;
         g::tile_count = 0;
@@ -68,7 +79,13 @@ TEST_F(SettingsAction, CancelStillRefreshesTheWindowAndSaves) {
     EXPECT_EQ(settings_window_if_loaded(), nullptr);
     EXPECT_EQ(g::java_mem, "1024");
     EXPECT_EQ(g::mkgmap_jar, "");
-    EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "showdefaulticon", "chk_text3", "savedata()"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "showdefaulticon", "chk_text3"}));
+    // The settings file is written all the same, with the values kept.
+    const std::vector<std::string> lines = saved();
+    ASSERT_GT(lines.size(), 35u);
+    EXPECT_EQ(lines[10], "");
+    EXPECT_EQ(lines[20], "1024");
+    EXPECT_EQ(lines[35], "1500000");
     EXPECT_EQ(main->Text8->text(), "1500000");
     EXPECT_EQ(main->Label8->text(), "max jobs:auto  memory:1024");
     EXPECT_TRUE(main->Image4->isVisibleTo(main.get()));
@@ -85,7 +102,11 @@ TEST_F(SettingsAction, ScriptedRunDrivesTheDialog) {
     EXPECT_EQ(g::mkgmap_jar, testutil::kMkgmapJar);
     EXPECT_EQ(main->Label8->text(), "max jobs:auto  memory:2048");
     EXPECT_EQ(main->Text8->text(), "2000000");
-    EXPECT_EQ(calls.back(), "savedata()");
+    std::vector<std::string> lines = saved();
+    ASSERT_GT(lines.size(), 35u);
+    EXPECT_EQ(lines[10], testutil::kMkgmapJar);
+    EXPECT_EQ(lines[20], "2048");
+    EXPECT_EQ(lines[35], "2000000");
     ASSERT_EQ(answers->log.size(), 5u) << answers->all_texts();
     EXPECT_EQ(answers->log[0].kind, platform::DialogKind::Form);
     EXPECT_EQ(answers->log[0].title, "Settings");
@@ -96,7 +117,9 @@ TEST_F(SettingsAction, ScriptedRunDrivesTheDialog) {
     testutil::Answers none;
     main->msl_Click();
     EXPECT_EQ(settings_window_if_loaded(), nullptr);
-    EXPECT_EQ(calls.back(), "savedata()");
+    lines = saved();
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(lines[10], testutil::kMkgmapJar);
 }
 
 TEST_F(SettingsAction, ASecondInstanceSavesNothing) {
@@ -105,6 +128,7 @@ TEST_F(SettingsAction, ASecondInstanceSavesNothing) {
     main->msl_Click();
     g::options_page = 0;
     EXPECT_EQ(calls, (std::vector<std::string>{"showdefaulticon", "chk_text3"}));
+    EXPECT_TRUE(saved().empty());
 }
 
 TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
@@ -129,7 +153,7 @@ TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
     testutil::Answers cancel({"Cancel"});
     main->msl_Click();
     EXPECT_EQ(cancel->log.size(), 1u);
-    EXPECT_EQ(calls.back(), "savedata()");
+    EXPECT_FALSE(saved().empty());
 }
 
 TEST_F(SettingsAction, ScriptedColourPick) {
@@ -209,7 +233,7 @@ TEST_F(SettingsAction, TheTileMapDrawsTheColoursTheSettingsKeep) {
 TEST_F(SettingsAction, MenuItemHookAndExtraTypIconShowTheDialog) {
     testutil::on_modal<settings>([](settings* s) { s->Command2_Click(); });
     main->msl->trigger();
-    EXPECT_EQ(calls.back(), "savedata()");
+    EXPECT_FALSE(saved().empty());
     // The other parts of the program reach the action through the hook.
     calls.clear();
     ASSERT_TRUE(f1::hooks.msl_Click);
@@ -221,13 +245,14 @@ TEST_F(SettingsAction, MenuItemHookAndExtraTypIconShowTheDialog) {
     });
     f1::hooks.msl_Click();
     EXPECT_EQ(tab, 4);
-    EXPECT_EQ(calls.back(), "savedata()");
+    EXPECT_FALSE(saved().empty());
     calls.clear();
     g::extra_typ_flag = 0;
     main->Image4->show();
     testutil::on_modal<settings>([](settings* s) { s->Command2_Click(); });
     main->Image4_MouseDown();
-    EXPECT_TRUE(calls.empty()) << "the icon saves nothing";
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(saved().empty()) << "the icon saves nothing";
     EXPECT_FALSE(main->Image4->isVisibleTo(main.get()));
 }
 

@@ -92,14 +92,11 @@ TEST(TextFiles, SaveTextfileThatFailsKeepsTheOldFile) {
     std::string file = d.file("settings file.dat");
     testutil::write(file, "old contents");
     // Writes larger than the limit fail with EFBIG instead of killing us.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    bool ok = Module1::save_textfile(file, std::string(4096, 'x'));
-    setrlimit(RLIMIT_FSIZE, &old);
+    bool ok = false;
+    {
+        testutil::FileSizeLimit full(64);
+        ok = Module1::save_textfile(file, std::string(4096, 'x'));
+    }
     EXPECT_FALSE(ok);
     EXPECT_EQ(testutil::read(file), "old contents");
     ASSERT_EQ(answers->log.size(), 1u);

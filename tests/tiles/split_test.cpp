@@ -50,7 +50,6 @@ struct Split : ::testing::Test {
         g::last_split_file.clear();
         g::tiles_unsaved = false;
         w->Text8->setText("100000");
-        f1::hooks.savedata = [this](const std::string&) { ++saves; };
         w->show();
         QApplication::processEvents();
     }
@@ -78,6 +77,13 @@ struct Split : ::testing::Test {
         return pbf;
     }
     void press_split() { QTest::mouseClick(w->p44[1], Qt::LeftButton); }
+    // Counts a write of the settings file since the last count.
+    void count_save() {
+        const std::string settings = g::system_dir + "/ctlm6.dat";
+        if (!testutil::exists(settings)) return;
+        ++saves;
+        QFile::remove(QString::fromStdString(settings));
+    }
     bool split_ends(int ms = 60000) {
         return testutil::wait_until([this] { return !w->splittertim->isActive(); }, ms);
     }
@@ -100,6 +106,7 @@ TEST_F(Split, SplitsARealInputAndShowsEveryTileSelected) {
     testutil::write(g::output_dir + "/~tmp65001.typ", "keep");
     testutil::Answers answers({"Yes"});  // the small-file question
     press_split();
+    count_save();
     EXPECT_EQ(saves, 1) << "the settings are written before the run";
     EXPECT_FALSE(testutil::exists(g::split_dir + "/old.o5m")) << "the split folder is emptied";
     EXPECT_FALSE(testutil::exists(g::output_dir + "/gmapsupp.img"));
@@ -246,6 +253,7 @@ TEST_F(FileMenu, OpenAndRecentFilesKeepSixNewestFirstAndGreyMissingOnes) {
     for (const std::string& f : files) {
         answers->push(f);
         w->mf[0]->trigger();
+        count_save();
     }
     EXPECT_EQ(g::input_file, files[6]);
     EXPECT_EQ(w->Text2->text().toStdString(), files[6]);

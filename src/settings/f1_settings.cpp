@@ -1,0 +1,235 @@
+// The main window's side of the settings file: f1.savedata, f1.loaddata, the
+// map profiles and the Settings menu's backup items. The line table and the
+// format live in settings_file.cpp; this binds its window slots to controls.
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "mainwindow/f1.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/vbcontrols.h"
+#include "platform/widgets.h"
+#include "settings/settings_file.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+
+using settings::Slot;
+
+namespace {
+
+class F1Window : public settings::Window {
+public:
+    explicit F1Window(f1& w) : w_(w) {}
+
+    QCheckBox* box(Slot s) const {
+        switch (s) {
+            case Slot::Check2: return w_.Check2;
+            case Slot::Check4: return w_.Check4;
+            case Slot::Check5: return w_.Check5;
+            case Slot::Check7: return w_.Check7;
+            case Slot::Check10: return w_.Check10;
+            case Slot::Check12: return w_.Check12;
+            case Slot::Check13: return w_.Check13;
+            case Slot::Check14: return w_.Check14;
+            case Slot::Check16: return w_.Check16;
+            case Slot::transp: return w_.transp;
+            case Slot::rght: return w_.rght;
+            case Slot::upmaps: return w_.upmaps;
+            default: return nullptr;
+        }
+    }
+    QLineEdit* edit(Slot s) const {
+        switch (s) {
+            case Slot::InputBox: return w_.Text2;
+            case Slot::FamilyBox: return w_.Text3;
+            case Slot::CountryBox: return w_.Text6;
+            case Slot::DescriptionBox: return w_.Text5;
+            default: return nullptr;
+        }
+    }
+    QLabel* caption(Slot s) const {
+        if (s == Slot::StyleCaption) return w_.Text4[0];
+        if (s == Slot::PriorityCaption) return w_.Text4[2];
+        return nullptr;
+    }
+    QAction* recent(Slot s) const {
+        int i = static_cast<int>(s) - static_cast<int>(Slot::Recent14);
+        return i >= 0 && i < 6 ? w_.mf[14 + i] : nullptr;
+    }
+    // The outer frame adds this much to the client size.
+    QSize frame_extra() const { return w_.frameGeometry().size() - w_.size(); }
+
+    double number(Slot s) const override {
+        if (QCheckBox* b = box(s)) return platform::check_value(b);
+        switch (s) {
+            case Slot::Width: return platform::to_twips(w_.frameGeometry().width());
+            case Slot::Height: return platform::to_twips(w_.frameGeometry().height());
+            case Slot::WindowState: return w_.isMaximized() ? 2 : w_.isMinimized() ? 1 : 0;
+            case Slot::LogWidth: return platform::tw_width(w_.Frame11);
+            case Slot::LogShown: return w_.Frame11 && w_.Frame11->isVisibleTo(&w_) ? -1 : 0;
+            case Slot::HSValue: return w_.HS->value();
+            case Slot::VSValue: return w_.VS->value();
+            case Slot::HSMax: return w_.HS->max();
+            case Slot::VSMax: return w_.VS->max();
+            case Slot::Zoom: return w_.zoom;
+            case Slot::ScrollX: return w_.tilemap_x_offset;
+            case Slot::ScrollY: return w_.tilemap_y_offset;
+            default: return 0;
+        }
+    }
+    bool set_number(Slot s, double v) override {
+        if (QCheckBox* b = box(s)) {
+            if (v != 0 && v != 1 && v != 2) return false;
+            platform::set_check_value(b, static_cast<int>(v));
+            return true;
+        }
+        switch (s) {
+            case Slot::LogShown: g::log_pane_flag = v != 0; return true;
+            case Slot::HSValue: w_.tilemap_hs_value = static_cast<int16_t>(v); return true;
+            case Slot::VSValue: w_.tilemap_vs_value = static_cast<int16_t>(v); return true;
+            case Slot::HSMax: w_.tilemap_hs_max = static_cast<int32_t>(v); return true;
+            case Slot::VSMax: w_.tilemap_vs_max = static_cast<int32_t>(v); return true;
+            case Slot::Zoom: w_.zoom = static_cast<float>(v); return true;
+            case Slot::ScrollX: w_.tilemap_x_offset = static_cast<int32_t>(v); return true;
+            case Slot::ScrollY: w_.tilemap_y_offset = static_cast<int32_t>(v); return true;
+            default: return false;
+        }
+    }
+    std::string text(Slot s) const override {
+        if (QLineEdit* e = edit(s)) return e->text().toStdString();
+        if (QLabel* l = caption(s)) return l->text().toStdString();
+        if (QAction* a = recent(s)) return a->text().toStdString();
+        if (s == Slot::SettingsMenu) return w_.mset ? w_.mset->title().toStdString() : std::string();
+        if (s == Slot::Panels) {
+            // "1" where a panel sits at its collapsed height; there is no panel 2.
+            std::string line;
+            for (int k = 1; k <= 9; ++k) {
+                QFrame* p = w_.Frame7[k];
+                line += (k != 2 && p && platform::tw_height(p) == w_.panel_closed_heights[k]) ? "1" : "0";
+            }
+            return line;
+        }
+        return {};
+    }
+    void set_text(Slot s, const std::string& v) override {
+        const QString q = QString::fromStdString(v);
+        if (QLineEdit* e = edit(s)) return e->setText(q);
+        if (QLabel* l = caption(s)) return l->setText(q);
+        if (QAction* a = recent(s)) return a->setText(q);
+        if (s == Slot::Panels && v.size() == 9) {
+            for (int k = 1; k <= 9; ++k) {
+                if (k == 2 || v[static_cast<size_t>(k - 1)] != '1' || !w_.Frame7[k]) continue;
+                platform::tw_set_height(w_.Frame7[k], w_.panel_closed_heights[k]);
+                if (QLabel* t = w_.Command3[k]) t->setText(">");
+            }
+        }
+    }
+    std::vector<std::string> typ_paths() const override {
+        std::vector<std::string> out;
+        for (int i = 0; i < w_.List5->count(); ++i) out.push_back(w_.List5->item(i)->text().toStdString());
+        return out;
+    }
+    void clear_typ_lists() override {
+        if (w_.List1[1]) w_.List1[1]->clear();
+        w_.List5->clear();
+    }
+    void add_typ_path(const std::string& path) override {
+        w_.List5->addItem(QString::fromStdString(path));
+        if (w_.List1[1]) w_.List1[1]->addItem(QString::fromStdString(Module1::path_part(path, 0)));
+    }
+    void set_typ_caption(const std::string& name) override {
+        if (w_.Text4[1]) w_.Text4[1]->setText(QString::fromStdString(name));
+    }
+    void set_size(double width, double height) override {
+        const QSize extra = frame_extra();
+        w_.resize(platform::twips(width) - extra.width(), platform::twips(height) - extra.height());
+    }
+    void maximize() override { w_.setWindowState(w_.windowState() | Qt::WindowMaximized); }
+    void show_extra_typ(bool shown, const std::string& tip) override {
+        w_.Image4->setVisible(shown);
+        w_.Image4->setToolTip(QString::fromStdString(tip));
+    }
+    void contour_captions() override {
+        if (f1::hooks.chk13) f1::hooks.chk13();
+    }
+    void set_log_width(double width) override {
+        platform::tw_set_width(w_.Frame11, width);
+        platform::tw_set_width(w_.Text7, width);
+        if (QPushButton* close = w_.Command7[1]) platform::tw_set_left(close, width - platform::tw_width(close));
+    }
+    void languages_menu() override {
+        w_.File4->setPath(g::languages_dir);
+        if (f1::hooks.loadlanguages) f1::hooks.loadlanguages();
+    }
+    void load_language(const std::string& file) override {
+        if (f1::hooks.load_language) f1::hooks.load_language(file);
+    }
+    void split_date_colour() override {
+        const bool same = w_.chksplit_date() == g::split_date_text;
+        platform::set_fore_color(w_.Label21, same ? RGB(0, 0, 255) : RGB(255, 0, 0));
+    }
+
+private:
+    f1& w_;
+};
+
+}  // namespace
+
+void f1::savedata(const std::string& path) {
+    const std::string file = path.empty() ? g::system_dir + "/ctlm6.dat" : path;
+    F1Window w(*this);
+    Module1::save_textfile(file, settings::write(w));
+}
+
+void f1::loaddata(int mode, const std::string& path) {
+    std::string bytes;
+    if (mode == 2) {
+        for (int i = 0; i < 500; ++i) bytes += "\r\n";
+    } else {
+        std::string file = path;
+        if (mode == -1) {
+            file = g::system_dir + "/ctlm6.dat";
+            if (Module1::dir_safe(file, 0).empty()) file = g::system_dir + "/ctlm5.dat";
+        }
+        bytes = Module1::read_textfile(file, 12);
+    }
+    F1Window w(*this);
+    settings::read(bytes, w);
+}
+
+void f1::apply_profile(int slot) {
+    F1Window w(*this);
+    settings::apply_profile(slot, w);
+}
+
+void f1::mst_Click(int index) {
+    if (index != 2 && index != 4) return;
+    g::dlg_filter = std::string("Backup Files (*.ctdat)") + '\0' + "*.ctdat" + '\0';
+    if (index == 2) {
+        g::dlg_filter = std::string("DAT Files (*.ctdat)") + '\0' + "*.ctdat" + '\0';
+        std::string file = Module1::file_dialog(1, this, g::system_dir, "ctlm6.ctdat");
+        if (!str::contains(str::lower(file), ".ctdat")) file += ".ctdat";
+        if (file.empty() || file == ".ctdat") return;
+        savedata(file);
+        platform::msgbox(Module1::msg(152) + " " + g::crlf + file);
+        return;
+    }
+    const std::string file = Module1::file_dialog(0, this, g::system_dir, "ctlm6.dat");
+    if (file.empty()) return;
+    if (!platform::is_file(file)) {
+        platform::msgbox(Module1::msg(153));
+        return;
+    }
+    if (platform::msgbox(file + g::crlf + g::crlf + Module1::msg(154), platform::vbYesNoCancel) != platform::vbYes)
+        return;
+    loaddata(0, file);
+    platform::msgbox(Module1::msg(155));
+}

@@ -1,0 +1,67 @@
+// The update check: one GET of the version page, compared with app_version.
+#include "platform/paths.h"
+#include "platform/sysinfo.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace Module1 {
+
+namespace {
+// The one place that names the maker's web site.
+const char* const kMakerSite = "https://cartoloom.org";
+}  // namespace
+
+std::string maker_url() { return kMakerSite; }
+
+std::string update_url() {
+    std::string url = platform::env("CARTOLOOM_UPDATE_URL");
+    return url.empty() ? std::string(kMakerSite) + "/ctlu6" : url;
+}
+
+std::string http_get(const std::string& address, int timeout_ms) {
+    if (!QCoreApplication::instance()) return {};
+    const QUrl url(QString::fromStdString(address));
+    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) return {};
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setRawHeader("User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+    QNetworkReply* reply = manager.get(request);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(timeout_ms);
+    if (!reply->isFinished()) loop.exec();
+    std::string body;
+    if (reply->isFinished()) {
+        do_events();
+        // An error page's body counts like any other; no reply at all gives "".
+        QByteArray bytes = reply->readAll();
+        body.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+    } else {
+        reply->abort();
+    }
+    delete reply;
+    return body;
+}
+
+bool update_available() {
+    const std::string page = http_get(update_url());
+    if (page.empty()) return false;
+    const std::string first = str::split(page, "\r\n").front();
+    return val(g::app_version) < val(first);
+}
+
+long get_cpu_mhz() { return platform::sysinfo::cpu_mhz(); }
+
+}  // namespace Module1

@@ -1,0 +1,200 @@
+// The real program: start-up in an empty program folder, shutdown on SIGTERM,
+// a second instance, and start-up with an update page that never answers.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "settings/memory_window.h"
+#include "settings/settings_file.h"
+#include "shared/globals.h"
+#include "shared/http_server.h"
+#include "shared/strutil.h"
+#include "testutil.h"
+
+namespace {
+
+const char* const kFirstActivationBox = "To see this again go -->";
+// The Settings dialog that the first activation opens next, on its first page.
+const char* const kSettingsDialog = "Settings: Key Software\n";
+
+// One program folder with its own known folders; programs started in it.
+struct Program : ::testing::Test {
+    testutil::TempDir root;
+    std::string home = root.file("prog");
+    std::string update_url = LoopbackHttp::closed_url();
+
+    std::string file(const std::string& name) const { return home + "/" + name; }
+
+    // Starts the program; `answers` are the lines of its CARTOLOOM_ANSWERS file.
+    std::unique_ptr<QProcess> launch(const std::string& name, const std::vector<std::string>& answers) {
+        QDir().mkpath(QString::fromStdString(home));
+        for (const char* d : {"home", "appdata", "programdata"}) QDir().mkpath(QString::fromStdString(root.file(d)));
+        const std::string answer_file = root.file(name + ".answers");
+        testutil::write(answer_file, str::join(answers, "\n") + "\n");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CARTOLOOM_HOME", QString::fromStdString(home));
+        env.insert("CARTOLOOM_REGISTRY", QString::fromStdString(root.file("registry.reg")));
+        env.insert("APPDATA", QString::fromStdString(root.file("appdata")));
+        env.insert("PROGRAMDATA", QString::fromStdString(root.file("programdata")));
+        env.insert("HOME", QString::fromStdString(root.file("home")));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("CARTOLOOM_UPDATE_URL", QString::fromStdString(update_url));
+        env.insert("CARTOLOOM_ANSWERS", QString::fromStdString(answer_file));
+        env.remove("CARTOLOOM_TESTING");
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(CARTOLOOM_BINARY_DIR "/cartoloom", {});
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+    std::string log(const std::string& name) const { return testutil::read(root.file(name + ".answers.log")); }
+    // Waits until the program's box log holds `text`; false after `ms`.
+    bool wait_for_box(const std::string& name, const std::string& text, int ms = 30000) const {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (str::contains(log(name), text)) return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+    static void stop(QProcess& p) {
+        p.terminate();  // SIGTERM
+        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+    }
+    // The value lines of a settings file, checked for the closing empty line.
+    static std::vector<std::string> value_lines(const std::string& text) {
+        EXPECT_TRUE(str::ends_with(text, "\r\n\r\n"));
+        return str::split(text.substr(0, text.size() - 4), "\r\n");
+    }
+    static void expect_markers(const std::vector<std::string>& lines, int n) {
+        ASSERT_EQ(static_cast<int>(lines.size()), 456 + n);
+        EXPECT_EQ(lines[0], "\xC2\xA3)*(");
+        EXPECT_EQ(lines[3], "$%&W");
+        EXPECT_EQ(lines[51], std::to_string(n));
+        EXPECT_EQ(lines[static_cast<size_t>(52 + n + 70)], "dm");
+    }
+};
+
+TEST_F(Program, FreshFolderThenSigtermWritesTheSettings) {
+    auto p = launch("first", {"OK"});
+    ASSERT_TRUE(wait_for_box("first", kFirstActivationBox));
+    for (const char* sub : {"files", "styles", "temp", "archives", "gmapsupp", "scripts", "hgt", "hgt/Europe",
+                            "hgt/Europe/3", "hgt/Australia", "backup", "backup/args", "languages", "args", "mps",
+                            "system", "plugs"})
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(file(sub))).isDir()) << sub;
+    EXPECT_TRUE(testutil::exists(file("karlsruhe.osm.pbf")));
+    EXPECT_TRUE(testutil::exists(file("mapnik65001.typ")));
+    // The Settings dialog follows; with no answer it is cancelled, and the
+    // Settings action writes the settings file. Closing writes it again.
+    ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
+    ASSERT_TRUE(testutil::wait_until([&] { return testutil::exists(file("system/ctlm6.dat")); }));
+    QFile::remove(QString::fromStdString(file("system/ctlm6.dat")));
+    stop(*p);
+    const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
+    expect_markers(lines, 1);  // the shipped TYP file is listed at the first start
+    EXPECT_EQ(lines[52], file("mapnik65001.typ"));
+    EXPECT_EQ(lines[13], file("karlsruhe.osm.pbf"));
+    EXPECT_FALSE(testutil::exists(file("system/backupsettings.ctdat"))) << "no mkgmap.jar, no backup";
+}
+
+TEST_F(Program, SettingsOpenAtFirstActivationUntilTheJarsAreChosen) {
+    // The first-activation box, then the Settings dialog on its first page:
+    // browse for both of Debian's jars and apply.
+    auto first = launch("first", {"OK", "Command4(4)", testutil::kMkgmapJar, "Command4(5)", testutil::kSplitterJar,
+                                  "Apply"});
+    ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
+    ASSERT_TRUE(testutil::wait_until([&] { return str::contains(testutil::read(file("system/ctlm6.dat")), testutil::kSplitterJar); }))
+        << log("first");
+    stop(*first);
+    const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(lines[4], testutil::kSplitterJar);
+    EXPECT_EQ(lines[10], testutil::kMkgmapJar);
+    EXPECT_TRUE(testutil::exists(file("system/backupsettings.ctdat"))) << "mkgmap.jar found: a backup too";
+
+    // The next start finds mkgmap.jar: no box and no Settings dialog.
+    auto second = launch("second", {});
+    ASSERT_TRUE(testutil::wait_until([&] { return testutil::exists(file("cartoloom.lck")); }));
+    // Start-up and the first activation have run once the window holds the demo map name;
+    // nothing outside shows that, so give them the time a first start needs here.
+    QThread::msleep(4000);
+    stop(*second);
+    EXPECT_EQ(log("second"), "");
+}
+
+TEST_F(Program, TypPathsAndTheBackupComeBackOnClose) {
+    // A settings file with three TYP paths and an existing mkgmap.jar.
+    settings::reset_variables();
+    MemoryWindow w;
+    for (const char* t : {"a.typ", "b.typ", "c.typ"}) w.typs.push_back(root.file(std::string("typ/") + t));
+    testutil::write(root.file("tools/mkgmap.jar"), "x");
+    g::mkgmap_jar = root.file("tools/mkgmap.jar");
+    g::country_name = "Norway";
+    testutil::write(file("system/ctlm6.dat"), settings::write(w) + "\r\n");
+    settings::reset_variables();
+
+    auto p = launch("typ", {});
+    // The lock shows that start-up has begun: from then on SIGTERM waits for it.
+    QElapsedTimer t;
+    t.start();
+    while (!testutil::exists(file("cartoloom.lck")) && t.elapsed() < 20000) QThread::msleep(10);
+    stop(*p);
+    const std::string text = testutil::read(file("system/ctlm6.dat"));
+    const std::vector<std::string> lines = value_lines(text);
+    expect_markers(lines, 3);
+    EXPECT_EQ(lines[52], w.typs[0]);
+    EXPECT_EQ(lines[54], w.typs[2]);
+    EXPECT_EQ(lines[22], "Norway");
+    EXPECT_EQ(testutil::read(file("system/backupsettings.ctdat")), text);
+}
+
+TEST_F(Program, SecondInstanceNeverWritesTheSettings) {
+    testutil::write(file("system/ctlm6.dat"), "");  // made by the first instance below
+    auto first = launch("first", {"OK"});
+    ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
+    // The first instance has read it, and its Settings action has written it;
+    // give the file known bytes to compare.
+    ASSERT_TRUE(testutil::wait_until([&] { return !testutil::read(file("system/ctlm6.dat")).empty(); }));
+    const std::string before = std::string("seed\r\n") + "bytes\r\n";
+    testutil::write(file("system/ctlm6.dat"), before);
+
+    auto no = launch("no", {"No"});
+    ASSERT_TRUE(no->waitForFinished(20000));
+    EXPECT_EQ(no->exitCode(), 0);
+    EXPECT_EQ(log("no"), "Cartoloom: Application is already running.\r\n\r\nContinue?\n");
+    EXPECT_EQ(testutil::read(file("system/ctlm6.dat")), before);
+
+    // Answered Yes it runs, and still writes nothing when it closes.
+    auto yes = launch("yes", {"Yes", "OK"});
+    ASSERT_TRUE(wait_for_box("yes", kSettingsDialog));
+    stop(*yes);
+    EXPECT_EQ(testutil::read(file("system/ctlm6.dat")), before);
+
+    stop(*first);
+    EXPECT_NE(testutil::read(file("system/ctlm6.dat")), before);
+}
+
+TEST_F(Program, SilentUpdatePageDelaysStartUpOnlyUntilTheTimeOut) {
+    QTcpServer silent;  // accepts connections (the system does) but never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    update_url = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/ctlu6";
+    QElapsedTimer t;
+    t.start();
+    auto p = launch("silent", {"OK"});
+    ASSERT_TRUE(wait_for_box("silent", kFirstActivationBox, 40000)) << "start-up hangs on the update check";
+    const qint64 ms = t.elapsed();
+    std::printf("start-up with a silent update page: %lld ms\n", static_cast<long long>(ms));
+    EXPECT_GE(ms, 9000) << "the check waited for its time-out";
+    EXPECT_LT(ms, 30000);
+    stop(*p);
+}
+
+}  // namespace

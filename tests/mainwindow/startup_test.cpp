@@ -1,0 +1,424 @@
+// Start-up, first activation and shutdown of the main window, in process.
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "mainwindow/f1.h"
+#include "mainwindow/small_windows.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "settings/memory_window.h"
+#include "settings/settings_file.h"
+#include "shared/globals.h"
+#include "shared/http_server.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+#include "testutil.h"
+#include "tiles/tilefiles.h"
+
+namespace {
+
+// A fresh program folder and fresh variables for each test, as a new process has.
+struct Startup : ::testing::Test {
+    testutil::TempDir home;
+    std::unique_ptr<f1> w;
+    QByteArray old_home = qgetenv("CARTOLOOM_HOME");
+    std::vector<std::string> calls;
+
+    void SetUp() override {
+        qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(home.path()));
+        settings::reset_variables();
+        g::options_page = 0;
+        g::java_version = "Java not installed";
+        f1::hooks.downloads = [this] { calls.push_back("downloads"); };
+        f1::hooks.msl_Click = [this] { calls.push_back("settings tab " + std::to_string(g::settings_tab)); };
+    }
+    void TearDown() override {
+        w.reset();
+        if (splash_loaded()) delete splash_window();
+        f1::hooks = {};
+        qputenv("CARTOLOOM_HOME", old_home);
+        settings::reset_variables();
+    }
+    std::string file(const std::string& name) const { return home.file(name); }
+    bool start() {
+        w = std::make_unique<f1>();
+        return w->Form_Load();
+    }
+    // A settings file made from the variables as they are now.
+    void write_settings(const std::string& name = "system/ctlm6.dat") {
+        MemoryWindow mw;
+        testutil::write(file(name), settings::write(mw) + "\r\n");
+    }
+};
+
+TEST_F(Startup, FirstRunCreatesTheFoldersAndOffersTheShippedFiles) {
+    ASSERT_TRUE(start());
+    for (const char* sub : {"files", "styles", "temp", "archives", "gmapsupp", "scripts", "hgt", "hgt/Europe",
+                            "hgt/Europe/3", "hgt/Australia", "backup", "backup/args", "languages", "args", "mps",
+                            "system", "plugs"})
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(file(sub))).isDir()) << sub;
+    EXPECT_EQ(w->Text2->text().toStdString(), file("karlsruhe.osm.pbf"));
+    EXPECT_EQ(g::input_file, file("karlsruhe.osm.pbf"));
+    EXPECT_EQ(g::cur_typ, file("mapnik65001.typ"));
+    ASSERT_EQ(w->List5->count(), 1);
+    EXPECT_EQ(w->List5->item(0)->text().toStdString(), file("mapnik65001.typ"));
+    EXPECT_EQ(w->Text4[1]->text(), "mapnik65001.typ");
+    EXPECT_EQ(g::hgt_dirs[0], file("hgt/Europe/3"));
+    EXPECT_EQ(g::split_dir, file("args"));
+    EXPECT_EQ(g::output_dir, file("temp"));
+    EXPECT_EQ(g::map_target_dir, platform::garmin_maps_dir());
+    EXPECT_EQ(g::download_urls[0].rfind("https://", 0), 0u);
+    EXPECT_EQ(g::logging_props, file("logging.properties"));
+    EXPECT_EQ(w->List1[2]->count(), 31);
+    EXPECT_EQ(w->Text4[2]->text(), "10");
+    EXPECT_EQ(g::illegal_name_chars, "/\\.;':?/<>*\"");
+    EXPECT_EQ(g::options_page, 0);
+    EXPECT_TRUE(splash_loaded());
+    // Closing writes the settings file; without mkgmap.jar no backup.
+    w->Form_QueryUnload();
+    const std::string text = testutil::read(file("system/ctlm6.dat"));
+    EXPECT_EQ(str::split(text, "\r\n").size(), 456u + 1 + 2) << "one TYP path, the shipped one";
+    EXPECT_FALSE(testutil::exists(file("system/backupsettings.ctdat")));
+}
+
+TEST_F(Startup, StoredValuesAreCorrected) {
+    testutil::write(file("maps/Styles/x/version"), "");
+    g::styles_dir = file("maps/Styles");
+    g::tile_colours = {RGB(1, 2, 3), 0, 0};
+    g::mapid_locked = 0;
+    g::map_target_dir = "/mnt/gar\bmin";
+    g::download_urls[0] = "ftp";
+    g::download_urls[3] = "abc";
+    g::download_urls[4] = "https://example.org/maps";
+    g::kml2mp_line_type = "1";
+    g::gpx2mp_line_type2 = "";
+    g::settings_int_a = 2;
+    g::add_contours = 1;
+    write_settings();
+    testutil::write(file("gmapsupp.img"), "x");
+    testutil::write(file("gmapsupp/gmapsupp.img"), "x");
+    testutil::write(file("left.tmp"), "x");
+    {
+        testutil::Answers answers;
+        ASSERT_TRUE(start());
+        EXPECT_TRUE(answers->log.empty()) << answers->all_texts();
+    }
+    EXPECT_EQ(g::styles_dir, file("styles"));  // "/styles" is looked for with its case
+    EXPECT_EQ(g::styles_dir_tip, g::styles_dir);
+    EXPECT_EQ(g::tile_colours[0], RGB(200, 249, 255));
+    EXPECT_EQ(g::tile_colours[1], RGB(222, 222, 140));
+    EXPECT_EQ(g::tile_colours[2], RGB(180, 180, 180));
+    EXPECT_EQ(g::mapid_locked, 1);
+    EXPECT_EQ(g::map_target_dir, "/mnt/garmin");
+    EXPECT_EQ(g::download_urls[0].rfind("https://", 0), 0u);
+    EXPECT_EQ(g::download_urls[3], "");
+    EXPECT_EQ(g::download_urls[4], "https://example.org/maps");
+    EXPECT_EQ(g::kml2mp_line_type, "10f00");
+    EXPECT_EQ(g::gpx2mp_line_type2, "10201");
+    EXPECT_EQ(g::settings_int_a, 5);
+    EXPECT_FALSE(testutil::exists(file("gmapsupp.img")));
+    EXPECT_TRUE(testutil::exists(file("gmapsupp/gmapsupp.img")));
+    EXPECT_FALSE(testutil::exists(file("left.tmp")));
+    EXPECT_TRUE(w->Check13->isEnabled());
+    EXPECT_EQ(platform::check_value(w->Check6), 1);
+    EXPECT_EQ(w->List5->count(), 0) << "a settings file replaces the first-run offer";
+}
+
+TEST_F(Startup, MaxAreasIsClamped) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"255.6", "255"}, {"abc", "255"}, {"150", "150"}, {"99", "255"}, {"300", "255"}, {"100", "100"},
+        {" 200", "200"},  {"1e30", "255"}};
+    for (auto [stored, want] : cases) {
+        SetUp();
+        g::max_areas = stored;
+        write_settings();
+        ASSERT_TRUE(start());
+        EXPECT_EQ(g::max_areas, want) << stored;
+        w.reset();
+    }
+}
+
+TEST_F(Startup, OlderSettingsFileAndSideFiles) {
+    g::country_name = "Iceland";
+    write_settings("system/ctlm5.dat");
+    testutil::write(file("system/mkopts3"), "--route --index\r\n");
+    testutil::write(file("system/splopts"), "--overlap=0 --keep-complete");
+    testutil::write(file("plugs/mapids.txt"), ",123,456,");
+    testutil::write(file("plugs/mapfids.txt"), ",6500,");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(g::country_name, "Iceland");
+    EXPECT_EQ(w->Text6->text(), "Iceland");
+    EXPECT_EQ(g::mkgmap_opt_sets[2], "--route\r\n--index\r\n");
+    EXPECT_EQ(g::mkgmap_opt_sets[0], "");
+    EXPECT_EQ(g::splitter_extra, "--overlap=0\r\n--keep-complete\r\n");
+    EXPECT_EQ(g::used_mapids, ",123,456,\r\n");
+    EXPECT_EQ(g::used_mapfids, ",6500,\r\n");
+    w->Form_QueryUnload();
+    EXPECT_TRUE(testutil::exists(file("system/ctlm6.dat")));
+}
+
+TEST_F(Startup, ShutdownWritesTheBackupOnlyWithMkgmap) {
+    ASSERT_TRUE(start());
+    testutil::write(file("tools/mkgmap.jar"), "x");
+    g::mkgmap_jar = file("tools/mkgmap.jar");
+    w->close();  // the window's close control runs the same shutdown
+    const std::string settings = testutil::read(file("system/ctlm6.dat"));
+    ASSERT_FALSE(settings.empty());
+    EXPECT_EQ(testutil::read(file("system/backupsettings.ctdat")), settings);
+    EXPECT_NE(settings.find(file("tools/mkgmap.jar") + "\r\n"), std::string::npos);
+}
+
+TEST_F(Startup, ShutdownOnAFullDiskKeepsTheOldSettings) {
+    ASSERT_TRUE(start());
+    testutil::write(file("tools/mkgmap.jar"), "x");
+    g::mkgmap_jar = file("tools/mkgmap.jar");
+    const std::string old_settings = "the settings of yesterday\r\n";
+    testutil::write(file("system/ctlm6.dat"), old_settings);
+    testutil::write(file("system/backupsettings.ctdat"), old_settings);
+    testutil::Answers answers;
+    {
+        testutil::FileSizeLimit full(64);
+        w->Form_QueryUnload();
+    }
+    EXPECT_EQ(testutil::read(file("system/ctlm6.dat")), old_settings);
+    EXPECT_EQ(testutil::read(file("system/backupsettings.ctdat")), old_settings);
+    EXPECT_EQ(answers->log.size(), 2u) << "each failed write says so";
+    EXPECT_EQ(QDir(QString::fromStdString(file("system"))).entryList(QDir::Files).size(), 2) << "no temporary left";
+}
+
+TEST_F(Startup, BadSettingsFilesStillStart) {
+    MemoryWindow mw;
+    g::country_name = "Fiji";
+    const std::string good = settings::write(mw) + "\r\n";
+    std::vector<std::string> lines = str::split(good, "\r\n");
+    lines[51] = "7";  // seven TYP paths that are not there
+    const std::string miscounted = str::join(lines, "\r\n");
+    for (std::string& l : lines)
+        if (!l.empty() && std::isdigit(static_cast<unsigned char>(l[0]))) l = "#x!";
+    const std::string garbage = str::join(lines, "\r\n");
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"LF line ends", str::replace_all(good, "\r\n", "\n")},
+        {"short", good.substr(0, good.size() / 4)},
+        {"wrong TYP count", miscounted},
+        {"garbage numbers", garbage},
+        {"binary", std::string("\0\xff\r\n\x01", 5)}};
+    for (const auto& [what, bytes] : cases) {
+        SetUp();
+        testutil::write(file("system/ctlm6.dat"), bytes);
+        ASSERT_TRUE(start()) << what;
+        EXPECT_EQ(g::max_areas, "255") << what;
+        EXPECT_EQ(g::clip_dir_idx, 5) << what;  // whole-line numbers that do not read keep their value
+        EXPECT_EQ(g::tile_colours[1], RGB(254, 233, 78)) << what;
+        if (std::string(what) == "LF line ends") {
+            EXPECT_EQ(g::country_name, "Fiji");
+        }
+        w.reset();
+    }
+}
+
+TEST_F(Startup, UpdateCheckAtStartUp) {
+    LoopbackHttp server(LoopbackHttp::Answer, "6.09\r\n");
+    const QByteArray old = qgetenv("CARTOLOOM_UPDATE_URL");
+    qputenv("CARTOLOOM_UPDATE_URL", QByteArray::fromStdString(server.url()));
+    ASSERT_TRUE(start());
+    EXPECT_EQ(w->Label8->text().toStdString(), "An update is available: ");
+    EXPECT_EQ(server.connections, 1);
+    // Switched off: no request at all.
+    w.reset();
+    SetUp();
+    g::auto_update_check = false;
+    write_settings();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(server.connections, 1);
+    EXPECT_EQ(w->Label8->text().left(9), "max jobs:");
+    qputenv("CARTOLOOM_UPDATE_URL", old);
+}
+
+// ---- first activation ------------------------------------------------------------------
+
+TEST_F(Startup, FirstActivationWithoutMkgmapGuidesToTheEssentialSoftware) {
+    ASSERT_TRUE(start());
+    g::split_dir = file("args") + "/";
+    testutil::Answers answers;
+    w->Form_Activate();
+    EXPECT_TRUE(w->activated);
+    EXPECT_EQ(answers->all_texts(), "To see this again go -->\r\n\r\nHelp --> Download Essential Software");
+    EXPECT_EQ(calls, (std::vector<std::string>{"downloads", "settings tab 0"}));
+    EXPECT_EQ(w->Text12->text(), "Demo Map");
+    EXPECT_EQ(g::split_dir, file("args"));
+    EXPECT_FALSE(w->timback->isActive());
+    // Java's version: the first line of "java -version", without "version" in the label.
+    std::string out;
+    if (testutil::run("java", {"-version"}, {}, &out) == 0 && str::contains(str::lower(out), "build")) {
+        std::string first = str::split_lines(out).front();
+        first = str::replace_all(first, "\"", "");
+        EXPECT_EQ(g::java_version, first);
+        EXPECT_EQ(w->javlab->text().toStdString(), str::replace_all(first, "version", ""));
+    }
+    // Later activations run only the short steps.
+    g::archives_dir = file("gone");
+    answers->log.clear();
+    w->Form_Activate();
+    EXPECT_EQ(g::archives_dir, file("archives"));
+    EXPECT_TRUE(answers->log.empty());
+}
+
+TEST_F(Startup, FirstActivationTakesTheLastSplitOfTheSameInput) {
+    const std::string input = file("in/Map.osm.pbf");
+    testutil::write(input, "x");
+    for (bool same_date : {true, false}) {
+        SetUp();
+        ASSERT_TRUE(start());
+        w->Text2->setText(QString::fromStdString(input));
+        g::last_split_file = file("in/MAP.osm.pbf");  // letter case aside, the same file
+        g::last_split_date = same_date ? tiles::file_date_text(input) : "01.01.2000 00:00:00";
+        g::split_valid = false;
+        g::plotted_input.clear();
+        testutil::Answers answers;
+        w->Form_Activate();
+        EXPECT_EQ(g::split_valid, same_date);
+        EXPECT_EQ(g::plotted_input, same_date ? input : "");
+        w.reset();
+    }
+}
+
+TEST_F(Startup, MissingJavaLeavesItsLabelAndDoesNotHang) {
+    ASSERT_TRUE(start());
+    testutil::write(file("tools/mkgmap.jar"), "x");
+    g::mkgmap_jar = file("tools/mkgmap.jar");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(file("nothing")));
+    w->Form_Activate();
+    qputenv("PATH", path);
+    EXPECT_EQ(g::java_version, "Java not installed");
+    EXPECT_EQ(w->javlab->text(), "Java not installed");
+    EXPECT_TRUE(w->timback->isActive()) << "mkgmap.jar found: the reminder starts";
+}
+
+TEST_F(Startup, FirstActivationOffersTheSettingsBackup) {
+    g::country_name = "Wales";
+    g::mkgmap_jar = "/nowhere/mkgmap.jar";
+    write_settings("system/backupsettings.ctdat");
+    g::mkgmap_jar = "";
+    ASSERT_TRUE(start());
+    const std::string backup = file("system/backupsettings.ctdat");
+    testutil::Answers answers({"OK", backup, "Yes", "OK"});
+    w->Form_Activate();
+    ASSERT_EQ(answers->log.size(), 4u);
+    EXPECT_EQ(answers->log[0].text, "Cannot find \r\n\r\nAvailable backup:\r\n\r\n" + backup);
+    EXPECT_EQ(answers->log[1].kind, platform::DialogKind::OpenFile);
+    EXPECT_EQ(answers->log[2].text, backup + "\r\n\r\nAre you sure you want to use backup?");
+    EXPECT_EQ(answers->log[3].text, "Backup Settings loaded");
+    EXPECT_EQ(g::country_name, "Wales");
+    EXPECT_EQ(g::mkgmap_jar, "/nowhere/mkgmap.jar");
+    EXPECT_TRUE(calls.empty()) << "no essential-software window, no Settings dialog";
+}
+
+// ---- settings backups from the Settings menu ------------------------------------------
+
+TEST_F(Startup, SaveAndOpenBackupsOfTheSettings) {
+    ASSERT_TRUE(start());
+    g::country_name = "Malta";
+    {
+        testutil::Answers answers({file("system/mine"), "OK"});
+        w->mst[2]->trigger();
+        EXPECT_EQ(answers->log[1].text, "Settings have been backed up. \r\n" + file("system/mine.ctdat"));
+    }
+    ASSERT_TRUE(testutil::exists(file("system/mine.ctdat")));
+    {
+        testutil::Answers cancelled;  // no answer: the dialog is cancelled
+        w->mst_Click(2);
+        EXPECT_EQ(cancelled->log.size(), 1u);
+    }
+    g::country_name = "Chad";
+    {
+        testutil::Answers no({file("system/mine.ctdat"), "No"});
+        w->mst[4]->trigger();
+        EXPECT_EQ(g::country_name, "Chad");
+    }
+    {
+        testutil::Answers missing({file("system/none.ctdat"), "OK"});
+        w->mst_Click(4);
+        EXPECT_EQ(missing->log[1].text, "Cannot find backup.");
+    }
+    testutil::Answers yes({file("system/mine.ctdat"), "Yes", "OK"});
+    w->mst_Click(4);
+    EXPECT_EQ(g::country_name, "Malta");
+}
+
+// ---- small windows -----------------------------------------------------------------------
+
+TEST(SmallWindows, YesNoBox) {
+    const std::pair<std::vector<std::string>, int> cases[] = {{{"Yes"}, 6}, {{"No"}, 7}, {{}, 7}};
+    for (const auto& [script, want] : cases) {
+        testutil::Answers answers(script);
+        g::msgbx_answer = 6;
+        msgbx_window()->Label1->setText("Launch BaseCamp?");
+        msgbx_window()->show_modal();
+        EXPECT_EQ(g::msgbx_answer, want);
+        EXPECT_EQ(answers->log.at(0).title, "Cartoloom 5");
+        EXPECT_EQ(answers->log.at(0).text, "Launch BaseCamp?");
+    }
+    // The window's close control means No, whatever was answered before.
+    g::msgbx_answer = 6;
+    msgbx* box = msgbx_window();
+    box->show();
+    box->close();
+    EXPECT_EQ(g::msgbx_answer, 7);
+    box->Command1_Click(0);
+    EXPECT_EQ(g::msgbx_answer, 6);
+    delete box;
+}
+
+TEST(SmallWindows, AboutBox) {
+    Infor* box = infor_window();
+    box->Form_Activate();
+    EXPECT_EQ(box->Label1->text(), "Version 6.08");
+    EXPECT_EQ(box->windowTitle(), "Information");
+    platform::shell::record(true);
+    box->Label2_Click();
+    ASSERT_EQ(platform::shell::calls().size(), 1u);
+    EXPECT_EQ(platform::shell::calls()[0].file, Module1::maker_url());
+    platform::shell::record(false);
+    testutil::Answers answers({"OK"});
+    box->show_modal();
+    EXPECT_EQ(answers->log.at(0).title, "Information");
+}
+
+TEST(SmallWindows, SplashClosesAtTheLaterOfReadyAndItsTick) {
+    if (splash_loaded()) delete splash_window();
+    int unloads = 0;
+    splash::on_unload = [&unloads] { ++unloads; };
+    // Ready first: the splash waits for its tick.
+    splash* s = splash_window();
+    s->ShowSplash();
+    s->SplashTimer->setInterval(50);
+    s->ReadyToWork();
+    EXPECT_TRUE(splash_loaded());
+    EXPECT_EQ(unloads, 0);
+    QTest::qWait(200);
+    EXPECT_EQ(unloads, 1);
+    QTest::qWait(10);
+    EXPECT_FALSE(splash_loaded());
+    // Tick first: it closes as soon as the ready report comes.
+    s = splash_window();
+    s->SplashTimer->setInterval(10);
+    QTest::qWait(100);
+    EXPECT_TRUE(s->timer_done);
+    s->ShowSplash();
+    EXPECT_FALSE(s->SplashTimer->isActive()) << "a timer that ticked does not start again";
+    s->ReadyToWork();
+    EXPECT_EQ(unloads, 2);
+    splash::on_unload = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The main window's controls and fields through f1.savedata and f1.loaddata.
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+#include "mainwindow/f1.h"
+#include "platform/vbcontrols.h"
+#include "settings/settings_file.h"
+#include "shared/globals.h"
+#include "testutil.h"
+
+namespace {
+
+TEST(F1Settings, ControlsAndFieldsComeBackThroughTheFile) {
+    testutil::TempDir home;
+    const QByteArray old_home = qgetenv("CARTOLOOM_HOME");
+    qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(home.path()));
+    settings::reset_variables();
+    auto a = std::make_unique<f1>();
+    ASSERT_TRUE(a->Form_Load());
+    const std::pair<QCheckBox*, int> boxes[] = {{a->Check2, 1}, {a->Check4, 2}, {a->transp, 1}, {a->upmaps, 1},
+                                                {a->rght, 1},   {a->Check7, 1}, {a->Check10, 1}, {a->Check12, 1},
+                                                {a->Check13, 0}, {a->Check16, 1}};
+    for (auto [box, v] : boxes) platform::set_check_value(box, v);
+    a->Text2->setText("/maps/in.osm.pbf");
+    a->Text4[0]->setText("topo");
+    a->mf[14]->setText("/maps/recent.osm");
+    a->Command3_Click(4);  // collapse panel 4
+    a->HS->setMax(200);
+    a->HS->setValue(120);
+    a->zoom = 1.6f;
+    a->tilemap_x_offset = -350;
+    a->List5->clear();
+    a->List5->addItem("/typ/one.typ");
+    const std::string file = home.file("system/copy.ctdat");
+    a->savedata(file);
+    a.reset();
+
+    auto b = std::make_unique<f1>();
+    b->panels_init();
+    b->loaddata(0, file);
+    const std::pair<QCheckBox*, int> again[] = {{b->Check2, 1}, {b->Check4, 2}, {b->transp, 1}, {b->upmaps, 1},
+                                                {b->rght, 1},   {b->Check7, 1}, {b->Check10, 1}, {b->Check12, 1},
+                                                {b->Check13, 0}, {b->Check16, 1}, {b->Check14, 1}};
+    for (auto [box, v] : again) EXPECT_EQ(platform::check_value(box), v) << box->objectName().toStdString();
+    EXPECT_EQ(b->Text2->text(), "/maps/in.osm.pbf");
+    EXPECT_EQ(g::input_file, "/maps/in.osm.pbf");
+    EXPECT_EQ(b->Text4[0]->text(), "topo");
+    EXPECT_EQ(b->mf[14]->text(), "/maps/recent.osm");
+    EXPECT_EQ(platform::tw_height(b->Frame7[4]), b->panel_closed_heights[4]);
+    EXPECT_EQ(b->Command3[4]->text(), ">");
+    EXPECT_NE(platform::tw_height(b->Frame7[5]), b->panel_closed_heights[5]);
+    EXPECT_EQ(b->tilemap_hs_max, 200);
+    EXPECT_EQ(b->tilemap_hs_value, 120);
+    EXPECT_FLOAT_EQ(b->zoom, 1.6f);
+    EXPECT_EQ(b->tilemap_x_offset, -350);
+    ASSERT_EQ(b->List5->count(), 1);
+    EXPECT_EQ(b->List5->item(0)->text(), "/typ/one.typ");
+    EXPECT_EQ(b->List1[1]->item(0)->text(), "one.typ");
+    b.reset();
+    qputenv("CARTOLOOM_HOME", old_home);
+    settings::reset_variables();
+}
+
+}  // namespace

@@ -1,0 +1,471 @@
+// The settings file engine: its table, the writer and the reader.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "memory_window.h"
+#include "settings/settings_file.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+#include "testutil.h"
+
+using namespace settings;
+
+namespace {
+
+// Runs before any other test of this program touches the variables: the
+// table's start values must be those the variables are declared with.
+TEST(SettingsTable, StartValuesAgreeWithTheDeclarations) {
+    MemoryWindow w;
+    for (const Field& f : fields()) {
+        if (f.ref.type == Ref::None || f.ref.type == Ref::Win || f.kind == Kind::Constant) continue;
+        EXPECT_EQ(get(f, w), f.def) << f.name;
+    }
+}
+
+TEST(SettingsTable, EveryLineOnceInOrder) {
+    int head = 0, tail = 0;
+    std::set<std::string> names;
+    for (const Field& f : fields()) {
+        if (f.tail)
+            EXPECT_EQ(f.line, tail++) << f.name;
+        else
+            EXPECT_EQ(f.line, head++) << f.name;
+        if (f.kind != Kind::Marker && f.kind != Kind::Constant) {
+            EXPECT_TRUE(names.insert(f.name).second) << f.name;
+        }
+    }
+    EXPECT_EQ(head, 52);
+    EXPECT_EQ(tail, 404);
+    // One field of every stretch of the file, at the line the format gives it.
+    const std::pair<const char*, int> head_lines[] = {
+        {"mkgmap_extra_on", 1}, {"Text4(0)", 5}, {"mkgmap_jar", 10}, {"Text2", 13}, {"java_mem", 20},
+        {"map_target_dir", 26}, {"mf(14)", 27},  {"mf(19)", 32},     {"max_areas", 38}, {"land_tag", 46},
+        {"family_id", 48},      {"fid_locked", 50}};
+    for (auto [name, line] : head_lines) {
+        ASSERT_TRUE(find(name)) << name;
+        EXPECT_FALSE(find(name)->tail) << name;
+        EXPECT_EQ(find(name)->line, line) << name;
+    }
+    const std::pair<const char*, int> tail_lines[] = {
+        {"split_mb", 5},           {"styles_dir", 8},          {"makensis_exe", 17},     {"split_dir", 29},
+        {"Check10", 39},           {"tile_file_count", 44},    {"auto_update_check", 51}, {"panels", 59},
+        {"width_again", 65},       {"archives_dir", 67},       {"profile_extra_c(5)", 88}, {"collect_fids", 89},
+        {"window_state", 90},      {"profile_index", 91},      {"homeport_exe", 93},     {"download_urls(6)", 105},
+        {"mkgmap_opt_names(7)", 109}, {"profile_names(0)", 111}, {"profile_fids(0)", 120}, {"profile_flags(0,0)", 129},
+        {"profile_flags(8,19)", 308}, {"profile_texts(0,0)", 309}, {"profile_texts(8,4)", 353},
+        {"mapid_warnings", 354},   {"tile_colours(0)", 358},   {"hgt_dirs(4)", 366},     {"dem_options", 368},
+        {"log_pane_flag", 372},    {"check_sea", 376},         {"zoom", 379},            {"hs_max_saved", 382},
+        {"backup_args_dir", 384},  {"dp_tolerance", 389},      {"Check16", 393},         {"clip_dirs(4)", 398},
+        {"clip_dir_idx", 399},     {"style_backup_dir", 403}};
+    for (auto [name, line] : tail_lines) {
+        ASSERT_TRUE(find(name)) << name;
+        EXPECT_TRUE(find(name)->tail) << name;
+        EXPECT_EQ(find(name)->line, line) << name;
+    }
+}
+
+TEST(SettingsConversions, Numbers) {
+    double v = 0;
+    struct Case {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {{"12", true, 12},   {" -3.5 ", true, -3.5}, {"1e3", true, 1000}, {"&H1F", true, 31},
+                 {"&O17", true, 15}, {"", false, 0},        {"12abc", false, 0}, {"abc", false, 0},
+                 {".5", true, 0.5},  {"&Hzz", false, 0},    {"1e", false, 0},    {"--1", false, 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(whole_number(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    long long n = 0;
+    EXPECT_TRUE(fit_integer(2.5, 16, n));
+    EXPECT_EQ(n, 2);  // halves to even
+    EXPECT_TRUE(fit_integer(3.5, 16, n));
+    EXPECT_EQ(n, 4);
+    EXPECT_FALSE(fit_integer(40000, 16, n));
+    EXPECT_FALSE(fit_integer(256, 8, n));
+    EXPECT_FALSE(fit_integer(-1, 8, n));
+    EXPECT_TRUE(fit_integer(40000, 32, n));
+    EXPECT_EQ(single_text(0.12f), "0.12");
+    EXPECT_EQ(single_text(3000), "3000");
+    EXPECT_EQ(single_text(1.0f), "1");
+}
+
+// ---- round trip ---------------------------------------------------------------------
+
+class RoundTrip : public ::testing::TestWithParam<int> {
+protected:
+    testutil::TempDir dir;
+    void SetUp() override {
+        reset_variables();
+        g::app_dir = dir.path();
+        g::temp_dir = dir.file("temp");
+        testutil::write(dir.file("styles/x/version"), "1");
+        testutil::write(dir.file("temp/x"), "");
+        testutil::write(dir.file("out/x"), "");
+        testutil::write(dir.file("split/x"), "");
+        testutil::write(dir.file("languages/de.zlf"), "x");
+    }
+    void TearDown() override { reset_variables(); }
+
+    // A value of the field's kind that differs from its start value.
+    std::string sample(const Field& f) {
+        static const std::map<std::string, std::string> special = {
+            {"java_mem", "2048"},
+            {"max_nodes", "500000"},
+            {"land_tag", "1A"},
+            {"detail_level", "5"},
+            {"upload_target", "3"},
+            {"add_contours", "1"},
+            {"extra_typ_flag", "1"},
+            {"mkgmap_opt_idx", "7"},
+            {"profile_index", "-1"},
+            {"window_state", "2"},
+            {"width", "12345"},
+            {"height", "9876"},
+            {"width_again", "12345"},
+            {"height_again", "9876"},
+            {"log_width", "5000"},
+            {"Check13", "2"},
+            {"Check2", "1"},
+            {"dem_options", std::string("one\x1ftwo")},
+            {"panels", "100100100"},
+            {"last_backup_month", "03/2020"},
+            {"tile_selection", "#1#3#"},
+            {"partial_sel", "a,b,c"},
+            {"zoom", "1.8"},
+            {"dp_tolerance", "0.25"},
+            {"scroll_x", "-2500"},
+            {"clip_dir_idx", "3"},
+        };
+        auto it = special.find(f.name);
+        if (it != special.end()) return it->second;
+        if (f.name == "output_dir") return dir.file("out");
+        if (f.name == "styles_dir") return dir.file("styles");
+        if (f.name == "split_dir") return dir.file("split");
+        if (f.name == "language_file") return dir.file("languages/de.zlf");
+        if (str::starts_with(f.name, "profile_names") || str::starts_with(f.name, "profile_fids"))
+            return std::to_string(100 + f.line);
+        switch (f.kind) {
+            case Kind::Text: return "v " + f.name;
+            case Kind::Switch: return f.def == "1" ? "0" : "1";
+            case Kind::Boolean:
+                if (f.form == Form::TrueFalse) return f.def == "True" ? "False" : "True";
+                return f.def == "0" ? (f.form == Form::OneZero ? "1" : "-1") : "0";
+            case Kind::Int16: return std::to_string(1000 + f.line);
+            case Kind::Int32: return std::to_string(100000 + f.line);
+            case Kind::Byte: return std::to_string(100 + f.line % 100);
+            case Kind::Single: return "2.5";
+            case Kind::Check: return "1";
+            case Kind::Colour: return std::to_string(0x102030 + f.line);
+            default: return {};
+        }
+    }
+    static bool forced(const Field& f) {
+        return f.rule == Rule::ForceOne || f.rule == Rule::MapId || f.rule == Rule::UnicodeZero ||
+               f.rule == Rule::CheckSea;
+    }
+    static bool compared(const Field& f) {
+        return f.ref.type != Ref::None && f.kind != Kind::Constant && !forced(f) && f.read != Read::Ignored;
+    }
+};
+
+TEST_P(RoundTrip, EveryFieldComesBack) {
+    const int n = GetParam();
+    MemoryWindow out;
+    std::map<std::string, std::string> want;
+    for (const Field& f : fields()) {
+        if (f.ref.type == Ref::None || f.kind == Kind::Constant) continue;
+        std::string v = sample(f);
+        ASSERT_TRUE(put(f, out, v)) << f.name << " = " << v;
+        want[f.name] = get(f, out);
+    }
+    for (int i = 0; i < n; ++i) out.typs.push_back(dir.file("typ/t" + std::to_string(i) + ".typ"));
+
+    const std::string text = write(out);
+    // Exactly 456 + N value lines; the file writer adds the closing empty line.
+    ASSERT_TRUE(str::ends_with(text, "\r\n"));
+    std::vector<std::string> lines = str::split(text.substr(0, text.size() - 2), "\r\n");
+    ASSERT_EQ(static_cast<int>(lines.size()), line_count(n));
+    const int b = 52 + n;
+    EXPECT_EQ(lines[0], "\xC2\xA3)*(");
+    EXPECT_EQ(lines[3], "$%&W");
+    EXPECT_EQ(lines[51], std::to_string(n));
+    EXPECT_EQ(lines[static_cast<size_t>(b + 4)], std::to_string(n));
+    EXPECT_EQ(lines[static_cast<size_t>(b + 70)], "dm");
+    EXPECT_EQ(lines[static_cast<size_t>(b + 368)], "one\x1ftwo");
+    for (int i = 0; i < n; ++i) EXPECT_EQ(lines[static_cast<size_t>(52 + i)], out.typs[static_cast<size_t>(i)]);
+    for (const Field& f : fields())
+        if (f.kind == Kind::Text && f.ref.type == Ref::Str) {
+            EXPECT_EQ(lines[static_cast<size_t>(f.file_line(n))], get(f, out)) << f.name;
+        }
+
+    reset_variables();
+    MemoryWindow in;
+    read(text + "\r\n", in);
+    for (const Field& f : fields()) {
+        if (!compared(f)) continue;
+        EXPECT_EQ(get(f, in), want[f.name]) << f.name;
+    }
+    EXPECT_EQ(in.typs, out.typs);
+    EXPECT_EQ(g::input_file, "v Text2");
+    EXPECT_EQ(in.maximized, 1);
+    EXPECT_EQ(in.languages_loaded, std::vector<std::string>{dir.file("languages/de.zlf")});
+    // The forced values.
+    EXPECT_EQ(g::splitter_extra_on, 1);
+    EXPECT_EQ(g::route_flag, 1);
+    EXPECT_EQ(g::sea_flag, 1);
+    EXPECT_EQ(g::map_id, "13224385");
+    EXPECT_TRUE(g::check_sea);
+    EXPECT_EQ(in.number(Slot::Check14), 1);
+    // The counts the reader derives.
+    EXPECT_EQ(g::tiles_selected, 2);
+    EXPECT_EQ(g::partial_count, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TypPaths, RoundTrip, ::testing::Values(0, 3));
+
+// ---- single lines -------------------------------------------------------------------
+
+struct Reader : ::testing::Test {
+    testutil::TempDir dir;
+    MemoryWindow w;
+    std::vector<std::string> lines;
+    void SetUp() override {
+        reset_variables();
+        g::app_dir = dir.path();
+        g::temp_dir = dir.file("temp");
+        g::styles_dir = dir.file("styles");
+        lines.assign(456, "");
+        lines[51] = "0";
+    }
+    void TearDown() override { reset_variables(); }
+    std::string& at(const std::string& name) {
+        const Field* f = find(name);
+        return lines[static_cast<size_t>(f->file_line(static_cast<int>(Module1::val(lines[51]))))];
+    }
+    void run() { read(str::join(lines, "\r\n") + "\r\n\r\n", w); }
+    // A fresh file and window for the next case.
+    void again() {
+        SetUp();
+        w = MemoryWindow();
+    }
+};
+
+TEST_F(Reader, ValueRules) {
+    struct Case {
+        const char* field;
+        const char* line;
+        std::function<std::string()> value;
+        const char* want;
+    };
+    auto s = [](std::string& v) { return [&v] { return v; }; };
+    auto n = [](auto& v) { return [&v] { return std::to_string(v); }; };
+    const Case cases[] = {
+        {"java_mem", "-Xmx3000m", s(g::java_mem), "3000"},
+        {"java_mem", "3000", s(g::java_mem), "3000"},
+        {"java_mem", "Xmx", s(g::java_mem), ""},
+        {"land_tag", " ", s(g::land_tag), ""},
+        {"land_tag", "zz", s(g::land_tag), ""},
+        {"land_tag", "0", s(g::land_tag), ""},
+        {"land_tag", "1A", s(g::land_tag), "1A"},
+        {"max_nodes", "800", s(g::max_nodes), "1000000"},
+        {"max_nodes", "8000", s(g::max_nodes), "8000"},
+        {"detail_level", "-5", n(g::detail_level), "3"},
+        {"detail_level", "300", n(g::detail_level), "3"},  // unchanged from its start value
+        {"detail_level", "6", n(g::detail_level), "6"},
+        {"map_id", "42", s(g::map_id), "13224385"},
+        {"profile_names(2)", "Alps", s(g::profile_names[2]), "0"},
+        {"profile_fids(2)", "6500x", s(g::profile_fids[2]), "6500"},
+        {"add_contours", "7", n(g::add_contours), "0"},
+        {"tile_file_count", "-4", n(g::tile_file_count), "0"},
+        {"split_mb", "garbage", n(g::split_mb), "0"},
+        {"settings_int_a", "99999", n(g::settings_int_a), "0"},  // too wide for 16 bits: unchanged
+        {"mkgmap_extra_on", "garbage", n(g::mkgmap_extra_on), "1"},  // whole line: unchanged
+        {"backup_reminder", "True", n(g::backup_reminder), "1"},
+        {"backup_reminder", "maybe", n(g::backup_reminder), "0"},
+        {"auto_update_check", "1.4", n(g::auto_update_check), "0"},
+        {"collect_fids", "x", n(g::collect_fids), "1"},
+        {"makensis_exe", "  /bin/makensis  ", s(g::makensis_exe), "/bin/makensis"},
+        {"dp_tolerance", "0", [] { return single_text(g::dp_tolerance); }, "0.15"},
+        {"tile_colours(1)", "255", n(g::tile_colours[1]), "255"},
+        {"tile_colours(1)", "red", n(g::tile_colours[1]), "5171710"},
+        {"output_dir", "relative/dir", s(g::output_dir), ""},  // temp_dir, not created here
+    };
+    for (const Case& c : cases) {
+        again();
+        at(c.field) = c.line;
+        if (std::string(c.field) == "output_dir") g::temp_dir = "";
+        run();
+        EXPECT_EQ(c.value(), c.want) << c.field << " <- \"" << c.line << "\"";
+    }
+}
+
+TEST_F(Reader, WindowLines) {
+    at("Check13") = "1";
+    at("Check16") = "1";
+    at("Check2") = "2";
+    at("Check4") = "3";
+    at("panels") = "1000000001";
+    at("width_again") = "900";
+    at("height_again") = "7000";
+    at("window_state") = "1";
+    at("Text4(0)") = "   ";
+    run();
+    EXPECT_EQ(w.number(Slot::Check16), 0);
+    EXPECT_EQ(w.numbers.count(Slot::Check2), 0u);
+    EXPECT_EQ(w.numbers.count(Slot::Check4), 0u);
+    EXPECT_EQ(w.texts.count(Slot::Panels), 0u);
+    EXPECT_EQ(w.numbers.count(Slot::Width), 0u);
+    EXPECT_EQ(w.maximized, 0);
+    EXPECT_EQ(w.texts.count(Slot::StyleCaption), 0u);
+
+    again();
+    at("width_again") = "12000";
+    at("height_again") = "9000";
+    at("panels") = "110000000";
+    run();
+    EXPECT_EQ(w.number(Slot::Width), 12000);
+    EXPECT_EQ(w.number(Slot::Height), 9000);
+    EXPECT_EQ(w.text(Slot::Panels), "110000000");
+}
+
+TEST_F(Reader, TypListTrustsItsCount) {
+    lines.insert(lines.begin() + 52, {"/t/a.typ", "/t/a.typ", "/t/b.typ", "   "});
+    lines[51] = "4";
+    at("upload_target") = "2";
+    at("cur_typ") = "/t/b.typ";
+    run();
+    EXPECT_EQ(w.typs, (std::vector<std::string>{"/t/a.typ", "/t/b.typ"}));
+    EXPECT_EQ(w.typ_caption, "b.typ");
+    EXPECT_EQ(g::upload_target, 2);
+
+    // A count that does not match the lines that follow shifts every later field.
+    again();
+    lines.insert(lines.begin() + 52, "/t/a.typ");
+    lines[51] = "0";
+    lines[53] = "2";  // meant as upload_target, read as remove_name
+    run();
+    EXPECT_TRUE(w.typs.empty());
+    EXPECT_EQ(g::upload_target, 0);
+    EXPECT_EQ(g::remove_name, "2");
+}
+
+TEST_F(Reader, ProfileApplied) {
+    at("profile_index") = "2";
+    at("profile_fids(2)") = "777";
+    at("profile_flags(2,0)") = "1";
+    at("profile_flags(2,4)") = "1";
+    at("profile_flags(2,5)") = "3";  // refused by the box
+    at("profile_flags(2,9)") = "12";
+    at("profile_flags(2,11)") = "1";
+    at("profile_texts(2,0)") = "Norway";
+    at("profile_texts(2,1)") = "Fjords";
+    at("fid_locked") = "0";
+    at("family_id") = "123";
+    run();
+    EXPECT_EQ(g::family_id, "777");
+    EXPECT_EQ(w.number(Slot::Check4), 1);
+    EXPECT_EQ(w.number(Slot::Check5), 0);  // from its own line; the profile's 3 is refused
+    EXPECT_EQ(w.text(Slot::PriorityCaption), "12");
+    EXPECT_EQ(g::fid_locked, 1);
+    EXPECT_EQ(g::country_name, "Norway");
+    EXPECT_EQ(w.text(Slot::DescriptionBox), "Fjords");
+
+    // Slot not in use: only the family ID is taken; -1: the family box is emptied.
+    again();
+    at("profile_index") = "2";
+    at("profile_fids(2)") = "0";
+    at("family_id") = "123";
+    at("country_name") = "Chile";
+    run();
+    EXPECT_EQ(g::family_id, "");
+    EXPECT_EQ(g::country_name, "Chile");
+    again();
+    w.texts[Slot::FamilyBox] = "55";
+    at("profile_index") = "-1";
+    run();
+    EXPECT_EQ(w.text(Slot::FamilyBox), "");
+}
+
+TEST(SettingsWriter, SideEffectsOnJavaMemAndLandTag) {
+    reset_variables();
+    MemoryWindow w;
+    struct Case {
+        const char* mem;
+        const char* written;
+    } cases[] = {{"", "1024"}, {"0", "1024"}, {"512", "512"}, {"abc", "abc"}, {"ab", "1024"}};
+    for (const Case& c : cases) {
+        g::java_mem = c.mem;
+        g::land_tag = "  ";
+        std::vector<std::string> lines = str::split(write(w), "\r\n");
+        EXPECT_EQ(lines[20], c.written) << c.mem;
+        EXPECT_EQ(g::java_mem, c.written);
+        EXPECT_EQ(lines[46], " ");
+        EXPECT_EQ(g::land_tag, " ");
+    }
+    // A line break inside a value cannot shift the lines after it.
+    g::last_open_dir = "/a\nb";
+    g::dem_options = "x\r\ny\nz";
+    std::vector<std::string> lines = str::split(write(w), "\r\n");
+    EXPECT_EQ(lines[2], "/ab");
+    EXPECT_EQ(lines[static_cast<size_t>(52 + 368)], "x\x1fy\x1fz");
+    EXPECT_EQ(static_cast<int>(lines.size()), line_count(0) + 1);
+    reset_variables();
+}
+
+// Whatever the bytes, the reader ends, keeps what it cannot read and never
+// reads past the data.
+TEST(SettingsReader, BadInput) {
+    testutil::TempDir dir;
+    reset_variables();
+    g::app_dir = dir.path();
+    g::temp_dir = dir.path();
+    g::styles_dir = dir.file("styles");
+    MemoryWindow out;
+    g::mkgmap_jar = "/opt/mkgmap.jar";
+    g::country_name = "Peru";
+    const std::string good = write(out);
+    reset_variables();
+    g::styles_dir = dir.file("styles");
+
+    // LF line ends read as well as CR LF.
+    MemoryWindow w;
+    read(str::replace_all(good, "\r\n", "\n"), w);
+    EXPECT_EQ(g::mkgmap_jar, "/opt/mkgmap.jar");
+    EXPECT_EQ(g::country_name, "Peru");
+
+    // Empty and truncated files keep the start values.
+    for (size_t cut : {size_t{0}, size_t{5}, good.size() / 3, good.size() - 40}) {
+        reset_variables();
+        g::app_dir = dir.path();
+        g::styles_dir = dir.file("styles");
+        MemoryWindow t;
+        read(good.substr(0, cut), t);
+        EXPECT_EQ(g::java_mem, "1024");
+        EXPECT_EQ(g::max_jobs, -1);
+    }
+
+    // Random bytes and random lines.
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        const int len = static_cast<int>(rng() % 4000);
+        for (int i = 0; i < len; ++i) {
+            unsigned r = rng() % 10;
+            char c = r == 0 ? '\n' : r == 1 ? '\r' : r < 4 ? static_cast<char>('0' + rng() % 10) : static_cast<char>(rng());
+            bytes += c == '/' ? '.' : c;  // no path the reader could create a folder for
+        }
+        g::styles_dir = dir.file("styles");
+        MemoryWindow t;
+        read(bytes, t);
+    }
+    reset_variables();
+}
+
+}  // namespace

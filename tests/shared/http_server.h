@@ -1,0 +1,53 @@
+#pragma once
+// A loopback HTTP server for the tests: answers every GET with one body, or
+// accepts and never answers. It serves while the test's thread runs an event
+// loop (the program's synchronous GET runs one).
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <string>
+
+class LoopbackHttp : public QObject {
+public:
+    enum Mode { Answer, Silent };
+    explicit LoopbackHttp(Mode mode = Answer, std::string body = {}) : mode_(mode), body_(std::move(body)) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { accept(); });
+    }
+    std::string url(const std::string& path = "/ctlu6") const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+    int connections = 0;
+    std::string last_request;
+    void set_body(std::string body) { body_ = std::move(body); }
+
+    // A loopback address where nothing listens.
+    static std::string closed_url() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        return "http://127.0.0.1:" + std::to_string(port) + "/ctlu6";
+    }
+
+private:
+    void accept() {
+        while (QTcpSocket* s = server_.nextPendingConnection()) {
+            ++connections;
+            if (mode_ == Silent) continue;  // kept open, never answered
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                request_ += s->readAll().toStdString();
+                if (request_.find("\r\n\r\n") == std::string::npos) return;
+                last_request = request_;
+                request_.clear();
+                const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                          std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+                s->write(reply.data(), static_cast<qint64>(reply.size()));
+                s->disconnectFromHost();
+            });
+        }
+    }
+    QTcpServer server_;
+    Mode mode_;
+    std::string body_;
+    std::string request_;
+};

@@ -1,0 +1,63 @@
+// The update check against a loopback server.
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include "http_server.h"
+#include "shared/module1.h"
+
+namespace {
+
+struct UrlEnv {
+    QByteArray old = qgetenv("CARTOLOOM_UPDATE_URL");
+    explicit UrlEnv(const std::string& url) { qputenv("CARTOLOOM_UPDATE_URL", QByteArray::fromStdString(url)); }
+    ~UrlEnv() { qputenv("CARTOLOOM_UPDATE_URL", old); }
+};
+
+TEST(UpdateCheck, ComparesTheFirstLineAsANumber) {
+    struct Case {
+        const char* page;
+        bool update;
+    } cases[] = {{"6.09\r\nNew: faster splits\r\n", true},
+                 {"6.08", false},
+                 {"6.080\r\n", false},
+                 {"6.1", true},
+                 {"7", true},
+                 {"6.07\r\n9.99", false},
+                 {"<html><body>Not found</body></html>", false},
+                 {"", false}};
+    LoopbackHttp server;
+    UrlEnv env(server.url());
+    for (const Case& c : cases) {
+        server.set_body(c.page);
+        EXPECT_EQ(Module1::update_available(), c.update) << c.page;
+    }
+    EXPECT_NE(server.last_request.find("GET /ctlu6 "), std::string::npos);
+    EXPECT_NE(server.last_request.find("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"),
+              std::string::npos);
+}
+
+TEST(UpdateCheck, UnreachableOrSilentServerMeansNoUpdate) {
+    {
+        UrlEnv env(LoopbackHttp::closed_url());
+        EXPECT_FALSE(Module1::update_available());
+    }
+    // A server that never answers: the GET gives up at its time-out.
+    LoopbackHttp silent(LoopbackHttp::Silent);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(Module1::http_get(silent.url(), 300), "");
+    EXPECT_GE(t.elapsed(), 250);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(silent.connections, 1);
+    // Only web addresses are fetched.
+    EXPECT_EQ(Module1::http_get("file:///etc/passwd"), "");
+    EXPECT_EQ(Module1::http_get("not a url"), "");
+}
+
+TEST(UpdateCheck, DefaultAddressIsHttpsOnTheMakersSite) {
+    UrlEnv env("");
+    EXPECT_EQ(Module1::update_url(), Module1::maker_url() + "/ctlu6");
+    EXPECT_EQ(Module1::maker_url().rfind("https://", 0), 0u);
+}
+
+}  // namespace
