@@ -97,7 +97,7 @@ void f1::p44_MouseDown(int index, int) {
                 if (missing(g::mapsource_exe)) {
                     platform::msgbox(Module1::msg(129) + "Basemap or Mapsource in Settings.");
                     g::settings_tab = 1;
-                    if (hooks.msl_Click) hooks.msl_Click();
+                    msl_Click();
                     return;
                 }
                 g::upload_target = 1;
@@ -236,7 +236,7 @@ void f1::start_map() {
     if (g::map_target_dir.empty() || !platform::is_dir(g::map_target_dir)) {
         platform::msgbox(Module1::msg(65));
         g::settings_tab = 2;
-        if (hooks.msl_Click) hooks.msl_Click();
+        msl_Click();
         return;
     }
     const std::string name = text_of(Text12);
@@ -391,7 +391,7 @@ void f1::start_map() {
         if (platform::msgbox("Consider increasing memory." + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
             platform::vbYes) {
             g::settings_tab = 2;
-            if (hooks.msl_Click) hooks.msl_Click();
+            msl_Click();
             return;
         }
     }
@@ -404,7 +404,7 @@ bool f1::chkmkg() {
     if (g::mkgmap_jar.empty() || str::contains(g::mkgmap_jar, "*") || Module1::dir_safe(g::mkgmap_jar, 0).empty()) {
         platform::msgbox(Module1::msg(46));
         g::settings_tab = 0;
-        if (hooks.msl_Click) hooks.msl_Click();
+        msl_Click();
         return false;
     }
     return true;
@@ -928,7 +928,9 @@ void f1::showdefaulticon() {
     if (Image2[t]) Image2[t]->show();
     std::string caption = Module1::msg(42);
     g::upload_target_name = "Basecamp";
-    p4(2, idle);
+    // Repainting the Add button recolours the tiles, which the build monitor
+    // owns while a build runs; the end of the run repaints it.
+    if (!tm3->isActive() && !tm1->isActive()) p4(2, idle);
     if (t == 3) {
         g::upload_target_name = "HomePort";
         caption = Module1::msg(113);

@@ -19,6 +19,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     wire_garmin();
     wire_styles();
     wire_startup();
+    wire_settings();
 }
 
 f1::~f1() {

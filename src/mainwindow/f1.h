@@ -350,6 +350,13 @@ public:
     std::string daymonth();
 
     // ---- settings ---------------------------------------------------------------
+    // The Settings action: shows the Settings dialog on settings_tab, then brings
+    // the window up to date and writes the settings file, after Apply and Cancel alike.
+    void msl_Click();
+    // The extra-TYP icon shows the Settings dialog by itself, without saving.
+    void Image4_MouseDown();
+    // Connects the settings' handlers to the window's controls (the constructor runs it).
+    void wire_settings();
     // Writes every stored value to `path`, or to system/ctlm6.dat when it is empty.
     void savedata(const std::string& path);
     // Reads a settings file: mode -1 system/ctlm6.dat (else ctlm5.dat), mode 2

@@ -4,7 +4,15 @@
 #include "platform/paths.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -24,6 +32,7 @@ const char* kind_name(DialogKind kind) {
         case DialogKind::OpenFiles: return "open-files";
         case DialogKind::Folder: return "folder";
         case DialogKind::Print: return "print";
+        case DialogKind::Form: return "form";
     }
     return "?";
 }
@@ -204,7 +213,7 @@ std::string qt_filter(const std::string& filter) {
     std::string out;
     for (size_t k = 0; k + 1 < parts.size(); k += 2) {
         if (parts[k].empty() && parts[k + 1].empty()) continue;
-        std::string pattern = parts[k + 1];
+        std::string pattern = parts[k + 1] == kProgramsPattern ? "*" : parts[k + 1];
         std::replace(pattern.begin(), pattern.end(), ';', ' ');
         std::string desc = parts[k];
         // Qt takes the patterns from the last parentheses of an entry.
@@ -227,9 +236,36 @@ std::string open_file_dialog(QWidget* owner, const std::string& title, const std
                              const std::string& start_name, const std::string& filter) {
     std::optional<std::string> a;
     if (scripted(DialogKind::OpenFile, title, join_dir(start_dir, start_name), a)) return a.value_or("");
-    QString f = QFileDialog::getOpenFileName(owner, q(title), q(join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : "")),
-                                             q(qt_filter(filter)));
-    return f.toStdString();
+    const QString start = q(join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : ""));
+    if (filter.find(kProgramsPattern) == std::string::npos)
+        return QFileDialog::getOpenFileName(owner, q(title), start, q(qt_filter(filter))).toStdString();
+
+    // Qt's own dialog, which can list the executable files alone.
+    QFileDialog dlg(owner, q(title), start);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    const QStringList names = q(qt_filter(filter)).split(";;");
+    // Which entries, in the order of `names`, offer the programs.
+    std::vector<bool> programs;
+    for (size_t i = 0; i < filter.size();) {
+        size_t d = filter.find('\0', i);
+        if (d == std::string::npos) break;
+        size_t e = filter.find('\0', d + 1);
+        if (e == std::string::npos) e = filter.size();
+        if (d > i || e > d + 1) programs.push_back(filter.compare(d + 1, e - d - 1, kProgramsPattern) == 0);
+        i = e + 1;
+    }
+    auto choose = [&dlg, names, programs](const QString& selected) {
+        const qsizetype i = names.indexOf(selected);
+        const bool exec = i >= 0 && static_cast<size_t>(i) < programs.size() && programs[static_cast<size_t>(i)];
+        dlg.setFilter(exec ? QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot
+                           : QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    };
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, choose);
+    dlg.setNameFilters(names);
+    if (!names.isEmpty()) choose(names.front());
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().front().toStdString();
 }
 
 std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
@@ -265,6 +301,81 @@ std::string folder_dialog(QWidget* owner, const std::string& title, const std::s
     std::optional<std::string> a;
     if (scripted(DialogKind::Folder, title, start_dir, a)) return a.value_or("");
     return QFileDialog::getExistingDirectory(owner, q(title), q(start_dir)).toStdString();
+}
+
+namespace {
+
+// One scripted act on a form; false when the answer names nothing there.
+bool act(QWidget* form, const std::string& answer) {
+    const size_t eq = answer.find('=');
+    const QString name = q(eq == std::string::npos ? answer : answer.substr(0, eq));
+    const QString value = eq == std::string::npos ? QString() : q(answer.substr(eq + 1));
+    QWidget* w = form->findChild<QWidget*>(name);
+    if (eq != std::string::npos) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setText(value);
+        } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+            if (value == "2")
+                c->setCheckState(Qt::PartiallyChecked);
+            else
+                c->setCheckState(value == "1" ? Qt::Checked : Qt::Unchecked);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->isEditable())
+                c->setEditText(value);
+            else
+                c->setCurrentText(value);
+        } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+            r->setChecked(value == "1");
+        } else {
+            return false;
+        }
+        return true;
+    }
+    if (!w) {
+        // A button's caption: the first button of that caption the user could click.
+        for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->text() == name) {
+                w = b;
+                break;
+            }
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->click();
+        return true;
+    }
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        const QPointF at(1, 1);
+        QMouseEvent press(QEvent::MouseButtonPress, at, l->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, l->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QPointer<QLabel> alive(l);
+        QCoreApplication::sendEvent(l, &press);
+        if (alive) QCoreApplication::sendEvent(l, &release);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool drive_form(QWidget* form, const std::string& title, const std::function<void()>& cancel,
+                const std::function<std::string()>& describe) {
+    auto a = answerer();
+    if (!a || !form) return false;
+    QPointer<QWidget> f(form);
+    f->show();
+    while (f && f->isVisible()) {
+        const std::string what = describe ? describe() : f->objectName().toStdString();
+        std::optional<std::string> answer = a->answer(DialogKind::Form, title, what);
+        if (!answer) {
+            if (cancel) cancel();
+            break;
+        }
+        act(f, *answer);
+        QCoreApplication::processEvents();
+    }
+    if (f && f->isVisible()) f->hide();
+    return true;
 }
 
 }  // namespace platform

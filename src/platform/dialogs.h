@@ -31,7 +31,7 @@ enum : int {
 // Results of a message box.
 enum : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
-enum class DialogKind { Message, Input, OpenFile, SaveFile, OpenFiles, Folder, Print };
+enum class DialogKind { Message, Input, OpenFile, SaveFile, OpenFiles, Folder, Print, Form };
 
 const char* kind_name(DialogKind kind);
 
@@ -103,5 +103,22 @@ std::string folder_dialog(QWidget* owner, const std::string& title, const std::s
 
 // Converts the design's NUL-separated filter into Qt's "Desc (*.a *.b);;..." form.
 std::string qt_filter(const std::string& filter);
+
+// A form of the program's own (a dialog window) driven by the answerer, for
+// scripted runs. Each answer is one act on the form: a control's name
+// ("Command1", "Command4(4)") or a button's caption ("Apply") clicks that button
+// or presses that label; "Name=value" types into a text box, sets a check box
+// (0, 1, 2), a combo box's text or ticks an option button ("1"). The form is
+// shown and asked until it closes; with no answer left `cancel` runs. Each ask
+// logs `title` and the text that `describe` gives at that moment (the form's
+// name when it is empty). Returns false, doing nothing, when no answerer is
+// installed: the caller shows the form to the user.
+bool drive_form(QWidget* form, const std::string& title, const std::function<void()>& cancel,
+                const std::function<std::string()>& describe = {});
+
+// The pattern of a filter entry that offers the programs of a folder: Linux
+// programs carry no extension, so the Open dialog shows the files the user may
+// run while that entry is chosen ("Programs\0<programs>\0All Files\0*\0").
+inline constexpr const char* kProgramsPattern = "<programs>";
 
 }  // namespace platform

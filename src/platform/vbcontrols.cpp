@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVariant>
@@ -281,24 +282,150 @@ std::string FileListBox::list(int i) const {
     return it ? it->text().toStdString() : std::string();
 }
 
-DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {}
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* it) {
+        if (show_parents_ && it) setPath(it->data(Qt::UserRole).toString().toStdString());
+    });
+}
 
 void DirListBox::setPath(const std::string& folder) {
-    path_ = folder;
+    std::string f = folder;
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    const bool changed = f != path_;
+    path_ = f;
+    refresh();
+    if (changed) emit Change();
+}
+
+void DirListBox::setShowParents(bool on) {
+    show_parents_ = on;
     refresh();
 }
 
+namespace {
+std::string child_path(const std::string& base, const std::string& name) {
+    return (base == "/" ? base : base + "/") + name;
+}
+}  // namespace
+
 void DirListBox::refresh() {
     clear();
-    for (const std::string& n : entries(path_, true, "")) addItem(QString::fromStdString(n));
+    parents_ = 0;
+    std::string base = path_;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    int depth = 0;
+    if (show_parents_ && !base.empty() && base[0] == '/') {
+        // The folder and its parents, root first, each one step further in.
+        std::vector<std::string> chain{"/"};
+        for (size_t i = 1; i <= base.size(); ++i)
+            if (i == base.size() || base[i] == '/') {
+                if (i > 1) chain.push_back(base.substr(0, i));
+            }
+        for (const std::string& p : chain) {
+            const std::string name = p == "/" ? p : p.substr(p.rfind('/') + 1);
+            auto* it = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromStdString(name), this);
+            it->setData(Qt::UserRole, QString::fromStdString(p));
+            ++depth;
+        }
+        parents_ = static_cast<int>(chain.size());
+        setCurrentRow(parents_ - 1);
+    }
+    for (const std::string& n : entries(path_, true, "")) {
+        auto* it = new QListWidgetItem(QString(depth * 2, ' ') + QString::fromStdString(n), this);
+        it->setData(Qt::UserRole, QString::fromStdString(child_path(base, n)));
+    }
 }
 
 std::string DirListBox::list(int i) const {
-    QListWidgetItem* it = item(i);
-    if (!it) return {};
-    std::string base = path_;
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return (base == "/" ? base : base + "/") + it->text().toStdString();
+    if (i < 0) return {};
+    QListWidgetItem* it = item(i + parents_);
+    return it ? it->data(Qt::UserRole).toString().toStdString() : std::string();
+}
+
+// ---- drives ------------------------------------------------------------------------
+
+std::vector<std::string> mount_points() {
+    // File systems of the kernel's own, not places to keep files.
+    static const char* pseudo[] = {"proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2", "securityfs",
+                                   "pstore", "debugfs", "tracefs", "mqueue", "hugetlbfs", "configfs", "fusectl",
+                                   "binfmt_misc", "autofs", "bpf", "nsfs", "efivarfs", "rpc_pipefs", "ramfs"};
+    std::vector<std::string> out{"/"};
+    std::string text;
+    QFile f("/proc/self/mounts");
+    if (f.open(QIODevice::ReadOnly)) text = f.readAll().toStdString();
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = text.find('\n', i);
+        if (j == std::string::npos) j = text.size();
+        const std::string line = text.substr(i, j - i);
+        i = j + 1;
+        size_t a = line.find(' ');
+        size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
+        size_t c = b == std::string::npos ? b : line.find(' ', b + 1);
+        if (c == std::string::npos) continue;
+        std::string dir = line.substr(a + 1, b - a - 1);
+        const std::string type = line.substr(b + 1, c - b - 1);
+        // The kernel writes blanks and the like as octal escapes.
+        std::string plain;
+        for (size_t k = 0; k < dir.size(); ++k) {
+            auto octal = [&](size_t at) { return dir[at] >= '0' && dir[at] <= '7'; };
+            if (dir[k] == '\\' && k + 3 < dir.size() && octal(k + 1) && octal(k + 2) && octal(k + 3)) {
+                plain += static_cast<char>((dir[k + 1] - '0') * 64 + (dir[k + 2] - '0') * 8 + (dir[k + 3] - '0'));
+                k += 3;
+            } else {
+                plain += dir[k];
+            }
+        }
+        bool skip = std::find_if(std::begin(pseudo), std::end(pseudo), [&](const char* p) { return type == p; }) !=
+                    std::end(pseudo);
+        for (const char* sys : {"/proc", "/sys", "/dev", "/run"})
+            if (plain == sys || plain.rfind(std::string(sys) + "/", 0) == 0) skip = true;
+        if (plain.rfind("/run/media/", 0) == 0) skip = false;
+        if (skip || plain.empty() || plain[0] != '/') continue;
+        if (std::find(out.begin(), out.end(), plain) == out.end()) out.push_back(plain);
+    }
+    std::sort(out.begin() + 1, out.end());
+    return out;
+}
+
+DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
+    refresh();
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (!syncing_) emit Change();
+    });
+}
+
+std::string DriveListBox::drive() const { return currentText().toStdString(); }
+
+void DriveListBox::refresh() {
+    syncing_ = true;
+    const QString keep = currentText();
+    clear();
+    for (const std::string& m : mount_points()) addItem(QString::fromStdString(m));
+    const int i = findText(keep);
+    setCurrentIndex(i >= 0 ? i : 0);
+    syncing_ = false;
+}
+
+bool DriveListBox::setDrive(const std::string& path) {
+    if (path.empty() || path[0] != '/') return false;
+    // The mount point that holds the path: the longest that is a prefix of it.
+    int best = -1;
+    size_t best_len = 0;
+    for (int i = 0; i < count(); ++i) {
+        const std::string m = itemText(i).toStdString();
+        const bool holds = m == "/" || path == m || path.rfind(m + "/", 0) == 0;
+        if (holds && m.size() >= best_len) {
+            best = i;
+            best_len = m.size();
+        }
+    }
+    if (best < 0) return false;
+    std::error_code ec;
+    fs::directory_iterator probe(fs::path(itemText(best).toStdString()), ec);
+    if (ec) return false;
+    setCurrentIndex(best);
+    return true;
 }
 
 }  // namespace platform

@@ -2,11 +2,13 @@
 // Stand-ins for the Windows controls the forms are built from: control arrays
 // with sparse indexes, positions kept in twips, scroll bars with any range,
 // check boxes read as 0/1/2 and file and folder list boxes.
+#include <QComboBox>
 #include <QListWidget>
 #include <QWidget>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QScrollBar;
@@ -134,20 +136,54 @@ private:
     std::string pattern_ = "*.*";
 };
 
-// The sub-folders of a folder, in alphabetical order.
+// The sub-folders of a folder, in alphabetical order. With `setShowParents`
+// the list also shows the folder and its parents above them, root first, and a
+// double click on a row enters that folder, as a folder list box does.
 class DirListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit DirListBox(QWidget* parent = nullptr);
     std::string path() const { return path_; }
+    // Raises Change when the folder differs from the one shown.
     void setPath(const std::string& folder);
     void refresh();
-    int listCount() const { return count(); }
+    void setShowParents(bool on);
+    // Number of sub-folders.
+    int listCount() const { return count() - parents_; }
     // Full path of sub-folder i.
     std::string list(int i) const;
 
+signals:
+    void Change();
+
 private:
     std::string path_;
+    bool show_parents_ = false;
+    int parents_ = 0;  // rows above the sub-folders
+};
+
+// The mounted file systems a user keeps files on, "/" first: Linux's drives.
+std::vector<std::string> mount_points();
+
+// A drive list box: the mount points. `drive` is the mount point chosen;
+// setting it to any path chooses the mount point that holds the path.
+class DriveListBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DriveListBox(QWidget* parent = nullptr);
+    std::string drive() const;
+    // False (nothing changes) when no mount point holds `path` or its folder
+    // cannot be read, as for a drive that is not ready. Raises Change when the
+    // drive differs from the one chosen.
+    bool setDrive(const std::string& path);
+    void refresh();
+
+signals:
+    // The drive changed, by the user or by code.
+    void Change();
+
+private:
+    bool syncing_ = false;
 };
 
 }  // namespace platform

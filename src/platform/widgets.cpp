@@ -1,9 +1,57 @@
 #include "platform/widgets.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace platform {
+
+namespace {
+
+// The mouse handlers of one widget; a child of it, so it goes with it.
+class MouseFilter : public QObject {
+public:
+    static constexpr const char* kName = "cl_mouse_filter";
+    explicit MouseFilter(QWidget* w) : QObject(w) {
+        setObjectName(kName);
+        w->installEventFilter(this);
+    }
+    struct Handler {
+        int type;
+        std::function<void(QMouseEvent*)> fn;
+        bool consume;
+    };
+    std::vector<Handler> handlers;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const int type = event->type();
+        if (watched != parent() || (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
+                                    type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick))
+            return false;
+        bool consumed = false;
+        // Copy first: a handler may add handlers.
+        const std::vector<Handler> run = handlers;
+        for (const Handler& h : run) {
+            if (h.type != type) continue;
+            h.fn(static_cast<QMouseEvent*>(event));
+            consumed = consumed || h.consume;
+        }
+        return consumed;
+    }
+};
+
+}  // namespace
+
+void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume) {
+    if (!w) return;
+    if (type == QEvent::MouseMove) w->setMouseTracking(true);
+    // A plain QObject to Qt's casts: found by its name.
+    auto* f = static_cast<MouseFilter*>(w->findChild<QObject*>(MouseFilter::kName, Qt::FindDirectChildrenOnly));
+    if (!f) f = new MouseFilter(w);
+    f->handlers.push_back({type, std::move(fn), consume});
+}
 
 QColor to_qcolor(uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }
 uint32_t from_qcolor(const QColor& c) {

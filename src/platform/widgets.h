@@ -4,7 +4,10 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+class QMouseEvent;
 
 namespace platform {
 
@@ -48,6 +51,12 @@ public:
 private:
     std::vector<int> stops_;
 };
+
+// Runs `fn` for the mouse events of `type` (QEvent::MouseButtonPress, ...Release,
+// MouseMove) on `w`: the design's MouseDown, MouseUp and MouseMove of controls
+// that Qt gives no signal for. With `consume` the event goes no further. The
+// handlers live as long as the widget.
+void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume = true);
 
 QColor to_qcolor(uint32_t rgb);
 uint32_t from_qcolor(const QColor& c);

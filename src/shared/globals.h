@@ -207,6 +207,11 @@ inline std::array<uint8_t, 9> profile_extra_c{};
 
 // The tab the Settings dialog opens on (0 Key Software .. 4 Other).
 inline int16_t settings_tab = 0;
+// The tile colour the colour picker edits (0..2).
+inline int16_t colour_slot = 0;
+// The current style's folder, styles_dir + "/" + its name; the Settings action
+// sets it before it shows the dialog.
+inline std::string curstyle_path;
 
 // ---- tile map and splitting ------------------------------------------------
 inline int16_t tiles_selected = 0;  // number of tiles in tile_selection

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class QObject;
 class QWidget;
 class QListWidget;
 
@@ -17,6 +18,12 @@ namespace Module1 {
 // English text (1..244), else "". Also trims `language_file` and resets the pointer.
 std::string msg(int n);
 std::string builtin_msg(int n);
+// The text that the loaded language gives `key` ("key:" up to the line end, cut
+// before a "#" except for "op3"); "" when it gives none.
+std::string keyed_caption(const std::string& key);
+// Sets the caption ("text") of a label, button, check box or menu item to the
+// keyed text when there is one; otherwise the caption stays.
+void apply_caption(QObject* ctl, const std::string& key);
 
 // ---- text files, folders and paths ------------------------------------------
 // Name (without folder) of the first entry matching `path` (wildcards * ? in the

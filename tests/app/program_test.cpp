@@ -1,6 +1,7 @@
 // The real program: start-up in an empty program folder, shutdown on SIGTERM,
 // a second instance, and start-up with an update page that never answers.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTcpServer>
@@ -17,6 +18,8 @@
 namespace {
 
 const char* const kFirstActivationBox = "To see this again go -->";
+// The Settings dialog that the first activation opens next, on its first page.
+const char* const kSettingsDialog = "Settings: Key Software\n";
 
 // One program folder with its own known folders; programs started in it.
 struct Program : ::testing::Test {
@@ -89,13 +92,42 @@ TEST_F(Program, FreshFolderThenSigtermWritesTheSettings) {
         EXPECT_TRUE(QFileInfo(QString::fromStdString(file(sub))).isDir()) << sub;
     EXPECT_TRUE(testutil::exists(file("karlsruhe.osm.pbf")));
     EXPECT_TRUE(testutil::exists(file("mapnik65001.typ")));
-    EXPECT_FALSE(testutil::exists(file("system/ctlm6.dat"))) << "written when the program closes";
+    // The Settings dialog follows; with no answer it is cancelled, and the
+    // Settings action writes the settings file. Closing writes it again.
+    ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
+    ASSERT_TRUE(testutil::wait_until([&] { return testutil::exists(file("system/ctlm6.dat")); }));
+    QFile::remove(QString::fromStdString(file("system/ctlm6.dat")));
     stop(*p);
     const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
     expect_markers(lines, 1);  // the shipped TYP file is listed at the first start
     EXPECT_EQ(lines[52], file("mapnik65001.typ"));
     EXPECT_EQ(lines[13], file("karlsruhe.osm.pbf"));
     EXPECT_FALSE(testutil::exists(file("system/backupsettings.ctdat"))) << "no mkgmap.jar, no backup";
+}
+
+TEST_F(Program, SettingsOpenAtFirstActivationUntilTheJarsAreChosen) {
+    // The first-activation box, then the Settings dialog on its first page:
+    // browse for both of Debian's jars and apply.
+    auto first = launch("first", {"OK", "Command4(4)", testutil::kMkgmapJar, "Command4(5)", testutil::kSplitterJar,
+                                  "Apply"});
+    ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
+    ASSERT_TRUE(testutil::wait_until([&] { return str::contains(testutil::read(file("system/ctlm6.dat")), testutil::kSplitterJar); }))
+        << log("first");
+    stop(*first);
+    const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(lines[4], testutil::kSplitterJar);
+    EXPECT_EQ(lines[10], testutil::kMkgmapJar);
+    EXPECT_TRUE(testutil::exists(file("system/backupsettings.ctdat"))) << "mkgmap.jar found: a backup too";
+
+    // The next start finds mkgmap.jar: no box and no Settings dialog.
+    auto second = launch("second", {});
+    ASSERT_TRUE(testutil::wait_until([&] { return testutil::exists(file("cartoloom.lck")); }));
+    // Start-up and the first activation have run once the window holds the demo map name;
+    // nothing outside shows that, so give them the time a first start needs here.
+    QThread::msleep(4000);
+    stop(*second);
+    EXPECT_EQ(log("second"), "");
 }
 
 TEST_F(Program, TypPathsAndTheBackupComeBackOnClose) {
@@ -127,8 +159,10 @@ TEST_F(Program, TypPathsAndTheBackupComeBackOnClose) {
 TEST_F(Program, SecondInstanceNeverWritesTheSettings) {
     testutil::write(file("system/ctlm6.dat"), "");  // made by the first instance below
     auto first = launch("first", {"OK"});
-    ASSERT_TRUE(wait_for_box("first", kFirstActivationBox));
-    // The first instance has read it; give the file known bytes to compare.
+    ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
+    // The first instance has read it, and its Settings action has written it;
+    // give the file known bytes to compare.
+    ASSERT_TRUE(testutil::wait_until([&] { return !testutil::read(file("system/ctlm6.dat")).empty(); }));
     const std::string before = std::string("seed\r\n") + "bytes\r\n";
     testutil::write(file("system/ctlm6.dat"), before);
 
@@ -140,7 +174,7 @@ TEST_F(Program, SecondInstanceNeverWritesTheSettings) {
 
     // Answered Yes it runs, and still writes nothing when it closes.
     auto yes = launch("yes", {"Yes", "OK"});
-    ASSERT_TRUE(wait_for_box("yes", kFirstActivationBox));
+    ASSERT_TRUE(wait_for_box("yes", kSettingsDialog));
     stop(*yes);
     EXPECT_EQ(testutil::read(file("system/ctlm6.dat")), before);
 

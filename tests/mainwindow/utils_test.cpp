@@ -123,7 +123,9 @@ TEST(FileInUse, MissingFolderLockedAndFreeFiles) {
 
     // Another program holds the file (the lock lives as long as that process).
     QProcess holder;
-    holder.start("sh", {"-c", QString::fromStdString("exec 9<>'" + file + "'; flock -x 9; exec sleep 30")});
+    // flock -F takes the lock and becomes the sleeping process itself, so
+    // killing it releases the lock at once.
+    holder.start("flock", {"-F", "-x", QString::fromStdString(file), "sleep", "30"});
     ASSERT_TRUE(holder.waitForStarted());
     QElapsedTimer t;
     t.start();

@@ -111,4 +111,22 @@ TEST_F(TypList, RemovingAnEntry) {
     EXPECT_EQ(last_box(), "Cannot find  TYP \r\n\r\nUntick 'TYP'");
 }
 
+TEST_F(TypList, ListIsKeptInTheSettingsFile) {
+    const std::string file = dir->file("settings.dat");
+    {
+        f1 w;
+        for (const std::string& p : {typ_a, typ_b, typ_c}) w.combo5ad(p);
+        w.savedata(file);
+    }
+    std::vector<std::string> lines = str::split_lines(testutil::read(file));
+    ASSERT_GT(lines.size(), 54u);
+    EXPECT_EQ(lines[51], "3");
+    EXPECT_EQ((Paths{lines[52], lines[53], lines[54]}), (Paths{typ_a, typ_b, typ_c}));
+
+    f1 again;
+    again.loaddata(0, file);
+    EXPECT_EQ(stored(again), (Paths{typ_a, typ_b, typ_c}));
+    EXPECT_EQ(texts(again.List1[1]), (Paths{"my typ.typ", "my typ.typ", "Other.typ"}));
+}
+
 }  // namespace

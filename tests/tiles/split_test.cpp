@@ -119,6 +119,12 @@ TEST_F(Split, SplitsARealInputAndShowsEveryTileSelected) {
     EXPECT_EQ(g::last_split_file, input);
     EXPECT_EQ(g::last_split_date, tiles::file_date_text(input));
     EXPECT_FALSE(g::last_split_date.empty());
+    // The record of the split is what the settings file keeps.
+    const std::string saved = g::temp_dir + "/after-split.dat";
+    w->savedata(saved);
+    const std::string settings = testutil::read(saved);
+    EXPECT_NE(settings.find("\r\n" + input + "\r\n"), std::string::npos);
+    EXPECT_NE(settings.find("\r\n" + g::last_split_date + "\r\n"), std::string::npos);
     const std::string args = testutil::read(g::split_dir + "/template.args");
     EXPECT_EQ(args.substr(0, args.find("\r\n")), "#" + input + "(" + g::last_split_date + ")");
     EXPECT_EQ(tiles::count_mapnames(args), n);

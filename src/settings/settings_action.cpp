@@ -1,0 +1,64 @@
+// The Settings action of the main window and its extra-TYP icon.
+#include <QAction>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include "mainwindow/f1.h"
+#include "platform/dialogs.h"
+#include "settings/settings_form.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+
+void f1::wire_settings() {
+    connect(msl, &QAction::triggered, this, [this] { msl_Click(); });
+    // The parts that send the user to Settings call it through the hook; one
+    // set already (a test's stand-in) stays.
+    if (!hooks.msl_Click)
+        hooks.msl_Click = [] {
+            if (f1* w = f1::instance()) w->msl_Click();
+        };
+    on_mouse(Image4, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image4_MouseDown(); });
+}
+
+namespace {
+
+void show_extra_typ_icon(QLabel* icon) {
+    if (!icon) return;
+    icon->setVisible(g::extra_typ_flag == 1);
+    icon->setToolTip(QString::fromStdString(g::extra_typ_file));
+}
+
+}  // namespace
+
+void f1::msl_Click() {
+    // Garmin's programs have no standard install path on Linux, so there is no
+    // BaseCamp path to fill in before the dialog opens.
+    const std::string styles_before = g::styles_dir;
+    g::curstyle_path = g::styles_dir + "/" + (Text4[0] ? Text4[0]->text().toStdString() : std::string());
+    const uint32_t selected_before = g::tile_colours[0], building_before = g::tile_colours[1];
+
+    show_settings_modal();
+
+    mxjbs();
+    Text8->setText(QString::fromStdString(g::max_nodes));
+    if ((g::tile_colours[0] != selected_before || g::tile_colours[1] != building_before) && !tm3->isActive())
+        plot(0);
+    show_extra_typ_icon(Image4);
+    showdefaulticon();
+    chk_text3();
+    p4(0, idle);
+    // A second instance never writes the settings file: the first one owns it.
+    if (g::options_page != 251) savedata("");
+    if (g::styles_dir != styles_before) {
+        platform::msgbox(Module1::msg(151), platform::vbOKOnly);
+        if (Text4[0]) Text4[0]->setText("");
+        get_styles();
+    }
+}
+
+void f1::Image4_MouseDown() {
+    show_settings_modal();
+    show_extra_typ_icon(Image4);
+}

@@ -1,0 +1,159 @@
+// Drive and folder list boxes, mouse handlers of plain widgets and the
+// programs entry of file filters.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "platform/dialogs.h"
+#include "platform/vbcontrols.h"
+#include "platform/widgets.h"
+#include "testutil.h"
+
+namespace {
+
+TEST(DriveList, MountPointsStartAtTheRoot) {
+    const std::vector<std::string> drives = platform::mount_points();
+    ASSERT_FALSE(drives.empty());
+    EXPECT_EQ(drives.front(), "/");
+    for (const std::string& m : drives) {
+        EXPECT_EQ(m.front(), '/') << m;
+        EXPECT_NE(m.rfind("/proc", 0), 0u) << m;
+        EXPECT_NE(m.rfind("/sys", 0), 0u) << m;
+    }
+}
+
+TEST(DriveList, ChoosesTheMountPointThatHoldsAPath) {
+    platform::DriveListBox box;
+    int changes = 0;
+    QObject::connect(&box, &platform::DriveListBox::Change, [&] { ++changes; });
+    testutil::TempDir d;
+    ASSERT_TRUE(box.setDrive(d.path()));
+    const std::string drive = box.drive();
+    EXPECT_TRUE(drive == "/" || d.path() == drive || d.path().rfind(drive + "/", 0) == 0) << drive;
+    EXPECT_FALSE(box.setDrive("relative/path"));
+    EXPECT_FALSE(box.setDrive(""));
+    EXPECT_EQ(box.drive(), drive);
+    ASSERT_TRUE(box.setDrive("/"));
+    EXPECT_EQ(box.drive(), "/");
+    EXPECT_EQ(changes, drive == "/" ? 0 : 2);
+}
+
+TEST(DirList, ShowsParentsAboveSubFoldersAndEntersOnDoubleClick) {
+    testutil::TempDir d;
+    for (const char* f : {"a/b", "a/c", "a/B2"}) QDir().mkpath(QString::fromStdString(d.file(f)));
+    testutil::write(d.file("a/file.txt"), "x");
+    platform::DirListBox list;
+    list.setShowParents(true);
+    int changes = 0;
+    QObject::connect(&list, &platform::DirListBox::Change, [&] { ++changes; });
+    list.setPath(d.file("a") + "/");
+    EXPECT_EQ(list.path(), d.file("a"));
+    ASSERT_EQ(list.listCount(), 3);
+    EXPECT_EQ(list.list(0), d.file("a/b"));
+    EXPECT_EQ(list.list(1), d.file("a/B2"));
+    EXPECT_EQ(list.list(2), d.file("a/c"));
+    EXPECT_EQ(list.list(3), "");
+    EXPECT_EQ(list.item(0)->text(), "/");
+    EXPECT_EQ(list.item(0)->data(Qt::UserRole).toString(), "/");
+    // The row above the sub-folders is the folder itself; its parent one up.
+    const int parents = list.count() - list.listCount();
+    EXPECT_EQ(list.item(parents - 1)->text().trimmed(), "a");
+    emit list.itemDoubleClicked(list.item(parents - 2));
+    EXPECT_EQ(list.path(), d.path());
+    emit list.itemDoubleClicked(list.item(list.count() - list.listCount()));
+    EXPECT_EQ(list.path(), d.file("a"));
+    EXPECT_EQ(changes, 3);
+    list.setPath(d.file("a"));
+    EXPECT_EQ(changes, 3) << "the same folder raises no change";
+}
+
+TEST(DirList, PlainListHasOnlySubFolders) {
+    testutil::TempDir d;
+    QDir().mkpath(QString::fromStdString(d.file("x")));
+    platform::DirListBox list;
+    list.setPath(d.path());
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.list(0), d.file("x"));
+    emit list.itemDoubleClicked(list.item(0));
+    EXPECT_EQ(list.path(), d.path());
+}
+
+TEST(MouseHandlers, RunForTheirEventTypeAndMayPassTheEventOn) {
+    QWidget parent;
+    auto* label = new QLabel("x", &parent);
+    std::vector<std::string> seen;
+    platform::on_mouse(label, QEvent::MouseButtonPress, [&](QMouseEvent* e) {
+        seen.push_back("down " + std::to_string(e->position().toPoint().x()));
+    });
+    platform::on_mouse(label, QEvent::MouseButtonPress, [&](QMouseEvent*) { seen.push_back("down again"); });
+    platform::on_mouse(label, QEvent::MouseButtonRelease, [&](QMouseEvent*) { seen.push_back("up"); }, false);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, 2));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 4", "down again", "up"}));
+    EXPECT_EQ(label->findChildren<QObject*>("cl_mouse_filter").size(), 1);
+}
+
+TEST(Filters, ProgramsEntryShowsAllNamesToQt) {
+    const std::string f = std::string("Programs") + '\0' + platform::kProgramsPattern + '\0' + "All Files (*.*)" +
+                          '\0' + "*.*" + '\0';
+    EXPECT_EQ(platform::qt_filter(f), "Programs (*);;All Files (*.*)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptedForm, EachAnswerIsOneActUntilTheFormCloses) {
+    QDialog form;
+    form.setObjectName("form");
+    auto* edit = new QLineEdit(&form);
+    edit->setObjectName("Text1(2)");
+    auto* box = new QCheckBox("Tick", &form);
+    box->setObjectName("Check3");
+    auto* combo = new QComboBox(&form);
+    combo->setObjectName("Combo1");
+    combo->addItems({"low", "high"});
+    auto* option = new QRadioButton("Default", &form);
+    option->setObjectName("Option1(1)");
+    auto* label = new QLabel("swatch", &form);
+    label->setObjectName("Label5(0)");
+    int pressed = 0;
+    platform::on_mouse(label, QEvent::MouseButtonPress, [&](QMouseEvent*) { ++pressed; });
+    auto* close = new QPushButton("Apply", &form);
+    QObject::connect(close, &QPushButton::clicked, &form, &QDialog::accept);
+    {
+        testutil::Answers answers({"Text1(2)=/x y", "Check3=1", "Combo1=high", "Option1(1)=1", "Label5(0)", "Nothing",
+                                   "Apply", "never asked"});
+        int cancelled = 0;
+        EXPECT_TRUE(platform::drive_form(&form, "Form", [&] { ++cancelled; }));
+        EXPECT_EQ(answers->log.size(), 7u);
+        EXPECT_EQ(answers->log[0].kind, platform::DialogKind::Form);
+        EXPECT_EQ(answers->log[0].text, "form");
+        EXPECT_EQ(cancelled, 0);
+    }
+    EXPECT_EQ(edit->text(), "/x y");
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(combo->currentText(), "high");
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(form.isVisible());
+    {
+        // No answer left: the form is cancelled and closed.
+        testutil::Answers none;
+        int cancelled = 0;
+        EXPECT_TRUE(platform::drive_form(&form, "Form", [&] { ++cancelled; }, [] { return std::string("page"); }));
+        EXPECT_EQ(cancelled, 1);
+        EXPECT_EQ(none->log.at(0).text, "page");
+        EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_FALSE(platform::drive_form(&form, "Form", [] {})) << "no answerer: the user drives the form";
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The Settings action of the main window: the dialog on the caller's tab, and
+// what the window and the settings file get after Apply or Cancel.
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "mainwindow/f1.h"
+#include "modal.h"
+#include "platform/widgets.h"
+#include "settings/colour_picker.h"
+#include "settings/colours.h"
+#include "settings/settings_form.h"
+#include "platform/vbcontrols.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "shared/strutil.h"
+#include "testutil.h"
+#include "tiles/tilefiles.h"
+
+namespace {
+
+class SettingsAction : public ::testing::Test {
+protected:
+    std::unique_ptr<f1> main;
+    std::vector<std::string> calls;  // the hooks run, in order
+
+    static std::string settings_file() { return g::system_dir + "/ctlm6.dat"; }
+    // The value lines of the settings file the action wrote, then the file is
+    // removed for the next check; empty when none was written.
+    static std::vector<std::string> saved() {
+        const std::string text = testutil::read(settings_file());
+        QFile::remove(QString::fromStdString(settings_file()));
+        return text.empty() ? std::vector<std::string>{} : str::split(text, "\r\n");
+    }
+
+    void SetUp() override {
+        main = std::make_unique<f1>();
+        ASSERT_TRUE(main->Form_Load());
+        g::settings_tab = 0;
+        g::output_dir = g::temp_dir;
+        g::map_target_dir = g::temp_dir;
+        g::split_mb = 17;
+        QFile::remove(QString::fromStdString(settings_file()));
+        // The window is refreshed afterwards: the upload target and the family-ID lock show.
+        g::upload_target = 1;
+        g::fid_locked = 1;
+    }
+    void TearDown() override {
+        QFile::remove(QString::fromStdString(settings_file()));
+        g::upload_target = 0;
+        g::fid_locked = 0;
+        g::tile_count = 0;
+        g::tile_selection.clear();
+        g::last_split_file.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.reset();
+    }
+};
+
+TEST_F(SettingsAction, CancelStillRefreshesTheWindowAndSaves) {
+    g::settings_tab = 2;
+    g::max_nodes = "1500000";
+    g::java_mem = "1024";
+    g::extra_typ_flag = 1;
+    g::extra_typ_file = "/x/extra.typ";
+    int tab = -1;
+    testutil::on_modal<settings>([&](settings* s) {
+        tab = s->current_tab();
+        calls.push_back("dialog");
+        s->Text8->setText("4096");
+        s->Text1[4]->setText("/elsewhere/mkgmap.jar");
+        s->Command2_Click();
+    });
+    main->msl_Click();
+    EXPECT_EQ(tab, 2);
+    EXPECT_EQ(g::settings_tab, 0);
+    EXPECT_EQ(settings_window_if_loaded(), nullptr);
+    EXPECT_EQ(g::java_mem, "1024");
+    EXPECT_EQ(g::mkgmap_jar, "");
+    EXPECT_EQ(calls, (std::vector<std::string>{"dialog"}));
+    EXPECT_EQ(main->upmaps->text().toStdString(), Module1::msg(43)) << "showdefaulticon ran";
+    EXPECT_EQ(platform::back_color(main->Text3), RGB(220, 220, 180)) << "chk_text3 ran";
+    // The settings file is written all the same, with the values kept.
+    const std::vector<std::string> lines = saved();
+    ASSERT_GT(lines.size(), 35u);
+    EXPECT_EQ(lines[10], "");
+    EXPECT_EQ(lines[20], "1024");
+    EXPECT_EQ(lines[35], "1500000");
+    EXPECT_EQ(main->Text8->text(), "1500000");
+    EXPECT_EQ(main->Label8->text(), "max jobs:auto  memory:1024");
+    EXPECT_TRUE(main->Image4->isVisibleTo(main.get()));
+    EXPECT_EQ(main->Image4->toolTip(), "/x/extra.typ");
+    g::extra_typ_flag = 0;
+}
+
+TEST_F(SettingsAction, ScriptedRunDrivesTheDialog) {
+    // The answers click the mkgmap.jar row's browse button, answer its Open
+    // dialog, type the memory and apply.
+    testutil::Answers answers({"Command4(4)", testutil::kMkgmapJar, "Text8=2048", "Text4(5)=2000000", "Apply"});
+    main->msl_Click();
+    EXPECT_EQ(settings_window_if_loaded(), nullptr);
+    EXPECT_EQ(g::mkgmap_jar, testutil::kMkgmapJar);
+    EXPECT_EQ(main->Label8->text(), "max jobs:auto  memory:2048");
+    EXPECT_EQ(main->Text8->text(), "2000000");
+    std::vector<std::string> lines = saved();
+    ASSERT_GT(lines.size(), 35u);
+    EXPECT_EQ(lines[10], testutil::kMkgmapJar);
+    EXPECT_EQ(lines[20], "2048");
+    EXPECT_EQ(lines[35], "2000000");
+    ASSERT_EQ(answers->log.size(), 5u) << answers->all_texts();
+    EXPECT_EQ(answers->log[0].kind, platform::DialogKind::Form);
+    EXPECT_EQ(answers->log[0].title, "Settings");
+    EXPECT_EQ(answers->log[0].text, "Key Software");
+    EXPECT_EQ(answers->log[1].kind, platform::DialogKind::OpenFile);
+    // With no answer left the dialog is cancelled, and the settings still saved.
+    calls.clear();
+    testutil::Answers none;
+    main->msl_Click();
+    EXPECT_EQ(settings_window_if_loaded(), nullptr);
+    lines = saved();
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_EQ(lines[10], testutil::kMkgmapJar);
+}
+
+TEST_F(SettingsAction, ASecondInstanceSavesNothing) {
+    g::options_page = 251;
+    testutil::Answers cancel({"Cancel"});
+    main->msl_Click();
+    g::options_page = 0;
+    EXPECT_EQ(main->upmaps->text().toStdString(), Module1::msg(43));
+    EXPECT_EQ(platform::back_color(main->Text3), RGB(220, 220, 180));
+    EXPECT_TRUE(saved().empty());
+}
+
+TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
+    testutil::TempDir d;
+    for (const char* style : {"styles/alpha", "styles/beta"}) QDir().mkpath(QString::fromStdString(d.file(style)));
+    main->Text4[0]->setText("mystyle");
+    g::styles_dir = g::app_dir + "/styles";
+    testutil::on_modal<settings>([&](settings* s) {
+        EXPECT_EQ(g::curstyle_path, g::app_dir + "/styles/mystyle");
+        s->Command2_Click();
+    });
+    main->msl_Click();
+    testutil::Answers answers({"Text1(10)=" + d.file("styles"), "Apply", "OK"});
+    main->msl_Click();
+    EXPECT_EQ(answers->log.back().text, "Loading styles");
+    EXPECT_EQ(main->Text4[0]->text(), "");
+    // The style list comes from the new folder.
+    ASSERT_EQ(main->List1[0]->count(), 2);
+    EXPECT_EQ(main->List1[0]->item(1)->text(), "beta");
+    // Keeping the folder shows nothing.
+    calls.clear();
+    testutil::Answers cancel({"Cancel"});
+    main->msl_Click();
+    EXPECT_EQ(cancel->log.size(), 1u);
+    EXPECT_FALSE(saved().empty());
+}
+
+TEST_F(SettingsAction, ScriptedColourPick) {
+    g::tile_colours = {RGB(200, 249, 255), RGB(254, 233, 78), RGB(88, 123, 248)};
+    testutil::Answers answers({"Label5(2)", "Text1=0A0B0C", "Apply", "Cancel"});
+    main->msl_Click();
+    EXPECT_EQ(g::tile_colours[2], RGB(10, 11, 12));
+    EXPECT_EQ(answers->log[1].title, "Color");
+}
+
+// A split of one tile, drawn and selected.
+void draw_one_tile(f1& w, const testutil::TempDir& dir) {
+    g::split_dir = dir.file("args");
+    g::use_tiles = 0;
+    testutil::write(g::split_dir + "/areas.list",
+                    "63240001: 2193408,372736 to 2197504,376832\n#       : 47.0,8.0 to 47.1,8.1\n");
+    testutil::write(g::split_dir + "/template.args", "#x\r\nmapname:63240001\r\ndescription:A\r\ninput-file:63240001.o5m\r\n");
+    testutil::write(g::split_dir + "/63240001.o5m", "x");
+    const std::string input = dir.file("in.osm");
+    testutil::write(input, "<osm/>");
+    w.Text2->setText(QString::fromStdString(input));
+    g::last_split_file = input;
+    g::last_split_date = tiles::file_date_text(input);
+    w.show();
+    w.chkplot();
+    w.med_Click(2);
+}
+
+// Picks `colour` (RRGGBB) for tile colour `slot` in the picker and ends it
+// with Apply (0) or Close (1), then cancels the Settings dialog.
+void pick_colour(int slot, const char* colour, int button) {
+    testutil::on_modal<settings>([=](settings* s) {
+        testutil::on_modal<cmcolor>([=](cmcolor* p) {
+            p->Text1->setText(colour);
+            p->Command1_Click(button);
+        });
+        s->Label5_MouseDown(slot);
+        s->Command2_Click();
+    });
+}
+
+TEST_F(SettingsAction, TheTileMapDrawsTheColoursTheSettingsKeep) {
+    testutil::TempDir dir;
+    const uint32_t start = RGB(200, 249, 255);
+    g::tile_colours = {start, RGB(254, 233, 78), RGB(88, 123, 248)};
+    draw_one_tile(*main, dir);
+    ASSERT_EQ(g::tile_count, 1);
+    QLabel* tile = main->lb1[1];
+    ASSERT_EQ(platform::back_color(tile), start);
+    struct Case {
+        int slot;
+        const char* colour;
+        int button;      // 0 Apply, 1 Close
+        bool building;   // the build monitor runs
+        uint32_t drawn;  // the tile's colour afterwards
+    };
+    const Case cases[] = {
+        {0, "010203", 1, false, start},            // Close keeps the colour
+        {2, "010203", 0, false, start},            // the built colour does not redraw
+        {0, "010203", 0, true, start},             // nor does anything while a build runs
+        {0, "102030", 0, false, RGB(16, 32, 48)},  // a new selected colour is drawn
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.colour) + " slot " + std::to_string(c.slot));
+        const auto before = g::tile_colours;
+        if (c.building) main->tm3->start();
+        pick_colour(c.slot, c.colour, c.button);
+        main->msl_Click();
+        main->tm3->stop();
+        uint32_t picked = 0;
+        colours::from_hex(c.colour, picked);
+        EXPECT_EQ(g::tile_colours[c.slot], c.button == 0 ? picked : before[c.slot]);
+        EXPECT_EQ(platform::back_color(tile), c.drawn);
+    }
+}
+
+TEST_F(SettingsAction, MenuItemHookAndExtraTypIconShowTheDialog) {
+    testutil::on_modal<settings>([](settings* s) { s->Command2_Click(); });
+    main->msl->trigger();
+    EXPECT_FALSE(saved().empty());
+    // The other parts of the program reach the action through the hook.
+    calls.clear();
+    ASSERT_TRUE(f1::hooks.msl_Click);
+    g::settings_tab = 4;
+    int tab = -1;
+    testutil::on_modal<settings>([&](settings* s) {
+        tab = s->current_tab();
+        s->Command2_Click();
+    });
+    f1::hooks.msl_Click();
+    EXPECT_EQ(tab, 4);
+    EXPECT_FALSE(saved().empty());
+    calls.clear();
+    g::extra_typ_flag = 0;
+    main->Image4->show();
+    testutil::on_modal<settings>([](settings* s) { s->Command2_Click(); });
+    main->Image4_MouseDown();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(saved().empty()) << "the icon saves nothing";
+    EXPECT_FALSE(main->Image4->isVisibleTo(main.get()));
+}
+
+}  // namespace
