@@ -31,6 +31,9 @@ class Shape;
 namespace garmin {
 struct RegistryDump;
 }
+namespace tiles {
+struct View;
+}
 
 class f1 : public QMainWindow {
     Q_OBJECT
@@ -592,6 +595,7 @@ private:
     void remove_tile_labels();
     QLabel* new_tile_label(int k);
     void place_tiles(int mode, int corners);
+    tiles::View tile_view() const;
     bool console_open() const;
     void split_failed(const std::string& why);
     void read_tile_files(int mode);

@@ -267,12 +267,7 @@ void f1::get_splitmap() {
     g::tile_count = static_cast<int>(tl.ids.size());
     if (g::split_valid) g::tile_file_count = static_cast<int16_t>(g::tile_count);
     const float span_lon = std::fabs(tl.max_lon - tl.min_lon), span_lat = std::fabs(tl.max_lat - tl.min_lat);
-    tiles::View v;
-    v.W = v.Wo = platform::tw_width(p1);
-    v.H = v.Ho = platform::tw_height(p1);
-    v.zoom = zoom;
-    v.dx = tilemap_x_offset;
-    v.dy = tilemap_y_offset;
+    const tiles::View v = tile_view();
     for (int k = 1; k <= g::tile_count; ++k) {
         QLabel* label = new_tile_label(k);
         set_tile_caption(label, tl.captions[k - 1]);

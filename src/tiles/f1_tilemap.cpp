@@ -145,13 +145,19 @@ void f1::plot(int mode) {
     read_tile_files(mode);
 }
 
-void f1::place_tiles(int mode, int corners) {
+// The tile map's current view: its size in twips, the zoom and the offsets.
+tiles::View f1::tile_view() const {
     tiles::View v;
     v.W = v.Wo = platform::tw_width(p1);
     v.H = v.Ho = platform::tw_height(p1);
     v.zoom = zoom;
     v.dx = tilemap_x_offset;
     v.dy = tilemap_y_offset;
+    return v;
+}
+
+void f1::place_tiles(int mode, int corners) {
+    const tiles::View v = tile_view();
     for (int k = 1;; ++k) {
         const int a = 2 * (k - 1), b = a + 1;
         if (a >= corners || b >= corner_count) break;
