@@ -410,7 +410,12 @@ bool f1::chkmkg() {
     return true;
 }
 
-bool f1::makedir(int) {
+bool f1::makedir(int) { return empty_output_folder(""); }
+
+// Empties the output folder before a run, keeping files whose path holds `keep`
+// (when not empty), the input and the TYP file. Refuses a folder that is not the
+// program's to empty; false stops the run.
+bool f1::empty_output_folder(const std::string& keep) {
     if (g::output_dir.empty() || !platform::is_dir(g::output_dir)) return true;
     const std::string why = build::refuse_to_empty(g::output_dir, g::app_dir, platform::home_dir(), g::input_file);
     if (!why.empty()) {
@@ -421,7 +426,7 @@ bool f1::makedir(int) {
     File3->setPath(g::output_dir);
     File3->setPattern("*.*");
     File3->refresh();
-    for (const std::string& path : build::files_to_empty(g::output_dir, "", {g::input_file, g::cur_typ})) {
+    for (const std::string& path : build::files_to_empty(g::output_dir, keep, {g::input_file, g::cur_typ})) {
         Module1::do_events();
         remove_file(path);
         Module1::do_events();

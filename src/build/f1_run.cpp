@@ -115,25 +115,6 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
     command = build::drop_code250(command);
 
     const bool copy_dos = ticked(Check9), echotags = ticked(Check10), pause = ticked(Check7);
-    // Refuses to empty a folder that is not the program's to empty; false stops the run.
-    auto empty_output = [&]() {
-        if (g::output_dir.empty() || !platform::is_dir(g::output_dir)) return true;
-        const std::string why = build::refuse_to_empty(g::output_dir, g::app_dir, platform::home_dir(), g::input_file);
-        if (!why.empty()) {
-            platform::msgbox("The output folder " + g::output_dir + " is " + why + ": it is not emptied." + g::crlf +
-                             g::crlf + "Choose another output folder in Settings.");
-            return false;
-        }
-        File3->setPath(g::output_dir);
-        File3->setPattern("*.*");
-        File3->refresh();
-        for (const std::string& path : build::files_to_empty(g::output_dir, "~tmp", {g::input_file, g::cur_typ})) {
-            Module1::do_events();
-            remove_file(path);
-            Module1::do_events();
-        }
-        return true;
-    };
 
     if (monitor && g::script_mode) {
         const std::string ask = Module1::msg(81) + g::crlf + g::crlf + "1) possible mkgmap errors" + g::crlf +
@@ -148,7 +129,7 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
             Module1::normal_cursor();
             return;
         }
-        if (!empty_output()) {
+        if (!empty_output_folder("~tmp")) {
             Module1::normal_cursor();
             return;
         }
@@ -188,7 +169,7 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
             }
         }
         clearcache();
-        if (!empty_output()) {
+        if (!empty_output_folder("~tmp")) {
             g::run_failed = true;
             Module1::normal_cursor();
             return;

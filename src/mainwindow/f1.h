@@ -461,6 +461,7 @@ public:
     bool chkmkg();
     // Empties the output folder; false when the folder is not the program's to empty.
     bool makedir(int mode);
+    bool empty_output_folder(const std::string& keep);
     bool fncreate();
     bool gmapsupp(std::string& target);
     // The family-ID-patched copy of a TYP file; 0 when there is none (missing
