@@ -24,9 +24,6 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
 
 f1::~f1() {
     if (instance_ == this) instance_ = nullptr;
-    // The controls outlive this object's members: drop our watch on them first.
-    for (auto& [o, h] : mouse_handlers_) o->disconnect(this);
-    mouse_handlers_.clear();
 }
 
 f1* f1::instance() { return instance_; }

@@ -600,11 +600,5 @@ private:
     bool console_open() const;
     void split_failed(const std::string& why);
     void read_tile_files(int mode);
-    struct MouseHandler {
-        int type;
-        std::function<void(QMouseEvent*)> fn;
-        bool consume;
-    };
-    std::multimap<QObject*, MouseHandler> mouse_handlers_;
     static f1* instance_;
 };

@@ -49,17 +49,12 @@ bool on_own_area(QWidget* container, QMouseEvent* e) { return container->childAt
 }  // namespace
 
 void f1::on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume) {
-    if (!w) return;
-    if (type == QEvent::MouseMove) w->setMouseTracking(true);
-    if (mouse_handlers_.find(w) == mouse_handlers_.end()) {
-        w->installEventFilter(this);
-        connect(w, &QObject::destroyed, this, [this](QObject* o) { mouse_handlers_.erase(o); });
-    }
-    mouse_handlers_.emplace(w, MouseHandler{type, std::move(fn), consume});
+    platform::on_mouse(w, type, std::move(fn), consume);
 }
 
 void f1::watch_style_label(QWidget* label) {
-    if (!label || element_index(label, "Label18") < 0 || mouse_handlers_.count(label)) return;
+    if (!label || element_index(label, "Label18") < 0 || label->property("cl_hover_watched").toBool()) return;
+    label->setProperty("cl_hover_watched", true);
     on_mouse(label, QEvent::MouseMove, [this, label](QMouseEvent*) { outline(outlinebtn[3], label, 30); });
 }
 
@@ -69,20 +64,7 @@ bool f1::eventFilter(QObject* watched, QEvent* event) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType()) watch_style_label(static_cast<QWidget*>(child));
     }
-    if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick)
-        return QMainWindow::eventFilter(watched, event);
-    bool consumed = false;
-    auto range = mouse_handlers_.equal_range(watched);
-    // Copy first: a handler may register or remove handlers.
-    std::vector<MouseHandler> run;
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second.type == type) run.push_back(it->second);
-    for (const MouseHandler& h : run) {
-        h.fn(static_cast<QMouseEvent*>(event));
-        consumed = consumed || h.consume;
-    }
-    return consumed || QMainWindow::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void f1::mousemv(QWidget* ctl) { outline(outlinebtn[0], ctl, 30); }
