@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/dialogs.h"
+#include "platform/windows.h"
 
 namespace testutil {
 
@@ -127,6 +128,14 @@ inline bool wait_until(const std::function<bool()>& done, int ms = 20000) {
         QThread::msleep(5);
     }
     return true;
+}
+
+// Ends the consoles a test started (they would outlive it) and waits, bounded,
+// until none is left.
+inline void close_consoles() {
+    for (const auto& i : platform::windows::list())
+        if (i.kind == platform::windows::Kind::Console) platform::windows::post_quit(i.handle);
+    wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 10000);
 }
 
 // Installs scripted answers for the life of the object.

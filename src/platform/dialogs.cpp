@@ -2,6 +2,7 @@
 
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "shared/strutil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -65,15 +66,7 @@ public:
     explicit FileAnswers(std::string path) : path_(std::move(path)) {
         std::string bytes;
         read_file(path_, bytes);
-        size_t i = 0;
-        while (i < bytes.size()) {
-            size_t j = bytes.find('\n', i);
-            if (j == std::string::npos) j = bytes.size();
-            std::string line = bytes.substr(i, j - i);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines_.push_back(line);
-            i = j + 1;
-        }
+        lines_ = str::split_lines(bytes);
     }
     std::optional<std::string> answer(DialogKind kind, const std::string& title, const std::string& text) override {
         std::optional<std::string> a;

@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "shared/strutil.h"
 
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -349,16 +350,7 @@ bool starts_hex(const std::string& data) {
 }
 
 std::optional<Fault> parse(Node* root, const std::string& text) {
-    std::vector<std::string> lines;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t j = text.find('\n', i);
-        if (j == std::string::npos) j = text.size();
-        std::string l = text.substr(i, j - i);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        lines.push_back(l);
-        i = j + 1;
-    }
+    std::vector<std::string> lines = str::split_lines(text);
     if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0) lines[0].erase(0, 3);
     if (lines.empty() || trim_ws(lines[0]) != "REGEDIT4") return Fault{1, "the first line is not REGEDIT4"};
 

@@ -96,9 +96,7 @@ struct CreateMap : ::testing::Test {
         f1::hooks = {};
         platform::shell::opener = nullptr;
         for (QTimer* t : {w->splittertim, w->tmdos, w->tm1, w->tm3}) t->stop();
-        for (const auto& i : platform::windows::list())
-            if (i.kind == platform::windows::Kind::Console) platform::windows::post_quit(i.handle);
-        testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 10000);
+        testutil::close_consoles();
         w->hide();
         g::tile_count = 0;
         g::tile_selection.clear();

@@ -58,10 +58,7 @@ struct Split : ::testing::Test {
         f1::hooks = {};
         w->splittertim->stop();
         w->tmdos->stop();
-        // Consoles this test started end with it.
-        for (const auto& i : platform::windows::list())
-            if (i.kind == platform::windows::Kind::Console) platform::windows::post_quit(i.handle);
-        testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 10000);
+        testutil::close_consoles();
         w->hide();
         g::tile_count = 0;
         g::tile_selection.clear();
