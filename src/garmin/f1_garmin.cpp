@@ -32,7 +32,7 @@
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 namespace {
 

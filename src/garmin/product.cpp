@@ -9,7 +9,7 @@
 #include "platform/sysinfo.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <algorithm>
 #include <cctype>

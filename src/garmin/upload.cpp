@@ -7,7 +7,7 @@
 #include "platform/registry.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <QString>
 #include <filesystem>

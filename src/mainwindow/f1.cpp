@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 
@@ -10,7 +11,10 @@ f1* f1::instance_ = nullptr;
 f1::f1(QWidget* parent) : QMainWindow(parent) {
     setObjectName("f1");
     setWindowTitle("Cartoloom");
-    if (!instance_) instance_ = this;
+    if (!instance_) {
+        instance_ = this;
+        platform::windows::set_main_window(this);
+    }
     create_controls();
     wire_mainwindow();
     wire_filemenu();
@@ -23,7 +27,10 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
 }
 
 f1::~f1() {
-    if (instance_ == this) instance_ = nullptr;
+    if (instance_ == this) {
+        instance_ = nullptr;
+        platform::windows::set_main_window(nullptr);
+    }
 }
 
 f1* f1::instance() { return instance_; }

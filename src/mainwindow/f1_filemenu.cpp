@@ -13,7 +13,7 @@
 #include "platform/vbcontrols.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "shared/dosoutputs.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "tiles/tilefiles.h"
 
 namespace fs = std::filesystem;

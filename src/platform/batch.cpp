@@ -2,7 +2,7 @@
 
 #include "platform/cmdline.h"
 #include "platform/paths.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <QDir>
 #include <QFile>

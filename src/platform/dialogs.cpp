@@ -2,7 +2,7 @@
 
 #include "platform/fileio.h"
 #include "platform/paths.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <QApplication>
 #include <QCheckBox>

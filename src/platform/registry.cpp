@@ -1,5 +1,5 @@
 #include "platform/registry.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include "platform/fileio.h"
 #include "platform/paths.h"

@@ -5,7 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/windows.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "platform/windows.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -203,5 +203,12 @@ void remove(Handle handle) {
     recs.erase(std::remove_if(recs.begin(), recs.end(), [&](const Record& r) { return r.handle == handle; }),
                recs.end());
 }
+
+namespace {
+QPointer<QWidget> main_window_;
+}
+
+QWidget* main_window() { return main_window_; }
+void set_main_window(QWidget* window) { main_window_ = window; }
 
 }  // namespace platform::windows

@@ -64,4 +64,9 @@ Handle add(Entry entry);
 inline constexpr const char* kNotListed = "cartoloom_not_listed";
 void remove(Handle handle);
 
+// The program's main window (nullptr before it exists); dialogs and the
+// Garmin-window search use it without knowing its class.
+QWidget* main_window();
+void set_main_window(QWidget* window);
+
 }  // namespace platform::windows

@@ -19,7 +19,7 @@
 #include "settings/settings_file.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 using settings::Slot;
 

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "mainwindow/f1.h"
+#include "platform/windows.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -20,7 +20,7 @@
 #include "settings/colour_picker.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 using platform::tw_rect;
 
@@ -466,7 +466,7 @@ void settings::Command3_Click(int index) {
 
 settings* settings_window() {
     if (!the_window) {
-        auto* w = new settings(f1::instance());
+        auto* w = new settings(platform::windows::main_window());
         the_window = w;
         w->Form_Load();
     }

@@ -1,11 +1,11 @@
-#include "mainwindow/f1.h"
+#include <QWidget>
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -57,7 +57,8 @@ int32_t find_cmd_window_cb(long long hwnd, int32_t) {
 }
 
 std::string find_garmin_window() {
-    const std::string main_caption = f1::instance() ? f1::instance()->windowTitle().toStdString() : std::string();
+    QWidget* main = platform::windows::main_window();
+    const std::string main_caption = main ? main->windowTitle().toStdString() : std::string();
     std::string found;
     for (const platform::windows::Info& w : platform::windows::list()) {
         do_events();

@@ -3,7 +3,7 @@
 #include "platform/sysinfo.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

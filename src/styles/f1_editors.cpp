@@ -11,7 +11,7 @@
 #include "platform/shell.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "styles/stylerules.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/dialogs.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "styles/lists.h"
 #include "styles/stylerules.h"
 

@@ -1,6 +1,6 @@
 #include "styles/stylerules.h"
 
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 namespace styles {
 

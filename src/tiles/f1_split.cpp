@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "build/runtext.h"
+#include "compile/runtext.h"
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/dialogs.h"
@@ -20,7 +20,7 @@
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "tiles/tilefiles.h"
 
 namespace fs = std::filesystem;

@@ -21,7 +21,7 @@
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "tiles/tilefiles.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/paths.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <QDateTime>
 #include <QFileInfo>

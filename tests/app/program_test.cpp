@@ -12,7 +12,7 @@
 #include "settings/settings_file.h"
 #include "shared/globals.h"
 #include "shared/http_server.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "testutil.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "garmin/product.h"
 #include "garmin_fixture.h"
 #include "platform/sysinfo.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <filesystem>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "garmin/upload.h"
 #include "realmap_fixture.h"
 #include "platform/sysinfo.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <filesystem>
 #include <memory>

@@ -19,7 +19,7 @@
 #include "shared/globals.h"
 #include "shared/http_server.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "testutil.h"
 #include "tiles/tilefiles.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/f1.h"
+#include <QMainWindow>
 #include "platform/batch.h"
 #include "platform/console.h"
 #include "platform/shell.h"
@@ -97,7 +97,8 @@ TEST(ConsoleWindows, CloseGivesUpAfterTheBound) {
 }
 
 TEST(GarminWindows, FindTakesTheLastMatchAndSkipsTheMainWindow) {
-    f1 main;
+    QMainWindow main;
+    win::set_main_window(&main);
     main.setWindowTitle("Cartoloom ZQ 6.08 c:\\maps\\mapsource-test.osm");
     main.show();
     EXPECT_EQ(Module1::find_garmin_window(), "");

@@ -1,7 +1,7 @@
 #include "platform/paths.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "testutil.h"
 
 #include <csignal>

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "stylefixture.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 namespace {
 

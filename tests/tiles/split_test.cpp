@@ -17,7 +17,7 @@
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "testutil.h"
 #include "tiles/tilefiles.h"
 

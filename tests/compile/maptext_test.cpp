@@ -5,8 +5,8 @@
 
 #include <set>
 
-#include "build/maptext.h"
-#include "build/runtext.h"
+#include "compile/maptext.h"
+#include "compile/runtext.h"
 #include "platform/cmdline.h"
 #include "testutil.h"
 

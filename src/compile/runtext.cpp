@@ -1,9 +1,9 @@
-#include "build/runtext.h"
+#include "compile/runtext.h"
 
 #include "platform/cmdline.h"
 #include "platform/paths.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <QDir>
 #include <QFileInfo>

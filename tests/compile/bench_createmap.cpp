@@ -20,7 +20,7 @@
 #include "platform/shell.h"
 #include "platform/vbcontrols.h"
 #include "shared/globals.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "testutil.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <random>
 
-#include "build/maptext.h"
-#include "build/runtext.h"
+#include "compile/maptext.h"
+#include "compile/runtext.h"
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/clock.h"
@@ -29,7 +29,7 @@
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "tiles/tilefiles.h"
 
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
-#include "build/maptext.h"
+#include "compile/maptext.h"
 
 #include <cmath>
 
-#include "build/runtext.h"
+#include "compile/runtext.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 namespace build {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include "build/runtext.h"
+#include "compile/runtext.h"
 #include "platform/batch.h"
 #include "platform/cmdline.h"
 #include "shared/globals.h"

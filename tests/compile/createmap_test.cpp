@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "build/maptext.h"
+#include "compile/maptext.h"
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/registry.h"
@@ -19,7 +19,7 @@
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 #include "testutil.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "build/runtext.h"
+#include "compile/runtext.h"
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/clock.h"
@@ -26,7 +26,7 @@
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "shared/strutil.h"
+#include "platform/strutil.h"
 
 #include <QString>
 #include <QStringDecoder>
