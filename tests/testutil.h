@@ -11,11 +11,13 @@
 #include <functional>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <string>
 
 #include "platform/dialogs.h"
 #include "platform/windows.h"
+#include "shared/globals.h"
 
 namespace testutil {
 
@@ -138,15 +140,42 @@ inline void close_consoles() {
     wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 10000);
 }
 
+// Cancels every Settings dialog at once, unlogged, and notes the tab it was
+// opened on; every other box goes on to `next`.
+struct SettingsCanceller : platform::Answerer {
+    std::shared_ptr<platform::Answerer> next;
+    std::vector<int> tabs;
+    std::function<void(int tab)> on_open;
+    std::optional<std::string> answer(platform::DialogKind kind, const std::string& title,
+                                      const std::string& text) override {
+        if (kind == platform::DialogKind::Form && title == "Settings") {
+            tabs.push_back(g::settings_tab);
+            if (on_open) on_open(g::settings_tab);
+            return "Command2";  // the dialog's Cancel
+        }
+        return next ? next->answer(kind, title, text) : std::nullopt;
+    }
+};
+
 // Installs scripted answers for the life of the object.
 struct Answers {
     std::shared_ptr<platform::ScriptedAnswers> a;
+    std::shared_ptr<SettingsCanceller> settings;
     explicit Answers(std::vector<std::string> answers = {})
         : a(std::make_shared<platform::ScriptedAnswers>(std::move(answers))) {
         platform::set_answerer(a);
     }
     ~Answers() { platform::set_answerer(nullptr); }
     platform::ScriptedAnswers* operator->() { return a.get(); }
+    // From now on the Settings dialog is cancelled as soon as it opens (see
+    // settings_opened), leaving the scripted answers to the other boxes.
+    void cancel_settings(std::function<void(int tab)> on_open = {}) {
+        settings = std::make_shared<SettingsCanceller>();
+        settings->next = a;
+        settings->on_open = std::move(on_open);
+        platform::set_answerer(settings);
+    }
+    int settings_opened() const { return settings ? static_cast<int>(settings->tabs.size()) : 0; }
 };
 
 // Makes writes beyond `bytes` fail (EFBIG), as on a full disk, for the life of

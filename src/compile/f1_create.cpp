@@ -31,6 +31,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "tiles/tilefiles.h"
+#include "shared/upcoming.h"
 
 namespace fs = std::filesystem;
 
@@ -138,7 +139,7 @@ void f1::start_map() {
     map_exists_flag = false;
     Label21->hide();
     Frame9->hide();
-    if (hooks.chk13) hooks.chk13();
+    upcoming::contours().chk13();
     if (g::clip_dir_idx >= 0 && g::clip_dir_idx < 5) {
         const std::string& folder = g::clip_dirs[g::clip_dir_idx];
         if (ticked(Check13) && (folder.empty() || !platform::is_dir(folder))) {
@@ -293,7 +294,7 @@ void f1::start_map() {
             map_exists_flag = true;
             g::remove_name = g::map_title;
             Module1::normal_cursor();
-            if (hooks.Image1_MouseDown) hooks.Image1_MouseDown(1, 1);
+            upcoming::map_removal().Image1_MouseDown(1, 1);
             return;
         }
         if (str::contains(g::reg_fids, "," + g::build_fid + ",") && !g::testing_mode) {
@@ -379,7 +380,7 @@ void f1::start_map() {
             split_asked = true;
             return;
         }
-        if (hooks.get_contours && !hooks.get_contours(0)) return;
+        if (!upcoming::contours().get_contours(0)) return;
     }
     Frame9->hide();
     {
@@ -636,7 +637,7 @@ std::string f1::save_newtemplate(const std::string& source) {
     std::string contour_text;
     if (ticked(Check6)) {
         if (ticked(Check16))
-            contour_text = (hooks.clipcnt ? hooks.clipcnt() : std::string()) + g::crlf;
+            contour_text = upcoming::contours().clipcnt() + g::crlf;
         else {
             contour_text = g::contour_list;
             if (!ticked(Check13)) g::contour_count = 0;
@@ -953,7 +954,7 @@ void f1::showdefaulticon() {
 void f1::pict2_MouseUp(int index) {
     popup_open = 0;
     if (index == 0) {
-        if (hooks.geofab) hooks.geofab();
+        upcoming::tools().geofab();
     } else if (index == 1) {
         mf_Click(0);
     } else if (index == 2) {

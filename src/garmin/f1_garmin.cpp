@@ -33,6 +33,7 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
+#include "shared/upcoming.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ void f1::get_regvals(const std::string& folder) {
         platform::msgbox(check.failure_box);
         if (check.open_settings) {
             g::settings_tab = 2;
-            if (hooks.msl_Click) hooks.msl_Click();
+            msl_Click();
         }
         if (!check.open_folder.empty()) {
             platform::shell_execute("", check.open_folder, "", g::app_dir, 1);
@@ -190,7 +191,7 @@ void f1::get_regvals(const std::string& folder) {
     p4(2, idle);
     if (answer != platform::vbYes) return;
     Module1::close_garmin_apps(true);
-    if (hooks.Image2_MouseDown) hooks.Image2_MouseDown(std::max<int>(0, g::upload_target), 1);
+    upcoming::panel_commands().Image2_MouseDown(std::max<int>(0, g::upload_target), 1);
 }
 
 // ---- map product and registration -------------------------------------------------
@@ -251,7 +252,7 @@ void f1::start_upload() {
         if (g::testing_mode) {
             platform::msgbox("Testing only");
             if (Frame9) Frame9->hide();
-            if (hooks.cmd_Click) hooks.cmd_Click(0);
+            upcoming::contours().cmd_Click(0);
             return;
         }
         if (!family_id_bytes.empty()) break;

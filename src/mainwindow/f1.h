@@ -278,34 +278,6 @@ public:
     bool activated = false;
     int popup_open = 0;  // index + 1 of the open picker pop-up, 0 = none
 
-    // Calls into subsystems not built yet. Each stays empty (the call does
-    // nothing) until its owner provides it; owners replace the call by their
-    // own method when they land.
-    struct Hooks {
-        std::function<void()> msl_Click;                         // the Settings action, on g::settings_tab
-        std::function<void(int index)> backup_styles;           // f1::backup_styles (File > Create Style Backup)
-        // The contour and DEM handling of a left click on tile `tile` in the
-        // elevation views, and the view icons f1::cmd Click.
-        std::function<void(int tile)> elevation_click;
-        std::function<void(int view)> cmd_Click;
-        // f1.Image2 MouseDown: starts the Garmin program of `index` (button 1 = left).
-        std::function<void(int index, int button)> Image2_MouseDown;
-        std::function<void()> mdoctor_Click;   // opens the Style Doctor
-        std::function<bool()> doctor_visible;  // the Style Doctor window is shown
-        // Called by start-up, the first activation and the settings reader.
-        std::function<void()> chk13;           // contours: captions of Check13 and Check16
-        std::function<void()> loadlanguages;   // languages: rebuilds the Languages menu from File4
-        std::function<void(std::string file)> load_language;  // Module1.load_language
-        std::function<void()> downloads;       // tools: the "Download Essential Software" window, modal
-        // Create Map's calls into the elevation code (a check left empty passes),
-        // the download-site window and the removal offer of an installed map.
-        std::function<bool(int mode)> get_contours;  // DEM folder and contour files of the selection
-        std::function<std::string()> clipcnt;        // existing clipped contour files
-        std::function<void()> geofab;                // the download-site window, modal
-        std::function<void(int index, int button)> Image1_MouseDown;  // index 1: offer removal of an installed map
-    };
-    static inline Hooks hooks;
-
     // Runs `fn` for mouse events of `type` on `w` (the design's MouseDown,
     // MouseUp, MouseMove of controls that Qt gives no signal for). With
     // `consume` the event goes no further (not to the control's container).

@@ -14,6 +14,7 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
+#include "shared/upcoming.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void f1::updatmf(const std::string& file) {
 }
 
 void f1::mback_Click(int index) {
-    if (hooks.backup_styles) hooks.backup_styles(index);
+    upcoming::style_backups().backup_styles(index);
 }
 
 void f1::mf_Click(int index) {

@@ -30,6 +30,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "tiles/tilefiles.h"
+#include "shared/upcoming.h"
 
 namespace fs = std::filesystem;
 
@@ -365,11 +366,11 @@ void f1::Form_Activate() {
                                  g::crlf + backup);
                 mst_Click(4);
             } else {
-                if (hooks.downloads) hooks.downloads();
+                upcoming::tools().downloads();
                 platform::msgbox(Module1::msg(125) + g::crlf + g::crlf + mhlp->title().toStdString() + " --> " +
                                  mhl[14]->text().toStdString());
                 g::settings_tab = 0;
-                if (hooks.msl_Click) hooks.msl_Click();
+                msl_Click();
             }
         } else {
             timback->start();

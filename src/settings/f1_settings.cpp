@@ -20,6 +20,7 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
+#include "shared/upcoming.h"
 
 using settings::Slot;
 
@@ -158,7 +159,7 @@ public:
         w_.Image4->setToolTip(QString::fromStdString(tip));
     }
     void contour_captions() override {
-        if (f1::hooks.chk13) f1::hooks.chk13();
+        upcoming::contours().chk13();
     }
     void set_log_width(double width) override {
         platform::tw_set_width(w_.Frame11, width);
@@ -167,10 +168,10 @@ public:
     }
     void languages_menu() override {
         w_.File4->setPath(g::languages_dir);
-        if (f1::hooks.loadlanguages) f1::hooks.loadlanguages();
+        upcoming::languages().loadlanguages();
     }
     void load_language(const std::string& file) override {
-        if (f1::hooks.load_language) f1::hooks.load_language(file);
+        upcoming::languages().load_language(file);
     }
     void split_date_colour() override {
         const bool same = w_.chksplit_date() == g::split_date_text;

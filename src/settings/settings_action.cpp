@@ -13,12 +13,6 @@
 
 void f1::wire_settings() {
     connect(msl, &QAction::triggered, this, [this] { msl_Click(); });
-    // The parts that send the user to Settings call it through the hook; one
-    // set already (a test's stand-in) stays.
-    if (!hooks.msl_Click)
-        hooks.msl_Click = [] {
-            if (f1* w = f1::instance()) w->msl_Click();
-        };
     on_mouse(Image4, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image4_MouseDown(); });
 }
 

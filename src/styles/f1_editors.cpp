@@ -13,6 +13,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "styles/stylerules.h"
+#include "shared/upcoming.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ void f1::Image3_MouseUp(int index) {
             break;
         }
         case 8:
-            if (hooks.doctor_visible && hooks.doctor_visible()) return;
+            if (upcoming::doctor().doctor_visible()) return;
             g::doctor_compact = false;
-            if (hooks.mdoctor_Click) hooks.mdoctor_Click();
+            upcoming::doctor().mdoctor_Click();
             return;
         case 9:
             echotagload();
@@ -68,7 +69,7 @@ void f1::Image3_MouseUp(int index) {
     if (program.empty() || Module1::dir_safe(program, 0).empty() || str::contains(program, "*")) {
         platform::msgbox(Module1::msg(105) + tool.name + ".");
         g::settings_tab = 4;
-        if (hooks.msl_Click) hooks.msl_Click();
+        msl_Click();
         return;
     }
     if (QFrame* box = Picture5[index]) box->setFrameShape(QFrame::NoFrame);

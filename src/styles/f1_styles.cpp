@@ -133,7 +133,7 @@ void f1::Label18_Click(int index) {
     if (g::styleeditor_path.empty() || Module1::dir_safe(g::styleeditor_path, 0).empty()) {
         platform::msgbox(Module1::msg(107));
         g::settings_tab = 4;
-        if (hooks.msl_Click) hooks.msl_Click();
+        msl_Click();
         return;
     }
     if (Module1::dir_safe(file, 0).empty()) {

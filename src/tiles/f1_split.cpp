@@ -90,7 +90,7 @@ void f1::do_splitter() {
     g::splitter_jar = str::trim(g::splitter_jar);
     auto settings_first_tab = [this] {
         g::settings_tab = 0;
-        if (hooks.msl_Click) hooks.msl_Click();
+        msl_Click();
     };
     if (g::splitter_jar.empty() || !platform::is_file(g::splitter_jar)) {
         platform::msgbox(Module1::msg(88));

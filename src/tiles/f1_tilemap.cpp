@@ -23,6 +23,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "tiles/tilefiles.h"
+#include "shared/upcoming.h"
 
 namespace {
 
@@ -368,9 +369,9 @@ void f1::lb1_MouseDown(int i, int button, int shift) {
     }
     if (g::tile_view_mode != 0) {
         g::clicked_tile = static_cast<int16_t>(i);
-        if (hooks.elevation_click) hooks.elevation_click(i);
+        upcoming::contours().elevation_click(i);
         g::tile_selection = saved;
-        if (hooks.cmd_Click) hooks.cmd_Click(g::tile_view_mode);
+        upcoming::contours().cmd_Click(g::tile_view_mode);
         Module1::normal_cursor();
         return;
     }

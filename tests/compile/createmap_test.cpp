@@ -18,6 +18,7 @@
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
+#include "shared/upcoming.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "testutil.h"
@@ -93,7 +94,7 @@ struct CreateMap : ::testing::Test {
         QApplication::processEvents();
     }
     void TearDown() override {
-        f1::hooks = {};
+        upcoming::reset();
         platform::shell::opener = nullptr;
         for (QTimer* t : {w->splittertim, w->tmdos, w->tm1, w->tm3}) t->stop();
         testutil::close_consoles();

@@ -24,16 +24,26 @@
 #include "platform/widgets.h"
 #include "realmap_fixture.h"
 #include "shared/globals.h"
+#include "settings/settings_form.h"
+#include "shared/upcoming.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The Garmin program launchers, still to come: their calls are noted.
+struct Launcher : upcoming::PanelCommands {
+    std::vector<std::pair<int, int>>& launched;
+    explicit Launcher(std::vector<std::pair<int, int>>& l) : launched(l) {}
+    void Image2_MouseDown(int index, int button) override { launched.push_back({index, button}); }
+};
 
 class Window : public RealMap {
 protected:
     f1 w;
     std::vector<std::pair<int, int>> launched;  // Image2_MouseDown calls
     int settings_opened = 0;
+    int settings_tab_opened = -1;  // the tab the Settings dialog opened on last
 
     void SetUp() override {
         RealMap::SetUp();
@@ -52,11 +62,14 @@ protected:
         w.garmin_waits = {0, 0, 0};
         w.Text12->setText("Grid Map");
         platform::set_check_value(w.upmaps, 1);
-        f1::hooks.Image2_MouseDown = [this](int index, int button) { launched.push_back({index, button}); };
-        f1::hooks.msl_Click = [this] { ++settings_opened; };
+        upcoming::set<upcoming::PanelCommands>(std::make_unique<Launcher>(launched));
+        answers.cancel_settings([this](int) {
+            ++settings_opened;
+            settings_tab_opened = settings_window()->current_tab();
+        });
     }
     void TearDown() override {
-        f1::hooks = {};
+        upcoming::reset();
         garmin::delete_file = nullptr;
         garmin::shell_execute = platform::shell_execute;
         platform::shell::record(false);
@@ -172,7 +185,7 @@ TEST_F(Window, ImportThatDidNotRegisterIsReported) {
     platform::shell::record(true);           // regedit imports nothing
     build_and_register("OK");
     EXPECT_EQ(answers->log.back().text, "Use " + platform::garmin_maps_dir() + " as your map target directory and recreate map.");
-    EXPECT_EQ(g::settings_tab, 2);
+    EXPECT_EQ(settings_tab_opened, 2);
     EXPECT_EQ(settings_opened, 1);
     EXPECT_TRUE(launched.empty());
 
@@ -212,7 +225,12 @@ TEST_F(Window, ProductMakerExitsLeaveTheStateForTheRecovery) {
     // Testing mode makes nothing and registers nothing.
     g::testing_mode = true;
     int view = -1;
-    f1::hooks.cmd_Click = [&](int index) { view = index; };
+    struct Views : upcoming::Contours {
+        int& view;
+        explicit Views(int& v) : view(v) {}
+        void cmd_Click(int index) override { view = index; }
+    };
+    upcoming::set<upcoming::Contours>(std::make_unique<Views>(view));
     testutil::Answers a;
     w.create_mapsourcefiles(false);
     w.start_upload();

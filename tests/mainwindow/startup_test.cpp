@@ -19,11 +19,19 @@
 #include "shared/globals.h"
 #include "shared/http_server.h"
 #include "shared/module1.h"
+#include "shared/upcoming.h"
 #include "platform/strutil.h"
 #include "testutil.h"
 #include "tiles/tilefiles.h"
 
 namespace {
+
+// The essential-software window, still to come: noted in the order of calls.
+struct RecordingTools : upcoming::Tools {
+    std::vector<std::string>& calls;
+    explicit RecordingTools(std::vector<std::string>& c) : calls(c) {}
+    void downloads() override { calls.push_back("downloads"); }
+};
 
 // A fresh program folder and fresh variables for each test, as a new process has.
 struct Startup : ::testing::Test {
@@ -37,13 +45,12 @@ struct Startup : ::testing::Test {
         settings::reset_variables();
         g::options_page = 0;
         g::java_version = "Java not installed";
-        f1::hooks.downloads = [this] { calls.push_back("downloads"); };
-        f1::hooks.msl_Click = [this] { calls.push_back("settings tab " + std::to_string(g::settings_tab)); };
+        upcoming::set<upcoming::Tools>(std::make_unique<RecordingTools>(calls));
     }
     void TearDown() override {
         w.reset();
         if (splash_loaded()) delete splash_window();
-        f1::hooks = {};
+        upcoming::reset();
         qputenv("CARTOLOOM_HOME", old_home);
         settings::reset_variables();
     }
@@ -249,6 +256,7 @@ TEST_F(Startup, FirstActivationWithoutMkgmapGuidesToTheEssentialSoftware) {
     ASSERT_TRUE(start());
     g::split_dir = file("args") + "/";
     testutil::Answers answers;
+    answers.cancel_settings([this](int tab) { calls.push_back("settings tab " + std::to_string(tab)); });
     w->Form_Activate();
     EXPECT_TRUE(w->activated);
     EXPECT_EQ(answers->all_texts(), "To see this again go -->\r\n\r\nHelp --> Download Essential Software");
@@ -312,6 +320,7 @@ TEST_F(Startup, FirstActivationOffersTheSettingsBackup) {
     ASSERT_TRUE(start());
     const std::string backup = file("system/backupsettings.ctdat");
     testutil::Answers answers({"OK", backup, "Yes", "OK"});
+    answers.cancel_settings([this](int tab) { calls.push_back("settings tab " + std::to_string(tab)); });
     w->Form_Activate();
     ASSERT_EQ(answers->log.size(), 4u);
     EXPECT_EQ(answers->log[0].text, "Cannot find \r\n\r\nAvailable backup:\r\n\r\n" + backup);

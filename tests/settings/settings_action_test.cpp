@@ -237,20 +237,19 @@ TEST_F(SettingsAction, TheTileMapDrawsTheColoursTheSettingsKeep) {
     }
 }
 
-TEST_F(SettingsAction, MenuItemHookAndExtraTypIconShowTheDialog) {
+TEST_F(SettingsAction, MenuItemDirectCallAndExtraTypIconShowTheDialog) {
     testutil::on_modal<settings>([](settings* s) { s->Command2_Click(); });
     main->msl->trigger();
     EXPECT_FALSE(saved().empty());
-    // The other parts of the program reach the action through the hook.
+    // The other parts of the program call the action directly.
     calls.clear();
-    ASSERT_TRUE(f1::hooks.msl_Click);
     g::settings_tab = 4;
     int tab = -1;
     testutil::on_modal<settings>([&](settings* s) {
         tab = s->current_tab();
         s->Command2_Click();
     });
-    f1::hooks.msl_Click();
+    main->msl_Click();
     EXPECT_EQ(tab, 4);
     EXPECT_FALSE(saved().empty());
     calls.clear();

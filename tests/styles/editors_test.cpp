@@ -98,7 +98,7 @@ TEST_F(Editors, AMissingOrUnusableProgramSendsTheUserToSettings) {
         w.Image3_MouseUp(c.button);
         EXPECT_EQ(boxes().back(), c.box) << c.button;
         EXPECT_EQ(settings_opened, 1) << c.button;
-        EXPECT_EQ(g::settings_tab, 4);
+        EXPECT_EQ(settings_tab_opened, 4);
         EXPECT_TRUE(started().empty());
     }
     // A file that is no program: nothing runs it.
@@ -121,8 +121,14 @@ TEST_F(Editors, AMissingOrUnusableProgramSendsTheUserToSettings) {
 TEST_F(Editors, StyleDoctorAndEchoTagsButtons) {
     bool visible = true;
     int doctor = 0;
-    f1::hooks.doctor_visible = [&] { return visible; };
-    f1::hooks.mdoctor_Click = [&] { ++doctor; };
+    struct Doctor : upcoming::Doctor {
+        bool& visible;
+        int& opened;
+        Doctor(bool& v, int& o) : visible(v), opened(o) {}
+        bool doctor_visible() override { return visible; }
+        void mdoctor_Click() override { ++opened; }
+    };
+    upcoming::set<upcoming::Doctor>(std::make_unique<Doctor>(visible, doctor));
     f1 w;
     w.Image3_MouseUp(8);
     EXPECT_EQ(doctor, 0) << "an open Style Doctor is left as it is";

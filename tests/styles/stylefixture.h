@@ -13,6 +13,8 @@
 #include "mainwindow/f1.h"
 #include "platform/shell.h"
 #include "shared/globals.h"
+#include "settings/settings_form.h"
+#include "shared/upcoming.h"
 #include "testutil.h"
 
 namespace stylestest {
@@ -92,19 +94,23 @@ protected:
         g::tdbeditor_exe.clear();
         g::settings_tab = 0;
         g::doctor_compact = true;
-        f1::hooks = {};
-        f1::hooks.msl_Click = [this] { ++settings_opened; };
+        upcoming::reset();
+        answers.cancel_settings([this](int) {
+            ++settings_opened;
+            settings_tab_opened = settings_window()->current_tab();
+        });
         platform::shell::record(true);
     }
     void TearDown() override {
         platform::shell::record(false);
-        f1::hooks = {};
+        upcoming::reset();
     }
     static const std::vector<platform::shell::Call>& started() { return platform::shell::calls(); }
 
     testutil::TempDir tmp;
     testutil::Answers answers;
     int settings_opened = 0;
+    int settings_tab_opened = -1;  // the tab the Settings dialog opened on last
 };
 
 }  // namespace stylestest

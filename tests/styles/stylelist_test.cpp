@@ -181,7 +181,7 @@ TEST_F(StyleList, ClickingAFileLabelOpensItInTheStyleEditor) {
     w.Label18_Click(1);
     EXPECT_EQ(last_box(), "Please locate Editor (Notepad+) in Settings.");
     EXPECT_EQ(settings_opened, 1);
-    EXPECT_EQ(g::settings_tab, 4);
+    EXPECT_EQ(settings_tab_opened, 4);
     EXPECT_TRUE(started().empty());
 
     // The window outlines a new label under the pointer as it does the first.

@@ -16,6 +16,8 @@
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
+#include "settings/settings_form.h"
+#include "shared/upcoming.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "testutil.h"
@@ -55,7 +57,7 @@ struct Split : ::testing::Test {
         QApplication::processEvents();
     }
     void TearDown() override {
-        f1::hooks = {};
+        upcoming::reset();
         w->splittertim->stop();
         w->tmdos->stop();
         testutil::close_consoles();
@@ -181,7 +183,11 @@ TEST_F(Split, RefusalsAndBadInputs) {
     }
     // A missing splitter.jar opens the Settings on its first tab and touches nothing.
     int settings = 0;
-    f1::hooks.msl_Click = [&] { ++settings; };
+    int tab_opened = -1;
+    answers.cancel_settings([&](int tab) {
+        ++settings;
+        tab_opened = settings_window()->current_tab();
+    });
     g::splitter_jar = dir.file("none.jar");
     g::settings_tab = 3;
     w->Text8->setText("100000");
@@ -190,7 +196,7 @@ TEST_F(Split, RefusalsAndBadInputs) {
     answers->log.clear();
     w->start_split();
     EXPECT_EQ(settings, 1);
-    EXPECT_EQ(g::settings_tab, 0);
+    EXPECT_EQ(tab_opened, 0);
     EXPECT_TRUE(testutil::exists(g::split_dir + "/keep.o5m"));
     EXPECT_NE(answers->all_texts().find("Please locate splitter.jar in Settings."), std::string::npos);
     // A split folder that holds the input, or is the program folder, is never emptied.
