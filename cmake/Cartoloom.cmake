@@ -28,6 +28,10 @@ function(cartoloom_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     CARTOLOOM_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  if("cl_mainwindow" IN_LIST T_LIBS)
+    # Window tests put the program state back before every test.
+    target_compile_definitions(${name} PRIVATE CARTOLOOM_WINDOW_TESTS)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CARTOLOOM_TESTING=1"

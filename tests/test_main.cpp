@@ -8,6 +8,15 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#ifdef CARTOLOOM_WINDOW_TESTS
+#include "shared/state.h"
+
+// Each window test starts from the program state a new process has.
+class ResetProgramState : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { program_state::reset(); }
+};
+#endif
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("CARTOLOOM_TESTING", "1");
@@ -33,5 +42,8 @@ int main(int argc, char** argv) {
         qputenv("CARTOLOOM_UPDATE_URL", "http://127.0.0.1:" + QByteArray::number(probe.serverPort()) + "/ctlu6");
     }
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef CARTOLOOM_WINDOW_TESTS
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetProgramState);
+#endif
     return RUN_ALL_TESTS();
 }
