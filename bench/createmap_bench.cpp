@@ -69,7 +69,7 @@ TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
     g::mapid_locked = g::fid_locked = 0;
     g::id_to_gmapsupp = false;
     g::no_typ_reminder = 1;
-    w.get_styles();
+    w.stylepanel.get_styles();
     w.Text4[0]->setText("tiny");
     w.Text8->setText("400000");
     w.Text3->setText("4711");

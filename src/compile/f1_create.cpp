@@ -369,7 +369,7 @@ void f1::start_map() {
     resizing = false;
     template_read = false;
     if (ticked(Check8) && !platform::is_file(g::cur_typ)) {
-        msg_notyp(g::cur_typ);
+        stylepanel.msg_notyp(g::cur_typ);
         return stop_normal();
     }
     platform::tw_set_width(Shape5[1], 15);
@@ -467,12 +467,12 @@ void f1::do_it() {
         }
     }
     if (!chkmkg()) return;
-    if (!chkstyles()) return;
+    if (!stylepanel.chkstyles()) return;
     if (!ticked(Check2) && !ticked(upmaps)) {
         platform::msgbox(Module1::msg(72) + upmaps->text().toStdString());
         return closing();
     }
-    if (g::route_flag == 1 && !chkrouting()) {
+    if (g::route_flag == 1 && !stylepanel.chkrouting()) {
         platform::msgbox(Module1::msg(73));
         return closing();
     }
@@ -961,7 +961,7 @@ void f1::pict2_MouseUp(int index) {
         g::dlg_filter = std::string("TYP files (*.typ)") + '\0' + "*.typ" + '\0' + "txt files (*.txt)" + '\0' + "*.txt" + '\0';
         const std::string path = Module1::file_dialog(0, this, Module1::path_part(g::cur_typ, 2), "*.typ");
         if (path.empty()) return;
-        combo5ad(path);
+        stylepanel.combo5ad(path);
         g::cur_typ = path;
     }
 }

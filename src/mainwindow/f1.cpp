@@ -21,7 +21,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     wire_tiles();
     wire_build();
     wire_garmin();
-    wire_styles();
+    stylepanel.wire();
     wire_startup();
     wire_settings();
 }

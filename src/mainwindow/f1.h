@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/vbcontrols.h"
+#include "styles/stylepanel.h"
 
 class QAction;
 class QCheckBox;
@@ -315,6 +316,9 @@ public:
     void setbarzero();
 
     // ---- hover outlines and utilities ----------------------------------------------
+    // Moves `shape` around `ctl` with margin m (twips, in ctl's container) and
+    // shows it. A control whose place cannot be read leaves the outline where it is.
+    static void outline(platform::Shape* shape, QWidget* ctl, double m);
     void mousemv(QWidget* ctl);
     void cmo();
     void text12col(int flag);
@@ -503,39 +507,7 @@ public:
 
 
     // ---- styles and TYP ----------------------------------------------------------------
-    // Style list and the current style's file labels.
-    void get_styles();
-    void getstyle_names();
-    void Label18_Click(int index);
-    void Command19_Click();
-    void Command19_MouseMove();
-    void tmstyl_updat_Timer();
-    bool chkstyles();
-    bool chkrouting();
-    // TYP list: List5 holds the full paths, List1(1) their file names.
-    void combo5ad(const std::string& path);
-    std::string get_typ();
-    void mtypdelremov_Click();
-    void msg_notyp(const std::string& typ);
-    // Pickers: the shared pop-up Frame10 with the lists List1(0..2).
-    void picture4_MouseDown(int index);
-    void picture4_MouseUp(int index);
-    // X and Y in twips, relative to the list's client area.
-    void List1_MouseMove(int index, double x, double y);
-    void List1_MouseUp(int index);
-    int ItemUnderMouse(QListWidget* list, double x, double y);
-    void Timer1_Timer();
-    // The tool strip of outside editors and the Style Doctor.
-    void Image3_MouseUp(int index);
-    // Connects this part's handlers to the controls; the constructor runs it.
-    void wire_styles();
-    // Makes a click on style-file label `index` open its file.
-    void watch_style_file(int index);
-    // Starts an outside program with its arguments (each one argument, blanks
-    // and all) through the shell; a file that is no program gives 31 (nothing
-    // is associated with it) and is not handed on.
-    int start_tool(const std::string& verb, const std::string& program, const std::vector<std::string>& args,
-                   const std::string& dir, int show);
+    styles::StylePanel stylepanel{*this};
 
 
     // ---- contours and DEM ----------------------------------------------------------------
@@ -560,7 +532,6 @@ private:
     void Frame7_MouseMove(int index);
     void Frame4_MouseMove();
     void Frame2_MouseMove();
-    void watch_style_label(QWidget* label);
     void wire_filemenu();
     void wire_tiles();
     void wire_build();

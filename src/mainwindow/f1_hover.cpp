@@ -16,30 +16,8 @@
 
 namespace {
 
-// Moves `shape` around `ctl` with margin m (twips, in ctl's container) and
-// shows it. A control whose place cannot be read leaves the outline where it is.
-void outline(platform::Shape* shape, QWidget* ctl, double m) {
-    if (!shape) return;
-    if (ctl) {
-        platform::TwipsRect r = platform::tw_rect(ctl);
-        platform::tw_set(shape, r.left - m, r.top - m, r.width + 2 * m, r.height + 2 * m);
-    }
-    shape->show();
-    shape->raise();
-}
-
 void hide_if(QWidget* w) {
     if (w) w->hide();
-}
-
-// The index of a control-array element from its object name "Name(i)", or -1.
-int element_index(const QObject* o, const QString& name) {
-    if (!o) return -1;
-    const QString n = o->objectName();
-    if (!n.startsWith(name + "(") || !n.endsWith(")")) return -1;
-    bool ok = false;
-    int i = n.mid(name.size() + 1, n.size() - name.size() - 2).toInt(&ok);
-    return ok ? i : -1;
 }
 
 // True when the pointer is over the container itself, not over one of its
@@ -52,17 +30,21 @@ void f1::on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bo
     platform::on_mouse(w, type, std::move(fn), consume);
 }
 
-void f1::watch_style_label(QWidget* label) {
-    if (!label || element_index(label, "Label18") < 0 || label->property("cl_hover_watched").toBool()) return;
-    label->setProperty("cl_hover_watched", true);
-    on_mouse(label, QEvent::MouseMove, [this, label](QMouseEvent*) { outline(outlinebtn[3], label, 30); });
+void f1::outline(platform::Shape* shape, QWidget* ctl, double m) {
+    if (!shape) return;
+    if (ctl) {
+        platform::TwipsRect r = platform::tw_rect(ctl);
+        platform::tw_set(shape, r.left - m, r.top - m, r.width + 2 * m, r.height + 2 * m);
+    }
+    shape->show();
+    shape->raise();
 }
 
 bool f1::eventFilter(QObject* watched, QEvent* event) {
     const int type = event->type();
     if (type == QEvent::ChildPolished && watched == Picture3) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child->isWidgetType()) watch_style_label(static_cast<QWidget*>(child));
+        if (child->isWidgetType()) stylepanel.watch_style_label(static_cast<QWidget*>(child));
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -114,7 +96,7 @@ void f1::wire_mainwindow() {
         on_mouse(w, move, [this, w](QMouseEvent*) { mousemv(w); });
     // Style-file labels come and go with the style: each is watched as it
     // appears in the list.
-    watch_style_label(Label18[0]);
+    stylepanel.watch_style_label(Label18[0]);
     Picture3->installEventFilter(this);
     for (auto& [k, img] : Image3) {
         QLabel* icon = img;

@@ -209,7 +209,7 @@ bool f1::Form_Load() {
         loaddata(-1, "");
     } else {
         if (List5->count() == 0) g::cur_typ = g::app_dir + "/mapnik65001.typ";
-        combo5ad(g::cur_typ);
+        stylepanel.combo5ad(g::cur_typ);
         Text2->setText(QString::fromStdString(g::app_dir + "/karlsruhe.osm.pbf"));
     }
 
@@ -275,7 +275,7 @@ bool f1::Form_Load() {
     g::illegal_name_chars = std::string("/\\.;':?/<>*") + "\"";
     splash_window()->ReadyToWork();
     showdefaulticon();
-    get_styles();
+    stylepanel.get_styles();
     text12col(0);
     Module1::do_events();
     for (int i : {0, 1, 3, 4}) p4(i, idle);
@@ -325,7 +325,7 @@ void f1::Form_Activate() {
     if (unloaded_) return;  // closing: nothing is started any more
     if (!activated) {
         Module1::do_events();
-        getstyle_names();
+        stylepanel.getstyle_names();
         g::split_dir = str::replace_all(g::split_dir, "\\", "/");
         if (g::split_dir.size() > 1 && g::split_dir.back() == '/') g::split_dir.pop_back();
         if (g::use_tiles != 1) {

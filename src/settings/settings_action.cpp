@@ -48,7 +48,7 @@ void f1::msl_Click() {
     if (g::styles_dir != styles_before) {
         platform::msgbox(Module1::msg(151), platform::vbOKOnly);
         if (Text4[0]) Text4[0]->setText("");
-        get_styles();
+        stylepanel.get_styles();
     }
 }
 

@@ -77,7 +77,7 @@ struct CreateMap : ::testing::Test {
         w->Text16->clear();
         w->Text5->clear();
         w->Text6->setText("Testland");
-        w->get_styles();
+        w->stylepanel.get_styles();
         w->Text4[0]->setText("tiny");
         w->Text4[1]->clear();
         platform::set_check_value(w->Check2, 1);

@@ -46,7 +46,7 @@ TEST_F(Editors, TheTypEditorGetsTheCurrentTypAsOneArgument) {
 
     f1 w;
     w.show();
-    w.combo5ad(tmp.file("my maps/City Map.TYP"));
+    w.stylepanel.combo5ad(tmp.file("my maps/City Map.TYP"));
     w.Picture5[1]->setFrameShape(QFrame::Panel);
     QTest::mouseClick(w.Image3[1], Qt::RightButton);  // any button starts the tool
     EXPECT_EQ(recorded(out), "1\n" + typ + "\n");
@@ -62,13 +62,13 @@ TEST_F(Editors, TheTypEditorWarnsAndStillStarts) {
     platform::shell::record(false);
     f1 w;
     // No TYP at all: the editor starts without a file.
-    w.Image3_MouseUp(1);
+    w.stylepanel.Image3_MouseUp(1);
     EXPECT_EQ(recorded(out), "0\n");
     EXPECT_EQ(boxes(), (std::vector<std::string>{"Please link to 'wdl[3/4/5/6].exe'", "Cannot find current TYP file."}));
     // A listed TYP that is gone: named in the box and still handed over.
     QFile::remove(QString::fromStdString(out));
-    w.combo5ad(tmp.file("gone/old.typ"));
-    w.Image3_MouseUp(1);
+    w.stylepanel.combo5ad(tmp.file("gone/old.typ"));
+    w.stylepanel.Image3_MouseUp(1);
     EXPECT_EQ(recorded(out), "1\n" + tmp.file("gone/old.typ") + "\n");
     EXPECT_EQ(boxes().back(), "Cannot find " + tmp.file("gone/old.typ"));
 }
@@ -95,7 +95,7 @@ TEST_F(Editors, AMissingOrUnusableProgramSendsTheUserToSettings) {
         settings_opened = 0;
         g::settings_tab = 0;
         answers.a->log.clear();
-        w.Image3_MouseUp(c.button);
+        w.stylepanel.Image3_MouseUp(c.button);
         EXPECT_EQ(boxes().back(), c.box) << c.button;
         EXPECT_EQ(settings_opened, 1) << c.button;
         EXPECT_EQ(settings_tab_opened, 4);
@@ -104,13 +104,13 @@ TEST_F(Editors, AMissingOrUnusableProgramSendsTheUserToSettings) {
     // A file that is no program: nothing runs it.
     g::pelvrin_exe = text_file;
     answers.a->log.clear();
-    w.Image3_MouseUp(4);
+    w.stylepanel.Image3_MouseUp(4);
     EXPECT_EQ(boxes(), (std::vector<std::string>{"Cannot launch file . No association with 'exe' files."}));
     EXPECT_TRUE(started().empty());
 
     // Found: started with no parameter and no working folder.
     g::tdbeditor_exe = program;
-    w.Image3_MouseUp(6);
+    w.stylepanel.Image3_MouseUp(6);
     ASSERT_EQ(started().size(), 1u);
     EXPECT_EQ(started()[0].verb, "Open");
     EXPECT_EQ(started()[0].file, program);
@@ -130,11 +130,11 @@ TEST_F(Editors, StyleDoctorAndEchoTagsButtons) {
     };
     upcoming::set<upcoming::Doctor>(std::make_unique<Doctor>(visible, doctor));
     f1 w;
-    w.Image3_MouseUp(8);
+    w.stylepanel.Image3_MouseUp(8);
     EXPECT_EQ(doctor, 0) << "an open Style Doctor is left as it is";
     EXPECT_TRUE(g::doctor_compact);
     visible = false;
-    w.Image3_MouseUp(8);
+    w.stylepanel.Image3_MouseUp(8);
     EXPECT_EQ(doctor, 1);
     EXPECT_FALSE(g::doctor_compact) << "the full window, not the compact TYP check";
     // The echo-tags program beside the program is not there.

@@ -17,10 +17,10 @@ protected:
         g::styles_dir = stylestest::jar_styles();
         ASSERT_FALSE(g::styles_dir.empty());
         w.show();
-        w.get_styles();
+        w.stylepanel.get_styles();
         for (int i = 1; i <= 31; ++i) w.List1[2]->addItem(QString::number(i));
-        w.combo5ad("/maps/first.typ");
-        w.combo5ad("/maps/Second map.typ");
+        w.stylepanel.combo5ad("/maps/first.typ");
+        w.stylepanel.combo5ad("/maps/Second map.typ");
     }
     void press(int picker) {
         QTest::mousePress(w.picture4[picker], Qt::LeftButton);
@@ -99,7 +99,7 @@ TEST_F(Pickers, PressAndReleaseOnTheListPicksTheStyleAndTheTyp) {
     pick(1, "first.typ");
     EXPECT_EQ(w.Text4[1]->text(), "first.typ");
     EXPECT_EQ(g::cur_typ, "/maps/first.typ");
-    EXPECT_EQ(w.get_typ(), "/maps/first.typ");
+    EXPECT_EQ(w.stylepanel.get_typ(), "/maps/first.typ");
     EXPECT_FALSE(w.Frame10->isVisible());
 
     // The priority picker, opened at once from the picked TYP picker, changes only its caption.
@@ -117,14 +117,14 @@ TEST_F(Pickers, HoverSelectsTheItemUnderThePointer) {
     const QPoint second = l->visualItemRect(l->item(1)).center();
     QTest::mouseMove(l->viewport(), second);
     EXPECT_EQ(styles::selected_row(l), 1);
-    EXPECT_EQ(w.ItemUnderMouse(l, second.x() * 15.0, second.y() * 15.0), 1);
+    EXPECT_EQ(w.stylepanel.ItemUnderMouse(l, second.x() * 15.0, second.y() * 15.0), 1);
     QTest::mouseMove(l->viewport(), QPoint(4, l->visualItemRect(l->item(1)).bottom() + 6));
     EXPECT_EQ(styles::selected_row(l), -1);
-    EXPECT_EQ(w.ItemUnderMouse(l, -150, 30), -1);
+    EXPECT_EQ(w.stylepanel.ItemUnderMouse(l, -150, 30), -1);
     // Removal right after the hover removes the entry under the pointer.
     QTest::mouseMove(l->viewport(), l->visualItemRect(l->item(0)).center());
     answers->push("Yes");
-    w.mtypdelremov_Click();
+    w.stylepanel.mtypdelremov_Click();
     EXPECT_EQ(stylestest::texts(w.List5), (std::vector<std::string>{"/maps/Second map.typ"}));
     EXPECT_EQ(g::cur_typ, "");
 }
@@ -137,7 +137,7 @@ TEST_F(Pickers, ThePopUpClosesByItsTimerOnceTheMarkIsCleared) {
     EXPECT_TRUE(open_on(0));
     // "Info" (as other controls of the window do) clears the mark; the timer does the rest.
     w.Text4[0]->setText("default");
-    w.Command19_Click();
+    w.stylepanel.Command19_Click();
     EXPECT_EQ(w.popup_open, 0);
     EXPECT_TRUE(w.Frame10->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Frame10->isVisible() && !w.Timer1->isActive(); }, 2000));

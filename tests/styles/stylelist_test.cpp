@@ -30,7 +30,7 @@ TEST_F(StyleList, MkgmapStylesAndTheFilesOfItsDefaultStyle) {
     g::styles_dir = stylestest::jar_styles();
     ASSERT_FALSE(g::styles_dir.empty());
     f1 w;
-    w.get_styles();
+    w.stylepanel.get_styles();
     QStringList dirs = QDir(QString::fromStdString(g::styles_dir)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     dirs.sort(Qt::CaseInsensitive);
     std::vector<std::string> expected;
@@ -50,11 +50,11 @@ TEST_F(StyleList, MkgmapStylesAndTheFilesOfItsDefaultStyle) {
     // Caption spelt in another case: the folder is still found, the caption stays as spelt.
     for (const char* caption : {"default", "DEFAULT"}) {
         w.Text4[0]->setText(caption);
-        w.getstyle_names();
+        w.stylepanel.getstyle_names();
         EXPECT_EQ(labels(w), want) << caption;
         EXPECT_EQ(g::style_file_count, static_cast<int>(want.size()) - 1);
         EXPECT_EQ(w.Text4[0]->text(), caption);
-        EXPECT_TRUE(w.chkrouting()) << "mkgmap's default style routes";
+        EXPECT_TRUE(w.stylepanel.chkrouting()) << "mkgmap's default style routes";
     }
 
     // The column: one label under the other, 1.4 label heights apart, and the scroll bar over it.
@@ -73,16 +73,16 @@ TEST_F(StyleList, MkgmapStylesAndTheFilesOfItsDefaultStyle) {
 
     // Another style replaces the labels; the old ones are gone.
     w.Text4[0]->setText("control");
-    w.getstyle_names();
+    w.stylepanel.getstyle_names();
     EXPECT_EQ(labels(w), (std::vector<std::string>{"version", "points"})) << "points takes place 1";
     EXPECT_EQ(w.findChild<QLabel*>(QString("Label18(%1)").arg(n)), nullptr);
 
     // A style without "lines" cannot route, and says which file it missed.
-    EXPECT_FALSE(w.chkrouting());
+    EXPECT_FALSE(w.stylepanel.chkrouting());
     EXPECT_EQ(last_box(), "Cannot find " + g::styles_dir + "/control/lines");
     const size_t boxes = answers.a->log.size();
     w.Text4[0]->setText("marine");
-    EXPECT_FALSE(w.chkrouting()) << "marine's lines carry no road classes";
+    EXPECT_FALSE(w.stylepanel.chkrouting()) << "marine's lines carry no road classes";
     EXPECT_EQ(answers.a->log.size(), boxes);
 }
 
@@ -90,30 +90,30 @@ TEST_F(StyleList, StylePickerCaptionAndBuildCheck) {
     // A styles folder that holds files but no style folder.
     testutil::write(g::styles_dir + "/builtin-tag-list", "name\n");
     f1 w;
-    w.get_styles();
+    w.stylepanel.get_styles();
     EXPECT_EQ(w.List1[0]->count(), 0);
-    EXPECT_FALSE(w.chkstyles());
+    EXPECT_FALSE(w.stylepanel.chkstyles());
     EXPECT_EQ(last_box(), "Cannot find any folders containing style files.\r\n\r\n Please paste (mkgmaps's default) "
                           "style folder in \r\n\r\n\r\n" + g::styles_dir + "/");
-    w.Command19_Click();
+    w.stylepanel.Command19_Click();
     EXPECT_EQ(last_box(), "Cannot find a style folder with a 'lines/polygons/points etc' file.\r\n\r\nPlace your "
                           "individual style folder(s) in :" + g::app_dir + "/styles\r\n\r\nSee manual");
 
     make_style("mine", {"lines"});
-    w.get_styles();
+    w.stylepanel.get_styles();
     EXPECT_EQ(w.Text4[0]->text(), "default") << "one style: the caption names mkgmap's default style";
     w.Text4[0]->setText("select style");
     make_style("no styles", {"lines"});
-    w.get_styles();
+    w.stylepanel.get_styles();
     EXPECT_EQ(texts(w.List1[0]), (std::vector<std::string>{"mine", "no styles"}));
     EXPECT_EQ(w.Text4[0]->text(), "select style");
-    EXPECT_TRUE(w.chkstyles()) << "nothing selected";
+    EXPECT_TRUE(w.stylepanel.chkstyles()) << "nothing selected";
     w.List1[0]->setCurrentRow(1);
-    EXPECT_FALSE(w.chkstyles());
+    EXPECT_FALSE(w.stylepanel.chkstyles());
     EXPECT_EQ(last_box(), "Please select a valid style.");
 
     // "Info" wants a picked style, then opens the styles folder itself.
-    w.Command19_Click();
+    w.stylepanel.Command19_Click();
     EXPECT_EQ(last_box(), "Please select a valid style.");
     EXPECT_TRUE(started().empty());
     w.Text4[0]->setText("mine");
@@ -126,7 +126,7 @@ TEST_F(StyleList, StylePickerCaptionAndBuildCheck) {
     EXPECT_EQ(started()[0].dir, g::app_dir);
     EXPECT_EQ(started()[0].show, 1);
     g::styles_dir_tip = "/the/start/folder";
-    w.Command19_MouseMove();
+    w.stylepanel.Command19_MouseMove();
     EXPECT_EQ(w.Command19->toolTip(), "/the/start/folder");
 }
 
@@ -138,7 +138,7 @@ TEST_F(StyleList, StyleFoldersOfUnusualShape) {
     QDir().mkpath(QString::fromStdString(g::styles_dir + "/badlines/lines"));  // a folder where the file should be
     f1 w;
     w.show();
-    w.get_styles();
+    w.stylepanel.get_styles();
     struct C {
         const char* style;
         std::vector<std::string> labels;
@@ -151,20 +151,20 @@ TEST_F(StyleList, StyleFoldersOfUnusualShape) {
     };
     for (const C& c : cases) {
         w.Text4[0]->setText(c.style);
-        w.getstyle_names();
+        w.stylepanel.getstyle_names();
         EXPECT_EQ(labels(w), c.labels) << c.style;
     }
     // One label only: no layout, and a pick warns as for no file.
     w.Text4[0]->setText("single");
     w.tmstyl_updat->start();
-    w.tmstyl_updat_Timer();
+    w.stylepanel.tmstyl_updat_Timer();
     EXPECT_FALSE(w.tmstyl_updat->isActive());
     EXPECT_EQ(g::style_file_count, 0);
     EXPECT_EQ(w.Label18[0]->text(), "points");
     EXPECT_EQ(last_box(), "Cannot find file  Style");
 
     w.Text4[0]->setText("badlines");
-    EXPECT_FALSE(w.chkrouting());
+    EXPECT_FALSE(w.stylepanel.chkrouting());
     EXPECT_EQ(last_box(), "Cannot find " + g::styles_dir + "/badlines/lines");
 }
 
@@ -172,13 +172,13 @@ TEST_F(StyleList, ClickingAFileLabelOpensItInTheStyleEditor) {
     make_style("My Style", {"lines", "points", "inc/access"});
     f1 w;
     w.show();
-    w.get_styles();
+    w.stylepanel.get_styles();
     w.Text4[0]->setText("my style");  // spelt otherwise than the folder
-    w.getstyle_names();
+    w.stylepanel.getstyle_names();
     ASSERT_EQ(labels(w), (std::vector<std::string>{"lines", "points", "inc/access"}));
 
     // No editor: the user is sent to the Settings dialog's "Other" tab.
-    w.Label18_Click(1);
+    w.stylepanel.Label18_Click(1);
     EXPECT_EQ(last_box(), "Please locate Editor (Notepad+) in Settings.");
     EXPECT_EQ(settings_opened, 1);
     EXPECT_EQ(settings_tab_opened, 4);
@@ -200,7 +200,7 @@ TEST_F(StyleList, ClickingAFileLabelOpensItInTheStyleEditor) {
     EXPECT_EQ(started()[0].show, 0);
 
     QFile::remove(QString::fromStdString(g::styles_dir + "/My Style/points"));
-    w.Label18_Click(1);
+    w.stylepanel.Label18_Click(1);
     EXPECT_EQ(last_box(), "Cannot find  " + g::styles_dir + "/my style/points");
     EXPECT_EQ(started().size(), 1u);
 }

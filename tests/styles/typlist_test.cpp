@@ -41,8 +41,8 @@ protected:
 
 TEST_F(TypList, AddingKeepsOnePathPerFileAndMakesItCurrent) {
     f1 w;
-    w.combo5ad(typ_a);
-    w.combo5ad(typ_b);
+    w.stylepanel.combo5ad(typ_a);
+    w.stylepanel.combo5ad(typ_b);
     EXPECT_EQ(stored(w), (Paths{typ_a, typ_b}));
     EXPECT_EQ(texts(w.List1[1]), (Paths{"my typ.typ", "my typ.typ"}));
     EXPECT_EQ(g::cur_typ, typ_b);
@@ -51,27 +51,27 @@ TEST_F(TypList, AddingKeepsOnePathPerFileAndMakesItCurrent) {
     // Listed already (in any case), or blank: nothing changes, not even the caption.
     w.Text4[1]->setText("kept");
     for (const std::string& again : {str::upper(typ_a), typ_b, std::string("   "), std::string()}) {
-        w.combo5ad(again);
+        w.stylepanel.combo5ad(again);
         EXPECT_EQ(stored(w), (Paths{typ_a, typ_b})) << again;
         EXPECT_EQ(g::cur_typ, typ_b);
         EXPECT_EQ(w.Text4[1]->text(), "kept");
     }
-    w.combo5ad(typ_c);
+    w.stylepanel.combo5ad(typ_c);
     EXPECT_EQ(stored(w), (Paths{typ_a, typ_b, typ_c}));
     EXPECT_EQ(texts(w.List1[1]), (Paths{"my typ.typ", "my typ.typ", "Other.typ"}));
     EXPECT_EQ(w.Text4[1]->text(), "Other.typ");
-    EXPECT_EQ(w.get_typ(), typ_c);
+    EXPECT_EQ(w.stylepanel.get_typ(), typ_c);
 
     // The caption finds the first path that contains it, ignoring case.
     w.Text4[1]->setText("MY TYP.typ");
-    EXPECT_EQ(w.get_typ(), typ_a);
+    EXPECT_EQ(w.stylepanel.get_typ(), typ_a);
     w.Text4[1]->setText("");
-    EXPECT_EQ(w.get_typ(), "");
+    EXPECT_EQ(w.stylepanel.get_typ(), "");
 }
 
 TEST_F(TypList, RemovingAnEntry) {
     f1 w;
-    for (const std::string& p : {typ_a, typ_b, typ_c}) w.combo5ad(p);
+    for (const std::string& p : {typ_a, typ_b, typ_c}) w.stylepanel.combo5ad(p);
 
     // The entry picked in the list goes, even when another one is current.
     w.List1[1]->setCurrentRow(0);
@@ -82,7 +82,7 @@ TEST_F(TypList, RemovingAnEntry) {
     EXPECT_EQ(g::cur_typ, typ_c);
 
     answers->push("Yes");
-    w.mtypdelremov_Click();
+    w.stylepanel.mtypdelremov_Click();
     EXPECT_EQ(stored(w), (Paths{typ_b, typ_c}));
     EXPECT_EQ(texts(w.List1[1]), (Paths{"my typ.typ", "Other.typ"}));
     EXPECT_EQ(g::cur_typ, "");
@@ -90,24 +90,24 @@ TEST_F(TypList, RemovingAnEntry) {
     EXPECT_EQ(w.List1[1]->currentRow(), -1) << "nothing stays selected";
 
     // Nothing selected and no current TYP listed.
-    w.mtypdelremov_Click();
+    w.stylepanel.mtypdelremov_Click();
     EXPECT_EQ(last_box(), "Please tick 'TYP'");
     EXPECT_EQ(stored(w), (Paths{typ_b, typ_c}));
 
     // Nothing selected: the current TYP's entry (exact match) goes.
     g::cur_typ = typ_c;
     answers->push("Yes");
-    w.mtypdelremov_Click();
+    w.stylepanel.mtypdelremov_Click();
     EXPECT_EQ(last_box(), "Remove  Other.typ from your list?");
     EXPECT_EQ(stored(w), (Paths{typ_b}));
 
     g::cur_typ = typ_b;
     answers->push("Yes");
-    w.mtypdelremov_Click();
+    w.stylepanel.mtypdelremov_Click();
     EXPECT_TRUE(stored(w).empty());
     EXPECT_EQ(w.List1[1]->count(), 0);
     EXPECT_EQ(w.Text4[1]->text(), "");
-    w.msg_notyp(g::cur_typ);
+    w.stylepanel.msg_notyp(g::cur_typ);
     EXPECT_EQ(last_box(), "Cannot find  TYP \r\n\r\nUntick 'TYP'");
 }
 
@@ -115,7 +115,7 @@ TEST_F(TypList, ListIsKeptInTheSettingsFile) {
     const std::string file = dir->file("settings.dat");
     {
         f1 w;
-        for (const std::string& p : {typ_a, typ_b, typ_c}) w.combo5ad(p);
+        for (const std::string& p : {typ_a, typ_b, typ_c}) w.stylepanel.combo5ad(p);
         w.savedata(file);
     }
     std::vector<std::string> lines = str::split_lines(testutil::read(file));

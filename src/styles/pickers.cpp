@@ -1,6 +1,8 @@
 // The style, TYP and priority pickers: one pop-up (Frame10) showing one of the
 // lists List1(0..2) under the picker's caption, a hover highlight, the pick and
 // the 400 ms timer that closes the pop-up once popup_open is cleared.
+#include "styles/stylepanel.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -11,6 +13,8 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "styles/lists.h"
+
+namespace styles {
 
 namespace {
 
@@ -26,49 +30,49 @@ void offset_in(const QWidget* w, const QWidget* ancestor, double& left, double& 
 
 }  // namespace
 
-void f1::picture4_MouseDown(int index) {
-    QLabel* button = picture4[index];
-    QLabel* text = Text4[index];
-    QListWidget* list = List1[index];
+void StylePanel::picture4_MouseDown(int index) {
+    QLabel* button = w.picture4[index];
+    QLabel* text = w.Text4[index];
+    QListWidget* list = w.List1[index];
     if (!button || !text || !list) return;
     button->setFrameShape(QFrame::Box);
-    if (popup_open > 0) {
-        if (popup_open == index + 1) {
-            Frame10->hide();
-            popup_open = 0;
+    if (w.popup_open > 0) {
+        if (w.popup_open == index + 1) {
+            w.Frame10->hide();
+            w.popup_open = 0;
             return;
         }
-        popup_open = 0;
+        w.popup_open = 0;
     }
-    for (auto& [k, l] : List1) l->hide();
+    for (auto& [k, l] : w.List1) l->hide();
 
     int row = -1;
     for (int i = 0; i < list->count() && row < 0; ++i)
         if (list->item(i)->text() == text->text()) row = i;
-    styles::select_row(list, row);
+    select_row(list, row);
 
     double left = 0, top = 0;
-    offset_in(text, Frame10->parentWidget(), left, top);
+    offset_in(text, w.Frame10->parentWidget(), left, top);
     top += platform::tw_height(text);
     platform::tw_set_width(list, platform::tw_left(button) + platform::tw_width(text));
     platform::tw_move(list, 0, 0);
-    platform::tw_set(Frame10, platform::tw_left(Frame10), platform::tw_top(Frame10), platform::tw_width(list),
+    platform::tw_set(w.Frame10, platform::tw_left(w.Frame10), platform::tw_top(w.Frame10), platform::tw_width(list),
                      platform::tw_height(list));
     list->show();
-    platform::tw_move(Frame10, left, top);
+    platform::tw_move(w.Frame10, left, top);
     // Twips rounded at another place may lose the list's last pixel.
-    Frame10->resize(list->size());
-    Frame10->raise();
-    Frame10->show();
-    popup_open = index + 1;
-    Timer1->start();
+    w.Frame10->resize(list->size());
+    w.Frame10->raise();
+    w.Frame10->show();
+    w.popup_open = index + 1;
+    w.Timer1->start();
 }
 
-void f1::picture4_MouseUp(int index) {
-    if (QLabel* button = picture4[index]) button->setFrameShape(QFrame::NoFrame);
+void StylePanel::picture4_MouseUp(int index) {
+    if (QLabel* button = w.picture4[index]) button->setFrameShape(QFrame::NoFrame);
 }
 
-int f1::ItemUnderMouse(QListWidget* list, double x, double y) {
+int StylePanel::ItemUnderMouse(QListWidget* list, double x, double y) {
     if (!list) return -1;
     // Twips to pixels as the design does it: whole twips, integer division.
     const long long px = platform::round_even(x) / 15;
@@ -79,27 +83,29 @@ int f1::ItemUnderMouse(QListWidget* list, double x, double y) {
     return at.isValid() ? at.row() : -1;
 }
 
-void f1::List1_MouseMove(int index, double x, double y) {
-    QListWidget* list = List1[index];
-    if (list) styles::select_row(list, ItemUnderMouse(list, x, y));
+void StylePanel::List1_MouseMove(int index, double x, double y) {
+    QListWidget* list = w.List1[index];
+    if (list) select_row(list, ItemUnderMouse(list, x, y));
 }
 
-void f1::List1_MouseUp(int index) {
-    QListWidget* list = List1[index];
+void StylePanel::List1_MouseUp(int index) {
+    QListWidget* list = w.List1[index];
     if (!list) return;
-    const int row = styles::selected_row(list);
+    const int row = selected_row(list);
     if (row < 0) return;
-    Text4[index]->setText(list->item(row)->text());
-    if (index == 0) tmstyl_updat->start();
+    w.Text4[index]->setText(list->item(row)->text());
+    if (index == 0) w.tmstyl_updat->start();
     if (index == 1)
-        if (QListWidgetItem* path = List5->item(row)) g::cur_typ = path->text().toStdString();
+        if (QListWidgetItem* path = w.List5->item(row)) g::cur_typ = path->text().toStdString();
     list->hide();
     Module1::normal_cursor();
-    Frame10->hide();
+    w.Frame10->hide();
 }
 
-void f1::Timer1_Timer() {
-    if (popup_open != 0) return;
-    Frame10->hide();
-    Timer1->stop();
+void StylePanel::Timer1_Timer() {
+    if (w.popup_open != 0) return;
+    w.Frame10->hide();
+    w.Timer1->stop();
 }
+
+}  // namespace styles

@@ -1,6 +1,8 @@
 // The tool strip: the style editor, the TYP editor on the current TYP, the
 // image-to-TYP tool, the TDB editor, the Style Doctor and the echo-tags program;
 // and the start of an outside program with its arguments.
+#include "styles/stylepanel.h"
+
 #include <QFileInfo>
 #include <QFrame>
 
@@ -15,6 +17,8 @@
 #include "styles/stylerules.h"
 #include "shared/upcoming.h"
 
+namespace styles {
+
 namespace {
 
 struct Tool {
@@ -24,8 +28,8 @@ struct Tool {
 
 }  // namespace
 
-int f1::start_tool(const std::string& verb, const std::string& program, const std::vector<std::string>& args,
-                   const std::string& dir, int show) {
+int StylePanel::start_tool(const std::string& verb, const std::string& program, const std::vector<std::string>& args,
+                               const std::string& dir, int show) {
     const std::string path = platform::resolve(program);
     // The shell would open a file that is no program as a document, with none
     // of our arguments: here nothing is associated with it.
@@ -36,7 +40,7 @@ int f1::start_tool(const std::string& verb, const std::string& program, const st
     return platform::shell_execute(verb, program, str::join(quoted, " "), dir, show);
 }
 
-void f1::Image3_MouseUp(int index) {
+void StylePanel::Image3_MouseUp(int index) {
     Tool tool{};
     std::vector<std::string> args;
     switch (index) {
@@ -45,7 +49,7 @@ void f1::Image3_MouseUp(int index) {
         case 6: tool = {"TDB Editor", &g::tdbeditor_exe}; break;
         case 1: {
             bool known = false;
-            g::typeditor_path = styles::repair_typeditor_path(g::typeditor_path, &known);
+            g::typeditor_path = repair_typeditor_path(g::typeditor_path, &known);
             if (!known) platform::msgbox("Please link to 'wdl[3/4/5/6].exe'");
             const std::string typ = get_typ();
             if (typ.empty() || Module1::dir_safe(typ, 0).empty())
@@ -60,7 +64,7 @@ void f1::Image3_MouseUp(int index) {
             upcoming::doctor().mdoctor_Click();
             return;
         case 9:
-            echotagload();
+            w.echotagload();
             return;
         default:
             return;
@@ -69,9 +73,11 @@ void f1::Image3_MouseUp(int index) {
     if (program.empty() || Module1::dir_safe(program, 0).empty() || str::contains(program, "*")) {
         platform::msgbox(Module1::msg(105) + tool.name + ".");
         g::settings_tab = 4;
-        msl_Click();
+        w.msl_Click();
         return;
     }
-    if (QFrame* box = Picture5[index]) box->setFrameShape(QFrame::NoFrame);
+    if (QFrame* box = w.Picture5[index]) box->setFrameShape(QFrame::NoFrame);
     if (start_tool("Open", program, args, "", 0) == platform::SE_ERR_NOASSOC) Module1::no_association_msg("exe");
 }
+
+}  // namespace styles

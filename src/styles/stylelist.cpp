@@ -1,4 +1,6 @@
 // The style list, the current style's file labels and the build's two style checks.
+#include "styles/stylepanel.h"
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,6 +17,8 @@
 #include "styles/lists.h"
 #include "styles/stylerules.h"
 
+namespace styles {
+
 namespace {
 
 std::string caption(QLabel* label) { return label ? label->text().toStdString() : std::string(); }
@@ -27,59 +31,59 @@ std::vector<std::string> names_of(const platform::FileListBox* box) {
 
 }  // namespace
 
-void f1::get_styles() {
-    Dir1->setPath(g::styles_dir);
-    Dir1->refresh();
+void StylePanel::get_styles() {
+    w.Dir1->setPath(g::styles_dir);
+    w.Dir1->refresh();
     Module1::do_events();
-    std::string kept = caption(Text4[0]);
-    List1[0]->clear();
-    for (int i = 0; i < Dir1->listCount(); ++i)
-        List1[0]->addItem(QString::fromStdString(Module1::path_part(Dir1->list(i), 0)));
-    if (Dir1->listCount() == 1 && kept == "select style") kept = "default";
-    Text4[0]->setText(QString::fromStdString(kept));
+    std::string kept = caption(w.Text4[0]);
+    w.List1[0]->clear();
+    for (int i = 0; i < w.Dir1->listCount(); ++i)
+        w.List1[0]->addItem(QString::fromStdString(Module1::path_part(w.Dir1->list(i), 0)));
+    if (w.Dir1->listCount() == 1 && kept == "select style") kept = "default";
+    w.Text4[0]->setText(QString::fromStdString(kept));
 }
 
-void f1::getstyle_names() {
+void StylePanel::getstyle_names() {
     Module1::busy_cursor();
-    QLabel* first = Label18[0];
+    QLabel* first = w.Label18[0];
     std::vector<int> made;
-    for (auto& [k, l] : Label18)
+    for (auto& [k, l] : w.Label18)
         if (k != 0) made.push_back(k);
     for (int k : made) {
         // Not deleted at once: the label may be the one whose event is running.
-        QLabel* l = Label18[k];
+        QLabel* l = w.Label18[k];
         l->hide();
         l->setParent(nullptr);
         l->deleteLater();
-        Label18.remove(k);
+        w.Label18.remove(k);
     }
     first->clear();
     g::style_file_count = 0;
 
-    const std::string style = caption(Text4[0]);
+    const std::string style = caption(w.Text4[0]);
     const std::string folder = g::styles_dir + "/" + style + "/";
     // A blank caption would name the styles folder itself, which is no style.
     if (str::trim(style).empty() || Module1::dir_safe(folder, 0).empty()) {
         Module1::normal_cursor();
         return;
     }
-    File1->setPattern("*.*");
-    File1->setPath(folder);
+    w.File1->setPattern("*.*");
+    w.File1->setPath(folder);
     platform::set_fore_color(first, RGB(21, 142, 209));
-    const std::vector<std::string> files = names_of(File1);
+    const std::vector<std::string> files = names_of(w.File1);
 
     std::string sub_name;
     std::vector<std::string> sub_files;
-    Dir2->setPath(folder);
-    Dir2->refresh();
-    if (Dir2->listCount() > 0) {
-        const std::string sub = Dir2->list(0);
+    w.Dir2->setPath(folder);
+    w.Dir2->refresh();
+    if (w.Dir2->listCount() > 0) {
+        const std::string sub = w.Dir2->list(0);
         const size_t slash = sub.rfind('/');
         sub_name = slash == std::string::npos ? std::string() : sub.substr(slash + 1);
-        File1->setPath(sub);
-        sub_files = names_of(File1);
+        w.File1->setPath(sub);
+        sub_files = names_of(w.File1);
     }
-    const std::vector<std::string> labels = styles::style_file_labels(files, sub_name, sub_files);
+    const std::vector<std::string> labels = style_file_labels(files, sub_name, sub_files);
     if (labels.empty()) {
         Module1::normal_cursor();
         return;
@@ -87,7 +91,7 @@ void f1::getstyle_names() {
 
     first->setText(QString::fromStdString(labels[0]));
     for (size_t i = 1; i < labels.size(); ++i) {
-        auto* l = new QLabel(QString::fromStdString(labels[i]), Picture3);
+        auto* l = new QLabel(QString::fromStdString(labels[i]), w.Picture3);
         l->setObjectName(QString("Label18(%1)").arg(i));
         l->setTextFormat(Qt::PlainText);
         l->setFont(first->font());
@@ -97,7 +101,7 @@ void f1::getstyle_names() {
         platform::set_fore_color(l, RGB(21, 142, 209));
         l->setGeometry(first->geometry());
         l->hide();
-        Label18.set(static_cast<int>(i), l);
+        w.Label18.set(static_cast<int>(i), l);
         watch_style_file(static_cast<int>(i));
         Module1::do_events();
     }
@@ -109,31 +113,31 @@ void f1::getstyle_names() {
 
     const platform::TwipsRect r = platform::tw_rect(first);
     for (int i = 1; i <= g::style_file_count; ++i) {
-        platform::tw_move(Label18[i], r.left, r.top + i * r.height * 1.4);
-        Label18[i]->show();
+        platform::tw_move(w.Label18[i], r.left, r.top + i * r.height * 1.4);
+        w.Label18[i]->show();
     }
     double h = static_cast<double>(platform::round_even(r.height * 1.4 * (g::style_file_count + 1)));
-    platform::tw_set_height(Picture3, h);
-    const double frame = platform::tw_height(Frame3);
+    platform::tw_set_height(w.Picture3, h);
+    const double frame = platform::tw_height(w.Frame3);
     if (frame > h) {
-        platform::tw_set_height(Picture3, frame);
+        platform::tw_set_height(w.Picture3, frame);
         h = frame;
     }
-    vs1->setMax(h - frame);
-    vs1->setLargeChange(static_cast<double>(platform::round_even(h / 10)));
-    vs1->setSmallChange(static_cast<double>(platform::round_even(h / 20)));
-    vs1->show();
+    w.vs1->setMax(h - frame);
+    w.vs1->setLargeChange(static_cast<double>(platform::round_even(h / 10)));
+    w.vs1->setSmallChange(static_cast<double>(platform::round_even(h / 20)));
+    w.vs1->show();
     Module1::normal_cursor();
 }
 
-void f1::Label18_Click(int index) {
-    QLabel* label = Label18[index];
+void StylePanel::Label18_Click(int index) {
+    QLabel* label = w.Label18[index];
     if (!label) return;
-    const std::string file = g::styles_dir + "/" + caption(Text4[0]) + "/" + caption(label);
+    const std::string file = g::styles_dir + "/" + caption(w.Text4[0]) + "/" + caption(label);
     if (g::styleeditor_path.empty() || Module1::dir_safe(g::styleeditor_path, 0).empty()) {
         platform::msgbox(Module1::msg(107));
         g::settings_tab = 4;
-        msl_Click();
+        w.msl_Click();
         return;
     }
     if (Module1::dir_safe(file, 0).empty()) {
@@ -143,15 +147,15 @@ void f1::Label18_Click(int index) {
     start_tool("", g::styleeditor_path, {platform::resolve(file)}, g::app_dir, 0);
 }
 
-void f1::Command19_Click() {
-    popup_open = 0;
+void StylePanel::Command19_Click() {
+    w.popup_open = 0;
     get_styles();
-    if (List1[0]->count() == 0) {
+    if (w.List1[0]->count() == 0) {
         platform::msgbox(Module1::msg(112) + g::crlf + g::crlf + "Place your individual style folder(s) in :" +
                          g::app_dir + "/styles" + g::crlf + g::crlf + "See manual");
         return;
     }
-    const std::string style = caption(Text4[0]);
+    const std::string style = caption(w.Text4[0]);
     if (style == "select style" || style.empty()) {
         platform::msgbox(Module1::msg(62));
         return;
@@ -159,36 +163,38 @@ void f1::Command19_Click() {
     platform::shell_execute("", g::styles_dir, "", g::app_dir, 1);
 }
 
-void f1::Command19_MouseMove() { Command19->setToolTip(QString::fromStdString(g::styles_dir_tip)); }
+void StylePanel::Command19_MouseMove() { w.Command19->setToolTip(QString::fromStdString(g::styles_dir_tip)); }
 
-void f1::tmstyl_updat_Timer() {
+void StylePanel::tmstyl_updat_Timer() {
     getstyle_names();
     Module1::normal_cursor();
-    tmstyl_updat->stop();
-    if (isVisible() && g::style_file_count == 0) platform::msgbox(Module1::msg(35) + " Style");
+    w.tmstyl_updat->stop();
+    if (w.isVisible() && g::style_file_count == 0) platform::msgbox(Module1::msg(35) + " Style");
 }
 
-bool f1::chkstyles() {
-    if (List1[0]->count() == 0) {
+bool StylePanel::chkstyles() {
+    if (w.List1[0]->count() == 0) {
         platform::msgbox(Module1::msg(162) + g::crlf + g::crlf + " Please paste (mkgmaps's default) style folder in " +
                          g::crlf + g::crlf + g::crlf + g::styles_dir + "/");
         return false;
     }
-    const int picked = styles::selected_row(List1[0]);
-    if (picked >= 0 && List1[0]->item(picked)->text() == "no styles") {
+    const int picked = selected_row(w.List1[0]);
+    if (picked >= 0 && w.List1[0]->item(picked)->text() == "no styles") {
         platform::msgbox(Module1::msg(62));
         return false;
     }
     return true;
 }
 
-bool f1::chkrouting() {
-    File1->setPath(g::styles_dir);
-    const std::string file = File1->path() + "/" + caption(Text4[0]) + "/lines";
+bool StylePanel::chkrouting() {
+    w.File1->setPath(g::styles_dir);
+    const std::string file = w.File1->path() + "/" + caption(w.Text4[0]) + "/lines";
     const std::string text = Module1::read_textfile(file, 0);
     if (text.empty()) {
         platform::msgbox(Module1::msg(89) + file);
         return false;
     }
-    return styles::allows_routing(text);
+    return allows_routing(text);
 }
+
+}  // namespace styles

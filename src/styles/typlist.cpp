@@ -1,5 +1,7 @@
 // The TYP list: full paths in the hidden List5, their file names in List1(1),
 // the current TYP in cur_typ and the TYP picker's caption.
+#include "styles/stylepanel.h"
+
 #include <QLabel>
 #include <QListWidget>
 
@@ -11,6 +13,8 @@
 #include "styles/lists.h"
 #include "styles/stylerules.h"
 
+namespace styles {
+
 namespace {
 
 std::vector<std::string> items_of(const QListWidget* list) {
@@ -21,22 +25,22 @@ std::vector<std::string> items_of(const QListWidget* list) {
 
 }  // namespace
 
-void f1::combo5ad(const std::string& path) {
+void StylePanel::combo5ad(const std::string& path) {
     if (str::trim(path).empty()) return;
-    if (styles::find_typ_path(items_of(List5), path) >= 0) return;
+    if (find_typ_path(items_of(w.List5), path) >= 0) return;
     const QString name = QString::fromStdString(Module1::path_part(path, 0));
-    List5->addItem(QString::fromStdString(path));
-    List1[1]->addItem(name);
+    w.List5->addItem(QString::fromStdString(path));
+    w.List1[1]->addItem(name);
     g::cur_typ = path;
-    Text4[1]->setText(name);
+    w.Text4[1]->setText(name);
 }
 
-std::string f1::get_typ() { return styles::typ_for_caption(items_of(List5), Text4[1]->text().toStdString()); }
+std::string StylePanel::get_typ() { return typ_for_caption(items_of(w.List5), w.Text4[1]->text().toStdString()); }
 
-void f1::mtypdelremov_Click() {
-    int pos = styles::selected_row(List1[1]);
+void StylePanel::mtypdelremov_Click() {
+    int pos = selected_row(w.List1[1]);
     if (pos < 0) {
-        const std::vector<std::string> paths = items_of(List5);
+        const std::vector<std::string> paths = items_of(w.List5);
         for (size_t i = 0; i < paths.size() && pos < 0; ++i)
             if (paths[i] == g::cur_typ) pos = static_cast<int>(i);
     }
@@ -44,20 +48,22 @@ void f1::mtypdelremov_Click() {
         platform::msgbox(Module1::msg(159));
         return;
     }
-    QListWidgetItem* shown = List1[1]->item(pos);
+    QListWidgetItem* shown = w.List1[1]->item(pos);
     const std::string name = shown ? shown->text().toStdString() : std::string();
     if (platform::msgbox(Module1::msg(160) + " " + name + " from your list?", platform::vbYesNoCancel) !=
         platform::vbYes)
         return;
     g::cur_typ.clear();
-    delete List5->takeItem(pos);
-    delete List1[1]->takeItem(pos);
+    delete w.List5->takeItem(pos);
+    delete w.List1[1]->takeItem(pos);
     // As after a removal on Windows, nothing stays selected.
-    styles::select_row(List5, -1);
-    styles::select_row(List1[1], -1);
-    Text4[1]->clear();
+    select_row(w.List5, -1);
+    select_row(w.List1[1], -1);
+    w.Text4[1]->clear();
 }
 
-void f1::msg_notyp(const std::string& typ) {
+void StylePanel::msg_notyp(const std::string& typ) {
     platform::msgbox(Module1::msg(89) + " TYP " + typ + g::crlf + g::crlf + "Untick 'TYP'");
 }
+
+}  // namespace styles

@@ -1,0 +1,63 @@
+#pragma once
+// The style panel of the main window: the style, TYP and priority pickers, the
+// current style's file labels with the build's style checks, and the tool strip
+// of outside editors and the Style Doctor. The controls stay the window's.
+#include <string>
+#include <vector>
+
+class f1;
+class QListWidget;
+class QWidget;
+
+namespace styles {
+
+class StylePanel {
+public:
+    explicit StylePanel(f1& w);
+    // Connects the panel's handlers to the window's controls; the window's
+    // constructor runs it.
+    void wire();
+
+    // Style list and the current style's file labels.
+    void get_styles();
+    void getstyle_names();
+    void Label18_Click(int index);
+    void Command19_Click();
+    void Command19_MouseMove();
+    void tmstyl_updat_Timer();
+    bool chkstyles();
+    bool chkrouting();
+    // Gives a style-file label (one named "Label18(i)", once) the window's hover outline.
+    void watch_style_label(QWidget* label);
+
+    // TYP list: List5 holds the full paths, List1(1) their file names.
+    void combo5ad(const std::string& path);
+    std::string get_typ();
+    void mtypdelremov_Click();
+    void msg_notyp(const std::string& typ);
+
+    // Pickers: the shared pop-up Frame10 with the lists List1(0..2).
+    void picture4_MouseDown(int index);
+    void picture4_MouseUp(int index);
+    // X and Y in twips, relative to the list's client area.
+    void List1_MouseMove(int index, double x, double y);
+    void List1_MouseUp(int index);
+    int ItemUnderMouse(QListWidget* list, double x, double y);
+    void Timer1_Timer();
+
+    // The tool strip of outside editors and the Style Doctor.
+    void Image3_MouseUp(int index);
+    // Starts an outside program with its arguments (each one argument, blanks
+    // and all) through the shell; a file that is no program gives 31 (nothing
+    // is associated with it) and is not handed on.
+    int start_tool(const std::string& verb, const std::string& program, const std::vector<std::string>& args,
+                   const std::string& dir, int show);
+
+private:
+    // Makes a click on style-file label `index` open its file.
+    void watch_style_file(int index);
+
+    f1& w;
+};
+
+}  // namespace styles
