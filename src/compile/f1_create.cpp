@@ -112,7 +112,7 @@ void f1::p44_MouseDown(int index, int) {
             break;
         }
         case 1: start_split(); break;
-        case 2: start_upload(); break;
+        case 2: installed.start_upload(); break;
         case 3: start_findgmapsup(); break;
         case 4:
             if (!g::output_dir.empty() && platform::is_dir(g::output_dir)) {
@@ -136,7 +136,7 @@ void f1::start_map() {
         return;
     }
     if (g::mkgmap_opt_idx >= 0 && g::mkgmap_opt_idx <= 7) g::mkgmap_extra = g::mkgmap_opt_sets[g::mkgmap_opt_idx];
-    map_exists_flag = false;
+    installed.map_exists_flag = false;
     Label21->hide();
     Frame9->hide();
     upcoming::contours().chk13();
@@ -273,7 +273,7 @@ void f1::start_map() {
         return;
     }
     if (conflict_check_due) {
-        if (killtemp() == -1) return;
+        if (installed.killtemp() == -1) return;
         conflict_check_due = false;
     }
     Module1::busy_cursor();
@@ -290,8 +290,8 @@ void f1::start_map() {
             g::build_fid = str::trim(text_of(Text3));
         }
         if (str::contains(str::lower(g::reg_families), "," + str::lower(g::map_title) + ",") &&
-            chkmap_exists(g::map_title) == -1) {
-            map_exists_flag = true;
+            installed.chkmap_exists(g::map_title) == -1) {
+            installed.map_exists_flag = true;
             g::remove_name = g::map_title;
             Module1::normal_cursor();
             upcoming::map_removal().Image1_MouseDown(1, 1);
@@ -515,7 +515,7 @@ void f1::stripp() {
     }
     Frame5->show();
     Shape2->hide();
-    if (ticked(upmaps) && g::reg_fids.empty() && !g::testing_mode) get_regvals("");
+    if (ticked(upmaps) && g::reg_fids.empty() && !g::testing_mode) installed.get_regvals("");
     const int fid = build::draw_family_id(rng(), g::reg_fids, g::used_mapfids, g::fid_base_on == 1, g::new_fid_from);
     if (fid == 0)
         platform::msgbox("No free family ID was found: every family ID of the range is registered or on the device.");

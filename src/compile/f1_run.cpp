@@ -162,7 +162,7 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
                 if (platform::msgbox(ask, platform::vbYesNoCancel) != platform::vbYes) {
                     setbarzero();
                     mapname = "cancelxyz";
-                    family_id_bytes.clear();
+                    installed.family_id_bytes.clear();
                     Module1::normal_cursor();
                     return;
                 }
@@ -267,7 +267,7 @@ void f1::close_dos(bool evaluate) {
             p4(3, failed);
     } else {
         if (str::contains(g::result_file, "/.")) return;
-        create_mapsourcefiles(false);
+        installed.create_mapsourcefiles(false);
         if (g::mapsrc_pending) return;
         const std::string name = Module1::path_part(g::result_file, 1);
         g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";

@@ -6,6 +6,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 
+#include <QString>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -24,6 +25,10 @@ int querymapsource(const std::string& error_text, const std::function<bool(bool)
     }
     return platform::msgbox(error_text + ". Please close Basecamp/Mapinstall/Mapsource." + g::crlf + g::crlf + "Try again?",
                             platform::vbYesNo);
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
 void regi(std::string& path) {

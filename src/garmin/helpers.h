@@ -16,6 +16,9 @@ std::string adminmsg(const std::string& detail);
 // (6 Yes, 7 No) to "Try again?". `error_text` is the failure being handled.
 int querymapsource(const std::string& error_text, const std::function<bool(bool ask)>& close_garmin_apps);
 
+// Family names compare as registry keys do: without regard to case.
+bool same_name(const std::string& a, const std::string& b);
+
 // Rewrites `path` with single "/" separators and creates every missing level.
 void regi(std::string& path);
 

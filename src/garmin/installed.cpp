@@ -7,6 +7,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 
+#include <QString>
 #include <algorithm>
 
 namespace garmin {
@@ -248,6 +249,20 @@ std::optional<InstalledList> read_installed(const std::string& folder, std::stri
     if (store_error) *store_error = error;
     if (!error.empty()) return std::nullopt;
     return define_list(dump, folder);
+}
+
+SearchHit search_lines(const std::vector<std::string>& lines, const std::string& wanted, int16_t start) {
+    const QString text = QString::fromStdString(wanted).toLower();
+    int16_t row = start;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (row <= 0) row = 1;
+        for (size_t r = static_cast<size_t>(row); r < lines.size(); ++r)
+            if (QString::fromStdString(lines[r]).toLower().contains(text))
+                return {static_cast<int>(r), static_cast<int16_t>(std::min<size_t>(r + 1, 32767))};
+        if (row <= 1) break;
+        row = 1;
+    }
+    return {-1, row};
 }
 
 CurrentMark mark_current(const InstalledList& list, const std::string& family_id, const std::string& prefix) {

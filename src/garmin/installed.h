@@ -6,6 +6,7 @@
 #include "garmin/regdump.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,15 @@ InstalledList define_list(const RegistryDump& dump, const std::string& folder);
 // Reads the registry store and rebuilds the list (the reading part of f1.get_regvals);
 // nullopt, with the reason, when the store cannot be read: the lists then stay as they were.
 std::optional<InstalledList> read_installed(const std::string& folder, std::string* store_error = nullptr);
+
+// The panel's search through the visible lines for a text, without regard to
+// case. It starts at line `start` (0 counts as 1: the header is never searched)
+// and, when nothing matches below, once more from line 1.
+struct SearchHit {
+    int line = -1;     // the matching line, -1 when none
+    int16_t next = 1;  // where the next search starts
+};
+SearchHit search_lines(const std::vector<std::string>& lines, const std::string& wanted, int16_t start);
 
 // The mark of the product a Garmin program opened last.
 struct CurrentMark {

@@ -44,6 +44,24 @@ bool permission_refused(const std::error_code& ec) {
 
 }  // namespace
 
+RemovalPick pick_removal(const std::vector<Row>& rows, const std::vector<bool>& selected, const std::string& family) {
+    const auto cell = [&rows](size_t k, size_t column) { return k < rows.size() ? rows[k][column] : std::string(); };
+    RemovalPick pick;
+    for (size_t k = 0; k < selected.size(); ++k) {
+        if (!selected[k] && !same_name(cell(k, 1), family)) continue;
+        pick.row = static_cast<int>(k);
+        break;
+    }
+    if (pick.row < 0 || str::contains(family, "\\")) {
+        pick.row = -1;
+        pick.refusal = Module1::msg(89) + " " + family;
+    } else {
+        const size_t k = static_cast<size_t>(pick.row);
+        if (cell(k, 0) == "Installed" || (family == "---" && cell(k, 1) != "???")) pick.refusal = Module1::msg(114);
+    }
+    return pick;
+}
+
 std::string family_key(const std::string& family) { return "SOFTWARE\\Garmin\\mapsource\\families\\" + family; }
 
 void reg_delete_subkeys(const std::string& root, const std::string& key) {

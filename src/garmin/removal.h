@@ -1,11 +1,24 @@
 #pragma once
 // Removing an installed map product: its family key tree in Garmin's registry,
 // the files of its product folder and the folder itself.
+#include "garmin/installed.h"
+
 #include <functional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace garmin {
+
+// The row Remove works on: the first whose visible line is selected
+// (`selected[k]` for rows[k]) or whose product is `family`. `refusal` is the box
+// that stops the removal: no such row (or a "\" in the name, which would make
+// the key name a path to another key; `row` is then -1), or a protected product.
+struct RemovalPick {
+    int row = -1;
+    std::string refusal;
+};
+RemovalPick pick_removal(const std::vector<Row>& rows, const std::vector<bool>& selected, const std::string& family);
 
 // The registry key of an installed family below HKEY_LOCAL_MACHINE (32-bit view).
 std::string family_key(const std::string& family);

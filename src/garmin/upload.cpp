@@ -9,18 +9,12 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 
-#include <QString>
 #include <filesystem>
 #include <system_error>
 
 namespace garmin {
 
 namespace {
-
-// Family names compare as registry keys do: without regard to case.
-bool same_name(const std::string& a, const std::string& b) {
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
 
 // Whether an ID list ("," item "," ...) holds the item.
 bool listed(const std::string& list, const std::string& item, bool ignore_case) {

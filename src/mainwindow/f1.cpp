@@ -20,7 +20,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     wire_filemenu();
     wire_tiles();
     wire_build();
-    wire_garmin();
+    installed.wire();
     stylepanel.wire();
     wire_startup();
     wire_settings();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "garmin/installedmaps.h"
 #include "platform/vbcontrols.h"
 #include "styles/stylepanel.h"
 
@@ -28,9 +29,6 @@ class ActionButton;
 class DOSOutputs;
 namespace platform {
 class Shape;
-}
-namespace garmin {
-struct RegistryDump;
 }
 namespace tiles {
 struct View;
@@ -464,46 +462,7 @@ public:
     double gmapsupp_wait = 1;     // seconds after opening the gmapsupp folder; tests set 0
 
     // ---- Garmin installation ---------------------------------------------------------
-    // The family ID bytes of the product made last ("LL,HH"); not empty while a
-    // product is ready to register. (Also called tdb_fid.)
-    std::string family_id_bytes;
-    std::string getruntext(const std::string& root, const std::string& path, int depth);
-    std::string go_mapsource(const std::string& root, const std::string& path, const std::string& value_name);
-    std::string GetSID();
-    std::string adminmsg(const std::string& detail);
-    void nolastone();
-    void regi(std::string& path);
-    int querymapsource(const std::string& error_text);
-
-    // Installed-maps list, product and registration.
-    // Fills Li(0..4), List2, reg_fids and reg_families from the dump; true when a
-    // registered family's location lies within `folder`.
-    bool DefineList(const garmin::RegistryDump& dump, const std::string& folder);
-    void get_regvals(const std::string& folder);
-    void create_mapsourcefiles(bool index_flag);
-    void start_upload();
-    int killtemp();
-    int chkmap_exists(const std::string& name);
-    // Seconds of the fixed waits of the registration and the removal; tests set them to 0.
-    struct GarminWaits {
-        double regedit = 3;        // for regedit's import before the import file goes
-        double locked_file = 8;    // after asking to close a Garmin program holding a file
-        double folder_check = 1;   // before looking whether a product folder is empty
-    };
-    GarminWaits garmin_waits;
-
-    // Installed-maps panel.
-    void List2_MouseDown();
-    void Command21_Click();
-    void Command2_Click(int index);  // 0 Remove, 1 Archive
-    void Command25_Click(int index);  // 2 Open Folder
-    // The list row where the next search starts (the panel's code also calls it
-    // search_next_row, the build's maps_search_pos).
-    int16_t search_row = 0;
-    // Create Map found its map title installed and started the removal (the
-    // build's code calls it remove_from_build).
-    bool map_exists_flag = false;
-    void wire_garmin();
+    garmin::InstalledMaps installed{*this};
 
 
     // ---- styles and TYP ----------------------------------------------------------------

@@ -281,7 +281,7 @@ void f1::get_splitmap() {
             platform::tw_set(label, r.left, r.top, r.width, r.height);
         label->show();
     }
-    search_row = 0;
+    installed.search_row = 0;
     g::split_valid = false;
     if (Module1::val(g::max_nodes) > 1000000 && span_lon > 15)
         platform::msgbox("Maxnodes (" + g::max_nodes + ") may need to be lowered to 800,000");

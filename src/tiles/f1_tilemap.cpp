@@ -102,7 +102,7 @@ void f1::read_tile_files(int mode) {
     }
     list = str::replace_all(list, "//", "/");
     if (!platform::is_file(list)) {
-        if (search_row == 1) platform::msgbox(Module1::msg(4));
+        if (installed.search_row == 1) platform::msgbox(Module1::msg(4));
         g::tiles_unsaved = false;
         return;
     }
@@ -125,7 +125,7 @@ void f1::read_tile_files(int mode) {
     g::tile_count = t;
     place_tiles(mode, corner_count);
     Label21->raise();
-    search_row = 0;
+    installed.search_row = 0;
     g::split_valid = false;
 }
 
@@ -139,7 +139,7 @@ void f1::plot(int mode) {
         }
         place_tiles(0, std::min(2 * g::tile_count, corner_count));
         Label21->raise();
-        search_row = 0;
+        installed.search_row = 0;
         g::split_valid = false;
         return;
     }

@@ -84,7 +84,7 @@ struct CreateMap : ::testing::Test {
         platform::set_check_value(w->upmaps, 0);
         platform::set_check_value(w->Check8, 0);
         w->gmapsupp_wait = 0;
-        w->garmin_waits = {0, 0, 0};
+        w->installed.garmin_waits = {0, 0, 0};
         w->conflict_check_due = true;
         platform::shell::opener = [this](const std::string& t) {
             opened.push_back(t);
@@ -233,7 +233,7 @@ TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
         press(2);
         EXPECT_EQ(answers->all_texts().find(Module1::msg(232)), std::string::npos) << answers->all_texts();
     }
-    w->get_regvals("");
+    w->installed.get_regvals("");
     EXPECT_NE(g::reg_families.find(",Grid Map,"), std::string::npos) << g::reg_families;
     EXPECT_NE(g::reg_fids.find(",4711,"), std::string::npos) << g::reg_fids;
 }

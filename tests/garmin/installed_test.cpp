@@ -177,4 +177,37 @@ TEST_F(Installed, InstallCheckAndLaunchQuestion) {
     EXPECT_EQ(garmin::launch_question(true, "Grid Map", 3), "Map installed successfully\r\n\r\n Launch HomePort?");
 }
 
+TEST_F(Installed, SearchStartsBelowTheLastHitAndWrapsOnce) {
+    const std::vector<std::string> lines = {garmin::kListHeader, "Alpha topo", "Beta", "Delta", "Gamma TOPO",
+                                            "\xC3\x96lberg"};
+    const struct {
+        const char* wanted;
+        int16_t start;
+        int line;
+        int16_t next;
+    } cases[] = {
+        {"topo", 0, 1, 2},
+        {"topo", 1, 1, 2},
+        {"topo", 2, 4, 5},
+        {"ToPo", 5, 1, 2},      // nothing below: once more from the top
+        {"beta", 9, 2, 3},      // a start past the end wraps too
+        {"nowhere", 0, -1, 1},
+        {"nowhere", 4, -1, 1},
+        {"product", 0, -1, 1},  // the header is never searched
+        {"\xC3\xB6lb", 0, 5, 6},
+    };
+    for (const auto& c : cases) {
+        const garmin::SearchHit hit = garmin::search_lines(lines, c.wanted, c.start);
+        EXPECT_EQ(hit.line, c.line) << c.wanted << " from " << c.start;
+        EXPECT_EQ(hit.next, c.next) << c.wanted << " from " << c.start;
+    }
+
+    // The next start stays within its 16 bits on a very long list.
+    std::vector<std::string> many(40000, "row");
+    many.back() = "last";
+    const garmin::SearchHit far = garmin::search_lines(many, "last", 32767);
+    EXPECT_EQ(far.line, 39999);
+    EXPECT_EQ(far.next, 32767);
+}
+
 }  // namespace

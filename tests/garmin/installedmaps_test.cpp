@@ -59,7 +59,7 @@ protected:
                                &g::sel_family, &g::overview_name, &g::build_fid, &g::map_title, &g::cur_mapname,
                                &g::mkgmap_extra, &g::language_file, &g::language_text})
             s->clear();
-        w.garmin_waits = {0, 0, 0};
+        w.installed.garmin_waits = {0, 0, 0};
         w.Text12->setText("Grid Map");
         platform::set_check_value(w.upmaps, 1);
         upcoming::set<upcoming::PanelCommands>(std::make_unique<Launcher>(launched));
@@ -85,18 +85,18 @@ protected:
 
     // The build's end makes the product; "Add to" registers it and the launch question gets `answer`.
     void build_and_register(const std::string& answer) {
-        w.create_mapsourcefiles(false);
-        ASSERT_FALSE(w.family_id_bytes.empty()) << answers->all_texts();
+        w.installed.create_mapsourcefiles(false);
+        ASSERT_FALSE(w.installed.family_id_bytes.empty()) << answers->all_texts();
         answers->push(answer);
-        w.start_upload();
+        w.installed.start_upload();
     }
 };
 
 TEST_F(Window, BuiltMapIsRegisteredAndListedWithItsFamilyIdAndLocation) {
-    w.create_mapsourcefiles(false);
+    w.installed.create_mapsourcefiles(false);
     EXPECT_EQ(answers->all_texts(), "");
     EXPECT_EQ(g::overview_name, "Grid Map");
-    EXPECT_EQ(w.family_id_bytes, "B4,18");
+    EXPECT_EQ(w.installed.family_id_bytes, "B4,18");
     EXPECT_EQ(g::install_dir, target + "/Grid_Map");
     EXPECT_FALSE(g::mapsrc_pending);
     EXPECT_EQ(g::remove_name, "Grid Map");
@@ -109,11 +109,11 @@ TEST_F(Window, BuiltMapIsRegisteredAndListedWithItsFamilyIdAndLocation) {
     EXPECT_TRUE(testutil::exists(g::install_dir + "/Grid_Map.img"));
 
     answers->push("Yes");
-    w.start_upload();
+    w.installed.start_upload();
     EXPECT_EQ(answers->all_texts(), "'Grid Map' installed successfully\r\n\r\n Launch Basecamp?");
     EXPECT_EQ(launched, (std::vector<std::pair<int, int>>{{0, 1}}));
     EXPECT_FALSE(testutil::exists(g::install_dir + "/0.reg"));
-    EXPECT_TRUE(w.family_id_bytes.empty()) << "the next click starts with the recovery";
+    EXPECT_TRUE(w.installed.family_id_bytes.empty()) << "the next click starts with the recovery";
     EXPECT_TRUE(w.p44[2]->isEnabled());
     EXPECT_EQ(w.p44[2]->backColor(), button_face());
 
@@ -127,7 +127,7 @@ TEST_F(Window, BuiltMapIsRegisteredAndListedWithItsFamilyIdAndLocation) {
     EXPECT_EQ(g::reg_families, ",Grid Map,");
 
     // A plain refresh marks the product BaseCamp opens.
-    w.get_regvals("");
+    w.installed.get_regvals("");
     EXPECT_EQ(w.mru->text().toStdString(), "* Basecamp Current : Grid Series");
     EXPECT_TRUE(str::starts_with(lines(w.List2)[1], "*Grid Map"));
 }
@@ -161,7 +161,7 @@ TEST_F(Window, RecoveryMakesTheProductFromTheOutputFolderAndRegistersIt) {
     answers->push("OK");   // "Found possible map:"
     answers->push("No");   // launch question
     w.Text12->clear();
-    w.start_upload();
+    w.installed.start_upload();
     EXPECT_EQ(w.Text12->text(), "Grid Map");
     EXPECT_EQ(g::cur_mapname, "Grid Map");
     ASSERT_EQ(answers->log.size(), 3u) << answers->all_texts();
@@ -176,7 +176,7 @@ TEST_F(Window, RecoveryMakesTheProductFromTheOutputFolderAndRegistersIt) {
 
     // Now installed with its folder: the recovery refuses it.
     answers->push("Yes");
-    w.start_upload();
+    w.installed.start_upload();
     EXPECT_EQ(answers->log.back().text, "Already contains this map.");
 }
 
@@ -204,22 +204,22 @@ TEST_F(Window, ProductMakerExitsLeaveTheStateForTheRecovery) {
     // An output folder without files.
     fs::remove_all(out);
     fs::create_directories(out);
-    w.create_mapsourcefiles(false);
+    w.installed.create_mapsourcefiles(false);
     EXPECT_EQ(answers->all_texts(), "Cannot find essential files.");
     EXPECT_EQ(platform::check_value(w.Check7), 1);
     EXPECT_TRUE(g::mapsrc_pending);
-    EXPECT_TRUE(w.family_id_bytes.empty());
+    EXPECT_TRUE(w.installed.family_id_bytes.empty());
 
     // A zero-length file the user does not accept.
     testutil::write(out + "/a.img", "");
     testutil::write(out + "/b.tdb", "x");
     w.tm3->start();
     answers->push("No");
-    w.create_mapsourcefiles(false);
+    w.installed.create_mapsourcefiles(false);
     EXPECT_TRUE(g::small_mp_flag);
     EXPECT_FALSE(w.tm3->isActive());
     EXPECT_EQ(platform::tw_width(w.Shape5[1]), 15);
-    EXPECT_TRUE(w.family_id_bytes.empty());
+    EXPECT_TRUE(w.installed.family_id_bytes.empty());
     EXPECT_TRUE(g::mapsrc_pending);
 
     // Testing mode makes nothing and registers nothing.
@@ -232,8 +232,8 @@ TEST_F(Window, ProductMakerExitsLeaveTheStateForTheRecovery) {
     };
     upcoming::set<upcoming::Contours>(std::make_unique<Views>(view));
     testutil::Answers a;
-    w.create_mapsourcefiles(false);
-    w.start_upload();
+    w.installed.create_mapsourcefiles(false);
+    w.installed.start_upload();
     EXPECT_EQ(a.a->all_texts(), "Testing only");
     EXPECT_EQ(view, 0);
 }
@@ -245,7 +245,7 @@ TEST_F(Window, KilltempFindsARegisteredFamilyOnTheFirstCreateMap) {
 
     // Without "Upload to Basecamp" nothing is read or reported.
     platform::set_check_value(w.upmaps, 0);
-    EXPECT_EQ(w.killtemp(), 0);
+    EXPECT_EQ(w.installed.killtemp(), 0);
     EXPECT_EQ(w.Li[0]->count(), 0);
     platform::set_check_value(w.upmaps, 1);
 
@@ -253,30 +253,30 @@ TEST_F(Window, KilltempFindsARegisteredFamilyOnTheFirstCreateMap) {
     // Family ID box is what counts.
     g::map_title = "Other Map";
     w.Text3->setText(" 6324 ");
-    EXPECT_EQ(w.killtemp(), -1);
+    EXPECT_EQ(w.installed.killtemp(), -1);
     EXPECT_EQ(answers->log.back().text, "FID 6324 exists in Basecamp. ");
     EXPECT_EQ(g::build_fid, "6324");
     EXPECT_EQ(w.Li[0]->count(), 1) << "the registry was read again";
 
     w.Text3->setText("6400");
-    EXPECT_EQ(w.killtemp(), 0);
+    EXPECT_EQ(w.installed.killtemp(), 0);
     EXPECT_EQ(g::build_fid, "6400");
 
     g::remove_name.clear();
     g::map_title = "GRID map";
-    EXPECT_EQ(w.killtemp(), -1);
+    EXPECT_EQ(w.installed.killtemp(), -1);
     EXPECT_TRUE(str::starts_with(answers->log.back().text, "Mapname 'GRID map exists in registry."));
     EXPECT_EQ(g::remove_name, "GRID map");
 
     g::testing_mode = true;
-    EXPECT_EQ(w.killtemp(), 0);
+    EXPECT_EQ(w.installed.killtemp(), 0);
     g::testing_mode = false;
 
-    EXPECT_EQ(w.chkmap_exists("grid MAP"), -1);
-    EXPECT_EQ(w.chkmap_exists("Grid"), 0);
+    EXPECT_EQ(w.installed.chkmap_exists("grid MAP"), -1);
+    EXPECT_EQ(w.installed.chkmap_exists("Grid"), 0);
     fs::remove_all(g::install_dir);
-    w.get_regvals("");
-    EXPECT_EQ(w.chkmap_exists("Grid Map"), 1);
+    w.installed.get_regvals("");
+    EXPECT_EQ(w.installed.chkmap_exists("Grid Map"), 1);
 }
 
 TEST_F(Window, RemoveDeletesTheFamilyKeyAndTheProductFolder) {
@@ -305,7 +305,7 @@ TEST_F(Window, RemoveDeletesTheFamilyKeyAndTheProductFolder) {
     w.List2->setCurrentRow(1);
     g::sel_family = "Grid Map";
     g::remove_name = "Grid Map";
-    w.map_exists_flag = true;
+    w.installed.map_exists_flag = true;
     int refusals = 1;
     garmin::delete_file = [&](const std::string& path) {
         if (refusals-- > 0) return std::make_error_code(std::errc::permission_denied);
@@ -314,13 +314,13 @@ TEST_F(Window, RemoveDeletesTheFamilyKeyAndTheProductFolder) {
         return ec;
     };
     answers->push("Yes");
-    w.Command2_Click(0);
+    w.installed.Command2_Click(0);
     const std::string all = answers->all_texts();
     EXPECT_TRUE(str::contains(all, "Mapname exists:\r\n\r\nDo you wish to remove this file:' 'Grid Map' ?")) << all;
     EXPECT_TRUE(str::contains(all, "Closing Basecamp/Mapinstall/Mapsource. Please wait")) << all;
     EXPECT_EQ(answers->log.back().text, "All files were removed.\r\n\r\nClick Create Map");
     EXPECT_FALSE(fs::exists(folder));
-    EXPECT_FALSE(w.map_exists_flag);
+    EXPECT_FALSE(w.installed.map_exists_flag);
     EXPECT_TRUE(g::remove_name.empty());
     EXPECT_EQ(w.List2->count(), 1);
     EXPECT_EQ(g::reg_fids, ",");
@@ -342,21 +342,21 @@ TEST_F(Window, RemoveRefusesBaseCampProductsAndLeavesOtherFoldersAlone) {
     import("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\Loose]\r\n"
            "\"ID\"=hex:08,00\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\Loose\\1]\r\n"
            "\"TDB\"=\"" + loose + "/gone.tdb\"\r\n");
-    w.get_regvals("");
+    w.installed.get_regvals("");
     ASSERT_EQ(w.List2->count(), 3) << answers->all_texts();
 
     w.List2->setCurrentRow(1);
-    w.List2_MouseDown();
+    w.installed.List2_MouseDown();
     EXPECT_EQ(g::sel_family, "Topo Land") << "an Installed row is picked by its product";
-    w.Command2_Click(0);
+    w.installed.Command2_Click(0);
     EXPECT_EQ(answers->log.back().text, "Cannot delete protected TOPO");
     EXPECT_TRUE(fs::exists(gmap));
 
     w.List2->setCurrentRow(2);
-    w.List2_MouseDown();
+    w.installed.List2_MouseDown();
     EXPECT_EQ(g::sel_family, "Loose");
     answers->push("Yes");
-    w.Command2_Click(0);
+    w.installed.Command2_Click(0);
     EXPECT_EQ(w.List2->count(), 2);
     EXPECT_TRUE(fs::exists(loose + "/keep.txt"));
     EXPECT_EQ(w.List2->currentRow(), 1);
@@ -368,7 +368,7 @@ TEST_F(Window, SearchStepsThroughMatchingRowsAndWraps) {
     for (const char* f : {"Alpha topo", "Beta", "Gamma TOPO", "Delta"})
         reg += std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\") + f + "]\r\n\"ID\"=hex:0c,00\r\n";
     import(reg);
-    w.get_regvals("");
+    w.installed.get_regvals("");
     ASSERT_EQ(w.List2->count(), 5);  // Alpha topo, Beta, Delta, Gamma TOPO
 
     w.Command21->click();  // empty box: nothing
@@ -382,16 +382,16 @@ TEST_F(Window, SearchStepsThroughMatchingRowsAndWraps) {
     }
     EXPECT_EQ(picked, (std::vector<std::string>{"Alpha topo", "Gamma TOPO", "Alpha topo"}));
     EXPECT_EQ(w.Label16->text(), "Alpha topo");
-    EXPECT_EQ(w.search_row, 2);
+    EXPECT_EQ(w.installed.search_row, 2);
 
     w.Text14->setText("nowhere");
     w.Command21->click();
     EXPECT_EQ(answers->all_texts(), "nowhere\r\n\r\nNot found");
-    EXPECT_EQ(w.search_row, 1);
+    EXPECT_EQ(w.installed.search_row, 1);
 
     // Clicking the header changes nothing.
     w.List2->setCurrentRow(0);
-    w.List2_MouseDown();
+    w.installed.List2_MouseDown();
     EXPECT_EQ(g::sel_family, "Alpha topo");
 
     // "Archive" wants a selected row and then only moves the list.

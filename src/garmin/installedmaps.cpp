@@ -1,0 +1,445 @@
+// The main window's Garmin installation: the installed-maps list and panel, the
+// map product of an install build, its registration and the removal.
+#include "garmin/installedmaps.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <optional>
+
+#include "garmin/helpers.h"
+#include "garmin/product.h"
+#include "garmin/regdump.h"
+#include "garmin/removal.h"
+#include "garmin/upload.h"
+#include "mainwindow/actionbutton.h"
+#include "mainwindow/f1.h"
+#include "mainwindow/small_windows.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/sysinfo.h"
+#include "platform/vbcontrols.h"
+#include "platform/widgets.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "platform/strutil.h"
+#include "shared/upcoming.h"
+
+namespace garmin {
+
+namespace {
+
+std::string item_text(const QListWidget* list, int row) {
+    const QListWidgetItem* item = list && row >= 0 ? list->item(row) : nullptr;
+    return item ? item->text().toStdString() : std::string();
+}
+
+std::string box_text(const QLineEdit* box) { return box ? box->text().toStdString() : std::string(); }
+
+// Waits while the window goes on handling its events.
+void wait_with_events(double seconds) {
+    g::op_start_time = platform::seconds();
+    while (platform::seconds() - g::op_start_time < seconds) {
+        Module1::do_events();
+        QThread::msleep(10);
+    }
+}
+
+// The main window's Yes/No box: 6 Yes, 7 No (closing it is No).
+int ask_msgbx(const std::string& question) {
+    msgbx* box = msgbx_window();
+    box->Label1->setText(QString::fromStdString(question));
+    box->show_modal();
+    return g::msgbx_answer;
+}
+
+}  // namespace
+
+InstalledMaps::InstalledMaps(f1& w) : w(w) {}
+
+std::vector<Row> InstalledMaps::installed_rows() const {
+    std::vector<Row> rows;
+    const int count = w.Li[0] ? w.Li[0]->count() : 0;
+    for (int i = 0; i < count; ++i) {
+        Row row;
+        for (int c = 0; c < 5; ++c) row[static_cast<size_t>(c)] = item_text(w.Li[c], i);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void InstalledMaps::show_installed(const InstalledList& list) {
+    for (int c = 0; c < 5; ++c) {
+        QListWidget* column = w.Li[c];
+        if (!column) continue;
+        column->clear();
+        for (const Row& row : list.rows) column->addItem(QString::fromStdString(row[static_cast<size_t>(c)]));
+    }
+    if (w.List2) {
+        Module1::set_list_tabs(w.List2, kListTabs);
+        w.List2->clear();
+        for (const std::string& line : list.lines) w.List2->addItem(QString::fromStdString(line));
+    }
+    g::reg_fids = list.reg_fids;
+    g::reg_families = list.reg_families;
+}
+
+void InstalledMaps::plain_add_button() {
+    if (w.p44[2]) w.p44[2]->setBackColor(platform::from_qcolor(QApplication::palette().color(QPalette::Button)));
+}
+
+void InstalledMaps::enable_create_map(bool on) {
+    if (w.p44[0]) w.p44[0]->setEnabled(on);
+}
+
+// Row 5 (or the last row) becomes current, unselected, and Create Map is enabled.
+void InstalledMaps::reposition_list() {
+    if (w.List2 && w.List2->count() > 0) {
+        const int row = std::min(5, w.List2->count() - 1);
+        w.List2->setCurrentRow(row);
+        w.List2->scrollToItem(w.List2->item(row));
+        w.List2->clearSelection();
+    }
+    enable_create_map(true);
+}
+
+std::string InstalledMaps::getruntext(const std::string& root, const std::string& path, int depth) {
+    platform::registry::Tree tree;
+    if (!platform::registry::load(tree)) return {};
+    return garmin::key_dump_text(tree, root, path, depth);
+}
+
+std::string InstalledMaps::go_mapsource(const std::string& root, const std::string& path, const std::string& value_name) {
+    return garmin::go_mapsource(root, path, value_name);
+}
+
+std::string InstalledMaps::GetSID() { return platform::sysinfo::user_sid(); }
+
+std::string InstalledMaps::adminmsg(const std::string& detail) { return garmin::adminmsg(detail); }
+
+void InstalledMaps::nolastone() { g::remove_name.clear(); }
+
+void InstalledMaps::regi(std::string& path) { garmin::regi(path); }
+
+int InstalledMaps::querymapsource(const std::string& error_text) {
+    return garmin::querymapsource(error_text, Module1::close_garmin_apps);
+}
+
+// ---- installed-maps list -------------------------------------------------------
+
+bool InstalledMaps::DefineList(const RegistryDump& dump, const std::string& folder) {
+    InstalledList list = define_list(dump, folder);
+    show_installed(list);
+    return list.found;
+}
+
+void InstalledMaps::get_regvals(const std::string& folder) {
+    std::string store_error;
+    std::optional<InstalledList> list = read_installed(folder, &store_error);
+    // A store that cannot be read leaves the lists as they were.
+    if (list) show_installed(*list);
+
+    if (folder.empty()) {
+        if (!list) {
+            // Reading the current product meets the same store and reports it.
+            garmin::go_mapsource("HKEY_CURRENT_USER", mru_settings_key(g::upload_target), "MRUProduct");
+            return;
+        }
+        CurrentMark mark = current_product(*list, g::upload_target);
+        if (mark.line >= 0 && w.List2 && mark.line < w.List2->count()) {
+            if (w.mru) w.mru->setText(QString::fromStdString(mark.caption));
+            QListWidgetItem* item = w.List2->item(mark.line);
+            item->setText("*" + item->text());
+        }
+        return;
+    }
+
+    // The install check after a registration.
+    Module1::normal_cursor();
+    InstallCheck check = install_check(list && list->found, g::map_target_dir, g::overview_name);
+    if (!check.registered) {
+        w.p4(2, f1::failed);
+        platform::msgbox(check.failure_box);
+        if (check.open_settings) {
+            g::settings_tab = 2;
+            w.msl_Click();
+        }
+        if (!check.open_folder.empty()) {
+            platform::shell_execute("", check.open_folder, "", g::app_dir, 1);
+            Module1::do_events();
+            Module1::do_events();
+        }
+        return;
+    }
+    w.p4(2, f1::done);
+    const int answer = ask_msgbx(launch_question(g::script_mode, box_text(w.Text12), g::upload_target));
+    w.p4(2, f1::idle);
+    if (answer != platform::vbYes) return;
+    Module1::close_garmin_apps(true);
+    upcoming::panel_commands().Image2_MouseDown(std::max<int>(0, g::upload_target), 1);
+}
+
+// ---- map product and registration -------------------------------------------------
+
+void InstalledMaps::create_mapsourcefiles(bool index_flag) {
+    ProductRequest r;
+    r.output_dir = g::output_dir;
+    r.temp_dir = g::temp_dir;
+    r.map_target_dir = g::map_target_dir;
+    r.map_name = box_text(w.Text12);
+    r.index_flag = index_flag;
+    r.testing_mode = g::testing_mode;
+    r.script_mode = g::script_mode;
+    r.pause_dos_ticked = platform::check_value(w.Check7) == 1;
+    r.mkgmap_extra = !g::mkgmap_extra.empty();
+    r.is64 = g::is64 != 0;
+    r.notice = [this](const std::string& text) {
+        if (!w.Frame9) return;
+        if (text.empty()) {
+            w.Frame9->hide();
+            return;
+        }
+        if (w.Label23) w.Label23->setText(QString::fromStdString(text));
+        w.Frame9->show();
+        w.Frame9->raise();
+    };
+    r.cancelled = [] { return g::abort_flag; };
+    Product p = garmin::create_mapsourcefiles(r);
+    if (!p.changed) return;  // testing mode
+
+    plain_add_button();
+    g::output_dir = p.output_dir;
+    if (w.File3) {
+        w.File3->setPattern("*.*");
+        w.File3->setPath(g::output_dir);
+    }
+    g::overview_name = p.overview_name;
+    family_id_bytes = p.family_id_bytes;
+    g::mapsrc_pending = p.mapsrc_pending;
+    if (p.small_mp) g::small_mp_flag = true;
+    if (p.tick_pause_dos) platform::set_check_value(w.Check7, 1);
+    if (p.stop_build_monitor) {
+        w.setbarzero();
+        if (w.tm3) w.tm3->stop();
+    }
+    if (p.set_remove_name) g::remove_name = p.remove_name;
+    if (!p.install_dir.empty()) g::install_dir = p.install_dir;
+    if (p.made) {
+        g::reg_settings_text = p.reg_settings_text;
+        g::extra_typ_flag = 0;
+        g::extra_typ_file.clear();
+    }
+}
+
+void InstalledMaps::start_upload() {
+    for (;;) {
+        w.resizing = false;
+        if (g::testing_mode) {
+            platform::msgbox("Testing only");
+            if (w.Frame9) w.Frame9->hide();
+            upcoming::contours().cmd_Click(0);
+            return;
+        }
+        if (!family_id_bytes.empty()) break;
+
+        // No product ready: look for one in the output folder of an earlier build.
+        if (platform::msgbox(Module1::msg(12), platform::vbYesNo) != platform::vbYes) return;
+        if (w.File3) {
+            w.File3->setPattern("*.img");
+            w.File3->setPath(g::output_dir);
+        }
+        g::cur_mapname.clear();
+        PossibleMap found = find_possible_map(g::output_dir);
+        if (!found.found) return;
+        g::cur_mapname = found.cur_mapname;
+        if (w.Text12) w.Text12->setText(QString::fromStdString(g::cur_mapname));
+        if (chkmap_exists(g::cur_mapname) == -1) {
+            platform::msgbox("Already contains this map.");
+            return;
+        }
+        platform::msgbox("Found possible map:" + g::cur_mapname);
+        if (w.File3) {
+            w.File3->setPattern("*.img");
+            w.File3->refresh();
+        }
+        if (!g::script_mode) {
+            create_mapsourcefiles(found.index_request);
+            if (g::small_mp_flag) return;
+        } else {
+            create_mapsourcefiles(false);
+        }
+    }
+
+    // Registration.
+    const int listed = w.File3 ? w.File3->listCount() : 0;
+    if (w.p44[2]) w.p44[2]->setEnabled(false);
+    const bool started = register_product(g::install_dir, g::reg_settings_text, g::app_dir,
+                                          static_cast<size_t>(listed), g::mapsrc_pending, garmin_waits.regedit);
+    if (started) {
+        family_id_bytes.clear();
+        get_regvals(g::install_dir + "/" + g::overview_name);
+        Module1::normal_cursor();
+        plain_add_button();
+    }
+    if (w.p44[2]) w.p44[2]->setEnabled(true);
+}
+
+// ---- checks before a build -------------------------------------------------------
+
+int InstalledMaps::killtemp() {
+    const int upload = platform::check_value(w.upmaps);
+    if (g::testing_mode || upload == 0) return 0;
+    get_regvals("");
+    Module1::normal_cursor();
+    return killtemp_check(upload, g::map_title, box_text(w.Text3), g::reg_families, g::reg_fids, g::build_fid,
+                          g::remove_name);
+}
+
+int InstalledMaps::chkmap_exists(const std::string& name) { return garmin::chkmap_exists(installed_rows(), name); }
+
+// ---- installed-maps panel ----------------------------------------------------------
+
+void InstalledMaps::List2_MouseDown() {
+    const int row = w.List2 ? w.List2->currentRow() : -1;
+    if (row <= 0) return;
+    std::string picked = item_text(w.Li[0], row - 1);
+    if (picked == "Installed") picked = item_text(w.Li[1], row - 1);
+    g::sel_family = picked;
+    if (w.Label16) w.Label16->setText(QString::fromStdString(picked));
+}
+
+void InstalledMaps::Command21_Click() {
+    QListWidget* list = w.List2;
+    if (!list || !w.Text14) return;
+    if (w.Text14->text().trimmed().isEmpty()) return;
+    std::vector<std::string> lines;
+    for (int r = 0; r < list->count(); ++r) lines.push_back(item_text(list, r));
+    list->clearSelection();
+    const SearchHit hit = search_lines(lines, box_text(w.Text14), search_row);
+    search_row = hit.next;
+    if (hit.line < 0) {
+        platform::msgbox(box_text(w.Text14) + g::crlf + g::crlf + "Not found");
+        return;
+    }
+    list->setCurrentRow(hit.line);
+    list->item(hit.line)->setSelected(true);
+    list->scrollToItem(list->item(hit.line));
+    List2_MouseDown();
+}
+
+void InstalledMaps::Command25_Click(int index) {
+    if (index != 2 || !w.List2) return;
+    const int row = w.List2->currentRow();
+    if (row < 0) {
+        platform::msgbox(Module1::msg(20));
+        return;
+    }
+    // The full location, not the row's fitted text: a short path shows with fill dots.
+    const std::string folder = row > 0 ? item_text(w.Li[4], row - 1) : std::string();
+    if (platform::is_dir(folder)) platform::shell_execute("open", folder, "", "", 1);
+}
+
+void InstalledMaps::Command2_Click(int index) {
+    if (index == 0) {
+        remove_installed();
+        return;
+    }
+    if (index != 1 || !w.List2) return;
+    // Archive: nothing is archived yet; a row must be picked.
+    if (w.List2->selectedItems().isEmpty()) {
+        platform::msgbox(Module1::msg(20));
+        return;
+    }
+    reposition_list();
+}
+
+void InstalledMaps::remove_installed() {
+    std::string& family = g::sel_family;
+    if (family.empty()) {
+        platform::msgbox(Module1::msg(20));
+        return;
+    }
+    if (str::trim(family).empty()) return;
+
+    Module1::busy_cursor();
+    std::vector<bool> selected;
+    for (int r = 1; w.List2 && r < w.List2->count(); ++r) selected.push_back(w.List2->item(r)->isSelected());
+    const RemovalPick pick = pick_removal(installed_rows(), selected, family);
+    if (pick.row >= 0) w.List2->clearSelection();
+    if (!pick.refusal.empty()) {
+        platform::msgbox(pick.refusal);
+        enable_create_map(true);
+        return;
+    }
+    const int found = pick.row;
+    const std::string folder = removal_folder(item_text(w.Li[4], found));
+
+    Module1::normal_cursor();
+    std::string question = Module1::msg(115) + " '" + family + "' ?";
+    if (map_exists_flag) question = Module1::msg(229) + g::crlf + g::crlf + question;
+    map_exists_flag = false;
+    if (platform::msgbox(question, platform::vbYesNo) != platform::vbYes) {
+        family.clear();
+        enable_create_map(true);
+        return;
+    }
+
+    Module1::busy_cursor();
+    enable_create_map(false);
+    if (str::starts_with(item_text(w.List2, found + 1), "*") && w.mru) w.mru->clear();
+    reg_delete_tree("HKEY_LOCAL_MACHINE", family_key(family));
+    for (int i = 0; i < 3; ++i) Module1::do_events();
+    family.clear();
+
+    // Only a map product folder is emptied: the location comes from the registry,
+    // which could name any folder.
+    bool attempted = false;
+    if (is_product_folder(folder)) {
+        empty_product_folder(
+            folder,
+            [this](const std::string& error) {
+                const int answer = querymapsource(error);
+                Module1::do_events();
+                wait_with_events(garmin_waits.locked_file);
+                return answer;
+            },
+            garmin_waits.folder_check);
+        attempted = true;
+    }
+
+    Module1::do_events();
+    const int before = w.Li[0] ? w.Li[0]->count() : 0;
+    get_regvals("");
+    const int after = w.Li[0] ? w.Li[0]->count() : 0;
+    if (after == before) {
+        platform::msgbox(adminmsg("Access to Registry denied."), platform::vbInformation);
+    } else if (attempted && platform::is_dir(folder)) {
+        platform::msgbox("Please remove files manually");
+    } else if (attempted && w.fram1 && w.fram1->isHidden()) {
+        platform::msgbox("All files were removed." + g::crlf + g::crlf + "Click Create Map");
+    }
+    nolastone();
+    Module1::normal_cursor();
+    reposition_list();
+}
+
+void InstalledMaps::wire() {
+    if (w.List2) QObject::connect(w.List2, &QListWidget::itemPressed, &w, [this] { List2_MouseDown(); });
+    if (w.Command21) QObject::connect(w.Command21, &QPushButton::clicked, &w, [this] { Command21_Click(); });
+    for (int i : {0, 1})
+        if (w.Command2[i]) QObject::connect(w.Command2[i], &QPushButton::clicked, &w, [this, i] { Command2_Click(i); });
+    if (w.Command25[2]) QObject::connect(w.Command25[2], &QPushButton::clicked, &w, [this] { Command25_Click(2); });
+}
+
+}  // namespace garmin

@@ -1,0 +1,73 @@
+#pragma once
+// The main window's Garmin installation: the installed-maps list and panel, the
+// map product of an install build, its registration and the removal.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "garmin/installed.h"
+
+class f1;
+
+namespace garmin {
+
+class InstalledMaps {
+public:
+    explicit InstalledMaps(f1& w);
+    // Connects the panel's handlers to the window's controls.
+    void wire();
+
+    // The family ID bytes of the product made last ("LL,HH"); not empty while a
+    // product is ready to register. (Also called tdb_fid.)
+    std::string family_id_bytes;
+    std::string getruntext(const std::string& root, const std::string& path, int depth);
+    std::string go_mapsource(const std::string& root, const std::string& path, const std::string& value_name);
+    std::string GetSID();
+    std::string adminmsg(const std::string& detail);
+    void nolastone();
+    void regi(std::string& path);
+    int querymapsource(const std::string& error_text);
+
+    // Installed-maps list, product and registration.
+    // Fills Li(0..4), List2, reg_fids and reg_families from the dump; true when a
+    // registered family's location lies within `folder`.
+    bool DefineList(const RegistryDump& dump, const std::string& folder);
+    void get_regvals(const std::string& folder);
+    void create_mapsourcefiles(bool index_flag);
+    void start_upload();
+    int killtemp();
+    int chkmap_exists(const std::string& name);
+    // Seconds of the fixed waits of the registration and the removal; tests set them to 0.
+    struct GarminWaits {
+        double regedit = 3;        // for regedit's import before the import file goes
+        double locked_file = 8;    // after asking to close a Garmin program holding a file
+        double folder_check = 1;   // before looking whether a product folder is empty
+    };
+    GarminWaits garmin_waits;
+
+    // Installed-maps panel.
+    void List2_MouseDown();
+    void Command21_Click();
+    void Command2_Click(int index);  // 0 Remove, 1 Archive
+    void Command25_Click(int index);  // 2 Open Folder
+    // The list row where the next search starts (the panel's code also calls it
+    // search_next_row, the build's maps_search_pos; the tile map resets it).
+    int16_t search_row = 0;
+    // Create Map found its map title installed and started the removal (the
+    // build's code calls it remove_from_build).
+    bool map_exists_flag = false;
+
+private:
+    f1& w;
+    // The installed-maps list as the hidden column lists hold it.
+    std::vector<Row> installed_rows() const;
+    void show_installed(const InstalledList& list);
+    // The "Add to" button back in the system's button colour.
+    void plain_add_button();
+    void enable_create_map(bool on);
+    // The common end of Remove and Archive.
+    void reposition_list();
+    void remove_installed();
+};
+
+}  // namespace garmin
