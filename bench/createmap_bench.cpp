@@ -94,7 +94,7 @@ TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
     t.restart();
     QTest::mouseClick(w.p44[0], Qt::LeftButton);
     ASSERT_TRUE(w.tm1->isActive()) << answers->all_texts();
-    ASSERT_TRUE(testutil::wait_until([&] { return !w.tm1->isActive() && w.run_judged; }, 3600000));
+    ASSERT_TRUE(testutil::wait_until([&] { return !w.tm1->isActive() && w.createmap.run_judged; }, 3600000));
     const double build_program = t.elapsed() / 1000.0;
     const std::string build_bat = testutil::read(g::app_dir + "/run.bat");
     ASSERT_TRUE(testutil::exists(g::output_dir + "/gmapsupp.img")) << build_bat;

@@ -19,7 +19,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     wire_mainwindow();
     wire_filemenu();
     wire_tiles();
-    wire_build();
+    createmap.wire();
     installed.wire();
     stylepanel.wire();
     wire_startup();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "compile/createmap.h"
 #include "garmin/installedmaps.h"
 #include "platform/vbcontrols.h"
 #include "styles/stylepanel.h"
@@ -52,10 +53,6 @@ public:
     void Form_QueryUnload();
     // The family ID box follows family_id while the family ID is locked.
     void Text3_Change();
-    // Create Map runs its registry conflict check while this is set (the build's
-    // code calls it fid_recheck).
-    bool conflict_check_due = true;
-    std::string last_run_file;  // scripts_dir + "/last_run.txt"
     DOSOutputs* objDOS = nullptr;  // the command runner, made by start-up
     // The command runner's output handler: pieces go to Text10dos.
     void objDOS_ReceiveOutputs(std::string& CommandOutputs);
@@ -407,59 +404,7 @@ public:
     std::string split_state_text;
 
     // ---- map compilation and output -----------------------------------------------
-    // Writes `command` as run.bat and starts it; `mapname` comes back as
-    // "63240001" when empty and as "cancelxyz" when the user stopped the run.
-    void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor);
-    void clearcache();
-    long long finddos();
-    void close_dos(bool evaluate);
-    void tm1_Timer();
-    void tmdos_Timer();
-    void tm3_Timer();
-    // Esc (key code 27) aborts: the watched run ends unjudged, the monitor stops.
-    void Form_KeyPress(int key);
-    void Form_KeyUp(int key);
-    std::string get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command);
-    std::string tx8();
-    // Opens the console copy dos.txt of a finished Copy Dos run.
-    void show_dos_copy();
-    bool run_judged = true;        // the current run has been evaluated
-    bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
-    double op_start = 0;           // seconds (monotonic) when the build was prepared
-    long long count_changed_at = 0;
-
-    // Action buttons and Create Map.
-    void p44_MouseDown(int index, int button);
-    void start_map();
-    void do_it();
-    bool chkmkg();
-    // Empties the output folder; false when the folder is not the program's to empty.
-    bool makedir(int mode);
-    bool empty_output_folder(const std::string& keep);
-    bool fncreate();
-    bool gmapsupp(std::string& target);
-    // The family-ID-patched copy of a TYP file; 0 when there is none (missing
-    // file, not a TYP file, copy not written in full).
-    int loadtyp(const std::string& typ, const std::string& fid_text);
-    bool savebinary(const std::string& typ, const std::string& data);
-    std::string create_smalltemparg(std::string& list);
-    std::string save_newtemplate(const std::string& source);
-    bool write_demargs();
-    // Family ID and map ID.
-    void chk_fids_Click();
-    void stripp();
-    void Image6_Click();
-    void chk_text3();
-    // A free map ID for the device (false when none was found).
-    bool new_map_id();
-    // Gmapsupp delivery and the step-1 icons.
-    void start_findgmapsup();
-    void gmapsup_eo(const std::string& path);
-    void showdefaulticon();
-    void pict2_MouseUp(int index);
-    bool version_check_running = false;  // a Help version check runs
-    bool build_is_device = true;  // the running build makes a gmapsupp.img (its result is no .tdb)
-    double gmapsupp_wait = 1;     // seconds after opening the gmapsupp folder; tests set 0
+    compile::CreateMap createmap{*this};
 
     // ---- Garmin installation ---------------------------------------------------------
     garmin::InstalledMaps installed{*this};
@@ -493,13 +438,10 @@ private:
     void Frame2_MouseMove();
     void wire_filemenu();
     void wire_tiles();
-    void wire_build();
-    void wire_create();
     void remove_tile_labels();
     QLabel* new_tile_label(int k);
     void place_tiles(int mode, int corners);
     tiles::View tile_view() const;
-    bool console_open() const;
     void split_failed(const std::string& why);
     void read_tile_files(int mode);
     static f1* instance_;

@@ -118,7 +118,7 @@ bool f1::Form_Load() {
     g::dp_tolerance = 0.12f;
     g::java_version = "Java not installed";
     g::detail_level = 3;
-    conflict_check_due = true;
+    createmap.conflict_check_due = true;
     zoom = 1.0f;
     for (int i = 0; i < 8; ++i) g::mkgmap_opt_names[static_cast<size_t>(i)] = " " + std::to_string(i + 1);
     g::panel_back = RGB(240, 240, 240);
@@ -202,7 +202,7 @@ bool f1::Form_Load() {
     g::route_flag = 1;
     panels_init();
     g::script_file = g::scripts_dir + "/myscript.txt";
-    last_run_file = g::scripts_dir + "/last_run.txt";
+    createmap.last_run_file = g::scripts_dir + "/last_run.txt";
 
     // 34: the settings, or a first run with the shipped TYP file and sample.
     if (!Module1::dir_safe(settings_file, 0).empty()) {
@@ -271,10 +271,10 @@ bool f1::Form_Load() {
     layout_init();
     set_cols(0);
     splash_window()->ShowSplash();
-    chk_text3();
+    createmap.chk_text3();
     g::illegal_name_chars = std::string("/\\.;':?/<>*") + "\"";
     splash_window()->ReadyToWork();
-    showdefaulticon();
+    createmap.showdefaulticon();
     stylepanel.get_styles();
     text12col(0);
     Module1::do_events();

@@ -40,8 +40,8 @@ void f1::msl_Click() {
     if ((g::tile_colours[0] != selected_before || g::tile_colours[1] != building_before) && !tm3->isActive())
         plot(0);
     show_extra_typ_icon(Image4);
-    showdefaulticon();
-    chk_text3();
+    createmap.showdefaulticon();
+    createmap.chk_text3();
     p4(0, idle);
     // A second instance never writes the settings file: the first one owns it.
     if (g::options_page != 251) savedata("");

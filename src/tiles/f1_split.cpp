@@ -101,7 +101,7 @@ void f1::do_splitter() {
         platform::msgbox(Module1::msg(89) + g::input_file);
         return;
     }
-    g::java_cmd = tx8();
+    g::java_cmd = createmap.tx8();
     g::java_prefix_on = 1;
     if (Module1::dir_safe(g::splitter_jar, 0).empty() || str::contains(g::splitter_jar, "*")) {
         platform::msgbox(Module1::msg(90));
@@ -156,7 +156,7 @@ void f1::do_splitter() {
     opts += " " + build::one_arg("--max-nodes=" + str::trim(g::max_nodes)) + " ";
     opts += " " + build::one_arg("--max-areas=" + g::max_areas) + " ";
     if (g::splitter_extra.size() > 2 && g::splitter_extra_on == 1)
-        opts += " " + get_opts(g::splitter_extra, false, 0, true, opts);
+        opts += " " + createmap.get_opts(g::splitter_extra, false, 0, true, opts);
     if (str::ends_with(g::splitter_extra, g::crlf)) g::splitter_extra.resize(g::splitter_extra.size() - 2);
     std::string command = build::one_arg(Module1::short_path(g::splitter_jar, 0)) + " " + opts;
     command += " " + build::quoted(g::input_file);
@@ -167,7 +167,7 @@ void f1::do_splitter() {
     split_asked = false;
     Text7->setPlainText(Text7->toPlainText() + QString::fromStdString(str::replace_all(command, "--", g::crlf + "--")));
     std::string scratch;
-    createbat(command, scratch, g::cur_mapname, false);
+    createmap.createbat(command, scratch, g::cur_mapname, false);
     if (g::run_failed) return;
     resizing = false;
     splittertim->start();
@@ -180,7 +180,7 @@ void f1::splittertim_Timer() {
     Check9->setEnabled(false);
     // Looked at before the folder: once the console has gone, splitter has
     // written all it will.
-    const bool console_gone = !console_open();
+    const bool console_gone = !createmap.console_open();
     const std::string p = g::split_dir + "/template.args";
     if (!Module1::dir_safe(p, 0).empty() && !template_read && platform::file_size(p) > 0) {
         resizing = true;

@@ -83,9 +83,9 @@ struct CreateMap : ::testing::Test {
         platform::set_check_value(w->Check2, 1);
         platform::set_check_value(w->upmaps, 0);
         platform::set_check_value(w->Check8, 0);
-        w->gmapsupp_wait = 0;
+        w->createmap.gmapsupp_wait = 0;
         w->installed.garmin_waits = {0, 0, 0};
-        w->conflict_check_due = true;
+        w->createmap.conflict_check_due = true;
         platform::shell::opener = [this](const std::string& t) {
             opened.push_back(t);
             return true;
@@ -121,7 +121,7 @@ struct CreateMap : ::testing::Test {
         return input;
     }
     bool run_ends(int ms = 90000) {
-        return testutil::wait_until([this] { return !w->tm1->isActive() && w->run_judged; }, ms);
+        return testutil::wait_until([this] { return !w->tm1->isActive() && w->createmap.run_judged; }, ms);
     }
     std::string args_of_run() const { return testutil::read(g::split_dir + "/templatenw.args"); }
 };
@@ -381,7 +381,7 @@ TEST_F(CreateMap, EscStopsTheWatchedRunUnjudged) {
     EXPECT_TRUE(g::abort_flag);
     EXPECT_FALSE(w->tm1->isActive());
     EXPECT_FALSE(w->tm3->isActive());
-    EXPECT_FALSE(w->run_judged) << "an aborted run is not evaluated";
+    EXPECT_FALSE(w->createmap.run_judged) << "an aborted run is not evaluated";
     EXPECT_NE(w->p44[3]->backColor(), kFailed);
     g::abort_flag = false;
 }

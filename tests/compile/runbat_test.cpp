@@ -44,7 +44,7 @@ struct RunBat : ::testing::Test {
     }
     std::string run(std::string command, bool monitor = false) {
         std::string scratch;
-        w->createbat(command, scratch, mapname, monitor);
+        w->createmap.createbat(command, scratch, mapname, monitor);
         return command;
     }
 };
@@ -159,7 +159,7 @@ TEST_F(RunBat, CopyDosRunIsJudgedOnceAfterTheConsoleEnds) {
     ASSERT_TRUE(testutil::wait_until([&] { return !w->tm1->isActive(); }, 15000));
     EXPECT_EQ(opened, std::vector<std::string>{g::app_dir + "/dos.txt"});
     EXPECT_GT(testutil::read(g::app_dir + "/dos.txt").size(), 10u);
-    w->close_dos(true);  // a second notice of the same end
+    w->createmap.close_dos(true);  // a second notice of the same end
     int failures = 0;
     for (const auto& e : answers->log)
         if (e.text.find("Tick 'Pause DOS'") != std::string::npos) ++failures;

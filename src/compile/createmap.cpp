@@ -1,6 +1,8 @@
 // Create Map: the action buttons, the checks before a build, the family ID and
 // map ID, the mkgmap command and its argument files, the TYP copy and the
 // delivery of a gmapsupp.img.
+#include "compile/createmap.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QPushButton>
@@ -35,6 +37,8 @@
 
 namespace fs = std::filesystem;
 
+namespace compile {
+
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
@@ -59,21 +63,19 @@ std::mt19937& rng() {
     return r;
 }
 
-// A map title or overview name becomes a folder and a registry key: it must
-// stay one name.
-bool name_ok(const std::string& name) { return name.empty() || build::safe_file_name(name, "") == name; }
-
 }  // namespace
+
+CreateMap::CreateMap(f1& w) : w(w) {}
 
 // ---- action buttons --------------------------------------------------------------
 
-void f1::p44_MouseDown(int index, int) {
-    popup_open = 0;
+void CreateMap::p44_MouseDown(int index, int) {
+    w.popup_open = 0;
     if (str::contains(str::lower(g::java_version), "not inst")) {
         platform::msgbox(Module1::msg(109));
         return;
     }
-    if (index == 0 && !g::testing_mode && p44[2] && p44[2]->backColor() == RGB(220, 251, 125)) {
+    if (index == 0 && !g::testing_mode && w.p44[2] && w.p44[2]->backColor() == RGB(220, 251, 125)) {
         const std::string ask = "'A map has been created but not uploaded!" + g::crlf + g::crlf +
                                 " Create a new map anyway?";
         if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
@@ -83,36 +85,36 @@ void f1::p44_MouseDown(int index, int) {
             Module1::normal_cursor();
         }
     }
-    if (Shape2) Shape2->hide();
+    if (w.Shape2) w.Shape2->hide();
     if (Module1::val(g::java_mem) == 0 && g::java_mem.size() < 3) g::java_mem = "1024";
     if (index == 0 || index == 1) {
-        tm3->stop();
-        Label15->setText("00");
+        w.tm3->stop();
+        w.Label15->setText("00");
     }
     switch (index) {
         case 0: {
             const auto missing = [](const std::string& p) {
                 return str::trim(p).empty() || !platform::is_file(str::trim(p));
             };
-            if (ticked(upmaps) && missing(g::basecamp_exe)) {
+            if (ticked(w.upmaps) && missing(g::basecamp_exe)) {
                 if (missing(g::mapsource_exe)) {
                     platform::msgbox(Module1::msg(129) + "Basemap or Mapsource in Settings.");
                     g::settings_tab = 1;
-                    msl_Click();
+                    w.msl_Click();
                     return;
                 }
                 g::upload_target = 1;
                 showdefaulticon();
             }
-            if (str::lower(str::trim(text_of(Text12))) == "testing123") {
+            if (str::lower(str::trim(text_of(w.Text12))) == "testing123") {
                 platform::msgbox("Used for testing only");
-                Text12->clear();
+                w.Text12->clear();
             }
             start_map();
             break;
         }
-        case 1: start_split(); break;
-        case 2: installed.start_upload(); break;
+        case 1: w.start_split(); break;
+        case 2: w.installed.start_upload(); break;
         case 3: start_findgmapsup(); break;
         case 4:
             if (!g::output_dir.empty() && platform::is_dir(g::output_dir)) {
@@ -128,26 +130,83 @@ void f1::p44_MouseDown(int index, int) {
 
 // ---- Create Map checks -----------------------------------------------------------
 
-void f1::start_map() {
-    mxjbs();
-    const auto stop_normal = [] { Module1::normal_cursor(); };
-    if (!ticked(Check2) && !ticked(upmaps)) {
-        platform::msgbox(Module1::msg(72) + upmaps->text().toStdString());
-        return;
+void CreateMap::read_inputs(MapInputs& in) const {
+    in.gmapsupp = ticked(w.Check2);
+    in.upload = ticked(w.upmaps);
+    in.upload_caption = w.upmaps->text().toStdString();
+    in.upload_target_name = g::upload_target_name;
+    in.clip_dir_idx = g::clip_dir_idx;
+    in.clip = ticked(w.Check13);
+    const bool slot = g::clip_dir_idx >= 0 && static_cast<size_t>(g::clip_dir_idx) < g::clip_dirs.size();
+    in.clip_folder = slot ? g::clip_dirs[static_cast<size_t>(g::clip_dir_idx)] : std::string();
+    in.clip_folder_exists = platform::is_dir(in.clip_folder);
+    in.input_is_file = platform::is_file(in.input_box);
+    in.use_tiles = g::use_tiles;
+    in.tiles_selected = g::tiles_selected;
+    in.tile_count = g::tile_count;
+    in.style = str::trim(text_of(w.Text4[0]));
+    in.style_exists = platform::is_dir(g::styles_dir + "/" + in.style);
+    in.style_has_version = !Module1::dir_safe(g::styles_dir + "/" + in.style + "/version", 0).empty();
+    in.map_target_dir = g::map_target_dir;
+    in.map_target_exists = platform::is_dir(g::map_target_dir);
+    in.typ = ticked(w.Check8);
+    in.typ_caption = text_of(w.Text4[1]);
+    in.cur_typ = g::cur_typ;
+    in.typ_found = false;
+    in.map_name = text_of(w.Text12);
+    in.overview_name = text_of(w.Text16);
+    in.fid = text_of(w.Text3);
+    in.fid_locked = g::fid_locked;
+    in.auto_add_fid = g::auto_add_fid;
+}
+
+bool CreateMap::refused(const MapInputs& in, MapCheck from, MapCheck to) {
+    const MapCheckResult r = first_failing(in, from, to);
+    switch (r.check) {
+        case MapCheck::none: return false;
+        case MapCheck::fid_zero_locked: Module1::normal_cursor(); break;
+        case MapCheck::no_fid: w.Shape2->show(); break;
+        default: break;
     }
+    platform::msgbox(r.message);
+    switch (r.check) {
+        case MapCheck::no_input:
+            w.Text2->setFocus();
+            Module1::normal_cursor();
+            break;
+        case MapCheck::no_map_target:
+            g::settings_tab = 2;
+            w.msl_Click();
+            break;
+        case MapCheck::no_map_name: w.Text12->setFocus(); break;
+        case MapCheck::no_map_name_for_input:
+            w.Text12->setFocus();
+            Module1::normal_cursor();
+            break;
+        case MapCheck::input_missing:
+        case MapCheck::no_fid: Module1::normal_cursor(); break;
+        case MapCheck::elevation_without_tiles: w.split_asked = true; break;
+        default: break;
+    }
+    return true;
+}
+
+void CreateMap::start_map() {
+    w.mxjbs();
+    const auto stop_normal = [] { Module1::normal_cursor(); };
+    MapInputs in;
+    read_inputs(in);
+    if (refused(in, MapCheck::no_output, MapCheck::no_output)) return;
     if (g::mkgmap_opt_idx >= 0 && g::mkgmap_opt_idx <= 7) g::mkgmap_extra = g::mkgmap_opt_sets[g::mkgmap_opt_idx];
-    installed.map_exists_flag = false;
-    Label21->hide();
-    Frame9->hide();
+    w.installed.map_exists_flag = false;
+    w.Label21->hide();
+    w.Frame9->hide();
     upcoming::contours().chk13();
+    read_inputs(in);
+    if (refused(in, MapCheck::clip_folder_missing, MapCheck::clip_folder_missing)) return;
     if (g::clip_dir_idx >= 0 && g::clip_dir_idx < 5) {
         const std::string& folder = g::clip_dirs[g::clip_dir_idx];
-        if (ticked(Check13) && (folder.empty() || !platform::is_dir(folder))) {
-            platform::msgbox("Clip folder (" + std::to_string(g::clip_dir_idx + 1) + ") does not exist." + g::crlf +
-                             g::crlf + folder);
-            return;
-        }
-        if (platform::check_value(Check6) != 0 && ticked(Check16) && folder.empty()) {
+        if (platform::check_value(w.Check6) != 0 && ticked(w.Check16) && folder.empty()) {
             const std::string ask = "Clip folder " + std::to_string(g::clip_dir_idx + 1) + " contains no files." +
                                     g::crlf + g::crlf + "Use default folder?";
             if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return stop_normal();
@@ -155,29 +214,32 @@ void f1::start_map() {
         }
     }
     if (g::tile_view_mode != 0) {
-        cmo();
-        plot(1);
+        w.cmo();
+        w.plot(1);
     }
-    if (zoom != 1.0f) {
-        zoom = 1.0f;
-        Command4_MouseDown(4);
+    if (w.zoom != 1.0f) {
+        w.zoom = 1.0f;
+        w.Command4_MouseDown(4);
     }
-    if (ticked(transp) && g::route_flag == 1) {
+    if (ticked(w.transp) && g::route_flag == 1) {
         if (platform::msgbox(Module1::msg(240) + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
             platform::vbYes)
             return stop_normal();
     }
     g::input_count = 0;
     count_changed_at = 0;
-    const std::string input_box = text_of(Text2);
-    const bool dem = ticked(Check12), contours = ticked(Check6);
-    if (str::contains(str::lower(input_box), ".mp") && (dem || contours)) {
-        platform::msgbox(Module1::msg(236));
-        return;
-    }
+    // The input box and the elevation ticks as they are now count for every
+    // check below.
+    in.input_box = text_of(w.Text2);
+    in.dem = ticked(w.Check12);
+    in.contours = ticked(w.Check6);
+    const std::string input_box = in.input_box;
+    const bool dem = in.dem, contours = in.contours;
+    read_inputs(in);
+    if (refused(in, MapCheck::mp_with_elevation, MapCheck::mp_with_elevation)) return;
     for (int i = 1; i <= g::tile_count; ++i)
-        if (lb1[i] && str::contains(g::tile_selection, "#" + std::to_string(i) + "#"))
-            platform::set_back_color(lb1[i], g::tile_colours[0]);
+        if (w.lb1[i] && tiles::is_selected(g::tile_selection, i))
+            platform::set_back_color(w.lb1[i], g::tile_colours[0]);
     g::tile_seconds = 20;
     if (g::script_mode) {
         Module1::busy_cursor();
@@ -185,33 +247,22 @@ void f1::start_map() {
         createbat(command, scratch, name, true);
         return;
     }
-    p4(2, idle);
-    p4(3, idle);
+    w.p4(2, f1::idle);
+    w.p4(3, f1::idle);
     g::tiles_selected = 0;
     g::opt_inputs.clear();
-    Text7->clear();
+    w.Text7->clear();
     g::contour_list.clear();
     for (int i = 1; i <= g::tile_count; ++i)
-        if (lb1[i] && platform::back_color(lb1[i]) != kWhite) ++g::tiles_selected;
-    if (g::tiles_selected == 0 && !str::contains(input_box, ".mp") && g::use_tiles == 1) {
-        platform::msgbox("Please select tile(s)");
-        return;
-    }
-    if (input_box.empty() && g::use_tiles == 0) {
-        platform::msgbox(Module1::msg(59));
-        Text2->setFocus();
-        return stop_normal();
-    }
+        if (w.lb1[i] && platform::back_color(w.lb1[i]) != kWhite) ++g::tiles_selected;
+    read_inputs(in);
+    if (refused(in, MapCheck::no_tiles_selected, MapCheck::tiles_needed)) return;
     bool split_accepted = false;
     if (g::tiles_selected == 0) {
-        if (g::use_tiles == 1) {
-            platform::msgbox(Module1::msg(60));
-            return;
-        }
         if (Module1::needs_split(g::input_file)) {
             const std::string ask = Module1::msg(61) + " '" + g::input_file + "'" + g::crlf + g::crlf +
                                     Module1::msg(173) + std::to_string(g::split_mb) + "mb" + g::crlf + g::crlf +
-                                    mset->title().remove('&').toStdString() + " --> " + g::settings_texts[4] +
+                                    w.mset->title().remove('&').toStdString() + " --> " + g::settings_texts[4] +
                                     ", 'split if ' " + g::crlf + g::crlf + Module1::msg(177) + g::crlf + g::crlf +
                                     Module1::msg(171);
             if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
@@ -219,110 +270,58 @@ void f1::start_map() {
             g::tile_count = 0;
         }
         g::tiles_selected = 1;
-        platform::set_check_value(usesplitter, 0);
+        platform::set_check_value(w.usesplitter, 0);
     }
-    const std::string style = str::trim(text_of(Text4[0]));
-    if (style.empty() || str::contains(str::lower(style), "select style")) {
-        platform::msgbox(Module1::msg(62));
-        return;
-    }
-    if (!platform::is_dir(g::styles_dir + "/" + style)) {
-        platform::msgbox(Module1::msg(63) + style);
-        return;
-    }
-    if (Module1::dir_safe(g::styles_dir + "/" + style + "/version", 0).empty()) {
-        platform::msgbox(Module1::msg(64) + g::crlf + g::crlf + style);
-        return;
-    }
-    if (g::map_target_dir.empty() || !platform::is_dir(g::map_target_dir)) {
-        platform::msgbox(Module1::msg(65));
-        g::settings_tab = 2;
-        msl_Click();
-        return;
-    }
-    const std::string name = text_of(Text12);
+    read_inputs(in);
+    if (refused(in, MapCheck::no_style, MapCheck::no_map_target)) return;
+    const std::string name = text_of(w.Text12);
     g::testing_mode = str::lower(name) == "testing123";
-    const std::string typ_caption = text_of(Text4[1]);
-    if (!str::contains(str::lower(g::cur_typ), str::lower(typ_caption)) || typ_caption.empty()) {
-        bool found = false;
-        if (!str::trim(typ_caption).empty())
-            for (int i = 0; i < List5->count() && !found; ++i) {
-                const std::string p = List5->item(i)->text().toStdString();
-                if (str::contains(str::lower(p), str::lower(typ_caption))) {
-                    g::cur_typ = p;
-                    found = true;
-                }
-            }
-        if (!found && ticked(Check8) && !(typ_caption.empty() && !g::cur_typ.empty())) {
-            platform::msgbox(Module1::msg(66) + g::crlf + g::crlf + "Please locate:'" + typ_caption + "'");
-            return;
-        }
+    read_inputs(in);
+    if (typ_lookup_due(in.cur_typ, in.typ_caption)) {
+        const std::string typ = w.stylepanel.get_typ();
+        in.typ_found = !typ.empty();
+        if (in.typ_found) g::cur_typ = typ;
     }
-    if (ticked(upmaps) && name.empty()) {
-        platform::msgbox(g::upload_target_name + " " + Module1::msg(172));
-        Text12->setFocus();
-        return;
-    }
-    if (!str::starts_with(g::map_target_dir, "/")) {
-        platform::msgbox(Module1::msg(67));
-        return;
-    }
-    // Title and overview name become folder and file names of the product.
-    if (!name_ok(str::trim(name)) || !name_ok(str::trim(text_of(Text16)))) {
-        platform::msgbox("The map name and the overview name must not hold \"/\" or line breaks, nor be \".\" or \"..\".");
-        return;
-    }
+    if (refused(in, MapCheck::typ_not_found, MapCheck::bad_name)) return;
     if (conflict_check_due) {
-        if (installed.killtemp() == -1) return;
+        if (w.installed.killtemp() == -1) return;
         conflict_check_due = false;
     }
     Module1::busy_cursor();
-    if (ticked(upmaps)) {
-        g::build_fid = str::trim(text_of(Text3));
-        g::map_title = str::trim(text_of(Text12));
+    if (ticked(w.upmaps)) {
+        g::build_fid = str::trim(text_of(w.Text3));
+        g::map_title = str::trim(text_of(w.Text12));
+        read_inputs(in);
+        if (refused(in, MapCheck::fid_zero_locked, MapCheck::fid_zero_locked)) return;
         if (Module1::val(g::build_fid) == 0) {
-            if (g::fid_locked == 1) {
-                Module1::normal_cursor();
-                platform::msgbox("FID can't be 0 . Please unlock FID");
-                return;
-            }
             stripp();
-            g::build_fid = str::trim(text_of(Text3));
+            g::build_fid = str::trim(text_of(w.Text3));
         }
         if (str::contains(str::lower(g::reg_families), "," + str::lower(g::map_title) + ",") &&
-            installed.chkmap_exists(g::map_title) == -1) {
-            installed.map_exists_flag = true;
+            w.installed.chkmap_exists(g::map_title) == -1) {
+            w.installed.map_exists_flag = true;
             g::remove_name = g::map_title;
             Module1::normal_cursor();
             upcoming::map_removal().Image1_MouseDown(1, 1);
             return;
         }
         if (str::contains(g::reg_fids, "," + g::build_fid + ",") && !g::testing_mode) {
-            Shape2->show();
+            w.Shape2->show();
             const std::string ask = "FID " + g::build_fid + " " + Module1::msg(175) + g::crlf + g::crlf +
                                     "Let Cartoloom create new FID?";
             if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return stop_normal();
             chk_fids_Click();
         }
     }
-    if (g::use_tiles == 0) {
-        if (str::trim(input_box).empty() || !platform::is_file(input_box)) {
-            platform::msgbox(Module1::msg(68) + g::crlf + g::crlf + input_box);
-            return stop_normal();
-        }
-        if (str::trim(text_of(Text12)).empty() && ticked(upmaps)) {
-            platform::msgbox(g::upload_target_name + " " + Module1::msg(172));
-            Text12->setFocus();
-            return stop_normal();
-        }
-        set_cols(0);
-    }
-    if (!ticked(upmaps)) Label21->setText("Gmapsupp Only");
+    read_inputs(in);
+    if (refused(in, MapCheck::input_missing, MapCheck::no_map_name_for_input)) return;
+    if (g::use_tiles == 0) w.set_cols(0);
+    if (!ticked(w.upmaps)) w.Label21->setText("Gmapsupp Only");
     const bool same_input = !g::last_split_file.empty() && str::lower(g::last_split_file) == str::lower(input_box);
     if (g::use_tiles == 0 && same_input &&
         str::lower(tiles::file_date_text(input_box)) != str::lower(g::last_split_date) &&
         Module1::needs_split(g::input_file) && !split_accepted) {
-        platform::set_fore_color(Label21, RGB(255, 0, 0));
+        platform::set_fore_color(w.Label21, RGB(255, 0, 0));
         const std::string ask = Module1::msg(61) + g::crlf + g::crlf + g::input_file + g::crlf + g::crlf +
                                 Module1::msg(197) + g::crlf + g::crlf + Module1::msg(171);
         if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
@@ -334,65 +333,55 @@ void f1::start_map() {
         // A split of this input is used whatever its size: the tiles the user
         // deselected must not be built.
         if ((Module1::needs_split(g::input_file) || same_input) && !split_accepted && g::tile_count > 0 &&
-            !createselectedarg(0))
+            !w.createselectedarg(0))
             return;
     }
     g::lastfile_text = input_box;
-    if (!ticked(Check8) && g::no_typ_reminder == 0) {
+    if (!ticked(w.Check8) && g::no_typ_reminder == 0) {
         if (platform::msgbox(Module1::msg(69) + g::crlf + g::crlf + "(Cancel message in Settings)", platform::vbYesNo) !=
             platform::vbYes)
             return stop_normal();
     }
-    if (same_input) platform::set_check_value(usesplitter, 1);
-    if (str::trim(text_of(Text3)).empty()) {
-        if (g::auto_add_fid) {
-            Module1::busy_cursor();
-            stripp();
-        } else {
-            Shape2->show();
-            platform::msgbox(Module1::msg(70) + g::crlf + g::crlf + "See Settings to set AUTO ADD FID");
-            return stop_normal();
-        }
-    }
-    if (tmdos->isActive()) {
-        tmdos->stop();
+    if (same_input) platform::set_check_value(w.usesplitter, 1);
+    read_inputs(in);
+    if (refused(in, MapCheck::no_fid, MapCheck::no_fid)) return;
+    if (str::trim(text_of(w.Text3)).empty()) {
         Module1::busy_cursor();
-        set_splitterfiles();
+        stripp();
+    }
+    if (w.tmdos->isActive()) {
+        w.tmdos->stop();
+        Module1::busy_cursor();
+        w.set_splitterfiles();
     }
     Module1::close_dos_windows(true);
-    if (tm1->isActive()) {
-        tm1->stop();
+    if (w.tm1->isActive()) {
+        w.tm1->stop();
         close_dos(false);
     }
-    tm3->stop();
+    w.tm3->stop();
     g::small_mp_flag = false;
-    resizing = false;
-    template_read = false;
-    if (ticked(Check8) && !platform::is_file(g::cur_typ)) {
-        stylepanel.msg_notyp(g::cur_typ);
+    w.resizing = false;
+    w.template_read = false;
+    // The style panel words this message.
+    if (ticked(w.Check8) && !platform::is_file(g::cur_typ)) {
+        w.stylepanel.msg_notyp(g::cur_typ);
         return stop_normal();
     }
-    platform::tw_set_width(Shape5[1], 15);
+    platform::tw_set_width(w.Shape5[1], 15);
     if (dem || contours) {
         g::hgt_found_dir.clear();
-        if (g::tile_count == 0) {
-            platform::msgbox(Module1::msg(dem ? 238 : 239));
-            split_asked = true;
-            return;
-        }
+        read_inputs(in);
+        if (refused(in, MapCheck::elevation_without_tiles, MapCheck::elevation_without_tiles)) return;
         if (!upcoming::contours().get_contours(0)) return;
     }
-    Frame9->hide();
-    {
-        int pieces = 1;
-        for (char c : g::tile_selection) pieces += c == '#';
-        g::tiles_selected = static_cast<int16_t>(std::max(0, pieces - 2));
-    }
+    w.Frame9->hide();
+    g::tiles_selected = static_cast<int16_t>(tiles::selection_count(g::tile_selection));
     if (Module1::val(g::java_mem) == 1024 && g::tiles_selected >= 4) {
         if (platform::msgbox("Consider increasing memory." + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
             platform::vbYes) {
             g::settings_tab = 2;
-            msl_Click();
+            w.msl_Click();
             return;
         }
     }
@@ -401,22 +390,22 @@ void f1::start_map() {
 
 // ---- build preparation -----------------------------------------------------------
 
-bool f1::chkmkg() {
+bool CreateMap::chkmkg() {
     if (g::mkgmap_jar.empty() || str::contains(g::mkgmap_jar, "*") || Module1::dir_safe(g::mkgmap_jar, 0).empty()) {
         platform::msgbox(Module1::msg(46));
         g::settings_tab = 0;
-        msl_Click();
+        w.msl_Click();
         return false;
     }
     return true;
 }
 
-bool f1::makedir(int) { return empty_output_folder(""); }
+bool CreateMap::makedir(int) { return empty_output_folder(""); }
 
 // Empties the output folder before a run, keeping files whose path holds `keep`
 // (when not empty), the input and the TYP file. Refuses a folder that is not the
 // program's to empty; false stops the run.
-bool f1::empty_output_folder(const std::string& keep) {
+bool CreateMap::empty_output_folder(const std::string& keep) {
     if (g::output_dir.empty() || !platform::is_dir(g::output_dir)) return true;
     const std::string why = build::refuse_to_empty(g::output_dir, g::app_dir, platform::home_dir(), g::input_file);
     if (!why.empty()) {
@@ -424,9 +413,9 @@ bool f1::empty_output_folder(const std::string& keep) {
                          g::crlf + "Choose another output folder in Settings.");
         return false;
     }
-    File3->setPath(g::output_dir);
-    File3->setPattern("*.*");
-    File3->refresh();
+    w.File3->setPath(g::output_dir);
+    w.File3->setPattern("*.*");
+    w.File3->refresh();
     for (const std::string& path : build::files_to_empty(g::output_dir, keep, {g::input_file, g::cur_typ})) {
         Module1::do_events();
         remove_file(path);
@@ -435,27 +424,27 @@ bool f1::empty_output_folder(const std::string& keep) {
     return true;
 }
 
-void f1::do_it() {
-    resizing = false;
+void CreateMap::do_it() {
+    w.resizing = false;
     g::mapsrc_pending = false;
-    split_asked = false;
+    w.split_asked = false;
     Module1::busy_cursor();
     const auto closing = [this] {
-        if (p44[0]) p44[0]->setEnabled(true);
-        setbarzero();
+        if (w.p44[0]) w.p44[0]->setEnabled(true);
+        w.setbarzero();
         Module1::normal_cursor();
-        resizing = false;
+        w.resizing = false;
         Module1::do_events();
     };
     remove_file(g::app_dir + "/args/templatenw.args");
     if (!platform::is_dir(g::output_dir)) g::output_dir = g::temp_dir;
-    setbarzero();
+    w.setbarzero();
     while (g::map_target_dir.size() > 1 && g::map_target_dir.back() == '/') g::map_target_dir.pop_back();
-    const std::string box = text_of(Text3);
-    if (QListWidget* fids = Li[2]) {
+    const std::string box = text_of(w.Text3);
+    if (QListWidget* fids = w.Li[2]) {
         for (int i = 0; i < fids->count(); ++i) {
             if (fids->item(i)->text().toStdString() != box) continue;
-            if (ticked(upmaps)) {
+            if (ticked(w.upmaps)) {
                 platform::msgbox("FID " + box + Module1::msg(228) + ". Cannot Continue." + g::crlf + g::crlf +
                                  "Click green 'new' to create new FID.");
                 return closing();
@@ -467,30 +456,29 @@ void f1::do_it() {
         }
     }
     if (!chkmkg()) return;
-    if (!stylepanel.chkstyles()) return;
-    if (!ticked(Check2) && !ticked(upmaps)) {
-        platform::msgbox(Module1::msg(72) + upmaps->text().toStdString());
-        return closing();
-    }
-    if (g::route_flag == 1 && !stylepanel.chkrouting()) {
+    if (!w.stylepanel.chkstyles()) return;
+    MapInputs in;
+    read_inputs(in);
+    if (refused(in, MapCheck::no_output, MapCheck::no_output)) return closing();
+    if (g::route_flag == 1 && !w.stylepanel.chkrouting()) {
         platform::msgbox(Module1::msg(73));
         return closing();
     }
     op_start = platform::seconds();
-    if (ticked(upmaps)) g::map_title = str::trim(text_of(Text12));
+    if (ticked(w.upmaps)) g::map_title = str::trim(text_of(w.Text12));
     g::java_prefix_on = 1;
     g::java_cmd = tx8();
-    g::build_fid = text_of(Text3);
-    const std::string overview = text_of(Text16);
+    g::build_fid = text_of(w.Text3);
+    const std::string overview = text_of(w.Text16);
     g::overview_name = str::trim(overview).empty() ? g::map_title : overview;
     if (!makedir(0)) return closing();
     g::run_failed = false;
-    build_is_device = !ticked(upmaps);
+    build_is_device = !ticked(w.upmaps);
     g::result_file = build_is_device ? g::output_dir + "/gmapsupp.img" : g::output_dir + "/" + g::overview_name + ".tdb";
-    tm3->stop();
+    w.tm3->stop();
     if (!fncreate()) {
-        tm3->stop();
-        if (p44[2]) p44[2]->setEnabled(true);
+        w.tm3->stop();
+        if (w.p44[2]) w.p44[2]->setEnabled(true);
         return;
     }
     g::typ_tmp_copy = g::cur_typ;
@@ -499,47 +487,47 @@ void f1::do_it() {
 
 // ---- family ID and map ID --------------------------------------------------------
 
-void f1::chk_fids_Click() {
-    popup_open = 0;
-    if (resizing) return;
-    resizing = true;
+void CreateMap::chk_fids_Click() {
+    w.popup_open = 0;
+    if (w.resizing) return;
+    w.resizing = true;
     stripp();
-    resizing = false;
+    w.resizing = false;
 }
 
-void f1::stripp() {
-    Frame5->raise();
+void CreateMap::stripp() {
+    w.Frame5->raise();
     if (g::fid_locked == 1) {
         platform::msgbox("Please unlock FID");
         return;
     }
-    Frame5->show();
-    Shape2->hide();
-    if (ticked(upmaps) && g::reg_fids.empty() && !g::testing_mode) installed.get_regvals("");
+    w.Frame5->show();
+    w.Shape2->hide();
+    if (ticked(w.upmaps) && g::reg_fids.empty() && !g::testing_mode) w.installed.get_regvals("");
     const int fid = build::draw_family_id(rng(), g::reg_fids, g::used_mapfids, g::fid_base_on == 1, g::new_fid_from);
     if (fid == 0)
         platform::msgbox("No free family ID was found: every family ID of the range is registered or on the device.");
     else if (g::fid_locked == 0)
-        set_text(Text3, std::to_string(fid));
-    Frame5->hide();
+        set_text(w.Text3, std::to_string(fid));
+    w.Frame5->hide();
 }
 
-void f1::Image6_Click() {
+void CreateMap::Image6_Click() {
     if (g::fid_locked != 1) {
         g::fid_locked = 1;
-        g::family_id = text_of(Text3);
+        g::family_id = text_of(w.Text3);
     } else {
         g::fid_locked = 0;
     }
     chk_text3();
 }
 
-void f1::chk_text3() {
-    platform::set_back_color(Text3, g::fid_locked == 1 ? RGB(220, 220, 180) : RGB(255, 255, 255));
-    if (Image6 && Image7[g::fid_locked]) Image6->setPixmap(Image7[g::fid_locked]->pixmap());
+void CreateMap::chk_text3() {
+    platform::set_back_color(w.Text3, g::fid_locked == 1 ? RGB(220, 220, 180) : RGB(255, 255, 255));
+    if (w.Image6 && w.Image7[g::fid_locked]) w.Image6->setPixmap(w.Image7[g::fid_locked]->pixmap());
 }
 
-bool f1::new_map_id() {
+bool CreateMap::new_map_id() {
     const std::string id = build::draw_map_id(rng(), g::used_mapids, std::max<int>(1, g::tiles_selected));
     if (id.empty()) {
         platform::msgbox("No free map ID was found: the map ID stays " + g::map_id + ".");
@@ -549,7 +537,7 @@ bool f1::new_map_id() {
     return true;
 }
 
-bool f1::fncreate() {
+bool CreateMap::fncreate() {
     if (Module1::val(g::map_id) == 0) {
         platform::msgbox("Map ID:" + g::map_id + "?");
         return false;
@@ -560,7 +548,7 @@ bool f1::fncreate() {
     }
     if (str::contains(g::used_mapids, "," + g::map_id + ",")) {
         if (g::mapid_locked != 1) {
-            if (g::mapid_warnings == 1 && ticked(Check2))
+            if (g::mapid_warnings == 1 && ticked(w.Check2))
                 platform::msgbox("Changing Map ID to avoid possible conflict.");
             new_map_id();
         } else if (g::mapid_warnings == 1) {
@@ -570,17 +558,17 @@ bool f1::fncreate() {
     }
     std::string target = g::map_target_dir.empty() ? "1" : g::map_target_dir;
     if (g::overview_name.empty()) g::overview_name = g::map_title;
-    setbarzero();
+    w.setbarzero();
     const bool started = gmapsupp(target);
     if (!started) Module1::normal_cursor();
-    if (g::cur_mapname != "cancelxyz" && (g::cur_mapname.empty() || (ticked(upmaps) && g::overview_name.empty())))
+    if (g::cur_mapname != "cancelxyz" && (g::cur_mapname.empty() || (ticked(w.upmaps) && g::overview_name.empty())))
         platform::msgbox("No data.");
     return started;
 }
 
 // ---- TYP copy --------------------------------------------------------------------
 
-int f1::loadtyp(const std::string& typ, const std::string& fid_text) {
+int CreateMap::loadtyp(const std::string& typ, const std::string& fid_text) {
     if (typ.empty() || !platform::is_file(typ)) return 0;
     Module1::busy_cursor();
     Module1::do_events();
@@ -598,7 +586,7 @@ int f1::loadtyp(const std::string& typ, const std::string& fid_text) {
     return savebinary(typ, bytes) ? fid : 0;
 }
 
-bool f1::savebinary(const std::string& typ, const std::string& data) {
+bool CreateMap::savebinary(const std::string& typ, const std::string& data) {
     Module1::busy_cursor();
     const std::string path = g::output_dir + "/" + build::typ_copy_name(typ);
     Module1::do_events();
@@ -616,35 +604,35 @@ bool f1::savebinary(const std::string& typ, const std::string& data) {
 
 // ---- argument files --------------------------------------------------------------
 
-std::string f1::create_smalltemparg(std::string& list) {
+std::string CreateMap::create_smalltemparg(std::string& list) {
     if (g::add_contours == 1) list += g::contour_list;
-    for (int i = 1; List3 && i < List3->count(); ++i) list += List3->item(i)->text().toStdString() + g::crlf;
+    for (int i = 1; w.List3 && i < w.List3->count(); ++i) list += w.List3->item(i)->text().toStdString() + g::crlf;
     std::string options;
-    const std::string text = build::single_input_args(list, g::map_id, text_of(Text5), &options);
-    append_log(Text7, text + g::crlf);
+    const std::string text = build::single_input_args(list, g::map_id, text_of(w.Text5), &options);
+    append_log(w.Text7, text + g::crlf);
     Module1::save_textfile(g::app_dir + "/args/template1.args", text);
     return options;
 }
 
-std::string f1::save_newtemplate(const std::string& source) {
+std::string CreateMap::save_newtemplate(const std::string& source) {
     std::string prefix;
     if (str::contains(str::lower(source), "/backup")) prefix = Module1::path_part(source, 2);
     if (!prefix.empty() && prefix.back() != '/') prefix += "/";
     const std::string text = platform::is_file(source) ? Module1::read_textfile(source, 0) : std::string();
     Module1::do_events();
-    if (ticked(Check12) && Module1::dir_safe(g::hgt_found_dir, 16).empty())
+    if (ticked(w.Check12) && Module1::dir_safe(g::hgt_found_dir, 16).empty())
         platform::msgbox("Please locate hgt folder for DEM");
     std::string contour_text;
-    if (ticked(Check6)) {
-        if (ticked(Check16))
+    if (ticked(w.Check6)) {
+        if (ticked(w.Check16))
             contour_text = upcoming::contours().clipcnt() + g::crlf;
         else {
             contour_text = g::contour_list;
-            if (!ticked(Check13)) g::contour_count = 0;
+            if (!ticked(w.Check13)) g::contour_count = 0;
         }
     }
     const build::NewTemplate t =
-        build::renumber_template(text, g::map_id, text_of(Text5), text_of(Text12), prefix, contour_text);
+        build::renumber_template(text, g::map_id, text_of(w.Text5), text_of(w.Text12), prefix, contour_text);
     remove_file(g::app_dir + "/plugs/main");
     Module1::save_textfile(g::app_dir + "/plugs/main", t.main);
     if (!contour_text.empty()) {
@@ -656,12 +644,12 @@ std::string f1::save_newtemplate(const std::string& source) {
     return str::replace_all(out, "//", "/");
 }
 
-bool f1::write_demargs() {
+bool CreateMap::write_demargs() {
     if (Module1::dir_safe(g::hgt_found_dir, 16).empty() || str::trim(g::hgt_found_dir).empty()) {
         platform::msgbox("No hgt files found . Please untick DEM");
         return false;
     }
-    create_poly(0);
+    w.create_poly(0);
     if (g::areas_poly_path.empty() || platform::file_size(g::areas_poly_path) <= 0)
         g::areas_poly_path = g::split_dir + "/areas.poly";
     const std::string poly = platform::file_size(g::areas_poly_path) > 0 ? g::areas_poly_path : std::string();
@@ -672,11 +660,11 @@ bool f1::write_demargs() {
 
 // ---- the mkgmap command ----------------------------------------------------------
 
-bool f1::gmapsupp(std::string& target) {
-    tm3->stop();
+bool CreateMap::gmapsupp(std::string& target) {
+    w.tm3->stop();
     g::cur_mapname = g::map_id;
-    if (!str::trim(text_of(Text16)).empty()) g::overview_name = text_of(Text16);
-    g::country_name = text_of(Text6);
+    if (!str::trim(text_of(w.Text16)).empty()) g::overview_name = text_of(w.Text16);
+    g::country_name = text_of(w.Text6);
     if (Module1::dir_safe(g::mkgmap_jar, 0).empty() || str::contains(g::mkgmap_jar, "*")) {
         platform::msgbox(Module1::msg(46));
         return false;
@@ -685,18 +673,18 @@ bool f1::gmapsupp(std::string& target) {
         platform::msgbox(Module1::msg(138));
         return false;
     }
-    const bool tiles_build = ticked(usesplitter);
+    const bool tiles_build = ticked(w.usesplitter);
     if (!tiles_build && Module1::dir_safe(g::input_file, 0).empty()) {
         platform::msgbox(Module1::msg(139) + g::input_file);
         return false;
     }
     if (Module1::val(g::draw_priority) == 0) g::draw_priority = "10";
     bool corrected = false;
-    const int fid = build::family_id_of(text_of(Text3), corrected);
+    const int fid = build::family_id_of(text_of(w.Text3), corrected);
     if (corrected) platform::msgbox(Module1::msg(140));
     const std::string fid_text = std::to_string(fid);
-    const bool gmap = ticked(Check2), upload = ticked(upmaps);
-    if (ticked(Check8) && (gmap || upload)) {
+    const bool gmap = ticked(w.Check2), upload = ticked(w.upmaps);
+    if (ticked(w.Check8) && (gmap || upload)) {
         if (g::cur_typ.empty() || Module1::dir_safe(g::cur_typ, 0).empty()) {
             if (!str::contains(str::lower(g::cur_typ), ".typ")) g::cur_typ.clear();
             if (platform::msgbox(Module1::msg(141) + g::cur_typ + g::crlf + g::crlf + g::lang_words[4],
@@ -704,16 +692,16 @@ bool f1::gmapsupp(std::string& target) {
                 Module1::normal_cursor();
                 return false;
             }
-            platform::set_check_value(Check8, 0);
+            platform::set_check_value(w.Check8, 0);
         } else if (loadtyp(g::cur_typ, fid_text) == 0) {
             Module1::normal_cursor();
             return false;
         }
     }
-    set_text(Text3, fid_text);
-    const std::string style = text_of(Text4[0]);
+    set_text(w.Text3, fid_text);
+    const std::string style = text_of(w.Text4[0]);
     Module1::busy_cursor();
-    set_text(Text2, g::input_file);
+    set_text(w.Text2, g::input_file);
     if (!tiles_build && (Module1::dir_safe(g::input_file, 0).empty() || str::contains(g::input_file, "*"))) {
         platform::msgbox(Module1::msg(35) + g::crlf + g::crlf + g::input_file);
         Module1::normal_cursor();
@@ -723,10 +711,10 @@ bool f1::gmapsupp(std::string& target) {
     build::CommandSwitches s;
     s.gmapsupp = gmap;
     s.upload = upload;
-    s.drive_right = ticked(rght);
-    s.transparent = ticked(transp);
-    s.poi_area = ticked(Check4);
-    s.poi_line = ticked(Check5);
+    s.drive_right = ticked(w.rght);
+    s.transparent = ticked(w.transp);
+    s.poi_area = ticked(w.Check4);
+    s.poi_line = ticked(w.Check5);
     s.route_flag = g::route_flag;
     s.sea_flag = g::sea_flag;
     s.use_max_jobs = g::use_max_jobs;
@@ -738,11 +726,11 @@ bool f1::gmapsupp(std::string& target) {
     s.mapname = g::cur_mapname;
     s.family_id = fid;
     s.country = g::country_name;
-    if (ticked(Check8)) {
+    if (ticked(w.Check8)) {
         const std::string typ = gmap ? g::typ_tmp_copy : g::cur_typ;
         if (!typ.empty() && !Module1::dir_safe(typ, 0).empty()) s.typ_file = Module1::short_path(typ, 0);
     }
-    const std::string title = str::trim(text_of(Text12));
+    const std::string title = str::trim(text_of(w.Text12));
     if (!title.empty()) g::map_title = title;
     s.title = title;
     s.overview = g::overview_name;
@@ -757,7 +745,7 @@ bool f1::gmapsupp(std::string& target) {
     // The style options are left out for Polish-format input, which carries its own.
     s.with_style = !str::contains(str::lower(g::input_file), ".mp");
     s.output_dir = Module1::short_path(g::output_dir, 16);
-    s.description = str::trim(text_of(Text5)).empty() ? std::string() : text_of(Text5);
+    s.description = str::trim(text_of(w.Text5)).empty() ? std::string() : text_of(w.Text5);
     s.draw_priority = g::draw_priority;
     if (upload && g::tile_count == 0) ++g::input_count;
     if (!g::mkgmap_extra.empty() && g::mkgmap_extra_on == 1) {
@@ -769,14 +757,14 @@ bool f1::gmapsupp(std::string& target) {
 
     if (tiles_build) {
         std::string chosen;
-        if (!g::last_split_file.empty() && str::lower(g::last_split_file) == str::lower(text_of(Text2)) &&
+        if (!g::last_split_file.empty() && str::lower(g::last_split_file) == str::lower(text_of(w.Text2)) &&
             g::use_tiles == 0) {
             chosen = g::split_dir + (g::partial_count != 0 ? "/templatetmp.args" : "/template.args");
             if (Module1::dir_safe(chosen, 0).empty()) {
                 g::tiles_selected = 0;
                 g::tile_selection.clear();
                 platform::msgbox(Module1::msg(144) + chosen + g::crlf + g::crlf + Module1::msg(61));
-                set_cols(0);
+                w.set_cols(0);
                 Module1::normal_cursor();
                 return false;
             }
@@ -790,7 +778,7 @@ bool f1::gmapsupp(std::string& target) {
         const std::string copy = save_newtemplate(chosen);
         if (!platform::is_file(copy)) {
             platform::msgbox(Module1::msg(89) + " " + chosen);
-            setbarzero();
+            w.setbarzero();
             Module1::normal_cursor();
             return false;
         }
@@ -799,31 +787,27 @@ bool f1::gmapsupp(std::string& target) {
             Module1::normal_cursor();
             return false;
         }
-        if (ticked(Check6) && !g::contour_list.empty()) {
-            const std::string nodem = g::split_dir + "/nodem.args";
-            if (platform::is_file(nodem)) {
-                s.arg_files.push_back(Module1::short_path(nodem, 0));
-                append_log(Text7, "arg:" + nodem + g::crlf);
+        // An extra argument file goes in front of the tiles when it was written.
+        const auto add_arg_file = [&](const std::string& file, const std::string& missing) {
+            if (platform::is_file(file)) {
+                s.arg_files.push_back(Module1::short_path(file, 0));
+                append_log(w.Text7, "arg:" + file + g::crlf);
             } else {
-                platform::msgbox("Contours not added.");
+                platform::msgbox(missing);
             }
-        }
-        if (ticked(Check12)) {
+        };
+        if (ticked(w.Check6) && !g::contour_list.empty())
+            add_arg_file(g::split_dir + "/nodem.args", "Contours not added.");
+        if (ticked(w.Check12)) {
             if (!write_demargs()) {
                 Module1::normal_cursor();
                 return false;
             }
-            const std::string dem = g::split_dir + "/dem.args";
-            if (platform::is_file(dem)) {
-                s.arg_files.push_back(Module1::short_path(dem, 0));
-                append_log(Text7, "arg:" + dem + g::crlf);
-            } else {
-                platform::msgbox("Problem with dem.args");
-            }
+            add_arg_file(g::split_dir + "/dem.args", "Problem with dem.args");
         }
         g::template_file = copy;
         s.arg_files.push_back(Module1::short_path(copy, 0));
-        append_log(Text7, "arg:" + copy + g::crlf);
+        append_log(w.Text7, "arg:" + copy + g::crlf);
     } else {
         const std::string input =
             str::contains(g::input_file, ".osm.pbf") ? g::input_file : Module1::short_path(g::input_file, 0);
@@ -831,52 +815,52 @@ bool f1::gmapsupp(std::string& target) {
         create_smalltemparg(list);
         g::template_file = g::app_dir + "/args/template1.args";
         s.arg_files.push_back("args/template1.args");
-        append_log(Text7, "arg:template1" + g::crlf);
+        append_log(w.Text7, "arg:template1" + g::crlf);
     }
     std::string command = build::mkgmap_command(s);
 
-    cap(g::input_file);
-    if (!str::trim(text_of(Text16)).empty()) g::overview_name = text_of(Text16);
+    w.cap(g::input_file);
+    if (!str::trim(text_of(w.Text16)).empty()) g::overview_name = text_of(w.Text16);
     g::build_fid = fid_text;
     if (gmap)
-        g::typ_tmp_copy = ticked(Check8) ? g::typ_tmp_copy : std::string();
+        g::typ_tmp_copy = ticked(w.Check8) ? g::typ_tmp_copy : std::string();
     else
         g::typ_tmp_copy = g::cur_typ;
     std::string scratch;
     createbat(command, scratch, g::cur_mapname, true);
     std::string logged = str::replace_all(command, "--", g::crlf + "--");
     logged = str::replace_all(logged, " -c", g::crlf + "-c");
-    append_log(Text7, logged + g::crlf);
+    append_log(w.Text7, logged + g::crlf);
     if (g::cur_mapname == "cancelxyz" || g::run_failed) {
         Module1::normal_cursor();
         return false;
     }
     if (!g::abort_flag)
-        tm3->start();
+        w.tm3->start();
     else
-        platform::tw_set_width(Shape5[1], 15);
+        platform::tw_set_width(w.Shape5[1], 15);
     Module1::normal_cursor();
     return true;
 }
 
 // ---- gmapsupp delivery -----------------------------------------------------------
 
-void f1::start_findgmapsup() {
-    p4(3, idle);
+void CreateMap::start_findgmapsup() {
+    w.p4(3, f1::idle);
     const auto finish = [this] {
-        p4(3, idle);
+        w.p4(3, f1::idle);
         Module1::normal_cursor();
     };
     const std::string source = g::output_dir + "/gmapsupp.img";
     if (!version_check_running && platform::is_file(source)) {
-        const std::string base = build::safe_file_name(str::trim(text_of(Text13)), "gmapsupp");
+        const std::string base = build::safe_file_name(str::trim(text_of(w.Text13)), "gmapsupp");
         std::string target;
         const auto exists = [](const std::string& p) { return platform::exists(p); };
         const auto ask_overwrite = [&](const std::string& p) {
             return !exists(p) || platform::msgbox(Module1::msg(57), platform::vbYesNo) == platform::vbYes;
         };
         if (g::id_to_gmapsupp) {
-            target = g::gmapsupp_dir + "/" + build::safe_file_name(base + str::trim(text_of(Text3)), "gmapsupp") + ".img";
+            target = g::gmapsupp_dir + "/" + build::safe_file_name(base + str::trim(text_of(w.Text3)), "gmapsupp") + ".img";
             if (!ask_overwrite(target)) return finish();
         } else {
             target = g::gmapsupp_dir + "/" + build::free_gmapsupp_name(base, [&](const std::string& name) {
@@ -902,7 +886,7 @@ void f1::start_findgmapsup() {
         }
         Module1::do_events();
         Module1::do_events();
-        p4(3, done);
+        w.p4(3, f1::done);
         platform::msgbox(Module1::msg(58) + g::crlf + g::crlf + "Copied as '" + target + "'");
         gmapsup_eo(target);
         remove_file(source);
@@ -913,7 +897,7 @@ void f1::start_findgmapsup() {
     finish();
 }
 
-void f1::gmapsup_eo(const std::string& path) {
+void CreateMap::gmapsup_eo(const std::string& path) {
     if (path.empty() || !platform::is_file(path)) return;
     Module1::busy_cursor();
     QFile f(QString::fromStdString(platform::resolve(path)));
@@ -924,19 +908,19 @@ void f1::gmapsup_eo(const std::string& path) {
 
 // ---- step-1 icons and the upload target ------------------------------------------
 
-void f1::showdefaulticon() {
+void CreateMap::showdefaulticon() {
     for (int i = 0; i <= 3; ++i)
-        if (Image2[i]) {
-            Image2[i]->hide();
-            if (i > 0 && Image2[0]) Image2[i]->move(Image2[0]->pos());
+        if (w.Image2[i]) {
+            w.Image2[i]->hide();
+            if (i > 0 && w.Image2[0]) w.Image2[i]->move(w.Image2[0]->pos());
         }
     const int t = std::clamp<int>(g::upload_target, 0, 3);
-    if (Image2[t]) Image2[t]->show();
+    if (w.Image2[t]) w.Image2[t]->show();
     std::string caption = Module1::msg(42);
     g::upload_target_name = "Basecamp";
     // Repainting the Add button recolours the tiles, which the build monitor
     // owns while a build runs; the end of the run repaints it.
-    if (!tm3->isActive() && !tm1->isActive()) p4(2, idle);
+    if (!w.tm3->isActive() && !w.tm1->isActive()) w.p4(2, f1::idle);
     if (t == 3) {
         g::upload_target_name = "HomePort";
         caption = Module1::msg(113);
@@ -947,35 +931,38 @@ void f1::showdefaulticon() {
         g::upload_target_name = "QLandkarteGT";
         caption = "Create tdb file";
     }
-    upmaps->setText(QString::fromStdString(caption));
-    if (Label3[2]) Label3[2]->setText(QString::fromStdString(g::upload_target_name + " " + Module1::msg(45)));
+    w.upmaps->setText(QString::fromStdString(caption));
+    if (w.Label3[2]) w.Label3[2]->setText(QString::fromStdString(g::upload_target_name + " " + Module1::msg(45)));
 }
 
-void f1::pict2_MouseUp(int index) {
-    popup_open = 0;
+void CreateMap::pict2_MouseUp(int index) {
+    w.popup_open = 0;
     if (index == 0) {
         upcoming::tools().geofab();
     } else if (index == 1) {
-        mf_Click(0);
+        w.mf_Click(0);
     } else if (index == 2) {
         g::dlg_filter = std::string("TYP files (*.typ)") + '\0' + "*.typ" + '\0' + "txt files (*.txt)" + '\0' + "*.txt" + '\0';
-        const std::string path = Module1::file_dialog(0, this, Module1::path_part(g::cur_typ, 2), "*.typ");
+        const std::string path = Module1::file_dialog(0, &w, Module1::path_part(g::cur_typ, 2), "*.typ");
         if (path.empty()) return;
-        stylepanel.combo5ad(path);
+        w.stylepanel.combo5ad(path);
         g::cur_typ = path;
     }
 }
 
-void f1::wire_create() {
+void CreateMap::wire() {
+    wire_runs();
     for (int i = 0; i <= 4; ++i)
-        if (ActionButton* b = p44[i])
-            connect(b, &ActionButton::mouseDown, this, [this, i](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+        if (ActionButton* b = w.p44[i])
+            QObject::connect(b, &ActionButton::mouseDown, &w, [this, i](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
                 p44_MouseDown(i, button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4);
             });
-    connect(chk_fids, &QPushButton::clicked, this, [this] { chk_fids_Click(); });
-    on_mouse(Image6, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image6_Click(); });
-    connect(Text3, &QLineEdit::textEdited, this, [this] { conflict_check_due = true; });
+    QObject::connect(w.chk_fids, &QPushButton::clicked, &w, [this] { chk_fids_Click(); });
+    w.on_mouse(w.Image6, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image6_Click(); });
+    QObject::connect(w.Text3, &QLineEdit::textEdited, &w, [this] { conflict_check_due = true; });
     // pict2(1) opens a file from the File menu's own wiring.
     for (int i : {0, 2})
-        if (QLabel* icon = pict2[i]) on_mouse(icon, QEvent::MouseButtonRelease, [this, i](QMouseEvent*) { pict2_MouseUp(i); });
+        if (QLabel* icon = w.pict2[i]) w.on_mouse(icon, QEvent::MouseButtonRelease, [this, i](QMouseEvent*) { pict2_MouseUp(i); });
 }
+
+}  // namespace compile

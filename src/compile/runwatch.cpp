@@ -1,5 +1,7 @@
-// Every splitter and mkgmap run: run.bat, the console watch, the build monitor
-// and the end of a run.
+// Every splitter and mkgmap run: run.bat, the console watch, the build monitor,
+// the end of a run and Esc, which aborts one.
+#include "compile/createmap.h"
+
 #include <QCheckBox>
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,6 +31,8 @@
 #include "platform/strutil.h"
 
 namespace fs = std::filesystem;
+
+namespace compile {
 
 namespace {
 
@@ -61,31 +65,31 @@ std::string signed_text(long long n) { return (n >= 0 ? " " : "") + std::to_stri
 
 }  // namespace
 
-std::string f1::tx8() { return build::tx8(g::java_mem); }
+std::string CreateMap::tx8() { return build::tx8(g::java_mem); }
 
-std::string f1::get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command) {
+std::string CreateMap::get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command) {
     build::Options o = build::get_opts(text, display, input_check, join, command, g::use_max_jobs);
     for (const std::string& box : o.boxes) platform::msgbox(box);
     return o.text;
 }
 
-void f1::clearcache() {
+void CreateMap::clearcache() {
     if (g::basecamp_tilecache.empty() || Module1::dir_safe(g::basecamp_tilecache, 16).empty()) return;
-    const std::string before = File1->path();
-    File1->setPath(g::basecamp_tilecache);
-    File1->refresh();
-    const int n = File1->listCount();
+    const std::string before = w.File1->path();
+    w.File1->setPath(g::basecamp_tilecache);
+    w.File1->refresh();
+    const int n = w.File1->listCount();
     std::vector<std::string> names;
-    for (int i = 0; i < n; ++i) names.push_back(File1->list(i));
+    for (int i = 0; i < n; ++i) names.push_back(w.File1->list(i));
     for (const std::string& name : names) {
         remove_file(g::basecamp_tilecache + "/" + name);
         Module1::do_events();
         Module1::do_events();
     }
-    File1->setPath(before);
+    w.File1->setPath(before);
 }
 
-long long f1::finddos() {
+long long CreateMap::finddos() {
     g::cmd_window = 0;
     platform::windows::enumerate([](platform::windows::Handle h, long p) {
         return static_cast<long>(Module1::find_cmd_window_cb(h, static_cast<int32_t>(p)));
@@ -93,13 +97,13 @@ long long f1::finddos() {
     return g::cmd_window;
 }
 
-void f1::createbat(std::string& command, std::string&, std::string& mapname, bool monitor) {
+void CreateMap::createbat(std::string& command, std::string&, std::string& mapname, bool monitor) {
     g::run_failed = false;
     Module1::busy_cursor();
     Module1::do_events();
     Module1::do_events();
     for (int i = 1; i <= g::tile_count; ++i) {
-        QLabel* tile = lb1[i];
+        QLabel* tile = w.lb1[i];
         if (!tile) continue;
         const uint32_t c = platform::back_color(tile);
         if (c != g::tile_colours[0] && c != kWhite) platform::set_back_color(tile, g::tile_colours[0]);
@@ -114,7 +118,7 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
     }
     command = build::drop_code250(command);
 
-    const bool copy_dos = ticked(Check9), echotags = ticked(Check10), pause = ticked(Check7);
+    const bool copy_dos = ticked(w.Check9), echotags = ticked(w.Check10), pause = ticked(w.Check7);
 
     if (monitor && g::script_mode) {
         const std::string ask = Module1::msg(81) + g::crlf + g::crlf + "1) possible mkgmap errors" + g::crlf +
@@ -151,7 +155,7 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
             mapname += digits[i];
         }
     } else {
-        if (ticked(upmaps)) {
+        if (ticked(w.upmaps)) {
             std::string folder = Module1::clean_path(g::map_target_dir);
             if (!folder.empty() && folder.back() != '/') folder += "/";
             const std::string& overview = g::overview_name;
@@ -160,9 +164,9 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
                                         ") " + Module1::msg(228) + g::crlf + g::crlf + Module1::msg(227) + g::crlf +
                                         g::crlf + g::lang_words[4];
                 if (platform::msgbox(ask, platform::vbYesNoCancel) != platform::vbYes) {
-                    setbarzero();
+                    w.setbarzero();
                     mapname = "cancelxyz";
-                    installed.family_id_bytes.clear();
+                    w.installed.family_id_bytes.clear();
                     Module1::normal_cursor();
                     return;
                 }
@@ -197,8 +201,8 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
         Module1::do_events();
     }
     g::map_uploaded = false;
-    File3->setPattern("*.img;*.tdb;*.typ;*.mdx;");
-    tm1->stop();
+    w.File3->setPattern("*.img;*.tdb;*.typ;*.mdx;");
+    w.tm1->stop();
     g::hgt_land_list.clear();
     if (monitor) {
         run_judged = false;
@@ -210,13 +214,13 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
     Module1::do_events();
     g::run_start = platform::seconds();
     if (monitor) {
-        tm3->start();
-        tm1->start();
+        w.tm3->start();
+        w.tm1->start();
     }
     Module1::normal_cursor();
 }
 
-void f1::show_dos_copy() {
+void CreateMap::show_dos_copy() {
     if (!dos_copy_pending) return;
     dos_copy_pending = false;
     const std::string dos = g::app_dir + "/dos.txt";
@@ -227,29 +231,29 @@ void f1::show_dos_copy() {
     platform::shell_execute("", dos, "", g::app_dir, 1);
 }
 
-bool f1::console_open() const { return platform::windows::find(platform::console::comspec()) != 0; }
+bool CreateMap::console_open() const { return platform::windows::find(platform::console::comspec()) != 0; }
 
-void f1::tm1_Timer() {
+void CreateMap::tm1_Timer() {
     if (console_open()) return;
-    if (p44[0]) p44[0]->setEnabled(true);
-    tm1->stop();
-    tm3->stop();
+    if (w.p44[0]) w.p44[0]->setEnabled(true);
+    w.tm1->stop();
+    w.tm3->stop();
     close_dos(true);
     show_dos_copy();
 }
 
-void f1::tmdos_Timer() {
-    if (!console_open()) tmdos->stop();
+void CreateMap::tmdos_Timer() {
+    if (!console_open()) w.tmdos->stop();
 }
 
-void f1::close_dos(bool evaluate) {
-    tm1->stop();
-    tm3->stop();
-    Frame9->hide();
+void CreateMap::close_dos(bool evaluate) {
+    w.tm1->stop();
+    w.tm3->stop();
+    w.Frame9->hide();
     Module1::do_events();
-    platform::tw_set_width(Shape5[1], 15);
-    Label6->setText("0");
-    setbarzero();
+    platform::tw_set_width(w.Shape5[1], 15);
+    w.Label6->setText("0");
+    w.setbarzero();
     const long long h = finddos();
     if (h != 0) {
         Module1::do_events();
@@ -262,75 +266,75 @@ void f1::close_dos(bool evaluate) {
     // The build's own kind, not the words of its path, says what it made.
     if (build_is_device) {
         if (platform::is_file(g::result_file))
-            p4(3, ready);
+            w.p4(3, f1::ready);
         else
-            p4(3, failed);
+            w.p4(3, f1::failed);
     } else {
         if (str::contains(g::result_file, "/.")) return;
-        installed.create_mapsourcefiles(false);
+        w.installed.create_mapsourcefiles(false);
         if (g::mapsrc_pending) return;
         const std::string name = Module1::path_part(g::result_file, 1);
         g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
         for (int i = 1; i <= g::tile_count; ++i)
-            if (QLabel* tile = lb1[i]; tile && platform::back_color(tile) != kWhite)
+            if (QLabel* tile = w.lb1[i]; tile && platform::back_color(tile) != kWhite)
                 platform::set_back_color(tile, g::tile_colours[2]);
-        p4(2, ready);
-        if (ticked(Check2)) p4(3, ready);
+        w.p4(2, f1::ready);
+        if (ticked(w.Check2)) w.p4(3, f1::ready);
     }
-    if (p44[2]) p44[2]->setEnabled(true);
-    resizing = false;
-    if (ticked(Check10)) echotagload();
+    if (w.p44[2]) w.p44[2]->setEnabled(true);
+    w.resizing = false;
+    if (ticked(w.Check10)) w.echotagload();
 }
 
-void f1::tm3_Timer() {
+void CreateMap::tm3_Timer() {
     const long long now = static_cast<long long>(platform::seconds());
     if (count_changed_at == 0) count_changed_at = now;
     if (str::contains(g::result_file, "/.")) return;
     auto elapsed = [&] {
         const long long e = static_cast<long long>(platform::seconds() - op_start);
-        Label15->setText(QString::fromStdString(std::to_string(e / 60) + ":" + two_digits(e % 60)));
+        w.Label15->setText(QString::fromStdString(std::to_string(e / 60) + ":" + two_digits(e % 60)));
         return e;
     };
     bool finished = false;
     if (!g::result_file.empty() && platform::is_file(g::result_file)) {
-        if (!resizing) {
-            resizing = true;
-            tm3->stop();
+        if (!w.resizing) {
+            w.resizing = true;
+            w.tm3->stop();
         }
         finished = true;
     }
     if (!finished) {
-        if (!tm3->isActive()) return;
+        if (!w.tm3->isActive()) return;
         const long long e = elapsed();
         if (e % 5 != 0) return;
-        File3->refresh();
+        w.File3->refresh();
         int done = 0;
-        for (int i = 0; i < File3->listCount(); ++i) {
-            const std::string name = File3->list(i);
+        for (int i = 0; i < w.File3->listCount(); ++i) {
+            const std::string name = w.File3->list(i);
             if (name.size() >= 4 && name.substr(name.size() - 4) == ".img" && !str::contains(name, "ovm_") &&
                 platform::file_size(g::output_dir + "/" + name) > 1024)
                 ++done;
         }
-        int k = File3->listCount() > 0 && g::contour_count == 0 ? 1 : 0;
-        const double frame = platform::tw_width(Shape5[0]);
+        int k = w.File3->listCount() > 0 && g::contour_count == 0 ? 1 : 0;
+        const double frame = platform::tw_width(w.Shape5[0]);
         const int parts = g::tiles_selected + g::input_count - 1;
-        if (parts != 0) platform::tw_set_width(Shape5[1], frame * done / parts);
+        if (parts != 0) platform::tw_set_width(w.Shape5[1], frame * done / parts);
         if (g::tile_count > 0) {
             if (done > 0) {
                 if (done >= g::contour_count) {
                     k = done - g::contour_count + 1;
-                    Frame9->hide();
-                } else if (ticked(Check6)) {
-                    const int m = g::input_count - (ticked(Check2) ? 1 : 0);
+                    w.Frame9->hide();
+                } else if (ticked(w.Check6)) {
+                    const int m = g::input_count - (ticked(w.Check2) ? 1 : 0);
                     const std::string head = m == 0 ? "Contours" : "Contours +" + std::to_string(m);
-                    Label23->setText(QString::fromStdString(head + signed_text(done) + "/" +
+                    w.Label23->setText(QString::fromStdString(head + signed_text(done) + "/" +
                                                             std::to_string(g::contour_count)));
-                    Frame9->show();
+                    w.Frame9->show();
                 }
             }
             int seen = 0;
             for (int i = 1; i <= g::tile_count && k > 0; ++i) {
-                QLabel* tile = lb1[i];
+                QLabel* tile = w.lb1[i];
                 if (!tile || platform::back_color(tile) == kWhite) continue;
                 ++seen;
                 if (seen < k) {
@@ -352,32 +356,32 @@ void f1::tm3_Timer() {
             }
             count_changed_at = now;
             const long long minutes = static_cast<long long>(std::abs(total - done) * dt / 60) + 1;
-            Label6->setText(QString::fromStdString(signed_text(minutes) + " min"));
+            w.Label6->setText(QString::fromStdString(signed_text(minutes) + " min"));
             g::last_tile_count = static_cast<int16_t>(done);
         }
         if (total != 0) {
-            const double w = static_cast<double>(platform::round_even(frame * done / total));
-            if (w <= platform::tw_width(Shape5[1])) platform::tw_set_width(Shape5[1], w);
+            const double width = static_cast<double>(platform::round_even(frame * done / total));
+            if (width <= platform::tw_width(w.Shape5[1])) platform::tw_set_width(w.Shape5[1], width);
         }
     }
     elapsed();
-    if (Label6->text() == "0") {
+    if (w.Label6->text() == "0") {
         const long long minutes = std::abs(g::tiles_selected + g::contour_count + g::input_count) * 30 / 60 + 1;
-        Label6->setText(QString::fromStdString(signed_text(minutes) + " min"));
+        w.Label6->setText(QString::fromStdString(signed_text(minutes) + " min"));
     }
 }
 
-void f1::Form_KeyPress(int key) {
+void CreateMap::Form_KeyPress(int key) {
     if (key != 27) return;
     g::abort_flag = true;
-    if (tm1->isActive()) {
-        tm1->stop();
+    if (w.tm1->isActive()) {
+        w.tm1->stop();
         close_dos(false);
     }
-    tm3->stop();
+    w.tm3->stop();
 }
 
-void f1::Form_KeyUp(int key) {
+void CreateMap::Form_KeyUp(int key) {
     Module1::do_events();
     if (key == 27) g::abort_flag = true;
 }
@@ -386,7 +390,7 @@ namespace {
 // The window sees Esc before its controls do, wherever the focus is.
 class EscWatch : public QObject {
 public:
-    explicit EscWatch(f1* w) : QObject(w), w_(w) {}
+    EscWatch(f1* w, CreateMap* createmap) : QObject(w), w_(w), createmap_(createmap) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -396,21 +400,23 @@ protected:
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() != Qt::Key_Escape || (e->type() == QEvent::KeyPress && k->isAutoRepeat())) return false;
         if (e->type() == QEvent::KeyPress)
-            w_->Form_KeyPress(27);
+            createmap_->Form_KeyPress(27);
         else if (!k->isAutoRepeat())
-            w_->Form_KeyUp(27);
+            createmap_->Form_KeyUp(27);
         return false;
     }
 
 private:
     f1* w_;
+    CreateMap* createmap_;
 };
 }  // namespace
 
-void f1::wire_build() {
-    qApp->installEventFilter(new EscWatch(this));
-    connect(tm1, &QTimer::timeout, this, &f1::tm1_Timer);
-    connect(tm3, &QTimer::timeout, this, &f1::tm3_Timer);
-    connect(tmdos, &QTimer::timeout, this, &f1::tmdos_Timer);
-    wire_create();
+void CreateMap::wire_runs() {
+    qApp->installEventFilter(new EscWatch(&w, this));
+    QObject::connect(w.tm1, &QTimer::timeout, &w, [this] { tm1_Timer(); });
+    QObject::connect(w.tm3, &QTimer::timeout, &w, [this] { tm3_Timer(); });
+    QObject::connect(w.tmdos, &QTimer::timeout, &w, [this] { tmdos_Timer(); });
 }
+
+}  // namespace compile

@@ -1,0 +1,96 @@
+#pragma once
+// Create Map on the main window: the action buttons, the checks before a
+// build, the family ID and map ID, the mkgmap command and its argument files,
+// the TYP copy, every run of run.bat with its console watch and build monitor,
+// and the delivery of a gmapsupp.img.
+#include <string>
+
+#include "compile/mapchecks.h"
+
+class f1;
+
+namespace compile {
+
+class CreateMap {
+public:
+    explicit CreateMap(f1& w);
+    // Connects the handlers to the window's action buttons, family-ID controls,
+    // step-1 icons, run timers and the Esc key; f1's constructor runs it.
+    void wire();
+
+    // ---- runs of run.bat (runwatch.cpp) ----------------------------------------------
+    // Writes `command` as run.bat and starts it; `mapname` comes back as
+    // "63240001" when empty and as "cancelxyz" when the user stopped the run.
+    void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor);
+    void clearcache();
+    long long finddos();
+    void close_dos(bool evaluate);
+    void tm1_Timer();
+    void tmdos_Timer();
+    void tm3_Timer();
+    // Esc (key code 27) aborts: the watched run ends unjudged, the monitor stops.
+    void Form_KeyPress(int key);
+    void Form_KeyUp(int key);
+    std::string get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command);
+    std::string tx8();
+    // Opens the console copy dos.txt of a finished Copy Dos run.
+    void show_dos_copy();
+    // A console that this program started is still open.
+    bool console_open() const;
+    bool run_judged = true;        // the current run has been evaluated
+    bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
+    double op_start = 0;           // seconds (monotonic) when the build was prepared
+    long long count_changed_at = 0;
+
+    // ---- action buttons and Create Map ----------------------------------------------
+    void p44_MouseDown(int index, int button);
+    void start_map();
+    void do_it();
+    bool chkmkg();
+    // Empties the output folder; false when the folder is not the program's to empty.
+    bool makedir(int mode);
+    bool empty_output_folder(const std::string& keep);
+    bool fncreate();
+    bool gmapsupp(std::string& target);
+    // The family-ID-patched copy of a TYP file; 0 when there is none (missing
+    // file, not a TYP file, copy not written in full).
+    int loadtyp(const std::string& typ, const std::string& fid_text);
+    bool savebinary(const std::string& typ, const std::string& data);
+    std::string create_smalltemparg(std::string& list);
+    std::string save_newtemplate(const std::string& source);
+    bool write_demargs();
+    // Create Map runs its registry conflict check while this is set (the build's
+    // code calls it fid_recheck).
+    bool conflict_check_due = true;
+    std::string last_run_file;  // scripts_dir + "/last_run.txt"
+
+    // ---- family ID and map ID -------------------------------------------------------
+    void chk_fids_Click();
+    void stripp();
+    void Image6_Click();
+    void chk_text3();
+    // A free map ID for the device (false when none was found).
+    bool new_map_id();
+
+    // ---- gmapsupp delivery and the step-1 icons ---------------------------------------
+    void start_findgmapsup();
+    void gmapsup_eo(const std::string& path);
+    void showdefaulticon();
+    void pict2_MouseUp(int index);
+    bool version_check_running = false;  // a Help version check runs
+    bool build_is_device = true;  // the running build makes a gmapsupp.img (its result is no .tdb)
+    double gmapsupp_wait = 1;     // seconds after opening the gmapsupp folder; tests set 0
+
+private:
+    f1& w;
+    // The values the checks of Create Map read now; the input box and the
+    // elevation ticks are those start_map read once.
+    void read_inputs(MapInputs& in) const;
+    // Runs the checks from..to; on a failure shows its message, does what that
+    // check does after it (focus, Settings) and returns true.
+    bool refused(const MapInputs& in, MapCheck from, MapCheck to);
+    // The run timers and the Esc key (runwatch.cpp).
+    void wire_runs();
+};
+
+}  // namespace compile
