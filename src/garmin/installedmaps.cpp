@@ -26,9 +26,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
-#include "platform/registry.h"
 #include "platform/shell.h"
-#include "platform/sysinfo.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"
@@ -114,17 +112,9 @@ void InstalledMaps::reposition_list() {
     enable_create_map(true);
 }
 
-std::string InstalledMaps::getruntext(const std::string& root, const std::string& path, int depth) {
-    platform::registry::Tree tree;
-    if (!platform::registry::load(tree)) return {};
-    return garmin::key_dump_text(tree, root, path, depth);
-}
-
 std::string InstalledMaps::go_mapsource(const std::string& root, const std::string& path, const std::string& value_name) {
     return garmin::go_mapsource(root, path, value_name);
 }
-
-std::string InstalledMaps::GetSID() { return platform::sysinfo::user_sid(); }
 
 std::string InstalledMaps::adminmsg(const std::string& detail) { return garmin::adminmsg(detail); }
 

@@ -20,9 +20,7 @@ public:
     // The family ID bytes of the product made last ("LL,HH"); not empty while a
     // product is ready to register. (Also called tdb_fid.)
     std::string family_id_bytes;
-    std::string getruntext(const std::string& root, const std::string& path, int depth);
     std::string go_mapsource(const std::string& root, const std::string& path, const std::string& value_name);
-    std::string GetSID();
     std::string adminmsg(const std::string& detail);
     void nolastone();
     void regi(std::string& path);
