@@ -118,6 +118,9 @@ struct CreateMap : ::testing::Test {
         testutil::Answers answers({"Yes"});  // the small-file question
         press(1);
         EXPECT_TRUE(testutil::wait_until([this] { return !w->splittertim->isActive(); }, 60000)) << answers->all_texts();
+        // The split's console closes itself a moment after the split monitor has
+        // seen the tiles; on a busy machine Create Map would otherwise find it open.
+        EXPECT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 30000));
         return input;
     }
     bool run_ends(int ms = 90000) {
