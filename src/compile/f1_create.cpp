@@ -111,7 +111,7 @@ void f1::p44_MouseDown(int index, int) {
             start_map();
             break;
         }
-        case 1: start_split(); break;
+        case 1: tilemap.start_split(); break;
         case 2: start_upload(); break;
         case 3: start_findgmapsup(); break;
         case 4:
@@ -156,11 +156,11 @@ void f1::start_map() {
     }
     if (g::tile_view_mode != 0) {
         cmo();
-        plot(1);
+        tilemap.plot(1);
     }
     if (zoom != 1.0f) {
         zoom = 1.0f;
-        Command4_MouseDown(4);
+        tilemap.Command4_MouseDown(4);
     }
     if (ticked(transp) && g::route_flag == 1) {
         if (platform::msgbox(Module1::msg(240) + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
@@ -175,9 +175,7 @@ void f1::start_map() {
         platform::msgbox(Module1::msg(236));
         return;
     }
-    for (int i = 1; i <= g::tile_count; ++i)
-        if (lb1[i] && str::contains(g::tile_selection, "#" + std::to_string(i) + "#"))
-            platform::set_back_color(lb1[i], g::tile_colours[0]);
+    tilemap.reset_tile_states();
     g::tile_seconds = 20;
     if (g::script_mode) {
         Module1::busy_cursor();
@@ -187,12 +185,10 @@ void f1::start_map() {
     }
     p4(2, idle);
     p4(3, idle);
-    g::tiles_selected = 0;
     g::opt_inputs.clear();
     Text7->clear();
     g::contour_list.clear();
-    for (int i = 1; i <= g::tile_count; ++i)
-        if (lb1[i] && platform::back_color(lb1[i]) != kWhite) ++g::tiles_selected;
+    g::tiles_selected = static_cast<int16_t>(tiles::selection_count(g::tile_selection));
     if (g::tiles_selected == 0 && !str::contains(input_box, ".mp") && g::use_tiles == 1) {
         platform::msgbox("Please select tile(s)");
         return;
@@ -315,7 +311,7 @@ void f1::start_map() {
             Text12->setFocus();
             return stop_normal();
         }
-        set_cols(0);
+        tilemap.set_cols(0);
     }
     if (!ticked(upmaps)) Label21->setText("Gmapsupp Only");
     const bool same_input = !g::last_split_file.empty() && str::lower(g::last_split_file) == str::lower(input_box);
@@ -334,7 +330,7 @@ void f1::start_map() {
         // A split of this input is used whatever its size: the tiles the user
         // deselected must not be built.
         if ((Module1::needs_split(g::input_file) || same_input) && !split_accepted && g::tile_count > 0 &&
-            !createselectedarg(0))
+            !tilemap.createselectedarg(0))
             return;
     }
     g::lastfile_text = input_box;
@@ -357,7 +353,7 @@ void f1::start_map() {
     if (tmdos->isActive()) {
         tmdos->stop();
         Module1::busy_cursor();
-        set_splitterfiles();
+        tilemap.set_splitterfiles();
     }
     Module1::close_dos_windows(true);
     if (tm1->isActive()) {
@@ -367,7 +363,7 @@ void f1::start_map() {
     tm3->stop();
     g::small_mp_flag = false;
     resizing = false;
-    template_read = false;
+    tilemap.template_read = false;
     if (ticked(Check8) && !platform::is_file(g::cur_typ)) {
         msg_notyp(g::cur_typ);
         return stop_normal();
@@ -377,17 +373,13 @@ void f1::start_map() {
         g::hgt_found_dir.clear();
         if (g::tile_count == 0) {
             platform::msgbox(Module1::msg(dem ? 238 : 239));
-            split_asked = true;
+            tilemap.split_asked = true;
             return;
         }
         if (!upcoming::contours().get_contours(0)) return;
     }
     Frame9->hide();
-    {
-        int pieces = 1;
-        for (char c : g::tile_selection) pieces += c == '#';
-        g::tiles_selected = static_cast<int16_t>(std::max(0, pieces - 2));
-    }
+    g::tiles_selected = static_cast<int16_t>(tiles::selection_count(g::tile_selection));
     if (Module1::val(g::java_mem) == 1024 && g::tiles_selected >= 4) {
         if (platform::msgbox("Consider increasing memory." + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
             platform::vbYes) {
@@ -438,7 +430,7 @@ bool f1::empty_output_folder(const std::string& keep) {
 void f1::do_it() {
     resizing = false;
     g::mapsrc_pending = false;
-    split_asked = false;
+    tilemap.split_asked = false;
     Module1::busy_cursor();
     const auto closing = [this] {
         if (p44[0]) p44[0]->setEnabled(true);
@@ -661,7 +653,7 @@ bool f1::write_demargs() {
         platform::msgbox("No hgt files found . Please untick DEM");
         return false;
     }
-    create_poly(0);
+    tilemap.create_poly(0);
     if (g::areas_poly_path.empty() || platform::file_size(g::areas_poly_path) <= 0)
         g::areas_poly_path = g::split_dir + "/areas.poly";
     const std::string poly = platform::file_size(g::areas_poly_path) > 0 ? g::areas_poly_path : std::string();
@@ -773,10 +765,10 @@ bool f1::gmapsupp(std::string& target) {
             g::use_tiles == 0) {
             chosen = g::split_dir + (g::partial_count != 0 ? "/templatetmp.args" : "/template.args");
             if (Module1::dir_safe(chosen, 0).empty()) {
-                g::tiles_selected = 0;
                 g::tile_selection.clear();
+                g::tiles_selected = static_cast<int16_t>(tiles::selection_count(g::tile_selection));
                 platform::msgbox(Module1::msg(144) + chosen + g::crlf + g::crlf + Module1::msg(61));
-                set_cols(0);
+                tilemap.set_cols(0);
                 Module1::normal_cursor();
                 return false;
             }

@@ -98,12 +98,7 @@ void f1::createbat(std::string& command, std::string&, std::string& mapname, boo
     Module1::busy_cursor();
     Module1::do_events();
     Module1::do_events();
-    for (int i = 1; i <= g::tile_count; ++i) {
-        QLabel* tile = lb1[i];
-        if (!tile) continue;
-        const uint32_t c = platform::back_color(tile);
-        if (c != g::tile_colours[0] && c != kWhite) platform::set_back_color(tile, g::tile_colours[0]);
-    }
+    tilemap.reset_tile_states();
     if (g::logging_on) {
         remove_file(g::app_dir + "/mkgmap.log.0");
         if (!g::logging_props.empty() && platform::is_file(g::logging_props))
@@ -271,9 +266,7 @@ void f1::close_dos(bool evaluate) {
         if (g::mapsrc_pending) return;
         const std::string name = Module1::path_part(g::result_file, 1);
         g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
-        for (int i = 1; i <= g::tile_count; ++i)
-            if (QLabel* tile = lb1[i]; tile && platform::back_color(tile) != kWhite)
-                platform::set_back_color(tile, g::tile_colours[2]);
+        tilemap.mark_built();
         p4(2, ready);
         if (ticked(Check2)) p4(3, ready);
     }
@@ -328,18 +321,7 @@ void f1::tm3_Timer() {
                     Frame9->show();
                 }
             }
-            int seen = 0;
-            for (int i = 1; i <= g::tile_count && k > 0; ++i) {
-                QLabel* tile = lb1[i];
-                if (!tile || platform::back_color(tile) == kWhite) continue;
-                ++seen;
-                if (seen < k) {
-                    platform::set_back_color(tile, g::tile_colours[2]);
-                } else {
-                    platform::set_back_color(tile, g::tile_colours[1]);
-                    break;
-                }
-            }
+            tilemap.mark_progress(k);
         }
         const int total = g::tiles_selected + g::contour_count + g::input_count;
         if (done != g::last_tile_count) {
