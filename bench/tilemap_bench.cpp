@@ -1,5 +1,5 @@
 // Draws a tile map of 2,000 tiles from a generated areas.list and prints the
-// time of f1.plot and of a zoom step. Run: build/bench/tilemap_bench
+// time of tilemap.plot and of a zoom step. Run: build/bench/tilemap_bench
 // (BENCH_TILES sets another number of tiles; the smoke run in ctest uses few).
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,18 +47,18 @@ TEST(Benchmark, TileMapOf2000Tiles) {
 
     QElapsedTimer t;
     t.start();
-    w.plot(1);
+    w.tilemap.plot(1);
     QApplication::processEvents();
     const double plot_ms = t.nsecsElapsed() / 1e6;
     ASSERT_EQ(g::tile_count, tiles);
     t.restart();
-    w.plot(2);
+    w.tilemap.plot(2);
     QApplication::processEvents();
     const double replot_ms = t.nsecsElapsed() / 1e6;
     t.restart();
-    w.Command4_MouseDown(0);
+    w.tilemap.Command4_MouseDown(0);
     QApplication::processEvents();
     const double zoom_ms = t.nsecsElapsed() / 1e6;
-    std::printf("tile map of %d tiles: f1.plot(1) %.1f ms, f1.plot(2) %.1f ms, zoom step %.1f ms\n", g::tile_count,
+    std::printf("tile map of %d tiles: tilemap.plot(1) %.1f ms, tilemap.plot(2) %.1f ms, zoom step %.1f ms\n", g::tile_count,
                 plot_ms, replot_ms, zoom_ms);
 }

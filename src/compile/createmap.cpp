@@ -41,7 +41,6 @@ namespace compile {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 
 bool ticked(const QCheckBox* box) { return box && platform::check_value(box) == 1; }
 std::string text_of(const QLineEdit* e) { return e ? e->text().toStdString() : std::string(); }
@@ -113,7 +112,7 @@ void CreateMap::p44_MouseDown(int index, int) {
             start_map();
             break;
         }
-        case 1: w.start_split(); break;
+        case 1: w.tilemap.start_split(); break;
         case 2: w.installed.start_upload(); break;
         case 3: start_findgmapsup(); break;
         case 4:
@@ -185,7 +184,7 @@ bool CreateMap::refused(const MapInputs& in, MapCheck from, MapCheck to) {
             break;
         case MapCheck::input_missing:
         case MapCheck::no_fid: Module1::normal_cursor(); break;
-        case MapCheck::elevation_without_tiles: w.split_asked = true; break;
+        case MapCheck::elevation_without_tiles: w.tilemap.split_asked = true; break;
         default: break;
     }
     return true;
@@ -215,11 +214,11 @@ void CreateMap::start_map() {
     }
     if (g::tile_view_mode != 0) {
         w.cmo();
-        w.plot(1);
+        w.tilemap.plot(1);
     }
     if (w.zoom != 1.0f) {
         w.zoom = 1.0f;
-        w.Command4_MouseDown(4);
+        w.tilemap.Command4_MouseDown(4);
     }
     if (ticked(w.transp) && g::route_flag == 1) {
         if (platform::msgbox(Module1::msg(240) + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
@@ -237,9 +236,7 @@ void CreateMap::start_map() {
     const bool dem = in.dem, contours = in.contours;
     read_inputs(in);
     if (refused(in, MapCheck::mp_with_elevation, MapCheck::mp_with_elevation)) return;
-    for (int i = 1; i <= g::tile_count; ++i)
-        if (w.lb1[i] && tiles::is_selected(g::tile_selection, i))
-            platform::set_back_color(w.lb1[i], g::tile_colours[0]);
+    w.tilemap.reset_tile_states();
     g::tile_seconds = 20;
     if (g::script_mode) {
         Module1::busy_cursor();
@@ -249,12 +246,10 @@ void CreateMap::start_map() {
     }
     w.p4(2, f1::idle);
     w.p4(3, f1::idle);
-    g::tiles_selected = 0;
     g::opt_inputs.clear();
     w.Text7->clear();
     g::contour_list.clear();
-    for (int i = 1; i <= g::tile_count; ++i)
-        if (w.lb1[i] && platform::back_color(w.lb1[i]) != kWhite) ++g::tiles_selected;
+    g::tiles_selected = static_cast<int16_t>(tiles::selection_count(g::tile_selection));
     read_inputs(in);
     if (refused(in, MapCheck::no_tiles_selected, MapCheck::tiles_needed)) return;
     bool split_accepted = false;
@@ -315,7 +310,7 @@ void CreateMap::start_map() {
     }
     read_inputs(in);
     if (refused(in, MapCheck::input_missing, MapCheck::no_map_name_for_input)) return;
-    if (g::use_tiles == 0) w.set_cols(0);
+    if (g::use_tiles == 0) w.tilemap.set_cols(0);
     if (!ticked(w.upmaps)) w.Label21->setText("Gmapsupp Only");
     const bool same_input = !g::last_split_file.empty() && str::lower(g::last_split_file) == str::lower(input_box);
     if (g::use_tiles == 0 && same_input &&
@@ -333,7 +328,7 @@ void CreateMap::start_map() {
         // A split of this input is used whatever its size: the tiles the user
         // deselected must not be built.
         if ((Module1::needs_split(g::input_file) || same_input) && !split_accepted && g::tile_count > 0 &&
-            !w.createselectedarg(0))
+            !w.tilemap.createselectedarg(0))
             return;
     }
     g::lastfile_text = input_box;
@@ -352,7 +347,7 @@ void CreateMap::start_map() {
     if (w.tmdos->isActive()) {
         w.tmdos->stop();
         Module1::busy_cursor();
-        w.set_splitterfiles();
+        w.tilemap.set_splitterfiles();
     }
     Module1::close_dos_windows(true);
     if (w.tm1->isActive()) {
@@ -362,7 +357,7 @@ void CreateMap::start_map() {
     w.tm3->stop();
     g::small_mp_flag = false;
     w.resizing = false;
-    w.template_read = false;
+    w.tilemap.template_read = false;
     // The style panel words this message.
     if (ticked(w.Check8) && !platform::is_file(g::cur_typ)) {
         w.stylepanel.msg_notyp(g::cur_typ);
@@ -427,7 +422,7 @@ bool CreateMap::empty_output_folder(const std::string& keep) {
 void CreateMap::do_it() {
     w.resizing = false;
     g::mapsrc_pending = false;
-    w.split_asked = false;
+    w.tilemap.split_asked = false;
     Module1::busy_cursor();
     const auto closing = [this] {
         if (w.p44[0]) w.p44[0]->setEnabled(true);
@@ -649,7 +644,7 @@ bool CreateMap::write_demargs() {
         platform::msgbox("No hgt files found . Please untick DEM");
         return false;
     }
-    w.create_poly(0);
+    w.tilemap.create_poly(0);
     if (g::areas_poly_path.empty() || platform::file_size(g::areas_poly_path) <= 0)
         g::areas_poly_path = g::split_dir + "/areas.poly";
     const std::string poly = platform::file_size(g::areas_poly_path) > 0 ? g::areas_poly_path : std::string();
@@ -761,10 +756,10 @@ bool CreateMap::gmapsupp(std::string& target) {
             g::use_tiles == 0) {
             chosen = g::split_dir + (g::partial_count != 0 ? "/templatetmp.args" : "/template.args");
             if (Module1::dir_safe(chosen, 0).empty()) {
-                g::tiles_selected = 0;
                 g::tile_selection.clear();
+                g::tiles_selected = static_cast<int16_t>(tiles::selection_count(g::tile_selection));
                 platform::msgbox(Module1::msg(144) + chosen + g::crlf + g::crlf + Module1::msg(61));
-                w.set_cols(0);
+                w.tilemap.set_cols(0);
                 Module1::normal_cursor();
                 return false;
             }

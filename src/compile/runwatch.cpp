@@ -36,7 +36,6 @@ namespace compile {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 // How long a file the program has just written may take to show up.
 constexpr double kFileWaitSeconds = 10.0;
 
@@ -102,12 +101,7 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
     Module1::busy_cursor();
     Module1::do_events();
     Module1::do_events();
-    for (int i = 1; i <= g::tile_count; ++i) {
-        QLabel* tile = w.lb1[i];
-        if (!tile) continue;
-        const uint32_t c = platform::back_color(tile);
-        if (c != g::tile_colours[0] && c != kWhite) platform::set_back_color(tile, g::tile_colours[0]);
-    }
+    w.tilemap.reset_tile_states();
     if (g::logging_on) {
         remove_file(g::app_dir + "/mkgmap.log.0");
         if (!g::logging_props.empty() && platform::is_file(g::logging_props))
@@ -275,9 +269,7 @@ void CreateMap::close_dos(bool evaluate) {
         if (g::mapsrc_pending) return;
         const std::string name = Module1::path_part(g::result_file, 1);
         g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
-        for (int i = 1; i <= g::tile_count; ++i)
-            if (QLabel* tile = w.lb1[i]; tile && platform::back_color(tile) != kWhite)
-                platform::set_back_color(tile, g::tile_colours[2]);
+        w.tilemap.mark_built();
         w.p4(2, f1::ready);
         if (ticked(w.Check2)) w.p4(3, f1::ready);
     }
@@ -332,18 +324,7 @@ void CreateMap::tm3_Timer() {
                     w.Frame9->show();
                 }
             }
-            int seen = 0;
-            for (int i = 1; i <= g::tile_count && k > 0; ++i) {
-                QLabel* tile = w.lb1[i];
-                if (!tile || platform::back_color(tile) == kWhite) continue;
-                ++seen;
-                if (seen < k) {
-                    platform::set_back_color(tile, g::tile_colours[2]);
-                } else {
-                    platform::set_back_color(tile, g::tile_colours[1]);
-                    break;
-                }
-            }
+            w.tilemap.mark_progress(k);
         }
         const int total = g::tiles_selected + g::contour_count + g::input_count;
         if (done != g::last_tile_count) {

@@ -18,7 +18,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     create_controls();
     wire_mainwindow();
     wire_filemenu();
-    wire_tiles();
+    tilemap.wire();
     createmap.wire();
     installed.wire();
     stylepanel.wire();

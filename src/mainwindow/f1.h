@@ -14,6 +14,7 @@
 #include "garmin/installedmaps.h"
 #include "platform/vbcontrols.h"
 #include "styles/stylepanel.h"
+#include "tiles/tilemap.h"
 
 class QAction;
 class QCheckBox;
@@ -32,7 +33,7 @@ namespace platform {
 class Shape;
 }
 namespace tiles {
-struct View;
+class TileCanvas;
 }
 
 class f1 : public QMainWindow {
@@ -158,7 +159,8 @@ public:
     QWidget* p1 = nullptr;         // the tile map
     QLabel* Label21 = nullptr;     // "Last Split" (in p1)
     platform::Shape* Shape3 = nullptr;  // background (in p1)
-    Labels lb1;                    // tile labels; 0 is the hidden template
+    Labels lb1;                    // 0: the hidden template of the tiles (their tooltip)
+    tiles::TileCanvas* tilecanvas = nullptr;  // the tiles, painted (in p1)
     QLabel* Label7 = nullptr;      // tile highlight (hidden, in p1)
     Labels cmd;                    // view icons 0..3
     platform::Shape* Shape10 = nullptr;  // view-icon outline
@@ -355,53 +357,7 @@ public:
     void updatmf(const std::string& file);
 
     // ---- tile map and splitting ---------------------------------------------------
-    void start_split();
-    void do_splitter();
-    void splittertim_Timer();
-    void set_splitterfiles();
-    void get_splitmap();
-    std::string new_id();
-    std::string chksplit_date();
-    // 0 recolour and re-place, 1 rebuild, 2 re-read and re-place keeping colours.
-    void plot(int mode);
-    void chkplot();
-    void select_list11(int mode);
-    void no_selargs();
-    void set_labels();
-    void set_cols(int flag);
-    bool set_tx2labs(int flag);
-    void shap2(int code);
-    void usesplitter_MouseUp();
-    void Label17_MouseDown();
-    // button 1 left, 2 right; shift 1 SHIFT, 2 CTRL, 4 ALT, added.
-    void lb1_MouseDown(int index, int button, int shift);
-    void Label7_MouseDown(int button);
-    void med_Click(int index);
-    void Command4_MouseDown(int index);
-    void HS_Scroll();
-    void Frame7_MouseDown(int index);
-    void Label4_MouseDown(int index);
-    void Text2_MouseDown();
-    void Text2_KeyPress(int key);
-    bool createselectedarg(int unused);
-    std::string create_poly(int unused);
-    // A tile label's caption as the design keeps it (lines joined with CRLF).
-    static std::string tile_caption(const QLabel* label);
-    static void set_tile_caption(QLabel* label, const std::string& caption);
-
-    int16_t expected_tiles = 0;      // "mapname:" entries of the running split
-    bool template_read = false;      // the running split's template.args was read
-    bool split_asked = false;        // Create Map asked for a split
-    int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
-    int last_clicked_label = 0;
-    std::vector<std::string> corner_lon, corner_lat;  // two corners per tile, as read
-    int corner_count = 0;
-    float map_min_lon = 0, map_max_lon = 0, map_min_lat = 0, map_max_lat = 0;
-    float map_span_lon = 0, map_span_lat = 0;
-    // The split-state indicator: code, colour and text (f1.shap2).
-    int split_state_code = 0;
-    uint32_t split_state_colour = 0;
-    std::string split_state_text;
+    tiles::TileMap tilemap{*this};
 
     // ---- map compilation and output -----------------------------------------------
     compile::CreateMap createmap{*this};
@@ -437,12 +393,5 @@ private:
     void Frame4_MouseMove();
     void Frame2_MouseMove();
     void wire_filemenu();
-    void wire_tiles();
-    void remove_tile_labels();
-    QLabel* new_tile_label(int k);
-    void place_tiles(int mode, int corners);
-    tiles::View tile_view() const;
-    void split_failed(const std::string& why);
-    void read_tile_files(int mode);
     static f1* instance_;
 };

@@ -38,14 +38,7 @@ uint32_t colour_of(int state) {
 void f1::p4(int index, int state) {
     const QString caption = QString::fromStdString(caption_of(index));
     // Building tiles fall back to the selected colour when the "Add to" button repaints.
-    if (index == 2) {
-        for (int i = 1; i <= g::tile_count; ++i) {
-            QLabel* tile = lb1[i];
-            if (!tile) continue;
-            const uint32_t c = platform::back_color(tile);
-            if (c != g::tile_colours[2] && c != RGB(255, 255, 255)) platform::set_back_color(tile, g::tile_colours[0]);
-        }
-    }
+    if (index == 2) tilemap.clear_building();
     ActionButton* b = p44[index];
     QPoint at;
     if (b) {

@@ -18,6 +18,7 @@
 #include "mainwindow/f1.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"
+#include "tiles/tilecanvas.h"
 
 using platform::tw_set;
 
@@ -305,6 +306,7 @@ void f1::create_controls() {
     Label21 = label(p1, "Label21", "Last Split", 60, 30, 10000, 260);
     lb1.set(0, label(p1, indexed("lb1", 0), "", 0, 0, 600, 300, false));
     lb1[0]->setToolTip("Click To Select or Deselect  ( CTRL/SHIFT Select)");
+    tilecanvas = named(new tiles::TileCanvas(p1), "tilecanvas");
     Label7 = label(p1, "Label7", "", 0, 0, 600, 300, false);
     static const char* viewText[4] = {"M", "H", "C", "K"};
     for (int i = 0; i < 4; ++i)

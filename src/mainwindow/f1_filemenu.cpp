@@ -77,13 +77,13 @@ void f1::mf_Click(int index) {
         if (Module1::needs_split(g::input_file)) platform::set_check_value(usesplitter, 1);
         g::partial_count = 0;
         g::partial_sel.clear();
-        no_selargs();
-        set_tx2labs(1);
-        set_cols(0);
+        tilemap.no_selargs();
+        tilemap.set_tx2labs(1);
+        tilemap.set_cols(0);
         g::last_open_dir = g::input_file;
         savedata("");
-        chkplot();
-        med_Click(2);
+        tilemap.chkplot();
+        tilemap.med_Click(2);
         return;
     }
     if (index == 10) {
@@ -111,7 +111,7 @@ void f1::mf_Click(int index) {
     updatmf(g::input_file);
     Text2->setText(QString::fromStdString(g::input_file));
     g::last_open_dir = g::input_file;
-    no_selargs();
+    tilemap.no_selargs();
     platform::set_check_value(usesplitter, 0);
     if (Module1::needs_split(g::input_file)) platform::set_check_value(usesplitter, 1);
     g::partial_count = 0;
@@ -121,11 +121,11 @@ void f1::mf_Click(int index) {
     g::hgt_needed.clear();
     g::hgt_found_dir.clear();
     g::use_tiles = 0;
-    set_cols(0);
-    set_tx2labs(1);
+    tilemap.set_cols(0);
+    tilemap.set_tx2labs(1);
     savedata("");
-    chkplot();
-    med_Click(2);
+    tilemap.chkplot();
+    tilemap.med_Click(2);
     Module1::normal_cursor();
 }
 

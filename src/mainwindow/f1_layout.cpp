@@ -103,7 +103,7 @@ void f1::Form_Resize() {
     // 19: redraw the tile map once the window has been activated.
     if (activated) {
         Module1::do_events();
-        plot(2);
+        tilemap.plot(2);
     }
     // 20-24: the tile map's scroll bars and background.
     if (tw_width(Frame2) - tw_left(p1) > 60) tw_set_width(HS, tw_width(Frame2) - tw_left(p1));
@@ -137,7 +137,7 @@ void f1::VS_Change() {
     int offset;
     if (!to_int16((VS->value() - 50) * 5.0, offset)) return;
     tilemap_y_offset = offset;
-    plot(2);
+    tilemap.plot(2);
 }
 
 void f1::vs1_Change() {

@@ -269,7 +269,7 @@ bool f1::Form_Load() {
 
     // 56 to 72: layout, splash, icons and last values.
     layout_init();
-    set_cols(0);
+    tilemap.set_cols(0);
     splash_window()->ShowSplash();
     createmap.chk_text3();
     g::illegal_name_chars = std::string("/\\.;':?/<>*") + "\"";
@@ -335,9 +335,9 @@ void f1::Form_Activate() {
             if (str::iequals(input, g::last_split_file) && (date.empty() || str::iequals(date, g::last_split_date))) {
                 g::split_valid = true;
                 g::plotted_input = input;
-                plot(1);
+                tilemap.plot(1);
             }
-            med_Click(2);
+            tilemap.med_Click(2);
         }
         activated = true;
         Frame5->hide();
@@ -358,7 +358,7 @@ void f1::Form_Activate() {
         for (const char* drop : {"\n", "\r", "\""}) g::java_version = str::replace_all(g::java_version, drop, "");
         javlab->setText(QString::fromStdString(str::replace_all(g::java_version, "version", "")));
 
-        if (g::use_tiles == 1) select_list11(5);
+        if (g::use_tiles == 1) tilemap.select_list11(5);
         if (str::trim(g::mkgmap_jar).empty() || Module1::dir_safe(g::mkgmap_jar, 0).empty()) {
             const std::string backup = g::system_dir + "/backupsettings.ctdat";
             if (platform::is_file(backup)) {
@@ -380,7 +380,7 @@ void f1::Form_Activate() {
         VS->setMax(tilemap_vs_max);
         VS->setValue(tilemap_vs_value);
         Text12->setText("Demo Map");
-        plot(1);
+        tilemap.plot(1);
     }
 
     // Every activation.

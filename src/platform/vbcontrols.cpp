@@ -28,10 +28,14 @@ int px(double t) { return static_cast<int>(std::lround(t / 15.0)); }
 
 void apply(QWidget* w, const TwipsRect& r) {
     w->setProperty(kTwipsProp, QRectF(r.left, r.top, r.width, r.height));
-    const int l = px(r.left), t = px(r.top);
-    w->setGeometry(l, t, std::max(0, px(r.left + r.width) - l), std::max(0, px(r.top + r.height) - t));
+    w->setGeometry(tw_pixels(r));
 }
 }  // namespace
+
+QRect tw_pixels(const TwipsRect& r) {
+    const int l = px(r.left), t = px(r.top);
+    return QRect(l, t, std::max(0, px(r.left + r.width) - l), std::max(0, px(r.top + r.height) - t));
+}
 
 TwipsRect tw_rect(const QWidget* w) {
     if (!w) return {};

@@ -57,6 +57,8 @@ bool tw_set_left(QWidget* w, double left);
 bool tw_set_top(QWidget* w, double top);
 bool tw_set_width(QWidget* w, double width);
 bool tw_set_height(QWidget* w, double height);
+// The pixel rectangle a widget placed at `r` gets.
+QRect tw_pixels(const TwipsRect& r);
 
 // Rounds to the nearest integer with halves to even, as the design's integer
 // conversions do.

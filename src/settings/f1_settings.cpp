@@ -174,7 +174,7 @@ public:
         upcoming::languages().load_language(file);
     }
     void split_date_colour() override {
-        const bool same = w_.chksplit_date() == g::split_date_text;
+        const bool same = w_.tilemap.chksplit_date() == g::split_date_text;
         platform::set_fore_color(w_.Label21, same ? RGB(0, 0, 255) : RGB(255, 0, 0));
     }
 

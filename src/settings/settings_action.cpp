@@ -38,7 +38,7 @@ void f1::msl_Click() {
     mxjbs();
     Text8->setText(QString::fromStdString(g::max_nodes));
     if ((g::tile_colours[0] != selected_before || g::tile_colours[1] != building_before) && !tm3->isActive())
-        plot(0);
+        tilemap.plot(0);
     show_extra_typ_icon(Image4);
     createmap.showdefaulticon();
     createmap.chk_text3();

@@ -153,16 +153,29 @@ std::string one_option_per_line(const std::string& input) {
         text = str::replace_all(text, " --", "--");
         do_events();
     }
+    // Line by line as str::split_lines cuts them, written straight into the
+    // result: large tile lists pass through here on every redraw of the map.
     std::string out;
-    for (const std::string& line : str::split_lines(text)) {
+    out.reserve(text.size() + text.size() / 8);
+    for (size_t i = 0; i < text.size();) {
+        const size_t j = std::min(text.find('\n', i), text.size());
+        const size_t end = j > i && text[j - 1] == '\r' ? j - 1 : j;
+        const std::string_view line(text.data() + i, end - i);
+        i = j + 1;
         if (line.empty()) continue;
-        if (line.substr(0, 4).find('#') != std::string::npos) {
-            out += line + "\r\n";
-            continue;
+        if (line.substr(0, 4).find('#') == std::string_view::npos) {
+            // Every "--" starts a line; not a line at the very start.
+            size_t from = line.substr(0, 2) == "--" ? 2 : 0;
+            if (from) out += "--";
+            for (size_t at; (at = line.find("--", from)) != std::string_view::npos; from = at + 2) {
+                out += line.substr(from, at - from);
+                out += "\r\n--";
+            }
+            out += line.substr(from);
+        } else {
+            out += line;
         }
-        std::string piece = str::replace_all(line, "--", "\r\n--");
-        if (str::starts_with(piece, "\r\n")) piece.erase(0, 2);
-        out += piece + "\r\n";
+        out += "\r\n";
     }
     return out;
 }

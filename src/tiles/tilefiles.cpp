@@ -7,8 +7,12 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace tiles {
 
@@ -16,16 +20,44 @@ namespace {
 
 const std::string kCrlf = "\r\n";
 
-void widen_bounds(TileList& t, const std::string& lon, const std::string& lat) {
-    const float x = static_cast<float>(Module1::val(lon));
-    const float y = static_cast<float>(Module1::val(lat));
+// Adds a corner and widens the bounds by it.
+void add_corner(TileList& t, const std::string& lon, const std::string& lat) {
+    t.corner_lon.push_back(lon);
+    t.corner_lat.push_back(lat);
+    t.corner_x.push_back(Module1::val(lon));
+    t.corner_y.push_back(Module1::val(lat));
+    const float x = static_cast<float>(t.corner_x.back());
+    const float y = static_cast<float>(t.corner_y.back());
     if (x < t.min_lon) t.min_lon = x;
     if (x > t.max_lon) t.max_lon = x;
     if (y < t.min_lat) t.min_lat = y;
     if (y > t.max_lat) t.max_lat = y;
 }
 
+// The values of a bounds text "a,b to c,d": the pieces between commas once
+// every " to " is a comma, without line breaks when `drop_breaks`.
+void bounds(std::string_view text, bool drop_breaks, std::vector<std::string>& out) {
+    out.assign(1, std::string());
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 4, " to ") == 0 || text[i] == ',') {
+            out.emplace_back();
+            i += text[i] == ',' ? 1 : 4;
+            continue;
+        }
+        if (!drop_breaks || (text[i] != '\r' && text[i] != '\n')) out.back() += text[i];
+        ++i;
+    }
+}
+
 std::string no_breaks(const std::string& s) { return str::replace_all(str::replace_all(s, "\r", " "), "\n", " "); }
+
+// The description part of an entry, as description_of takes it.
+std::string description_in(const std::string& e) {
+    const size_t d = e.find("description:");
+    std::string s = d == std::string::npos ? e : e.substr(d + 12);
+    const size_t end = s.find(kCrlf);
+    return end == std::string::npos ? s : s.substr(0, end);
+}
 
 }  // namespace
 
@@ -36,58 +68,103 @@ std::vector<std::string> template_entries(const std::string& template_text) {
 }
 
 std::string description_of(const std::vector<std::string>& entries, const std::string& id) {
-    for (const std::string& e : entries) {
-        if (!str::contains(e, id)) continue;
-        const size_t d = e.find("description:");
-        std::string s = d == std::string::npos ? e : e.substr(d + 12);
-        const size_t end = s.find(kCrlf);
-        return end == std::string::npos ? s : s.substr(0, end);
-    }
+    for (const std::string& e : entries)
+        if (str::contains(e, id)) return description_in(e);
     return {};
+}
+
+std::vector<std::string> descriptions_of(const std::vector<std::string>& entries, const std::vector<std::string>& ids) {
+    std::vector<std::string> out(ids.size());
+    if (entries.empty()) return out;
+    // The entries joined with a NUL after each: an id without a NUL matches in
+    // the joined text exactly where it matches within one entry, and the entry
+    // of its first match is the first entry holding it.
+    std::string joined;
+    std::vector<size_t> starts;
+    for (const std::string& e : entries) {
+        starts.push_back(joined.size());
+        joined += e;
+        joined += '\0';
+    }
+    auto description_at = [&](size_t at) {
+        if (at == std::string::npos) return std::string();
+        const auto after = std::upper_bound(starts.begin(), starts.end(), at);
+        return description_in(entries[static_cast<size_t>(after - starts.begin()) - 1]);
+    };
+    std::map<size_t, std::vector<size_t>> by_length;  // ids to look for, by length
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i].find('\0') != std::string::npos)
+            out[i] = description_of(entries, ids[i]);
+        else
+            by_length[ids[i].size()].push_back(i);
+    }
+    const std::string_view text(joined);
+    for (const auto& [n, which] : by_length) {
+        // A few ids are looked for one by one; many in one pass over the text.
+        if (which.size() < 16 || n < 2) {
+            for (size_t i : which) out[i] = description_at(joined.find(ids[i]));
+            continue;
+        }
+        std::unordered_map<std::string_view, size_t> first;
+        std::vector<bool> pair_used(65536);  // the first two bytes of some id
+        for (size_t i : which) {
+            first.emplace(ids[i], std::string::npos);
+            pair_used[static_cast<unsigned char>(ids[i][0]) << 8 | static_cast<unsigned char>(ids[i][1])] = true;
+        }
+        size_t left = first.size();
+        for (size_t p = 0; left > 0 && p + n <= text.size(); ++p) {
+            if (!pair_used[static_cast<unsigned char>(text[p]) << 8 | static_cast<unsigned char>(text[p + 1])]) continue;
+            const auto it = first.find(text.substr(p, n));
+            if (it == first.end() || it->second != std::string::npos) continue;
+            it->second = p;
+            --left;
+        }
+        for (size_t i : which) out[i] = description_at(first[ids[i]]);
+    }
+    return out;
 }
 
 TileList read_tiles(const std::string& areas_text, const std::string& template_text, bool tile_lines) {
     TileList out;
-    const std::vector<std::string> entries = tile_lines ? std::vector<std::string>{} : template_entries(template_text);
-    for (const std::string& line : str::split(areas_text + "\n", "\n")) {
+    std::vector<std::string> corners;  // what each caption ends with
+    std::vector<std::string> v;
+    const std::string_view text(areas_text);
+    for (size_t i = 0; i <= text.size();) {
+        const size_t end = std::min(text.find('\n', i), text.size());
+        const std::string_view line = text.substr(i, end - i);
+        i = end + 1;
         if (line.empty()) continue;
-        const std::vector<std::string> parts = str::split(line, ":");
-        if (!str::contains(line, "#")) {
-            if (parts.size() < 2) continue;
-            const std::string& id = parts[0];
-            std::string bounds = str::replace_all(parts[1], " to ", ",");
+        // The first two pieces of the line cut at ":".
+        const size_t colon = line.find(':');
+        const std::string_view second =
+            colon == std::string_view::npos ? std::string_view() : line.substr(colon + 1, line.find(':', colon + 1) - colon - 1);
+        if (line.find('#') == std::string_view::npos) {
+            if (colon == std::string_view::npos) continue;
+            const std::string id(line.substr(0, colon));
+            bounds(second, false, v);
             if (tile_lines) {
-                const std::vector<std::string> v = str::split(bounds, ",");
                 if (v.size() < 4) continue;
                 out.ids.push_back(id);
                 out.captions.push_back(id);
-                for (int i : {0, 2}) {
-                    out.corner_lat.push_back(v[i]);
-                    out.corner_lon.push_back(v[i + 1]);
-                    widen_bounds(out, v[i + 1], v[i]);
-                }
+                for (int k : {0, 2}) add_corner(out, v[k + 1], v[k]);
                 continue;
             }
-            const std::string description = description_of(entries, id);
-            if (str::split(bounds, ",").size() > 1) {
+            if (v.size() > 1) {
                 out.ids.push_back(id);
-                out.captions.push_back(id + kCrlf + description);
+                corners.emplace_back();
             }
             continue;
         }
-        if (tile_lines || parts.size() < 2) continue;
-        std::string seg = str::replace_all(parts[1], " to ", ",");
-        seg = str::replace_all(str::replace_all(seg, "\n", ""), "\r", "");
-        const std::vector<std::string> p = str::split(seg, ",");
-        if (p.size() < 4) continue;
-        if (!out.captions.empty()) out.captions.back() += kCrlf + p[0] + "," + p[1] + kCrlf + p[2] + "," + p[3] + kCrlf;
-        out.corner_lon.push_back(p[1]);
-        out.corner_lat.push_back(p[0]);
-        widen_bounds(out, p[1], p[0]);
-        out.corner_lon.push_back(p[3]);
-        out.corner_lat.push_back(p[2]);
-        widen_bounds(out, p[3], p[2]);
+        if (tile_lines || colon == std::string_view::npos) continue;
+        bounds(second, true, v);
+        if (v.size() < 4) continue;
+        if (!corners.empty()) corners.back() += kCrlf + v[0] + "," + v[1] + kCrlf + v[2] + "," + v[3] + kCrlf;
+        add_corner(out, v[1], v[0]);
+        add_corner(out, v[3], v[2]);
     }
+    if (tile_lines) return out;
+    const std::vector<std::string> descriptions = descriptions_of(template_entries(template_text), out.ids);
+    for (size_t k = 0; k < out.ids.size(); ++k) out.captions.push_back(out.ids[k] + kCrlf + descriptions[k] + corners[k]);
     return out;
 }
 
@@ -135,6 +212,41 @@ std::string unselect(const std::string& selection, int k) {
 int selection_count(const std::string& selection) {
     const int n = static_cast<int>(str::split(selection, "#").size()) - 2;
     return n < 0 ? 0 : n;
+}
+
+SelectedTiles::SelectedTiles(const std::string& selection, int last)
+    : selection_(selection), in_(static_cast<size_t>(std::max(0, last)) + 1) {
+    // "#k#" is found exactly where the piece between two neighbouring "#" is
+    // k written as std::to_string writes it.
+    for (size_t p = selection.find('#'), q; p != std::string::npos; p = q) {
+        q = selection.find('#', p + 1);
+        if (q == std::string::npos) break;
+        const std::string piece = selection.substr(p + 1, q - p - 1);
+        if (piece.empty() || piece.size() > 9 || piece[0] < '1' || piece[0] > '9' ||
+            piece.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const long k = std::stol(piece);
+        if (k <= last) in_[static_cast<size_t>(k)] = true;
+    }
+}
+
+bool SelectedTiles::has(int k) const {
+    return k >= 1 && static_cast<size_t>(k) < in_.size() ? in_[static_cast<size_t>(k)] : is_selected(selection_, k);
+}
+
+std::string select(const std::string& selection, int k) {
+    const std::string start = !selection.empty() && selection.back() == '#' ? selection : selection + "#";
+    return start + std::to_string(k) + "#";
+}
+
+uint32_t tile_colour(bool selected, TileState state, const std::array<uint32_t, 3>& colours) {
+    if (state == TileState::splitting) return 0xF0F0F0;
+    if (!selected) return 0xFFFFFF;
+    switch (state) {
+        case TileState::building: return colours[1];
+        case TileState::built: return colours[2];
+        default: return colours[0];
+    }
 }
 
 bool tile_rect(double lon_a, double lat_a, double lon_b, double lat_b, float min_lon, float min_lat, float span_lon,

@@ -2,6 +2,8 @@
 // splitter's output files as the tile map reads them, the rewritten
 // template.args, the tile selection text, the tile geometry, the argument file
 // of the selected tiles and the clip polygon. Plain functions: no widgets.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,9 @@ namespace tiles {
 struct TileList {
     std::vector<std::string> ids;       // tile k is ids[k - 1]
     std::vector<std::string> captions;  // id, CRLF, description [, CRLF corner, CRLF corner, CRLF]
-    // Two corners per tile in reading order, as the texts read.
+    // Two corners per tile in reading order, as the texts read, and as numbers.
     std::vector<std::string> corner_lon, corner_lat;
+    std::vector<double> corner_x, corner_y;
     float min_lon = 1677721600.f, max_lon = -1677721600.f, min_lat = 1677721600.f, max_lat = -1677721600.f;
 };
 
@@ -27,6 +30,8 @@ std::vector<std::string> template_entries(const std::string& template_text);
 // The description of tile `id`: the first entry holding the id, after
 // "description:" (the whole entry without one), up to its first CRLF.
 std::string description_of(const std::vector<std::string>& entries, const std::string& id);
+// description_of for each of `ids`, for many ids at once.
+std::vector<std::string> descriptions_of(const std::vector<std::string>& entries, const std::vector<std::string>& ids);
 // Number of "mapname:" in the text.
 int count_mapnames(const std::string& text);
 // The "generated" date of areas.list: the rest of the first line holding
@@ -47,6 +52,29 @@ bool is_selected(const std::string& selection, int k);
 std::string unselect(const std::string& selection, int k);
 // Pieces between "#" minus 2, never below 0.
 int selection_count(const std::string& selection);
+// Adds k at the end; a selection that does not end in "#" (an empty one) gets
+// one first, so that the tile reads as selected.
+std::string select(const std::string& selection, int k);
+// A selection read once, for asking about many tiles: has(k) is
+// is_selected(selection, k).
+class SelectedTiles {
+public:
+    // Tiles up to `last` are looked up directly; others in the text.
+    SelectedTiles(const std::string& selection, int last);
+    bool has(int k) const;
+
+private:
+    std::string selection_;
+    std::vector<bool> in_;  // index k
+};
+
+// ---- tile colours ----------------------------------------------------------------
+// What Create Map and the split are doing with a tile.
+enum class TileState { none, building, built, splitting };
+// The colour a tile is drawn in: a tile of a running split is grey; otherwise
+// a selected tile shows its build state (colours: selected, being built,
+// built), an unselected one is white.
+uint32_t tile_colour(bool selected, TileState state, const std::array<uint32_t, 3>& colours);
 
 // ---- geometry ------------------------------------------------------------------
 struct Rect {

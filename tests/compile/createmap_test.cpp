@@ -22,6 +22,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "testutil.h"
+#include "tiles/tilecanvas.h"
 
 namespace {
 
@@ -140,8 +141,8 @@ TEST_F(CreateMap, DeviceBuildFromSelectedTilesToGmapsupp) {
     split();
     ASSERT_GE(g::tile_count, 2);
     const int tiles = g::tile_count;
-    w->lb1_MouseDown(2, 1, 0);  // deselect tile 2
-    ASSERT_EQ(platform::back_color(w->lb1[2]), 0xFFFFFFu);
+    w->tilemap.lb1_MouseDown(2, 1, 0);  // deselect tile 2
+    ASSERT_EQ(w->tilecanvas->tile_colour(2), 0xFFFFFFu);
     g::mkgmap_opt_sets[0] = "--code-page=1252\r\n";
     w->Text5->setText("Desc \"q\" %PATH%");
     {
@@ -163,7 +164,7 @@ TEST_F(CreateMap, DeviceBuildFromSelectedTilesToGmapsupp) {
     const std::vector<std::string> names = mapnames(args);
     ASSERT_EQ(static_cast<int>(names.size()), tiles - 1) << args;
     for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(names[k], std::to_string(13224385 + k));
-    const std::string deselected = f1::tile_caption(w->lb1[2]).substr(0, 8);
+    const std::string deselected = w->tilecanvas->tile_caption(2).substr(0, 8);
     EXPECT_EQ(args.find(deselected + ".o5m"), std::string::npos) << "the deselected tile is not built";
     EXPECT_EQ(str::split(testutil::read(g::app_dir + "/plugs/main"), "\r\n").size(), names.size() + 3) << "title, the map names, and the line ends";
 

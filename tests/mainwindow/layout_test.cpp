@@ -19,6 +19,7 @@
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "testutil.h"
+#include "tiles/tilecanvas.h"
 
 using namespace platform;
 
@@ -43,18 +44,23 @@ struct Window : ::testing::Test {
         g::last_split_file.clear();
         g::plotted_input.clear();
     }
-    // One tile drawn from a split folder of one tile: its label spans the map
-    // and its top is the vertical offset.
+    // Tiles drawn from a split folder with the tile list `areas`, all selected.
     testutil::TempDir split;
-    QLabel* one_tile() {
+    void draw_tiles(const std::string& areas, int count) {
         g::split_dir = split.path();
-        testutil::write(split.file("areas.list"), "# Generated x\n1: 0,0 to 10,10\n#       : 1.0,2.0 to 3.0,4.0\n");
+        testutil::write(split.file("areas.list"), "# Generated x\n" + areas);
         testutil::write(split.file("template.args"), "mapname: 1\ndescription: a\n");
         g::last_split_file = g::plotted_input = "in.osm";
-        g::tile_selection = "#1#";
-        w->plot(1);
-        return w->lb1[1];
+        g::tile_selection = "#";
+        for (int k = 1; k <= count; ++k) g::tile_selection += std::to_string(k) + "#";
+        w->tilemap.plot(1);
     }
+    // One tile: it spans the map and its top is the vertical offset.
+    tiles::TileCanvas* one_tile() {
+        draw_tiles("1: 0,0 to 10,10\n#       : 1.0,2.0 to 3.0,4.0\n", 1);
+        return w->tilecanvas->exists(1) ? w->tilecanvas : nullptr;
+    }
+    double tile_top() const { return w->tilecanvas->tile_twips(1).top; }
 
     std::vector<double> tops() const {
         std::vector<double> t;
@@ -189,23 +195,25 @@ TEST_F(Window, VerticalMapBarKeepsItsNegativeRange) {
     EXPECT_EQ(w->VS->largeChange(), round_even(h / 10));
     EXPECT_EQ(w->VS->smallChange(), round_even(h / 20));
     // A scrolled map comes back to -500 and is redrawn at the next pass.
-    QLabel* tile = one_tile();
+    tiles::TileCanvas* tile = one_tile();
     ASSERT_NE(tile, nullptr);
     w->VS->setValue(-200);
     EXPECT_EQ(w->tilemap_y_offset, -1250);
-    EXPECT_EQ(tw_top(tile), -1250) << "the scroll handling re-places the tiles";
+    EXPECT_EQ(tile_top(), -1250) << "the scroll handling re-places the tiles";
     layout(12000, 10005);
     EXPECT_EQ(w->VS->value(), -50);
     EXPECT_EQ(w->tilemap_y_offset, -500);
-    EXPECT_EQ(tw_top(tile), -500);
+    EXPECT_EQ(tile_top(), -500);
     // Without a scroll change only the pass itself could re-place them: it waits for activation.
-    tw_set_top(tile, 3000);
+    TwipsRect moved = tile->tile_twips(1);
+    moved.top = 3000;
+    tile->place(1, moved);
     layout(12000, 10200);
-    EXPECT_EQ(tw_top(tile), 3000);
+    EXPECT_EQ(tile_top(), 3000);
     w->activated = true;
     layout(12000, 10500);
-    EXPECT_EQ(tw_top(tile), -500);
-    EXPECT_EQ(tw_height(tile), tw_height(w->p1)) << "one tile fills the map";
+    EXPECT_EQ(tile_top(), -500);
+    EXPECT_EQ(tile->tile_twips(1).height, tw_height(w->p1)) << "one tile fills the map";
 }
 
 TEST_F(Window, HorizontalBarIsResetOnlyAbove8100Twips) {
@@ -359,18 +367,22 @@ TEST_F(Window, FailedStateIsSilentWithPauseDos) {
 TEST_F(Window, AddButtonResetsBuildingTiles) {
     g::tile_colours = {RGB(200, 249, 255), RGB(222, 222, 140), RGB(180, 180, 180)};
     const uint32_t start[3] = {g::tile_colours[1], g::tile_colours[2], RGB(255, 255, 255)};
-    for (int i = 1; i <= 3; ++i) {
-        auto* l = new QLabel(w->p1);
-        set_back_color(l, start[i - 1]);
-        w->lb1.set(i, l);
-    }
+    // Tile 1 being built, 2 built, 3 not selected.
+    draw_tiles("1: 0,0 to 10,10\n#       : 1.0,2.0 to 3.0,4.0\n2: 0,0 to 10,10\n#       : 3.0,2.0 to 5.0,4.0\n"
+               "3: 0,0 to 10,10\n#       : 5.0,2.0 to 7.0,4.0\n",
+               2);
+    w->tilemap.set_tile_state(1, tiles::TileState::building);
+    w->tilemap.set_tile_state(2, tiles::TileState::built);
+    auto colour = [&](int k) { return w->tilecanvas->tile_colour(k); };
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(colour(i), start[i - 1]);
+    g::tile_count = 0;
     w->p4(2, 1);
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(back_color(w->lb1[i]), start[i - 1]) << "no tiles counted, nothing changes";
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(colour(i), start[i - 1]) << "no tiles counted, nothing changes";
     g::tile_count = 3;
     w->p4(2, 1);
-    EXPECT_EQ(back_color(w->lb1[1]), g::tile_colours[0]);
-    EXPECT_EQ(back_color(w->lb1[2]), g::tile_colours[2]);
-    EXPECT_EQ(back_color(w->lb1[3]), RGB(255, 255, 255));
+    EXPECT_EQ(colour(1), g::tile_colours[0]);
+    EXPECT_EQ(colour(2), g::tile_colours[2]);
+    EXPECT_EQ(colour(3), RGB(255, 255, 255));
 }
 
 TEST_F(Window, ProgressBarResetsToASliver) {

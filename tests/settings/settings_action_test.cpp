@@ -21,6 +21,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "testutil.h"
+#include "tiles/tilecanvas.h"
 #include "tiles/tilefiles.h"
 
 namespace {
@@ -185,8 +186,8 @@ void draw_one_tile(f1& w, const testutil::TempDir& dir) {
     g::last_split_file = input;
     g::last_split_date = tiles::file_date_text(input);
     w.show();
-    w.chkplot();
-    w.med_Click(2);
+    w.tilemap.chkplot();
+    w.tilemap.med_Click(2);
 }
 
 // Picks `colour` (RRGGBB) for tile colour `slot` in the picker and ends it
@@ -208,8 +209,7 @@ TEST_F(SettingsAction, TheTileMapDrawsTheColoursTheSettingsKeep) {
     g::tile_colours = {start, RGB(254, 233, 78), RGB(88, 123, 248)};
     draw_one_tile(*main, dir);
     ASSERT_EQ(g::tile_count, 1);
-    QLabel* tile = main->lb1[1];
-    ASSERT_EQ(platform::back_color(tile), start);
+    ASSERT_EQ(main->tilecanvas->tile_colour(1), start);
     struct Case {
         int slot;
         const char* colour;
@@ -233,7 +233,7 @@ TEST_F(SettingsAction, TheTileMapDrawsTheColoursTheSettingsKeep) {
         uint32_t picked = 0;
         colours::from_hex(c.colour, picked);
         EXPECT_EQ(g::tile_colours[c.slot], c.button == 0 ? picked : before[c.slot]);
-        EXPECT_EQ(platform::back_color(tile), c.drawn);
+        EXPECT_EQ(main->tilecanvas->tile_colour(1), c.drawn);
     }
 }
 

@@ -21,6 +21,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "testutil.h"
+#include "tiles/tilecanvas.h"
 #include "tiles/tilefiles.h"
 
 namespace {
@@ -131,12 +132,13 @@ TEST_F(Split, SplitsARealInputAndShowsEveryTileSelected) {
         << "the description reached splitter as one argument, unexpanded";
     ASSERT_EQ(g::tile_count, n);
     std::string all = "#";
+    tiles::TileCanvas* tiles = w->tilecanvas;
+    EXPECT_TRUE(tiles->isVisible());
     for (int k = 1; k <= n; ++k) {
-        QLabel* l = w->lb1[k];
-        ASSERT_NE(l, nullptr);
-        EXPECT_TRUE(l->isVisible());
-        EXPECT_EQ(platform::back_color(l), kSelected);
-        EXPECT_EQ(f1::tile_caption(l).substr(0, 8), std::to_string(13224385 + k - 1).substr(0, 8)) << k;
+        ASSERT_TRUE(tiles->exists(k));
+        EXPECT_TRUE(tiles->tile_shown(k));
+        EXPECT_EQ(tiles->tile_colour(k), kSelected);
+        EXPECT_EQ(tiles->tile_caption(k).substr(0, 8), std::to_string(13224385 + k - 1).substr(0, 8)) << k;
         all += std::to_string(k) + "#";
     }
     EXPECT_EQ(g::tile_selection, all);
@@ -176,7 +178,7 @@ TEST_F(Split, RefusalsAndBadInputs) {
         answers->log.clear();
         w->Text2->setText(QString::fromStdString(c.input));
         w->Text8->setText(QString::fromStdString(c.max_nodes));
-        w->start_split();
+        w->tilemap.start_split();
         ASSERT_EQ(answers->log.size(), 1u) << c.input;
         EXPECT_EQ(answers->log[0].text, c.message);
         EXPECT_FALSE(w->splittertim->isActive());
@@ -194,7 +196,7 @@ TEST_F(Split, RefusalsAndBadInputs) {
     testutil::write(g::split_dir + "/keep.o5m", "x");
     answers->push("Yes");
     answers->log.clear();
-    w->start_split();
+    w->tilemap.start_split();
     EXPECT_EQ(settings, 1);
     EXPECT_EQ(tab_opened, 0);
     EXPECT_TRUE(testutil::exists(g::split_dir + "/keep.o5m"));
@@ -206,7 +208,7 @@ TEST_F(Split, RefusalsAndBadInputs) {
         testutil::write(folder + "/mine.txt", "user's");
         answers->push("Yes");
         answers->log.clear();
-        w->start_split();
+        w->tilemap.start_split();
         EXPECT_TRUE(testutil::exists(folder + "/mine.txt"));
         EXPECT_TRUE(testutil::exists(real));
         EXPECT_NE(answers->all_texts().find("it is not emptied"), std::string::npos) << answers->all_texts();
@@ -236,7 +238,7 @@ TEST_F(Split, ForeignTileListsGiveAClearMessage) {
     testutil::write(g::split_dir + "/areas.list", "this is not a tile list\n");
     testutil::write(g::split_dir + "/template.args", "nothing here");
     testutil::Answers answers;
-    w->splittertim_Timer();
+    w->tilemap.splittertim_Timer();
     EXPECT_EQ(g::last_split_file, input);
     EXPECT_EQ(g::tile_count, 0);
     EXPECT_NE(answers->all_texts().find("No tiles could be read"), std::string::npos);
@@ -244,7 +246,7 @@ TEST_F(Split, ForeignTileListsGiveAClearMessage) {
     testutil::write(g::split_dir + "/2.o5m", "x");
     testutil::write(g::split_dir + "/areas.list", "1: 1,1 to 2,2\n#   : 1.0,1.0 to 2.0,2.0\n2: 2");
     answers->log.clear();
-    w->splittertim_Timer();
+    w->tilemap.splittertim_Timer();
     EXPECT_EQ(g::tile_count, 1);
     EXPECT_NE(answers->all_texts().find("may be truncated"), std::string::npos) << answers->all_texts() << g::tile_file_count;
 }

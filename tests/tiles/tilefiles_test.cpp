@@ -2,6 +2,7 @@
 // geometry, argument-file entries and the clip polygon.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "shared/module1.h"
@@ -150,5 +151,92 @@ TEST(TileFiles, TruncatedAndRandomInputNeverBreakTheReaders) {
         EXPECT_EQ(l.ids.size(), l.captions.size());
         tiles::read_tiles(a, t, true);
         tiles::generated_date(a);
+    }
+}
+
+TEST(TileFiles, SelectingAddsTheNumberSoThatItReadsAsSelected) {
+    struct Case {
+        const char* selection;
+        int k;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", 3, "#3#"},        // an empty selection gets its first "#"
+        {"#", 3, "#3#"},       // as Edit > Deselect leaves it
+        {"#1#", 3, "#1#3#"},   // appended, as a click always added
+        {"#1#2", 3, "#1#2#3#"},
+    };
+    for (const Case& c : cases) {
+        const std::string after = tiles::select(c.selection, c.k);
+        EXPECT_EQ(after, c.after) << c.selection;
+        EXPECT_TRUE(tiles::is_selected(after, c.k)) << c.selection;
+    }
+}
+
+TEST(TileFiles, SelectedTilesAnswersAsTheSelectionText) {
+    const char* selections[] = {"",       "#",   "#1#3#",  "#1##12#",  "#01#",   "1#2#",         "#3",
+                                "##5##",  "#-1#", "#2#x#", "#7#7#7#",  "# 4#4 #", "#999999999999#", "#12#"};
+    for (const char* selection : selections)
+        for (int last : {0, 5, 20})
+            for (int k = -1; k <= 25; ++k)
+                EXPECT_EQ(tiles::SelectedTiles(selection, last).has(k), tiles::is_selected(selection, k))
+                    << selection << " k " << k << " last " << last;
+}
+
+TEST(TileFiles, TileColourFollowsSelectionAndBuildState) {
+    const std::array<uint32_t, 3> colours{0x111111, 0x222222, 0x333333};  // selected, being built, built
+    using tiles::TileState;
+    struct Case {
+        bool selected;
+        TileState state;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {true, TileState::none, 0x111111},
+        {true, TileState::building, 0x222222},
+        {true, TileState::built, 0x333333},
+        {false, TileState::none, 0xFFFFFF},
+        {false, TileState::building, 0xFFFFFF},  // only selected tiles are built
+        {false, TileState::built, 0xFFFFFF},
+        {true, TileState::splitting, 0xF0F0F0},  // a running split shows every tile grey
+        {false, TileState::splitting, 0xF0F0F0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tiles::tile_colour(c.selected, c.state, colours), c.colour)
+            << c.selected << " " << static_cast<int>(c.state);
+}
+
+TEST(TileFiles, DescriptionsOfManyIdsAreThoseOfTheOneByOneLookup) {
+    // Enough ids of one length to be looked for in one pass, with ids inside
+    // earlier entries, ids nowhere, repeated ids, ids across an entry's end
+    // and ids of other lengths.
+    std::string text = "# header\r\n";
+    std::vector<std::string> ids;
+    for (int k = 0; k < 40; ++k) {
+        const std::string id = std::to_string(1000 + k);
+        text += "mapname:" + id + "\r\ndescription:" + (k % 7 == 3 ? "next to " + std::to_string(1000 + k + 5) : "D" + id) +
+                "\r\ninput-file:" + id + ".o5m\r\n";
+        ids.push_back(id);
+    }
+    for (const char* other : {"2000", "1039", "1001", "o5m\r", "\r\nmap", "10", "7", "", "mapname", "1003\r"})
+        ids.push_back(other);
+    ids.push_back(std::string("10\0" "1", 4));
+    const std::vector<std::string> entries = tiles::template_entries(text);
+    const std::vector<std::string> many = tiles::descriptions_of(entries, ids);
+    ASSERT_EQ(many.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(many[i], tiles::description_of(entries, ids[i])) << ids[i];
+    EXPECT_EQ(many[8], "next to 1008") << "1008 first occurs in the entry of 1003";
+    EXPECT_EQ(tiles::descriptions_of({}, {"1"}), std::vector<std::string>{""});
+}
+
+TEST(TileFiles, CornersAreAlsoReadAsNumbers) {
+    for (bool tile_lines : {false, true}) {
+        const tiles::TileList t = tiles::read_tiles(kAreas, kTemplate, tile_lines);
+        ASSERT_EQ(t.corner_x.size(), t.corner_lon.size());
+        ASSERT_EQ(t.corner_y.size(), t.corner_lat.size());
+        for (size_t i = 0; i < t.corner_lon.size(); ++i) {
+            EXPECT_EQ(t.corner_x[i], Module1::val(t.corner_lon[i]));
+            EXPECT_EQ(t.corner_y[i], Module1::val(t.corner_lat[i]));
+        }
     }
 }

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
@@ -16,9 +18,9 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "testutil.h"
+#include "tiles/tilecanvas.h"
 #include "tiles/tilefiles.h"
 
-using platform::back_color;
 using platform::tw_height;
 using platform::tw_width;
 
@@ -57,8 +59,8 @@ struct TileMap : ::testing::Test {
         g::tile_file_count = 3;
         w->show();
         QApplication::processEvents();
-        w->chkplot();
-        w->med_Click(2);
+        w->tilemap.chkplot();
+        w->tilemap.med_Click(2);
     }
     void TearDown() override {
         w->hide();
@@ -67,45 +69,47 @@ struct TileMap : ::testing::Test {
         g::plotted_input.clear();
         g::tile_selection.clear();
     }
-    QLabel* tile(int k) { return w->lb1[k]; }
-    void click(int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QTest::mouseClick(tile(k), Qt::LeftButton, m, QPoint(2, 2));
+    tiles::TileCanvas* tiles() { return w->tilecanvas; }
+    platform::TwipsRect tile(int k) { return tiles()->tile_twips(k); }
+    uint32_t back_color(int k) { return tiles()->tile_colour(k); }
+    void click(int k, Qt::KeyboardModifiers m = Qt::NoModifier, Qt::MouseButton b = Qt::LeftButton) {
+        QTest::mouseClick(tiles(), b, m, tiles()->tile_rect(k).topLeft() + QPoint(2, 2));
     }
 };
 
 TEST_F(TileMap, DrawsOneLabelPerTileNorthUpWithCaptions) {
     ASSERT_EQ(g::tile_count, 3);
-    EXPECT_EQ(f1::tile_caption(tile(1)), "63240001\r\nSouth\r\n 47.0,8.0\r\n47.1,8.1\r\n");
-    EXPECT_EQ(f1::tile_caption(tile(2)).substr(0, 10), "63240002\r\n");
-    EXPECT_LT(platform::tw_top(tile(3)), platform::tw_top(tile(1))) << "north is up";
-    EXPECT_LT(platform::tw_left(tile(1)), platform::tw_left(tile(2)));
-    EXPECT_NEAR(tw_width(tile(1)) * 2, tw_width(w->p1), 30);
-    EXPECT_NEAR(tw_height(tile(1)) * 2, tw_height(w->p1), 30);
+    EXPECT_EQ(tiles()->tile_caption(1), "63240001\r\nSouth\r\n 47.0,8.0\r\n47.1,8.1\r\n");
+    EXPECT_EQ(tiles()->tile_caption(2).substr(0, 10), "63240002\r\n");
+    EXPECT_LT(tile(3).top, tile(1).top) << "north is up";
+    EXPECT_LT(tile(1).left, tile(2).left);
+    EXPECT_NEAR(tile(1).width * 2, tw_width(w->p1), 30);
+    EXPECT_NEAR(tile(1).height * 2, tw_height(w->p1), 30);
     EXPECT_EQ(g::tile_selection, "#1#2#3#");
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(back_color(tile(k)), kSelected);
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(back_color(k), kSelected);
 }
 
 TEST_F(TileMap, ClicksAndTheEditMenuChangeTheSelection) {
     w->med[0]->trigger();  // Edit > Deselect
     EXPECT_EQ(g::tile_selection, "#");
     EXPECT_EQ(g::tiles_selected, 0);
-    EXPECT_EQ(back_color(tile(2)), 0xFFFFFFu);
+    EXPECT_EQ(back_color(2), 0xFFFFFFu);
     click(1);
     EXPECT_EQ(g::tile_selection, "#1#");
     click(2, Qt::ControlModifier);
     EXPECT_EQ(g::tile_selection, "#1#2#") << "CTRL toggles like a plain click";
     click(1);
     EXPECT_EQ(g::tile_selection, "#2#");
-    EXPECT_EQ(back_color(tile(1)), 0xFFFFFFu);
+    EXPECT_EQ(back_color(1), 0xFFFFFFu);
     // SHIFT on 3, then SHIFT on 2: both toggle first, then every tile whose
     // centre lies in the rectangle of the two is selected.
     click(3, Qt::ShiftModifier);
     EXPECT_EQ(g::tile_selection, "#2#3#");
     click(2, Qt::ShiftModifier);
     EXPECT_EQ(g::tile_selection, "#3#1#2#");
-    for (int k = 1; k <= 3; ++k) EXPECT_EQ(back_color(tile(k)), kSelected) << k;
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(back_color(k), kSelected) << k;
     // Right click does not toggle.
-    QTest::mouseClick(tile(1), Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+    click(1, Qt::NoModifier, Qt::RightButton);
     w->mprop->hide();
     EXPECT_EQ(g::tile_selection, "#3#1#2#");
     w->med[2]->trigger();  // Edit > Select
@@ -116,7 +120,7 @@ TEST_F(TileMap, ClicksAndTheEditMenuChangeTheSelection) {
 TEST_F(TileMap, TwoOfThreeTilesMakeTheArgumentFileAndAClipPolygonOsmconvertHonours) {
     click(2);
     w->Text12->setText("Title");
-    ASSERT_TRUE(w->createselectedarg(0));
+    ASSERT_TRUE(w->tilemap.createselectedarg(0));
     EXPECT_EQ(g::partial_count, 2);
     EXPECT_EQ(g::partial_sel, ",0,2,");
     EXPECT_EQ(g::template_file, g::split_dir + "/templatetmp.args");
@@ -124,16 +128,16 @@ TEST_F(TileMap, TwoOfThreeTilesMakeTheArgumentFileAndAClipPolygonOsmconvertHonou
               "mapname:63240001\r\ndescription:South\r\ninput-file:" + g::split_dir + "/63240001.o5m\r\n"
               "mapname:63240003\r\ndescription:North\r\ninput-file:" + g::split_dir + "/63240003.o5m\r\n\r\n");
     // Tile 2's empty description would take the map title.
-    w->med_Click(0);
+    w->tilemap.med_Click(0);
     click(2);
-    ASSERT_TRUE(w->createselectedarg(0));
+    ASSERT_TRUE(w->tilemap.createselectedarg(0));
     EXPECT_NE(testutil::read(g::template_file).find("description:Title\r\n"), std::string::npos);
 
     // The two west tiles: lon 8.0..8.1, lat 47.0..47.2.
-    w->med_Click(0);
+    w->tilemap.med_Click(0);
     click(1);
     click(3);
-    EXPECT_EQ(w->create_poly(0), "8,47,8.1,47.2");
+    EXPECT_EQ(w->tilemap.create_poly(0), "8,47,8.1,47.2");
     EXPECT_EQ(g::tiles_selected, 2);
     const std::string poly = g::system_dir + "/clip2.poly";
     EXPECT_EQ(testutil::read(poly), "area\r\n1\r\n 8 47\r\n 8 47.2\r\n 8.1 47.2\r\n 8.1 47\r\n 8 47\r\nEND\r\nEND\r\n");
@@ -160,14 +164,14 @@ TEST_F(TileMap, TwoOfThreeTilesMakeTheArgumentFileAndAClipPolygonOsmconvertHonou
 
 TEST_F(TileMap, PartialSelectionFileIssues) {
     // Every tile taken: no file, the whole split is used.
-    ASSERT_TRUE(w->createselectedarg(0));
+    ASSERT_TRUE(w->tilemap.createselectedarg(0));
     EXPECT_EQ(g::partial_count, 0);
     EXPECT_EQ(g::partial_sel, "");
     EXPECT_FALSE(testutil::exists(g::split_dir + "/templatetmp.args"));
     // A tile file that is missing is reported and left out.
     QDir().remove(QString::fromStdString(g::split_dir + "/63240002.o5m"));
     testutil::Answers answers;
-    ASSERT_TRUE(w->createselectedarg(0));
+    ASSERT_TRUE(w->tilemap.createselectedarg(0));
     EXPECT_NE(answers->all_texts().find("Cannot find file " + g::backup_args_dir + "/63240002.o5m"), std::string::npos);
     EXPECT_EQ(g::partial_count, 2) << "two of the split's three tile files";
     // A write that fails keeps the old selection and stops the build.
@@ -177,51 +181,148 @@ TEST_F(TileMap, PartialSelectionFileIssues) {
     g::template_file = "old";
     QFile::remove(QString::fromStdString(g::split_dir + "/templatetmp.args"));
     QDir().mkpath(QString::fromStdString(g::split_dir + "/templatetmp.args"));
-    EXPECT_FALSE(w->createselectedarg(0));
+    EXPECT_FALSE(w->tilemap.createselectedarg(0));
     EXPECT_EQ(g::partial_sel, ",9,");
     EXPECT_EQ(g::partial_count, 1);
     EXPECT_EQ(g::template_file, "old");
     EXPECT_NE(answers->all_texts().find("could not be written"), std::string::npos);
     // No tile selected: "Please select."
-    w->med_Click(0);
-    EXPECT_FALSE(w->createselectedarg(0));
+    w->tilemap.med_Click(0);
+    EXPECT_FALSE(w->tilemap.createselectedarg(0));
     EXPECT_NE(answers->all_texts().find("Please select."), std::string::npos);
 }
 
 TEST_F(TileMap, ZoomAndScrollRePlaceTheTilesKeepingColours) {
-    const double width = tw_width(tile(1));
-    w->Command4_MouseDown(1);
+    const double width = tile(1).width;
+    w->tilemap.Command4_MouseDown(1);
     EXPECT_FLOAT_EQ(w->zoom, 1.0f) << "never below 1";
-    for (int i = 0; i < 5; ++i) w->Command4_MouseDown(0);
+    for (int i = 0; i < 5; ++i) w->tilemap.Command4_MouseDown(0);
     EXPECT_NEAR(w->zoom, 2.0f, 1e-5);
-    EXPECT_NEAR(tw_width(tile(1)), 2 * width, 30);
-    platform::set_back_color(tile(2), RGB(1, 2, 3));
+    EXPECT_NEAR(tile(1).width, 2 * width, 30);
+    w->tilemap.set_tile_state(2, tiles::TileState::built);
+    ASSERT_EQ(back_color(2), RGB(180, 180, 180));
     w->HS->setValue(0);
     EXPECT_EQ(w->tilemap_x_offset, 250);
-    EXPECT_EQ(back_color(tile(2)), RGB(1, 2, 3)) << "re-placing keeps the colours";
-    w->plot(1);
-    EXPECT_EQ(back_color(tile(2)), kSelected) << "a rebuild colours from the selection text";
+    EXPECT_EQ(back_color(2), RGB(180, 180, 180)) << "re-placing keeps the colours";
+    w->tilemap.plot(1);
+    EXPECT_EQ(back_color(2), kSelected) << "a rebuild colours from the selection text";
 }
 
 TEST_F(TileMap, SplitStateFollowsTheInputFile) {
-    EXPECT_FALSE(w->set_tx2labs(1));
-    EXPECT_EQ(w->split_state_code, 10);
+    EXPECT_FALSE(w->tilemap.set_tx2labs(1));
+    EXPECT_EQ(w->tilemap.split_state_code, 10);
     platform::set_check_value(w->usesplitter, 1);
     const std::string other = dir.file("other.osm");
     testutil::write(other, "<osm/>");
     w->Text2->setText(QString::fromStdString(other));
-    EXPECT_FALSE(w->set_tx2labs(1));
+    EXPECT_FALSE(w->tilemap.set_tx2labs(1));
     EXPECT_EQ(platform::check_value(w->usesplitter), 0) << "another file unticks Using splitter";
     w->Text2->setText(QString::fromStdString(input));
     g::last_split_date = "changed";
-    EXPECT_TRUE(w->set_tx2labs(1));
-    EXPECT_EQ(w->split_state_code, 13);
+    EXPECT_TRUE(w->tilemap.set_tx2labs(1));
+    EXPECT_EQ(w->tilemap.split_state_code, 13);
     EXPECT_EQ(platform::check_value(w->usesplitter), 1);
     // A changed input leaves the map empty; the last split can still be reloaded.
-    w->chkplot();
+    w->tilemap.chkplot();
     EXPECT_EQ(g::tile_count, 0);
-    w->Label17_MouseDown();
+    w->tilemap.Label17_MouseDown();
     EXPECT_EQ(g::tile_count, 3);
+}
+
+TEST_F(TileMap, ATilesColourFollowsTheSelectionAndItsBuildState) {
+    using tiles::TileState;
+    struct Case {
+        const char* selection;
+        TileState state;
+        uint32_t colour;  // of tile 2
+    };
+    const uint32_t white = 0xFFFFFF, building = RGB(222, 222, 140), built = RGB(180, 180, 180);
+    const Case cases[] = {
+        {"#2#", TileState::none, kSelected},     {"#2#", TileState::building, building},
+        {"#1#2#3#", TileState::built, built},    {"#1#3#", TileState::none, white},
+        {"#1#3#", TileState::building, white},   {"#12#", TileState::none, white},
+        {"", TileState::built, white},           {"#2#", TileState::splitting, RGB(240, 240, 240)},
+        {"#3#", TileState::splitting, RGB(240, 240, 240)},
+    };
+    for (const Case& c : cases) {
+        g::tile_selection = c.selection;
+        w->tilemap.set_tile_state(2, c.state);
+        EXPECT_EQ(w->tilemap.tile_state(2), c.state) << c.selection;
+        EXPECT_EQ(back_color(2), c.colour) << c.selection << " state " << static_cast<int>(c.state);
+    }
+}
+
+TEST_F(TileMap, CreateMapMarksTheSelectedTilesInTheirOrder) {
+    const uint32_t white = 0xFFFFFF, building = RGB(222, 222, 140), built = RGB(180, 180, 180);
+    w->tilemap.med_Click(0);
+    click(3);
+    click(1);
+    ASSERT_EQ(g::tile_selection, "#3#1#");
+    auto colours = [&] { return std::vector<uint32_t>{back_color(1), back_color(2), back_color(3)}; };
+    // The build monitor: of the selected tiles in map order, those before the
+    // k-th are built, the k-th is being built.
+    w->tilemap.mark_progress(1);
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{building, white, kSelected}));
+    w->tilemap.mark_progress(2);
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{built, white, building}));
+    // The Add button's repaint: tiles being built fall back, built ones stay.
+    w->tilemap.clear_building();
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{built, white, kSelected}));
+    // A finished build: every selected tile is built.
+    w->tilemap.mark_built();
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{built, white, built}));
+    // A new run starts from the selection.
+    w->tilemap.reset_tile_states();
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{kSelected, white, kSelected}));
+    // A click drops the state of the tile it toggles.
+    w->tilemap.mark_built();
+    click(3);
+    click(3);
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{built, white, kSelected}));
+}
+
+TEST_F(TileMap, APointOnTheMapFindsTheTileUnderIt) {
+    for (int k = 1; k <= 3; ++k) {
+        const QRect r = tiles()->tile_rect(k);
+        ASSERT_FALSE(r.isEmpty());
+        for (QPoint p : {r.center(), r.topLeft(), r.bottomRight(), r.topRight(), r.bottomLeft()})
+            EXPECT_EQ(tiles()->tile_at(p), k) << k << " at " << p.x() << "," << p.y();
+        EXPECT_NE(tiles()->tile_at(r.bottomRight() + QPoint(1, 1)), k);
+    }
+    // Tile 1 south-west, 2 south-east, 3 north-west: nothing north-east.
+    const QPoint north_east(tiles()->tile_rect(2).center().x(), tiles()->tile_rect(3).center().y());
+    EXPECT_EQ(tiles()->tile_at(north_east), 0);
+    QTest::mouseClick(tiles(), Qt::LeftButton, Qt::NoModifier, north_east);
+    EXPECT_EQ(g::tile_selection, "#1#2#3#") << "a click between tiles selects nothing";
+    // The last pixel of a tile still belongs to it.
+    QTest::mouseClick(tiles(), Qt::LeftButton, Qt::NoModifier, tiles()->tile_rect(2).bottomRight());
+    EXPECT_EQ(g::tile_selection, "#1#3#");
+    EXPECT_EQ(back_color(2), 0xFFFFFFu);
+}
+
+TEST_F(TileMap, TheTilesShowTheTemplatesTooltipAndTheirColours) {
+    const QPoint on_tile = tiles()->tile_rect(1).center();
+    QHelpEvent tip(QEvent::ToolTip, on_tile, tiles()->mapToGlobal(on_tile));
+    QApplication::sendEvent(tiles(), &tip);
+    EXPECT_TRUE(tip.isAccepted());
+    EXPECT_EQ(QToolTip::text(), w->lb1[0]->toolTip());
+    EXPECT_EQ(QToolTip::text().toStdString(), "Click To Select or Deselect  ( CTRL/SHIFT Select)");
+    QToolTip::hideText();
+    const QPoint between(tiles()->tile_rect(2).center().x(), tiles()->tile_rect(3).center().y());
+    QHelpEvent none(QEvent::ToolTip, between, tiles()->mapToGlobal(between));
+    QApplication::sendEvent(tiles(), &none);
+    EXPECT_FALSE(none.isAccepted()) << "between tiles the map panel answers";
+    // Each tile's area is painted in its colour.
+    click(2);
+    QImage painted(tiles()->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    tiles()->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int k = 1; k <= 3; ++k) {
+        const QPoint inside = tiles()->tile_rect(k).bottomRight() - QPoint(3, 3);
+        const uint32_t c = back_color(k);
+        EXPECT_EQ(painted.pixelColor(inside), QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff)) << k;
+    }
+    EXPECT_EQ(back_color(2), 0xFFFFFFu);
 }
 
 }  // namespace

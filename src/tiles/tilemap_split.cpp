@@ -13,17 +13,22 @@
 #include "compile/runtext.h"
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/strutil.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"
+#include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "platform/strutil.h"
-#include "tiles/tilefiles.h"
+#include "tiles/tilecanvas.h"
+#include "tiles/tilemap.h"
 
 namespace fs = std::filesystem;
+
+namespace tiles {
 
 namespace {
 
@@ -40,21 +45,21 @@ int count_files(const std::string& folder, const std::string& pattern) {
 
 }  // namespace
 
-void f1::start_split() {
-    Label21->hide();
+void TileMap::start_split() {
+    w.Label21->hide();
     if (g::use_tiles == 1) {
         g::use_tiles = 0;
         set_cols(1);
     }
-    p4(2, idle);
-    p4(3, idle);
-    if (str::contains(str::lower(Text2->text().toStdString()), ".mp")) {
+    w.p4(2, f1::idle);
+    w.p4(3, f1::idle);
+    if (str::contains(str::lower(w.Text2->text().toStdString()), ".mp")) {
         platform::msgbox(Module1::msg(235));
         return;
     }
     template_read = false;
-    resizing = false;
-    platform::tw_set_width(Shape5[1], 15);
+    w.resizing = false;
+    platform::tw_set_width(w.Shape5[1], 15);
     if (g::input_file.empty() || Module1::dir_safe(g::input_file, 0).empty()) {
         Module1::normal_cursor();
         platform::msgbox(Module1::msg(35) + " " + g::input_file);
@@ -64,33 +69,33 @@ void f1::start_split() {
         platform::msgbox("Cannot read file " + g::input_file);
         return;
     }
-    const double n = std::round(Module1::val(Text8->text().toStdString()));
+    const double n = std::round(Module1::val(w.Text8->text().toStdString()));
     if (n < 10000) {
         platform::msgbox("Set Maxnodes >100,000");
         return;
     }
     g::max_nodes = std::to_string(static_cast<long long>(n));
     if (!Module1::needs_split(g::input_file) && !split_asked && !g::input_file.empty() &&
-        (platform::check_value(Check6) == 0 || platform::check_value(Check12) == 0)) {
+        (platform::check_value(w.Check6) == 0 || platform::check_value(w.Check12) == 0)) {
         const std::string ask = Module1::msg(5) + g::crlf + "Current min settings:" + std::to_string(g::split_mb) +
-                                "mb" + g::crlf + g::crlf + mset->title().remove('&').toStdString() + " --> " +
+                                "mb" + g::crlf + g::crlf + w.mset->title().remove('&').toStdString() + " --> " +
                                 g::settings_texts[4] + g::crlf + g::crlf + Module1::msg(171);
         if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
     }
     set_tx2labs(1);
-    splittertim->stop();
+    w.splittertim->stop();
     g::areas_poly_path.clear();
-    Text7->clear();
+    w.Text7->clear();
     do_splitter();
-    tmdos->start();
+    w.tmdos->start();
 }
 
-void f1::do_splitter() {
+void TileMap::do_splitter() {
     no_selargs();
     g::splitter_jar = str::trim(g::splitter_jar);
     auto settings_first_tab = [this] {
         g::settings_tab = 0;
-        msl_Click();
+        w.msl_Click();
     };
     if (g::splitter_jar.empty() || !platform::is_file(g::splitter_jar)) {
         platform::msgbox(Module1::msg(88));
@@ -101,7 +106,7 @@ void f1::do_splitter() {
         platform::msgbox(Module1::msg(89) + g::input_file);
         return;
     }
-    g::java_cmd = createmap.tx8();
+    g::java_cmd = w.createmap.tx8();
     g::java_prefix_on = 1;
     if (Module1::dir_safe(g::splitter_jar, 0).empty() || str::contains(g::splitter_jar, "*")) {
         platform::msgbox(Module1::msg(90));
@@ -111,12 +116,12 @@ void f1::do_splitter() {
     if (str::starts_with(g::tilemap_input, "/") && !g::last_split_file.empty() && g::tiles_unsaved) {
         const std::string ask = Module1::msg(91) + g::crlf + g::crlf + Module1::msg(193);
         if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
-        zoom = 1.0f;
-        tilemap_x_offset = 0;
-        tilemap_y_offset = 0;
+        w.zoom = 1.0f;
+        w.tilemap_x_offset = 0;
+        w.tilemap_y_offset = 0;
         Command4_MouseDown(4);
     }
-    if (!dir_exist(g::split_dir)) return;
+    if (!w.dir_exist(g::split_dir)) return;
     // Only a folder that is the program's own, or holds nothing of the user's
     // that matters, is emptied; the input and TYP files are never deleted.
     const std::string why = build::refuse_to_empty(g::split_dir, g::app_dir, platform::home_dir(), g::input_file);
@@ -133,7 +138,7 @@ void f1::do_splitter() {
     }
     g::tiles_unsaved = false;
     g::last_split_file.clear();
-    savedata("");
+    w.savedata("");
     if (Module1::val(g::max_nodes) < 100000) {
         platform::msgbox(Module1::msg(92));
         g::max_nodes = "800000";
@@ -151,56 +156,56 @@ void f1::do_splitter() {
     std::string opts;
     opts += " " + build::one_arg("--mapid=" + str::trim(g::map_id)) + " ";
     opts += " " + build::one_arg("--output-dir=" + str::trim(Module1::short_path(g::split_dir, 16)));
-    const std::string description = Text5->text().toStdString();
+    const std::string description = w.Text5->text().toStdString();
     if (!description.empty()) opts += " --description=" + build::quoted(description) + " ";
     opts += " " + build::one_arg("--max-nodes=" + str::trim(g::max_nodes)) + " ";
     opts += " " + build::one_arg("--max-areas=" + g::max_areas) + " ";
     if (g::splitter_extra.size() > 2 && g::splitter_extra_on == 1)
-        opts += " " + createmap.get_opts(g::splitter_extra, false, 0, true, opts);
+        opts += " " + w.createmap.get_opts(g::splitter_extra, false, 0, true, opts);
     if (str::ends_with(g::splitter_extra, g::crlf)) g::splitter_extra.resize(g::splitter_extra.size() - 2);
     std::string command = build::one_arg(Module1::short_path(g::splitter_jar, 0)) + " " + opts;
     command += " " + build::quoted(g::input_file);
     if (g::java_prefix_on == 1) command = g::java_cmd + " " + command;
 
     remove_tile_labels();
-    Label21->setText("");
+    w.Label21->setText("");
     split_asked = false;
-    Text7->setPlainText(Text7->toPlainText() + QString::fromStdString(str::replace_all(command, "--", g::crlf + "--")));
+    w.Text7->setPlainText(w.Text7->toPlainText() + QString::fromStdString(str::replace_all(command, "--", g::crlf + "--")));
     std::string scratch;
-    createmap.createbat(command, scratch, g::cur_mapname, false);
+    w.createmap.createbat(command, scratch, g::cur_mapname, false);
     if (g::run_failed) return;
-    resizing = false;
-    splittertim->start();
+    w.resizing = false;
+    w.splittertim->start();
     g::tiles_unsaved = true;
     g::partial_sel.clear();
     g::partial_count = 0;
 }
 
-void f1::splittertim_Timer() {
-    Check9->setEnabled(false);
+void TileMap::splittertim_Timer() {
+    w.Check9->setEnabled(false);
     // Looked at before the folder: once the console has gone, splitter has
     // written all it will.
-    const bool console_gone = !createmap.console_open();
+    const bool console_gone = !w.createmap.console_open();
     const std::string p = g::split_dir + "/template.args";
     if (!Module1::dir_safe(p, 0).empty() && !template_read && platform::file_size(p) > 0) {
-        resizing = true;
+        w.resizing = true;
         template_read = true;
-        expected_tiles = static_cast<int16_t>(tiles::count_mapnames(Module1::read_textfile(p, 0)));
-        platform::tw_set_width(Shape5[1], platform::tw_width(Shape5[0]) / 3);
-        resizing = false;
+        expected_tiles = static_cast<int16_t>(count_mapnames(Module1::read_textfile(p, 0)));
+        platform::tw_set_width(w.Shape5[1], platform::tw_width(w.Shape5[0]) / 3);
+        w.resizing = false;
         if (g::tile_count == 0) get_splitmap();
     }
     const int n = count_files(g::split_dir, "*.pbf;*.o5m");
     if (n > expected_tiles / 2.0 && expected_tiles > 0)
-        platform::tw_set_width(Shape5[1], (platform::tw_width(Shape5[0]) - 300) * n / expected_tiles);
+        platform::tw_set_width(w.Shape5[1], (platform::tw_width(w.Shape5[0]) - 300) * n / expected_tiles);
     const int t = count_files(g::split_dir, "*.tmp");
     if (n > 0 && t == 0) {
-        g::last_split_file = Text2->text().toStdString();
-        splittertim->stop();
+        g::last_split_file = w.Text2->text().toStdString();
+        w.splittertim->stop();
         Module1::busy_cursor();
         set_splitterfiles();
-        Check9->setEnabled(true);
-        platform::tw_set_width(Shape5[1], 15);
+        w.Check9->setEnabled(true);
+        platform::tw_set_width(w.Shape5[1], 15);
         Module1::normal_cursor();
         return;
     }
@@ -208,37 +213,37 @@ void f1::splittertim_Timer() {
         split_failed(n == 0 ? "splitter ended without writing any tile file." : "splitter ended before its tiles were complete.");
 }
 
-void f1::split_failed(const std::string& why) {
-    splittertim->stop();
-    tmdos->stop();
-    Check9->setEnabled(true);
-    setbarzero();
+void TileMap::split_failed(const std::string& why) {
+    w.splittertim->stop();
+    w.tmdos->stop();
+    w.Check9->setEnabled(true);
+    w.setbarzero();
     g::tiles_unsaved = false;
     for (int i : {0, 1})
-        if (p44[i]) p44[i]->setEnabled(true);
+        if (w.p44[i]) w.p44[i]->setEnabled(true);
     Module1::normal_cursor();
     platform::msgbox("The split failed: " + why + g::crlf + g::crlf + g::input_file + g::crlf + g::crlf +
                      "The input may be broken, or Java may lack memory. Tick 'Pause DOS' and split again to read "
                      "splitter's messages.");
 }
 
-void f1::set_splitterfiles() {
+void TileMap::set_splitterfiles() {
     for (int i : {1, 0})
-        if (p44[i]) p44[i]->setEnabled(true);
-    tm3->stop();
-    tmdos->stop();
-    setbarzero();
+        if (w.p44[i]) w.p44[i]->setEnabled(true);
+    w.tm3->stop();
+    w.tmdos->stop();
+    w.setbarzero();
     g::tile_file_count = static_cast<int16_t>(count_files(g::split_dir, "*.pbf;*.o5m"));
-    if (g::tile_file_count > 0) platform::set_check_value(usesplitter, 1);
+    if (g::tile_file_count > 0) platform::set_check_value(w.usesplitter, 1);
     const std::string t = new_id();
     g::split_date_text = chksplit_date();
-    platform::set_fore_color(Label21, RGB(0, 0, 255));
+    platform::set_fore_color(w.Label21, RGB(0, 0, 255));
     g::areas_poly_path = g::split_dir + "/areas.poly";
     const std::string p = Module1::clean_path(g::split_dir + "/template.args");
-    const std::string input = Text2->text().toStdString();
-    const std::string d = tiles::file_date_text(input);
+    const std::string input = w.Text2->text().toStdString();
+    const std::string d = file_date_text(input);
     g::last_split_date = d;
-    Module1::save_textfile(p, tiles::header_line(input, d) + g::crlf + t);
+    Module1::save_textfile(p, header_line(input, d) + g::crlf + t);
     set_labels();
     g::plotted_input = input;
     g::split_valid = true;
@@ -256,44 +261,46 @@ void f1::set_splitterfiles() {
                          "The tile list may be truncated.");
 }
 
-void f1::get_splitmap() {
+void TileMap::get_splitmap() {
     const std::string list = Module1::clean_path(g::split_dir + "/areas.list");
     if (Module1::dir_safe(list, 0).empty()) {
         g::tiles_unsaved = false;
         return;
     }
-    const tiles::TileList tl = tiles::read_tiles(Module1::read_textfile(list, 0), "", true);
+    const TileList tl = read_tiles(Module1::read_textfile(list, 0), "", true);
     remove_tile_labels();
     g::tile_count = static_cast<int>(tl.ids.size());
     if (g::split_valid) g::tile_file_count = static_cast<int16_t>(g::tile_count);
     const float span_lon = std::fabs(tl.max_lon - tl.min_lon), span_lat = std::fabs(tl.max_lat - tl.min_lat);
-    const tiles::View v = tile_view();
+    const View v = tile_view();
+    new_tile_labels(g::tile_count);
     for (int k = 1; k <= g::tile_count; ++k) {
-        QLabel* label = new_tile_label(k);
-        set_tile_caption(label, tl.captions[k - 1]);
-        platform::set_back_color(label, RGB(240, 240, 240));
+        w.tilecanvas->set_caption(k, tl.captions[static_cast<size_t>(k - 1)]);
+        set_tile_state(k, TileState::splitting);
         const size_t a = 2 * static_cast<size_t>(k - 1);
-        tiles::Rect r;
-        if (a + 1 < tl.corner_lon.size() &&
-            tiles::tile_rect(Module1::val(tl.corner_lon[a]), Module1::val(tl.corner_lat[a]),
-                             Module1::val(tl.corner_lon[a + 1]), Module1::val(tl.corner_lat[a + 1]), tl.min_lon,
-                             tl.min_lat, span_lon, span_lat, v, r))
-            platform::tw_set(label, r.left, r.top, r.width, r.height);
-        label->show();
+        Rect r;
+        const bool placed =
+            a + 1 < tl.corner_lon.size() &&
+            tile_rect(Module1::val(tl.corner_lon[a]), Module1::val(tl.corner_lat[a]), Module1::val(tl.corner_lon[a + 1]),
+                      Module1::val(tl.corner_lat[a + 1]), tl.min_lon, tl.min_lat, span_lon, span_lat, v, r);
+        // A tile without a place still shows where a new one stands.
+        w.tilecanvas->place(k, placed ? platform::TwipsRect{r.left, r.top, r.width, r.height} : w.tilecanvas->tile_twips(k));
     }
-    installed.search_row = 0;
+    w.installed.search_row = 0;
     g::split_valid = false;
     if (Module1::val(g::max_nodes) > 1000000 && span_lon > 15)
         platform::msgbox("Maxnodes (" + g::max_nodes + ") may need to be lowered to 800,000");
 }
 
-std::string f1::new_id() {
+std::string TileMap::new_id() {
     std::string p = g::split_dir + "/templatenw.args";
     if (!platform::is_file(p)) p = g::split_dir + "/template.args";
     if (!platform::is_file(p)) return {};
-    return tiles::dated_body(Module1::read_textfile(p, 0), tiles::file_date_text(p));
+    return dated_body(Module1::read_textfile(p, 0), file_date_text(p));
 }
 
-std::string f1::chksplit_date() {
-    return tiles::generated_date(Module1::read_textfile(g::split_dir + "/areas.list", 0));
+std::string TileMap::chksplit_date() {
+    return generated_date(Module1::read_textfile(g::split_dir + "/areas.list", 0));
 }
+
+}  // namespace tiles

@@ -1,0 +1,104 @@
+#pragma once
+// The tile map on the main window and Split Map: drawing the tiles of a split,
+// their selection, zoom and scrolling, the input-mode panels, the argument
+// file of the selected tiles, the clip polygon, the splitter run and its monitor.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tiles/tilefiles.h"
+
+class f1;
+
+namespace tiles {
+
+class TileMap {
+public:
+    explicit TileMap(f1& w);
+    // Connects the handlers to the window's controls (f1's constructor runs it).
+    void wire();
+
+    // ---- Split Map ----------------------------------------------------------------
+    void start_split();
+    void do_splitter();
+    void splittertim_Timer();
+    void set_splitterfiles();
+    void get_splitmap();
+    std::string new_id();
+    std::string chksplit_date();
+
+    // ---- the map ------------------------------------------------------------------
+    // 0 recolour and re-place, 1 rebuild, 2 re-read and re-place keeping colours.
+    void plot(int mode);
+    void chkplot();
+    void select_list11(int mode);
+    void no_selargs();
+    void set_labels();
+    void set_cols(int flag);
+    bool set_tx2labs(int flag);
+    void shap2(int code);
+    void usesplitter_MouseUp();
+    void Label17_MouseDown();
+    // button 1 left, 2 right; shift 1 SHIFT, 2 CTRL, 4 ALT, added.
+    void lb1_MouseDown(int index, int button, int shift);
+    void Label7_MouseDown(int button);
+    void med_Click(int index);
+    void Command4_MouseDown(int index);
+    void HS_Scroll();
+    void Frame7_MouseDown(int index);
+    void Label4_MouseDown(int index);
+    void Text2_MouseDown();
+    void Text2_KeyPress(int key);
+    bool createselectedarg(int unused);
+    std::string create_poly(int unused);
+
+    // ---- build state of the tiles ------------------------------------------------------
+    // A tile's colour follows g::tile_selection and its state; each of these
+    // redraws the tiles it changes.
+    void set_tile_state(int k, TileState state);
+    TileState tile_state(int k) const;
+    // Every tile back to its selection colour.
+    void reset_tile_states();
+    // Tiles being built fall back to the selected colour; built ones stay.
+    void clear_building();
+    // Every selected tile is built.
+    void mark_built();
+    // Of the selected tiles in order, those before the k-th are built, the k-th
+    // is being built (none for k = 0).
+    void mark_progress(int k);
+
+    int16_t expected_tiles = 0;      // "mapname:" entries of the running split
+    bool template_read = false;      // the running split's template.args was read
+    bool split_asked = false;        // Create Map asked for a split
+    int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
+    int last_clicked_label = 0;
+    std::vector<std::string> corner_lon, corner_lat;  // two corners per tile, as read
+    int corner_count = 0;
+    float map_min_lon = 0, map_max_lon = 0, map_min_lat = 0, map_max_lat = 0;
+    float map_span_lon = 0, map_span_lat = 0;
+    // The split-state indicator: code, colour and text (f1.shap2).
+    int split_state_code = 0;
+    uint32_t split_state_colour = 0;
+    std::string split_state_text;
+
+private:
+    f1& w;
+    void remove_tile_labels();
+    void new_tile_labels(int count);
+    void place_tiles(int mode, int corners);
+    View tile_view() const;
+    void split_failed(const std::string& why);
+    void read_tile_files(int mode);
+    // Sets tile k's state and draws it in the colour that and its selection give.
+    void restate(int k, TileState state, bool selected);
+    // The selection, read for asking about every tile.
+    SelectedTiles selected() const;
+    std::vector<TileState> states_;  // index k - 1
+    // The last files read and what they gave (the corners of corner_lon and
+    // corner_lat among it): re-placing re-reads them, and only different text
+    // is parsed again.
+    std::string read_areas_, read_template_;
+    TileList read_;
+};
+
+}  // namespace tiles
