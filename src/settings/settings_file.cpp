@@ -6,6 +6,7 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
+#include "tiles/tilefiles.h"
 
 #include <QDate>
 #include <cfloat>
@@ -479,7 +480,7 @@ void read(const std::string& bytes, Window& w) {
     // Corrections between the two halves.
     w.show_extra_typ(g::extra_typ_flag == 1, g::extra_typ_file);
     g::partial_count = pieces_minus_two(g::partial_sel, ",");
-    g::tiles_selected = pieces_minus_two(g::tile_selection, "#");
+    g::tiles_selected = static_cast<int16_t>(tiles::selection_count(g::tile_selection));
     if (str::trim(g::last_backup_month).empty()) g::last_backup_month = month_year();
     if (!g::split_dir.empty() && !platform::is_dir(g::split_dir)) g::split_dir.clear();
 
