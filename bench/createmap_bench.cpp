@@ -19,6 +19,7 @@
 #include "platform/cmdline.h"
 #include "platform/shell.h"
 #include "platform/vbcontrols.h"
+#include "platform/windows.h"
 #include "shared/globals.h"
 #include "platform/strutil.h"
 #include "testutil.h"
@@ -90,6 +91,9 @@ TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
     QTest::mouseClick(w.p44[1], Qt::LeftButton);
     ASSERT_TRUE(testutil::wait_until([&] { return !w.splittertim->isActive(); }, 3600000));
     const double split_program = t.elapsed() / 1000.0;
+    // The program has noticed the end; its console closes itself a moment later
+    // (Create Map would ask about it otherwise). Not counted.
+    ASSERT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 60000));
     const std::string split_bat = testutil::read(g::app_dir + "/run.bat");
     t.restart();
     QTest::mouseClick(w.p44[0], Qt::LeftButton);
