@@ -17,7 +17,6 @@
 
 #include "platform/dialogs.h"
 #include "platform/windows.h"
-#include "shared/globals.h"
 
 namespace testutil {
 
@@ -140,17 +139,20 @@ inline void close_consoles() {
     wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 10000);
 }
 
-// Cancels every Settings dialog at once, unlogged, and notes the tab it was
-// opened on; every other box goes on to `next`.
+// Cancels every Settings dialog as soon as it opens, unlogged, after telling
+// `on_open` the tab it shows (0 Key Software .. 4 Other, from the caption of
+// the page that the dialog's ask names); every other box goes on to `next`.
 struct SettingsCanceller : platform::Answerer {
     std::shared_ptr<platform::Answerer> next;
-    std::vector<int> tabs;
     std::function<void(int tab)> on_open;
     std::optional<std::string> answer(platform::DialogKind kind, const std::string& title,
                                       const std::string& text) override {
         if (kind == platform::DialogKind::Form && title == "Settings") {
-            tabs.push_back(g::settings_tab);
-            if (on_open) on_open(g::settings_tab);
+            static const char* const pages[] = {"Key Software", "Map Software", "Essential", "Advanced", "Other"};
+            int tab = -1;
+            for (int i = 0; i < 5; ++i)
+                if (text == pages[i]) tab = i;
+            if (on_open) on_open(tab);
             return "Command2";  // the dialog's Cancel
         }
         return next ? next->answer(kind, title, text) : std::nullopt;
@@ -167,15 +169,14 @@ struct Answers {
     }
     ~Answers() { platform::set_answerer(nullptr); }
     platform::ScriptedAnswers* operator->() { return a.get(); }
-    // From now on the Settings dialog is cancelled as soon as it opens (see
-    // settings_opened), leaving the scripted answers to the other boxes.
+    // From now on the Settings dialog is cancelled as soon as it opens (after
+    // `on_open`), leaving the scripted answers to the other boxes.
     void cancel_settings(std::function<void(int tab)> on_open = {}) {
         settings = std::make_shared<SettingsCanceller>();
         settings->next = a;
         settings->on_open = std::move(on_open);
         platform::set_answerer(settings);
     }
-    int settings_opened() const { return settings ? static_cast<int>(settings->tabs.size()) : 0; }
 };
 
 // Makes writes beyond `bytes` fail (EFBIG), as on a full disk, for the life of

@@ -18,7 +18,6 @@
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
-#include "shared/upcoming.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "testutil.h"
@@ -95,15 +94,10 @@ struct CreateMap : ::testing::Test {
         QApplication::processEvents();
     }
     void TearDown() override {
-        upcoming::reset();
         platform::shell::opener = nullptr;
         for (QTimer* t : {w->splittertim, w->tmdos, w->tm1, w->tm3}) t->stop();
         testutil::close_consoles();
         w->hide();
-        g::tile_count = 0;
-        g::tile_selection.clear();
-        g::last_split_file.clear();
-        g::plotted_input.clear();
     }
     void style(const std::string& name, const std::string& lines) {
         testutil::write(g::styles_dir + "/" + name + "/version", "0\n");

@@ -24,7 +24,6 @@
 #include "platform/widgets.h"
 #include "realmap_fixture.h"
 #include "shared/globals.h"
-#include "settings/settings_form.h"
 #include "shared/upcoming.h"
 
 namespace fs = std::filesystem;
@@ -63,13 +62,12 @@ protected:
         w.Text12->setText("Grid Map");
         platform::set_check_value(w.upmaps, 1);
         upcoming::set<upcoming::PanelCommands>(std::make_unique<Launcher>(launched));
-        answers.cancel_settings([this](int) {
+        answers.cancel_settings([this](int tab) {
             ++settings_opened;
-            settings_tab_opened = settings_window()->current_tab();
+            settings_tab_opened = tab;
         });
     }
     void TearDown() override {
-        upcoming::reset();
         garmin::delete_file = nullptr;
         garmin::shell_execute = platform::shell_execute;
         platform::shell::record(false);

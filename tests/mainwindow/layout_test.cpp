@@ -40,9 +40,6 @@ struct Window : ::testing::Test {
     }
     void TearDown() override {
         w->hide();
-        g::tile_count = 0;
-        g::last_split_file.clear();
-        g::plotted_input.clear();
     }
     // Tiles drawn from a split folder with the tile list `areas`, all selected.
     testutil::TempDir split;

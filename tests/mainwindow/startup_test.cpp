@@ -50,7 +50,6 @@ struct Startup : ::testing::Test {
     void TearDown() override {
         w.reset();
         if (splash_loaded()) delete splash_window();
-        upcoming::reset();
         qputenv("CARTOLOOM_HOME", old_home);
         settings::reset_variables();
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "stylefixture.h"
+#include "shared/upcoming.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include "mainwindow/f1.h"
 #include "platform/shell.h"
 #include "shared/globals.h"
-#include "settings/settings_form.h"
-#include "shared/upcoming.h"
 #include "testutil.h"
 
 namespace stylestest {
@@ -94,16 +92,14 @@ protected:
         g::tdbeditor_exe.clear();
         g::settings_tab = 0;
         g::doctor_compact = true;
-        upcoming::reset();
-        answers.cancel_settings([this](int) {
+        answers.cancel_settings([this](int tab) {
             ++settings_opened;
-            settings_tab_opened = settings_window()->current_tab();
+            settings_tab_opened = tab;
         });
         platform::shell::record(true);
     }
     void TearDown() override {
         platform::shell::record(false);
-        upcoming::reset();
     }
     static const std::vector<platform::shell::Call>& started() { return platform::shell::calls(); }
 

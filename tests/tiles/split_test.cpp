@@ -16,8 +16,6 @@
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
-#include "settings/settings_form.h"
-#include "shared/upcoming.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "testutil.h"
@@ -58,15 +56,10 @@ struct Split : ::testing::Test {
         QApplication::processEvents();
     }
     void TearDown() override {
-        upcoming::reset();
         w->splittertim->stop();
         w->tmdos->stop();
         testutil::close_consoles();
         w->hide();
-        g::tile_count = 0;
-        g::tile_selection.clear();
-        g::last_split_file.clear();
-        g::plotted_input.clear();
     }
     // A grid of n x n nodes as .pbf, under a name no shell could read safely.
     std::string make_input(int n, const std::string& name) {
@@ -188,7 +181,7 @@ TEST_F(Split, RefusalsAndBadInputs) {
     int tab_opened = -1;
     answers.cancel_settings([&](int tab) {
         ++settings;
-        tab_opened = settings_window()->current_tab();
+        tab_opened = tab;
     });
     g::splitter_jar = dir.file("none.jar");
     g::settings_tab = 3;

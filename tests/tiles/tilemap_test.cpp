@@ -64,10 +64,6 @@ struct TileMap : ::testing::Test {
     }
     void TearDown() override {
         w->hide();
-        g::tile_count = 0;
-        g::last_split_file.clear();
-        g::plotted_input.clear();
-        g::tile_selection.clear();
     }
     tiles::TileCanvas* tiles() { return w->tilecanvas; }
     platform::TwipsRect tile(int k) { return tiles()->tile_twips(k); }
