@@ -132,8 +132,6 @@ void TileMap::read_tile_files(int mode) {
         read_ = read_tiles(areas_text, template_text);
         read_areas_ = std::move(areas_text);
         read_template_ = std::move(template_text);
-        corner_lon = read_.corner_lon;
-        corner_lat = read_.corner_lat;
     }
     const TileList& tl = read_;
     const int t = static_cast<int>(tl.ids.size());

@@ -72,8 +72,7 @@ public:
     bool split_asked = false;        // Create Map asked for a split
     int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
     int last_clicked_label = 0;
-    std::vector<std::string> corner_lon, corner_lat;  // two corners per tile, as read
-    int corner_count = 0;
+    int corner_count = 0;  // corners of the tiles last read (two per tile)
     float map_min_lon = 0, map_max_lon = 0, map_min_lat = 0, map_max_lat = 0;
     float map_span_lon = 0, map_span_lat = 0;
     // The split-state indicator: code, colour and text (f1.shap2).
@@ -94,9 +93,8 @@ private:
     // The selection, read for asking about every tile.
     SelectedTiles selected() const;
     std::vector<TileState> states_;  // index k - 1
-    // The last files read and what they gave (the corners of corner_lon and
-    // corner_lat among it): re-placing re-reads them, and only different text
-    // is parsed again.
+    // The last files read and what they gave (the tiles' corners among it):
+    // re-placing re-reads them, and only different text is parsed again.
     std::string read_areas_, read_template_;
     TileList read_;
 };

@@ -280,9 +280,9 @@ void TileMap::get_splitmap() {
         const size_t a = 2 * static_cast<size_t>(k - 1);
         Rect r;
         const bool placed =
-            a + 1 < tl.corner_lon.size() &&
-            tile_rect(Module1::val(tl.corner_lon[a]), Module1::val(tl.corner_lat[a]), Module1::val(tl.corner_lon[a + 1]),
-                      Module1::val(tl.corner_lat[a + 1]), tl.min_lon, tl.min_lat, span_lon, span_lat, v, r);
+            a + 1 < tl.corner_x.size() &&
+            tile_rect(tl.corner_x[a], tl.corner_y[a], tl.corner_x[a + 1], tl.corner_y[a + 1], tl.min_lon, tl.min_lat,
+                      span_lon, span_lat, v, r);
         // A tile without a place still shows where a new one stands.
         w.tilecanvas->place(k, placed ? platform::TwipsRect{r.left, r.top, r.width, r.height} : w.tilecanvas->tile_twips(k));
     }
