@@ -6,15 +6,11 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 
-f1* f1::instance_ = nullptr;
-
 f1::f1(QWidget* parent) : QMainWindow(parent) {
     setObjectName("f1");
     setWindowTitle("Cartoloom");
-    if (!instance_) {
-        instance_ = this;
-        platform::windows::set_main_window(this);
-    }
+    // The first window is the program's main window (tests make several).
+    if (!platform::windows::main_window()) platform::windows::set_main_window(this);
     create_controls();
     wire_mainwindow();
     wire_filemenu();
@@ -27,10 +23,5 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
 }
 
 f1::~f1() {
-    if (instance_ == this) {
-        instance_ = nullptr;
-        platform::windows::set_main_window(nullptr);
-    }
+    if (platform::windows::main_window() == this) platform::windows::set_main_window(nullptr);
 }
-
-f1* f1::instance() { return instance_; }

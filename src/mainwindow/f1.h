@@ -42,9 +42,6 @@ public:
     explicit f1(QWidget* parent = nullptr);
     ~f1() override;
 
-    // The one main window of the program (nullptr before it exists).
-    static f1* instance();
-
     // ---- start-up and shutdown ----------------------------------------------
     // The load handler: the whole start-up. Returns false when the program must end.
     bool Form_Load();
@@ -393,5 +390,4 @@ private:
     void Frame4_MouseMove();
     void Frame2_MouseMove();
     void wire_filemenu();
-    static f1* instance_;
 };
