@@ -1,6 +1,8 @@
 #include "mainwindow/f1.h"
 #include "platform/signals.h"
 #include "shared/globals.h"
+#include "shared/upcoming.h"
+#include "tools/starters.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -10,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Cartoloom");
     // A SIGTERM during start-up closes the window once start-up is done.
     platform::catch_close_signals();
+    upcoming::set<upcoming::Tools>(std::make_unique<tools::ToolWindows>());
     f1 w;
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);

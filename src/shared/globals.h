@@ -292,6 +292,8 @@ struct State {
 
     // ---- converters, scripts and web tools -------------------------------------
     std::string script_file;  // scripts_dir + "/myscript.txt"
+    // Assumed download speed of f1.dwnload, size units per second; 0 or above 5 means 1.2.
+    float download_speed_factor = 0;
 
 };
 
@@ -503,6 +505,7 @@ inline std::string& todo_list = state.todo_list;
 inline std::string& hgt_needed = state.hgt_needed;
 inline std::string& hgt_found_dir = state.hgt_found_dir;
 inline std::string& script_file = state.script_file;
+inline float& download_speed_factor = state.download_speed_factor;
 
 }  // namespace g
 

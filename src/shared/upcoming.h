@@ -39,6 +39,19 @@ struct Tools {
     virtual ~Tools() = default;
     virtual void downloads() {}  // the "Download Essential Software" window, modal
     virtual void geofab() {}     // the download-site window, modal
+    virtual void updat() {}      // the update window, modal
+};
+
+// Filled by the style text search; called by the main window's search icon.
+struct StyleSearch {
+    virtual ~StyleSearch() = default;
+    virtual void fsearch() {}  // the style search window, modal
+};
+
+// Filled by the argument-file viewer; called by the main window's "File" label.
+struct ArgViewer {
+    virtual ~ArgViewer() = default;
+    virtual void show_template() {}  // the template window, modal
 };
 
 // Filled by the style backups; called by File > Create Style Backup.
@@ -85,6 +98,8 @@ inline Tools& tools() { return get<Tools>(); }
 inline StyleBackups& style_backups() { return get<StyleBackups>(); }
 inline PanelCommands& panel_commands() { return get<PanelCommands>(); }
 inline MapRemoval& map_removal() { return get<MapRemoval>(); }
+inline StyleSearch& style_search() { return get<StyleSearch>(); }
+inline ArgViewer& arg_viewer() { return get<ArgViewer>(); }
 
 // Every interface back to its default.
 inline void reset() {
@@ -95,6 +110,8 @@ inline void reset() {
     set<StyleBackups>(nullptr);
     set<PanelCommands>(nullptr);
     set<MapRemoval>(nullptr);
+    set<StyleSearch>(nullptr);
+    set<ArgViewer>(nullptr);
 }
 
 }  // namespace upcoming
