@@ -57,7 +57,7 @@ autoscr::autoscr(QWidget* parent) : QDialog(parent) {
     setObjectName("autoscr");
     setWindowTitle("Auto Scripts");
     setModal(true);
-    resize(platform::twips(10200), platform::twips(7400));
+    resize(platform::twips(11400), platform::twips(7400));
     setMinimumSize(platform::twips(7500), platform::twips(5000));
     bar = new QMenuBar(this);
     bar->setObjectName("menubar");
@@ -80,6 +80,7 @@ autoscr::autoscr(QWidget* parent) : QDialog(parent) {
     mhlp = bar->addMenu("Help");
     mhlp->setObjectName("mhlp");
     item(mhlp, mhl, "mhl", 0, "Commands")->setCheckable(true);
+    mhl[0]->setChecked(true);
     item(mhlp, mhl, "mhl", 1, "Web Examples");
     madel = new QMenu("del", this);
     madel->setObjectName("madel");
@@ -114,7 +115,7 @@ autoscr::autoscr(QWidget* parent) : QDialog(parent) {
 void autoscr::arrange() {
     const int m = platform::twips(120), top = bar->sizeHint().height() + platform::twips(120);
     const int bottom = height() - platform::twips(1000);
-    const int file_w = platform::twips(2300), list_w = List1->isVisible() ? platform::twips(2700) : 0;
+    const int file_w = platform::twips(2300), list_w = List1->isHidden() ? 0 : platform::twips(3600);
     bar->setGeometry(0, 0, width(), bar->sizeHint().height());
     File1->setGeometry(width() - m - file_w, top, file_w, bottom - top);
     List1->setGeometry(m, top, list_w, bottom - top);
@@ -238,8 +239,8 @@ void autoscr::mau_Click(int index) {
 
 void autoscr::mhl_Click(int index) {
     if (index == 0) {
-        List1->setVisible(!List1->isVisible());
-        mhl[0]->setChecked(List1->isVisible());
+        List1->setHidden(!List1->isHidden());
+        mhl[0]->setChecked(!List1->isHidden());
         arrange();
     } else if (index == 1) {
         platform::shell_execute("Open", Module1::maker_url() + "/scripts", "", "", 0);
