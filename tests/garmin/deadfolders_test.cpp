@@ -5,6 +5,7 @@
 #include "platform/strutil.h"
 
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -114,6 +115,23 @@ TEST_F(DeadFolders, ARestoreImportsOnlyGarminFamilyAndSettingsKeys) {
     // Nothing of Garmin's, or no text at all: nothing to import.
     EXPECT_TRUE(garmin::garmin_keys_only("REGEDIT4\r\n\r\n[HKEY_CLASSES_ROOT\\x]\r\n", sid).keys.empty());
     EXPECT_TRUE(garmin::garmin_keys_only("", sid).keys.empty());
+
+    // Truncated and random input: kept sections are always Garmin's, and always
+    // REGEDIT4 the registry reads or refuses whole.
+    std::mt19937 rng(18);
+    std::vector<std::string> inputs;
+    for (size_t n = 0; n <= text.size(); n += 7) inputs.push_back(text.substr(0, n));
+    for (int i = 0; i < 200; ++i) {
+        std::string junk(rng() % 300, '\0');
+        for (char& c : junk) c = "[]\\\r\n\"=-@HKEY_LOCAL_MACHINESOFTWAREGarminMapSourceFamilies"[rng() % 52];
+        inputs.push_back(junk);
+    }
+    for (const std::string& in : inputs) {
+        const garmin::RestoreText k = garmin::garmin_keys_only(in, sid);
+        for (const std::string& key : k.keys) EXPECT_TRUE(str::icontains(key, "\\Garmin\\")) << key;
+        platform::registry::Tree t;
+        t.import(k.text);
+    }
 }
 
 }  // namespace
