@@ -242,6 +242,7 @@ TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
 // it the same title builds and installs again.
 TEST_F(CreateMap, SecondBuildWithAnInstalledTitleOffersItsRemoval) {
     upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(*w));
+    testutil::ScopedEnv store("CARTOLOOM_REGISTRY", dir.file("registry.reg"));  // no map of another test
     split(350);
     platform::set_check_value(w->Check2, 0);
     platform::set_check_value(w->upmaps, 1);
