@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     platform::catch_close_signals();
     upcoming::set<upcoming::Tools>(std::make_unique<tools::ToolWindows>());
     f1 w;
+    upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(w));
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);
     w.show();
