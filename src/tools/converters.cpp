@@ -33,6 +33,8 @@ std::string remove_all(std::string s, const std::string& what) { return str::rep
 std::string Converter::piece_path(int i) const { return temp_dir + "/" + std::to_string(i); }
 
 std::string Converter::loadtext(int i) const {
+    // Only the pieces of the last cut: an older piece file is no part of this input.
+    if (i >= pieces_written_) return {};
     std::string bytes;
     if (!platform::read_file(piece_path(i), bytes)) return {};
     return bytes;

@@ -8,18 +8,15 @@
 #include "platform/strutil.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
+#include "mptext.h"
 #include "testutil.h"
 #include "tools/converters.h"
 
 using namespace tools;
 
-namespace {
+using mptest::count;
 
-int count(const std::string& s, const std::string& what) {
-    int n = 0;
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-    return n;
-}
+namespace {
 
 // A KML file of `n` line placemarks with extended data (six data elements each)
 // and one point placemark named with an entity.
@@ -194,7 +191,9 @@ TEST_F(ConverterTest, GpxWithoutRouteOrTrackEndsWithItsMessage) {
         const char* input;
         const char* message;
     } cases[] = {{"<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", "Cannot find required data|"},
-                 {"<gpx><trk><trkseg></trkseg></trk></gpx>", "Can't locate coordinates|"}};
+                 {"<gpx><trk><trkseg></trkseg></trk></gpx>", "Can't locate coordinates|"},
+                 // An empty file after that: the piece file left from before is not read.
+                 {"", "Cannot find required data|"}};
     for (const auto& c : cases) {
         messages.clear();
         testutil::write(dir.file("x.gpx"), c.input);

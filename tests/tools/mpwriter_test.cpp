@@ -3,18 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/strutil.h"
+#include "mptext.h"
 #include "testutil.h"
 #include "tools/mpwriter.h"
 
 using namespace tools;
 
-namespace {
+using mptest::count;
 
-int count(const std::string& s, const std::string& what) {
-    int n = 0;
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-    return n;
-}
+namespace {
 
 // A KML coordinate text of n points, each "lon,lat,0" on its own line.
 std::string kml_coords(int n) {
