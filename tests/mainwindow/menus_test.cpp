@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTextEdit>
 
 #include "platform/strutil.h"
 #include "shared/module1.h"
@@ -190,6 +191,29 @@ TEST_F(Menus, ShowInstalledMapsSelectsTheProductMadeLast) {
     w->mrr[0]->trigger();
     EXPECT_TRUE(g::sel_family.empty());
     EXPECT_TRUE(w->List2->selectedItems().isEmpty());
+}
+
+// The real mkgmap.jar, reached through a path with a blank and a shell's
+// command substitution that must stay text.
+TEST_F(Menus, MkgmapVersionCheckShowsTheRealVersion) {
+    const std::string dir = file("my jars $(touch x)");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir)));
+    const std::string jar = dir + "/mkgmap.jar";
+    ASSERT_TRUE(QFile::link(testutil::kMkgmapJar, QString::fromStdString(jar)));
+    ASSERT_TRUE(start());
+    g::mkgmap_jar = jar;
+    for (int round = 1; round <= 2; ++round) {
+        w->mhl[9]->trigger();
+        ASSERT_FALSE(boxes()->log.empty());
+        EXPECT_TRUE(str::contains(boxes()->log.back().text, "4905")) << boxes()->log.back().text;
+        EXPECT_FALSE(w->createmap.version_check_running);
+    }
+    EXPECT_EQ(testutil::read(file("rn.bat")), "java -jar \"" + jar + "\" --version\r\n");
+    // Both answers stay in the command-output box.
+    const QString all = w->Text10dos->toPlainText();
+    EXPECT_GE(all.count("4905"), 2);
+    for (const std::string& where : {home.path(), dir, g::app_dir, QDir::currentPath().toStdString()})
+        EXPECT_FALSE(testutil::exists(where + "/x")) << where;
 }
 
 }  // namespace
