@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include "mainwindow/actionbutton.h"
 #include "platform/strutil.h"
@@ -175,6 +176,20 @@ TEST_F(Languages, AStoredLanguageIsLoadedAtStartUpAndAMissingOneFallsBackToEngli
         settings::reset_variables();
         g::lang_msgs.fill("");
     }
+}
+
+TEST_F(Languages, TextsAreShownAsPlainText) {
+    ASSERT_TRUE(start());
+    const std::string path = file("languages/markup.zlf");
+    testutil::write(path, "<tooltiptxt>\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\nx:<b>Karten</b> & mehr\n</tooltiptxt>\n"
+                          "<labels>\nx:<i>Knoten</i>\n</labels>\n");
+    g::language_file = path;
+    upcoming::languages().load_language(path);
+    QTextDocument tip;
+    tip.setHtml(w->Picture1->toolTip());
+    EXPECT_EQ(tip.toPlainText(), "<b>Karten</b> & mehr");
+    EXPECT_EQ(w->Label17->text(), "<i>Knoten</i>");
+    EXPECT_EQ(w->Label17->textFormat(), Qt::PlainText);
 }
 
 }  // namespace
