@@ -2,6 +2,7 @@
 #include "mainwindow/interfaces.h"
 #include "platform/signals.h"
 #include "shared/globals.h"
+#include "shared/upcoming.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,8 +14,8 @@ int main(int argc, char** argv) {
     platform::catch_close_signals();
     upcoming::set<upcoming::Languages>(std::make_unique<mainwindow::Languages>());
     upcoming::set<upcoming::PanelCommands>(std::make_unique<mainwindow::PanelCommands>());
-    upcoming::set<upcoming::MapRemoval>(std::make_unique<mainwindow::MapRemoval>());
     f1 w;
+    upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(w));
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);
     w.show();

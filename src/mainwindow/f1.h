@@ -356,7 +356,6 @@ public:
     // ---- menu bar: Options, Tools, Maps, Health Check and Help ---------------------------
     void mopp_Click(int index);
     void mtls_Click(int index);
-    void mrr_Click(int index);
     void mdoctor_Click();
     void mhl_Click(int index);
     // The output of the last jar version check (createmap.version_check_running
@@ -379,8 +378,6 @@ public:
     void Image2_MouseDown(int index, int button);
     void javlab_MouseDown();
     void Label8_MouseDown();
-    void Label1_MouseDown();
-    void Picture1_MouseDown();
     void Picture5_MouseDown(int index);
     void Image5_MouseDown();
     void Image5_MouseUp();
@@ -391,7 +388,6 @@ public:
     bool Text8_KeyPress(int ch);
     bool Text13_KeyPress(int ch);
     bool Text16_KeyPress(int ch);
-    void Text14_KeyPress(int ch);
 
     // ---- language files -------------------------------------------------------------
     // Module1.load_language with the main window's captions of the caption table.

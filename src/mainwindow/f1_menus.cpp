@@ -81,40 +81,6 @@ void f1::mtls_Click(int index) {
     }
 }
 
-void f1::mrr_Click(int index) {
-    if (index == 4) {
-        platform::shell_execute("", g::archives_dir, "", g::app_dir, 1);
-        return;
-    }
-    if (index != 0 && index != 2) return;
-    std::string name = Module1::path_part(g::remove_name, 0);
-    Module1::busy_cursor();
-    installed.get_regvals("");
-    g::sel_family.clear();
-    platform::tw_set_left(fram1, (platform::tw_width(this) - platform::tw_width(fram1)) / 2);
-    platform::tw_set_top(fram1, 800);
-    fram1->raise();
-    fram1->show();
-    if (!str::trim(name).empty()) {
-        List2->clearSelection();
-        name = str::lower(name);
-        QListWidget* products = Li[1];
-        for (int i = 0; products && i < products->count(); ++i) {
-            if (str::lower(products->item(i)->text().toStdString()) != name) continue;
-            // Line 0 of the visible list is its heading.
-            if (QListWidgetItem* line = List2->item(i + 1)) {
-                List2->setCurrentItem(line);
-                line->setSelected(true);
-                List2->scrollToItem(line);
-            }
-            if (Li[0] && Li[0]->item(i)) g::sel_family = Li[0]->item(i)->text().toStdString();
-            break;
-        }
-    }
-    Module1::normal_cursor();
-    if (Command2[1]) Command2[1]->setVisible(index == 2);
-}
-
 void f1::mdoctor_Click() {
     const std::string style = Text4[0] ? Text4[0]->text().toStdString() : std::string();
     g::curstyle_path = g::styles_dir + "/" + style;
@@ -208,7 +174,6 @@ void f1::wire_menus() {
     };
     each(mopp, &f1::mopp_Click);
     each(mtls, &f1::mtls_Click);
-    each(mrr, &f1::mrr_Click);
     each(mhl, &f1::mhl_Click);
     each(mau, &f1::mau_Click);
     each(mconv, &f1::mconv_Click);

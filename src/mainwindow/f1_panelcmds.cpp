@@ -73,7 +73,7 @@ private:
 
 }  // namespace
 
-void f1::Image1_MouseDown(int index, int) {
+void f1::Image1_MouseDown(int index, int button) {
     if (index == 0) {
         stylepanel.mtypdelremov_Click();
         return;
@@ -84,34 +84,8 @@ void f1::Image1_MouseDown(int index, int) {
         mdoctor_Click();
         return;
     }
-    if (index != 1) return;
-    g::remove_name = Text12->text().toStdString();
-    const std::string name = str::lower(str::trim(g::remove_name));
-    if (name.empty()) {
-        platform::msgbox(Module1::msg(127));
-        return;
-    }
-    List2->clearSelection();
-    // A family picked earlier in the list must not stand in for this map.
-    g::sel_family.clear();
-    if (Li[0]->count() == 0 && g::fid_locked == 0) createmap.chk_fids_Click();
-    for (int i = 0; i < Li[0]->count(); ++i) {
-        const std::string product = Li[1]->item(i) ? Li[1]->item(i)->text().toStdString() : std::string();
-        const std::string family = Li[0]->item(i)->text().toStdString();
-        if (str::lower(product) != name && str::lower(family) != name) continue;
-        if (QListWidgetItem* line = List2->item(i + 1)) {
-            List2->setCurrentItem(line);
-            line->setSelected(true);
-        }
-        g::sel_family = family;
-        break;
-    }
-    if (g::sel_family.empty()) {
-        if (fram1->isHidden()) mrr_Click(0);
-        platform::msgbox(Module1::msg(128) + g::crlf + g::crlf + Module1::msg(20));
-        return;
-    }
-    installed.Command2_Click(0);
+    // Index 1, the installed map of the map name, is the installed-maps panel's.
+    installed.Image1_MouseDown(index, button);
 }
 
 void f1::Image2_MouseDown(int index, int button) {
@@ -150,14 +124,6 @@ void f1::Label8_MouseDown() {
     msl_Click();
 }
 
-// The "Remove Maps" link leads to the installed maps, where maps are removed.
-void f1::Label1_MouseDown() { Picture1_MouseDown(); }
-
-void f1::Picture1_MouseDown() {
-    popup_open = 0;
-    if (fram1->isHidden()) mrr_Click(0);
-}
-
 void f1::Picture5_MouseDown(int index) {
     if (QFrame* box = Picture5[index]) box->setFrameShape(QFrame::NoFrame);
 }
@@ -186,13 +152,6 @@ bool f1::Text13_KeyPress(int ch) { return !illegal_name_char(ch); }
 
 bool f1::Text16_KeyPress(int ch) { return ch != ' ' && !illegal_name_char(ch); }
 
-void f1::Text14_KeyPress(int ch) {
-    if (ch == 13)
-        installed.Command21_Click();
-    else
-        installed.search_row = 1;
-}
-
 void f1::wire_panelcmds() {
     const int press = QEvent::MouseButtonPress, release = QEvent::MouseButtonRelease;
     for (auto& [i, img] : Image1) {
@@ -205,8 +164,6 @@ void f1::wire_panelcmds() {
     }
     on_mouse(javlab, press, [this](QMouseEvent*) { javlab_MouseDown(); });
     on_mouse(Label8, press, [this](QMouseEvent*) { Label8_MouseDown(); });
-    on_mouse(Label1, press, [this](QMouseEvent*) { Label1_MouseDown(); });
-    on_mouse(Picture1, press, [this](QMouseEvent*) { Picture1_MouseDown(); });
     for (auto& [i, box] : Picture5) {
         const int index = i;
         on_mouse(box, press, [this, index](QMouseEvent*) { Picture5_MouseDown(index); });
@@ -219,10 +176,6 @@ void f1::wire_panelcmds() {
     Text8->installEventFilter(new KeyFilter(Text8, [this](int ch) { return Text8_KeyPress(ch); }));
     Text13->installEventFilter(new KeyFilter(Text13, [this](int ch) { return Text13_KeyPress(ch); }));
     Text16->installEventFilter(new KeyFilter(Text16, [this](int ch) { return Text16_KeyPress(ch); }));
-    Text14->installEventFilter(new KeyFilter(Text14, [this](int ch) {
-        Text14_KeyPress(ch);
-        return true;
-    }));
 
     // A press on these closes an open picker; their own effect is unchanged.
     for (QWidget* box : std::initializer_list<QWidget*>{Check2, Check4, Check5, rght, transp, upmaps, Check9})
@@ -236,10 +189,6 @@ namespace mainwindow {
 
 void PanelCommands::Image2_MouseDown(int index, int button) {
     if (f1* w = main_f1()) w->Image2_MouseDown(index, button);
-}
-
-void MapRemoval::Image1_MouseDown(int index, int button) {
-    if (f1* w = main_f1()) w->Image1_MouseDown(index, button);
 }
 
 }  // namespace mainwindow

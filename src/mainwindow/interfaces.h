@@ -1,7 +1,7 @@
 #pragma once
 // The main window's side of interfaces that other subsystems call: the
-// language files, the Garmin program launchers and the removal of the
-// installed map of the current map name. Each acts on the program's main window.
+// language files and the Garmin program launchers. Each acts on the program's
+// main window.
 #include <string>
 
 #include "shared/upcoming.h"
@@ -20,10 +20,6 @@ struct Languages : upcoming::Languages {
 
 struct PanelCommands : upcoming::PanelCommands {
     void Image2_MouseDown(int index, int button) override;
-};
-
-struct MapRemoval : upcoming::MapRemoval {
-    void Image1_MouseDown(int index, int button) override;
 };
 
 }  // namespace mainwindow

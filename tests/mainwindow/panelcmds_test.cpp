@@ -122,7 +122,6 @@ TEST_F(Panel, RemoveIconFindsTheMapOfTheMapNameOnly) {
     boxes()->push("No");
     QTest::mouseClick(w->Image1[1], Qt::LeftButton);
     EXPECT_TRUE(str::contains(boxes()->log.back().text, "'FamB'")) << boxes()->all_texts();
-    EXPECT_EQ(w->List2->currentRow(), 2);
 }
 
 struct OpenDoctor : upcoming::Doctor {

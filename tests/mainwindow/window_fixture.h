@@ -27,7 +27,6 @@ struct StartedWindow : ::testing::Test {
         settings::reset_variables();
         upcoming::set<upcoming::Languages>(std::make_unique<mainwindow::Languages>());
         upcoming::set<upcoming::PanelCommands>(std::make_unique<mainwindow::PanelCommands>());
-        upcoming::set<upcoming::MapRemoval>(std::make_unique<mainwindow::MapRemoval>());
         platform::shell::record(true);
     }
     void TearDown() override {
@@ -43,6 +42,7 @@ struct StartedWindow : ::testing::Test {
     bool start(std::vector<std::string> replies = {}) {
         answers = std::make_unique<testutil::Answers>(std::move(replies));
         w = std::make_unique<f1>();
+        upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(*w));
         return w->Form_Load();
     }
     testutil::Answers& boxes() { return *answers; }
