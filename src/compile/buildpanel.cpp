@@ -76,8 +76,6 @@ void CreateMap::wire_switches() {
     if (QLabel* l = w.Label33[2]) w.on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label33_MouseDown(2); });
     platform::on_key(w.Text12, [](int key) { return !Text12_KeyPress(key); });
     QObject::connect(w.Command16, &QPushButton::clicked, &w, [this] { Command16_Click(); });
-    for (int i = 0; i <= 2; ++i)
-        if (QAction* a = w.mopp[i]) QObject::connect(a, &QAction::triggered, &w, [this, i] { mopp_Click(i); });
     // The viewer is offered on the input label beside "Remove Maps".
     if (QLabel* l = w.Label20[0]) {
         l->setToolTip("Argument files");
