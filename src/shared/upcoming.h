@@ -42,18 +42,6 @@ struct Tools {
     virtual void updat() {}      // the update window, modal
 };
 
-// Filled by the style text search; called by the main window's search icon.
-struct StyleSearch {
-    virtual ~StyleSearch() = default;
-    virtual void fsearch() {}  // the style search window, modal
-};
-
-// Filled by the argument-file viewer; called by the main window's "File" label.
-struct ArgViewer {
-    virtual ~ArgViewer() = default;
-    virtual void show_template() {}  // the template window, modal
-};
-
 // Filled by the style backups; called by File > Create Style Backup.
 struct StyleBackups {
     virtual ~StyleBackups() = default;
@@ -98,8 +86,6 @@ inline Tools& tools() { return get<Tools>(); }
 inline StyleBackups& style_backups() { return get<StyleBackups>(); }
 inline PanelCommands& panel_commands() { return get<PanelCommands>(); }
 inline MapRemoval& map_removal() { return get<MapRemoval>(); }
-inline StyleSearch& style_search() { return get<StyleSearch>(); }
-inline ArgViewer& arg_viewer() { return get<ArgViewer>(); }
 
 // Every interface back to its default.
 inline void reset() {
@@ -110,8 +96,6 @@ inline void reset() {
     set<StyleBackups>(nullptr);
     set<PanelCommands>(nullptr);
     set<MapRemoval>(nullptr);
-    set<StyleSearch>(nullptr);
-    set<ArgViewer>(nullptr);
 }
 
 }  // namespace upcoming

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
 #include <sys/stat.h>
@@ -28,6 +27,7 @@ namespace {
 template <class T>
 void show_and_unload(T* form, const std::string& title) {
     if (!form) return;
+    Module1::centre_form(form);
     show_form_modal(form, title, [form] { form->close(); });
     form->deleteLater();
 }
@@ -70,20 +70,8 @@ void ToolWindows::updat() { show_and_unload(updat_window(), "Updates"); }
 ToolStarters::ToolStarters(f1& w) : w(w) {}
 
 void ToolStarters::wire() {
-    if (w.mau[0]) QObject::connect(w.mau[0], &QAction::triggered, &w, [this] { mau_Click(0); });
-    for (int i : {0, 1})
-        if (w.mconv[i]) QObject::connect(w.mconv[i], &QAction::triggered, &w, [this, i] { mconv_Click(i); });
-    for (int i : {0, 14})
-        if (w.mhl[i]) QObject::connect(w.mhl[i], &QAction::triggered, &w, [this, i] { mhl_Click(i); });
-    if (w.Image5) {
-        w.on_mouse(w.Image5, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image5_MouseDown(); });
-        w.on_mouse(w.Image5, QEvent::MouseButtonRelease, [this](QMouseEvent*) { Image5_MouseUp(); });
-    }
-    for (const auto& [i, label] : w.Label20)
-        w.on_mouse(label, QEvent::MouseButtonPress, [this, i = i](QMouseEvent*) { Label20_MouseDown(i); });
     if (w.Command1[0]) QObject::connect(w.Command1[0], &QPushButton::clicked, &w, [this] { Command1_Click(0); });
     if (w.Command8) QObject::connect(w.Command8, &QPushButton::clicked, &w, [this] { Command8_Click(); });
-    if (w.Label8) w.on_mouse(w.Label8, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label8_MouseDown(); }, false);
 }
 
 void ToolStarters::mau_Click(int index) {
@@ -101,35 +89,11 @@ void ToolStarters::mconv_Click(int index) {
     else if (index == 1) show_gpx2mp();
 }
 
-void ToolStarters::Image5_MouseDown() {
-    w.Image5->setFrameShape(QFrame::Panel);
-    w.Image5->setFrameShadow(QFrame::Sunken);
-}
-
-void ToolStarters::Image5_MouseUp() {
-    w.Image5->setFrameShape(QFrame::NoFrame);
-    upcoming::style_search().fsearch();
-}
-
-void ToolStarters::Label20_MouseDown(int) { upcoming::arg_viewer().show_template(); }
-
 void ToolStarters::Command1_Click(int) {}
 
 void ToolStarters::Command8_Click() {
     w.frame12->hide();
     g::abort_flag = true;
-}
-
-void ToolStarters::Label8_MouseDown() {
-    const std::string text = w.Label8->text().toStdString();
-    const std::string notice = Module1::msg(31);
-    if ((!notice.empty() && str::contains(text, str::trim(notice))) || str::icontains(text, "update"))
-        upcoming::tools().updat();
-}
-
-void ToolStarters::mhl_Click(int index) {
-    if (index == 0) upcoming::tools().updat();
-    else if (index == 14) upcoming::tools().downloads();
 }
 
 std::string ToolStarters::progress_text(long elapsed, double expected_seconds) {

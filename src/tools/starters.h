@@ -1,8 +1,7 @@
 #pragma once
 // The main window's starters of the tool windows and of two small programs:
-// the Auto and Convert menus, the search icon, the "File" label, the pause
-// panel's buttons, the downloader with its wait, the option reference browser
-// and the user's own mkgmap script.
+// the Auto and Convert menus, the pause panel's buttons, the downloader with
+// its wait, the option reference browser and the user's own mkgmap script.
 #include <string>
 
 #include "shared/upcoming.h"
@@ -14,18 +13,13 @@ namespace tools {
 class ToolStarters {
 public:
     explicit ToolStarters(f1& w);
-    // Connects the handlers to the window's menus and controls.
+    // Connects the pause panel's buttons (the menus are wired by the main window).
     void wire();
 
     void mau_Click(int index);      // Auto > "Auto Scripts"
     void mconv_Click(int index);    // Convert > KML (0), GPX (1)
-    void Image5_MouseDown();        // the search icon's pressed look
-    void Image5_MouseUp();          // ... ends, and the style search opens
-    void Label20_MouseDown(int index);  // the argument-file viewer
     void Command1_Click(int index); // pause panel "Continue": nothing
     void Command8_Click();          // pause panel "Cancel"
-    void Label8_MouseDown();        // the status link: the update window when it speaks of one
-    void mhl_Click(int index);      // Help: 0 update window, 14 essential software
 
     // Starts the downloader `program` for `url` into `target` and waits until
     // it has written its result file (or the user aborts). True only when the
