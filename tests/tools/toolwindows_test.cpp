@@ -295,7 +295,12 @@ TEST_F(ToolWindowTest, PauseCancelAndConverterMenus) {
     main.mconv[1]->trigger();
     main.mau[0]->trigger();
     EXPECT_FALSE(g::abort_flag);  // the Auto menu clears it
-    EXPECT_EQ(answers->log.size(), 3u);
+    upcoming::set<upcoming::Tools>(std::make_unique<ToolWindows>());
+    main.mhl[0]->trigger();   // Help > Check for software updates
+    main.mhl[14]->trigger();  // Help > Download Essential Software
+    ASSERT_EQ(answers->log.size(), 5u);
+    const char* titles[5] = {"kml2mp", "gpx2mp", "Auto Scripts", "Updates", "downloads"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(answers->log[static_cast<size_t>(i)].title, titles[i]);
 }
 
 TEST_F(ToolWindowTest, DownloaderWaitSucceedsOnlyWithAFreshTarget) {
