@@ -20,6 +20,9 @@ public:
 
     // Style list and the current style's file labels.
     void get_styles();
+    // A styles folder without any style gets mkgmap's own styles from the jar
+    // that Settings name; the caption "select style" then becomes "default".
+    void seed_styles();
     void getstyle_names();
     void Label18_Click(int index);
     void Command19_Click();
