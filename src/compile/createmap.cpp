@@ -724,6 +724,9 @@ bool CreateMap::gmapsupp(std::string& target) {
     }
     const std::string title = str::trim(text_of(w.Text12));
     if (!title.empty()) g::map_title = title;
+    // A first build (no map title taken yet) names its overview map as later
+    // builds do, not mkgmap's "osmmap".
+    if (str::trim(g::overview_name).empty()) g::overview_name = g::map_title;
     s.title = title;
     s.overview = g::overview_name;
     s.styles_dir = Module1::short_path(g::styles_dir, 16);
