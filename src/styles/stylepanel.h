@@ -47,6 +47,8 @@ public:
     void List1_MouseUp(int index);
     int ItemUnderMouse(QListWidget* list, double x, double y);
     void Timer1_Timer();
+    // Esc closes the pop-up; `wire` installs it.
+    void close_popup_on_esc();
 
     // The tool strip of outside editors and the Style Doctor.
     void Image3_MouseUp(int index);
