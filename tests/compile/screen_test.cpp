@@ -15,7 +15,6 @@
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/dialogs.h"
-#include "platform/paths.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "platform/strutil.h"
@@ -68,8 +67,13 @@ std::vector<std::string> cut_texts(QWidget* top) {
 }
 
 TEST(Screen, MainWindowAfterASplitShowsEveryTextWhole) {
-    const std::string prog = platform::env("CARTOLOOM_HOME");
-    QFile::copy(CARTOLOOM_BINARY_DIR "/karlsruhe.osm.pbf", QString::fromStdString(prog + "/karlsruhe.osm.pbf"));
+    // A fresh program folder, as a new user's.
+    testutil::TempDir fresh;
+    const std::string prog = fresh.file("prog");
+    QDir().mkpath(QString::fromStdString(prog));
+    testutil::ScopedEnv env_prog("CARTOLOOM_HOME", prog), env_home("HOME", fresh.path()),
+        env_reg("CARTOLOOM_REGISTRY", fresh.file("registry.reg"));
+    ASSERT_TRUE(QFile::copy(CARTOLOOM_BINARY_DIR "/karlsruhe.osm.pbf", QString::fromStdString(prog + "/karlsruhe.osm.pbf")));
     testutil::Answers answers({"Text1(4)=" + std::string(testutil::kMkgmapJar),
                                "Text1(5)=" + std::string(testutil::kSplitterJar), "Apply"});
     answers->rule = [](platform::DialogKind kind, const std::string&, const std::string&) -> std::optional<std::string> {
@@ -80,6 +84,7 @@ TEST(Screen, MainWindowAfterASplitShowsEveryTextWhole) {
     ASSERT_TRUE(w->Form_Load());
     w->show();
     w->Form_Activate();
+    ASSERT_EQ(w->Text2->text().toStdString(), prog + "/karlsruhe.osm.pbf");
     w->Text8->setText("100000");
     QTest::mouseClick(w->p44[1], Qt::LeftButton);
     ASSERT_TRUE(testutil::wait_until([&] { return !w->splittertim->isActive() && g::tile_count > 0; }, 120000))
