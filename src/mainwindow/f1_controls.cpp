@@ -178,6 +178,9 @@ void f1::create_controls() {
     // Two lines right of Split Map hold "Does not need splitting" whole.
     Label9.set(6, label(p, indexed("Label9", 6), "", 3680, 1245, 1200, 480, false));
     Label9[6]->setWordWrap(true);
+    QFont small = Label9[6]->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    Label9[6]->setFont(small);
 
     // Panel 3: names.
     p = Frame7[3];

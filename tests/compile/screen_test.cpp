@@ -90,6 +90,9 @@ TEST(Screen, MainWindowAfterASplitShowsEveryTextWhole) {
     ASSERT_TRUE(testutil::wait_until([&] { return !w->splittertim->isActive() && g::tile_count > 0; }, 120000))
         << answers->all_texts();
     ASSERT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 30000));
+    // The input panel's split mark, as the next start shows it.
+    w->tilemap.set_tx2labs(1);
+    ASSERT_TRUE(w->Label9[6]->isVisible());
     QApplication::processEvents();
 
     const QString folder = CARTOLOOM_BINARY_DIR "/artifacts";
