@@ -476,11 +476,9 @@ void f1::create_menus() {
         return m;
     };
     auto item = [&](QMenu* m, Items& arr, const char* name, int i, const QString& text, const QKeySequence& keys = {}) {
-        QAction* a = named(new QAction(text, m), indexed(name, i));
-        if (text == "-") {
-            a->setSeparator(true);
-            a->setText(QString());  // a style may draw a separator's text
-        }
+        // A separator's "-" is not shown: some styles draw a separator's text as a heading.
+        QAction* a = named(new QAction(text == "-" ? QString() : text, m), indexed(name, i));
+        if (text == "-") a->setSeparator(true);
         if (!keys.isEmpty()) a->setShortcut(keys);
         m->addAction(a);
         arr.set(i, a);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,9 +63,10 @@ void install_shipped_files() {
     const std::string from = QCoreApplication::applicationDirPath().toStdString();
     std::error_code ec;
     if (fs::equivalent(fs::path(from), fs::path(g::app_dir), ec)) return;
-    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ"}) {
+    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ", "languages/englishcl"}) {
         const std::string target = g::app_dir + "/" + name;
         if (platform::exists(target) || !platform::is_file(from + "/" + name)) continue;
+        QDir().mkpath(QFileInfo(QString::fromStdString(target)).absolutePath());
         QFile::copy(QString::fromStdString(from + "/" + name), QString::fromStdString(target));
     }
 }
