@@ -235,7 +235,7 @@ TEST_F(Program, WindowKeepsItsSizeOverRestartsUnderAWindowManager) {
     for (int round = 0; round < 4; ++round) {
         const std::string run = "round" + std::to_string(round);
         if (round == 0) {
-            auto p = launch(run, {"OK", "Text1(4)=" + std::string(testutil::kMkgmapJar),
+            auto p = launch(run, {"Command1", "OK", "Text1(4)=" + std::string(testutil::kMkgmapJar),
                                   "Text1(5)=" + std::string(testutil::kSplitterJar), "Apply"}, gui);
             ASSERT_TRUE(wait_for_box(run, kSettingsDialog));
             QThread::msleep(2000);
