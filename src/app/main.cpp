@@ -1,6 +1,8 @@
 #include "mainwindow/f1.h"
 #include "platform/signals.h"
 #include "shared/globals.h"
+#include "shared/upcoming.h"
+#include "styles/stylepanel.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
     // A SIGTERM during start-up closes the window once start-up is done.
     platform::catch_close_signals();
     f1 w;
+    upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>());
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);
     w.show();

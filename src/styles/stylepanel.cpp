@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "mainwindow/f1.h"
+#include "styles/fsearch.h"
 
 namespace styles {
 
@@ -65,6 +66,9 @@ void StylePanel::wire() {
     QObject::connect(w.Timer1, &QTimer::timeout, &w, [this] { Timer1_Timer(); });
     QObject::connect(w.tmstyl_updat, &QTimer::timeout, &w, [this] { tmstyl_updat_Timer(); });
     QObject::connect(w.mtypdelremov, &QAction::triggered, &w, [this] { mtypdelremov_Click(); });
+    QObject::connect(w.timback, &QTimer::timeout, &w, [this] { timback_Timer(); });
+    // Tools > Search Styles.
+    if (QAction* search = w.mtls[2]) QObject::connect(search, &QAction::triggered, &w, [this] { fsearch::show_modal(w); });
 }
 
 void StylePanel::watch_style_file(int index) {
