@@ -340,19 +340,20 @@ TEST_F(Generated, RandomAndTruncatedInputEnds) {
 }
 
 TEST_F(Generated, AnOldOutputThatStaysIsToldNotWaitedFor) {
+    // A folder full of files by the output's name cannot be deleted, whatever the rights.
     testutil::TempDir dir;
-    const std::string out = dir.file("locked/temp.txt");
-    ASSERT_TRUE(testutil::write(out, "old"));
-    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(dir.file("locked")), QFile::ReadOwner | QFile::ExeOwner));
-    if (QFile::remove(QString::fromStdString(out))) GTEST_SKIP() << "running with rights that ignore permissions";
+    const std::string out = dir.file("temp.txt");
+    ASSERT_TRUE(testutil::write(out + "/held", "old"));
     Random rnd(1);
     Generator g(out, rnd);
     g.delete_wait_ms = 200;
+    int pumped = 0;
+    g.pump = [&] { ++pumped; };
     std::string error;
     EXPECT_FALSE(g.createheader(&error));
     EXPECT_EQ(error.rfind("Cannot delete " + out, 0), 0u) << error;
-    EXPECT_EQ(testutil::read(out), "old");
-    QFile::setPermissions(QString::fromStdString(dir.file("locked")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_GT(pumped, 0) << "the window stays alive while it waits";
+    EXPECT_EQ(testutil::read(out + "/held"), "old");
 }
 
 }  // namespace
