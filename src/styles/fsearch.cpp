@@ -106,6 +106,8 @@ void fsearch::Form_Resize() {
     const double left = platform::tw_left(Text1), top = platform::tw_top(Text1);
     platform::tw_set_height(Text1, std::max(1000.0, height() * 15.0 - top - 250));
     platform::tw_set_width(Text1, std::max(1000.0, width() * 15.0 - left - 550));
+    // The file list ends where the results end, so a taller window shows more files.
+    platform::tw_set_height(List1, platform::tw_height(Text1) + top - platform::tw_top(List1));
 }
 
 void fsearch::Form_Unload() { g::tagsearch_words = Text2->text().toStdString(); }

@@ -107,6 +107,10 @@ void StylePanel::backup_styles(int all) {
 void StylePanel::timback_Timer() {
     // Off first: the box below must not be followed by another tick's box.
     w.timback->stop();
+    // Closing the box activates the window, which starts the timer again: without
+    // this the box would come back every two seconds.
+    if (reminder_checked_) return;
+    reminder_checked_ = true;
     const QDate day = today();
     const std::string now = backup::month_text(day);
     if (str::trim(g::last_backup_month).empty()) g::last_backup_month = now;

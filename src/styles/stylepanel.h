@@ -62,7 +62,8 @@ public:
     void backup_styles(int all);
     // Every folder below root, breadth first, each followed by CR LF.
     std::string getdirs(const std::string& root);
-    // The reminder timer's tick.
+    // The reminder timer's tick: the check runs once per start of the program
+    // (every activation of the window starts the timer again).
     void timback_Timer();
     // Today, for the backup's dated folder and the reminder (tests set another day).
     std::function<QDate()> today = [] { return QDate::currentDate(); };
@@ -72,6 +73,7 @@ private:
     void watch_style_file(int index);
 
     f1& w;
+    bool reminder_checked_ = false;
 };
 
 // File > Create Style Backup: the main window's style panel makes the backup.

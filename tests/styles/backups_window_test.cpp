@@ -177,21 +177,27 @@ TEST_F(Backups, TheMonthlyReminder) {
         answers.a->log.clear();
         g::last_backup_month = c.last;
         g::backup_reminder = c.allowed;
-        w.stylepanel.today = [d = c.today] { return d; };
-        w.timback->start();
-        w.stylepanel.timback_Timer();
+        f1 v;  // one start of the program
+        v.stylepanel.today = [d = c.today] { return d; };
+        v.timback->start();
+        v.stylepanel.timback_Timer();
         EXPECT_EQ(boxes(), c.shown ? std::vector<std::string>{reminder} : std::vector<std::string>{}) << c.last;
         EXPECT_EQ(g::last_backup_month, c.after) << c.last;
-        EXPECT_FALSE(w.timback->isActive()) << c.last;
+        EXPECT_FALSE(v.timback->isActive()) << c.last;
     }
-    // The timer's own tick shows it once.
+    // The timer's own tick shows it once; the activation after the box starts
+    // the timer again, and that tick shows nothing.
     answers.a->log.clear();
     g::last_backup_month = "12/2023";
     g::backup_reminder = true;
     w.stylepanel.today = [] { return QDate(2024, 1, 2); };
     w.timback->start();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.a->log.empty(); }, 5000));
+    w.activated = true;  // a later activation
+    w.Form_Activate();
+    EXPECT_TRUE(w.timback->isActive());
     QTest::qWait(2500);
+    EXPECT_FALSE(w.timback->isActive());
     EXPECT_EQ(boxes(), std::vector<std::string>{reminder});
 }
 
