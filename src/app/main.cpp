@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     // A SIGTERM during start-up closes the window once start-up is done.
     platform::catch_close_signals();
     f1 w;
-    upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>());
+    upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(w));
+    upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>(w));
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);
     w.show();

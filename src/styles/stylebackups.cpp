@@ -7,7 +7,6 @@
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
-#include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "styles/backups.h"
@@ -17,9 +16,7 @@ namespace fs = std::filesystem;
 
 namespace styles {
 
-void StyleBackupCommands::backup_styles(int index) {
-    if (auto* w = qobject_cast<f1*>(platform::windows::main_window())) w->stylepanel.backup_styles(index);
-}
+void StyleBackupCommands::backup_styles(int index) { w.stylepanel.backup_styles(index); }
 
 std::string StylePanel::getdirs(const std::string& root) {
     if (Module1::dir_safe(root, 16).empty()) return {};

@@ -77,8 +77,13 @@ private:
 };
 
 // File > Create Style Backup: the main window's style panel makes the backup.
-struct StyleBackupCommands : upcoming::StyleBackups {
+class StyleBackupCommands : public upcoming::StyleBackups {
+public:
+    explicit StyleBackupCommands(f1& w) : w(w) {}
     void backup_styles(int index) override;
+
+private:
+    f1& w;
 };
 
 }  // namespace styles

@@ -146,7 +146,7 @@ TEST_F(Backups, ACopyThatFailsIsToldAndTheBackupGoesOn) {
 }
 
 TEST_F(Backups, TheFileMenuMakesTheBackup) {
-    upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>());
+    upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>(w));
     answers->push(tmp.file("bak"));
     answers->push("Yes");
     w.mback[1]->trigger();
