@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include "mainwindow/f1.h"
-#include "styles/fsearch.h"
 
 namespace styles {
 
@@ -67,8 +66,6 @@ void StylePanel::wire() {
     QObject::connect(w.tmstyl_updat, &QTimer::timeout, &w, [this] { tmstyl_updat_Timer(); });
     QObject::connect(w.mtypdelremov, &QAction::triggered, &w, [this] { mtypdelremov_Click(); });
     QObject::connect(w.timback, &QTimer::timeout, &w, [this] { timback_Timer(); });
-    // Tools > Search Styles.
-    if (QAction* search = w.mtls[2]) QObject::connect(search, &QAction::triggered, &w, [this] { fsearch::show_modal(w); });
 }
 
 void StylePanel::watch_style_file(int index) {
