@@ -368,7 +368,6 @@ public:
     void mcntn_Click(int index);    // Contours menu
     void mcontrs_Click(int index);  // DEM menu
     void mprp_Click(int index);     // the tile map's pop-up menu
-    void show_options_window();     // the option-set editor on options_page
     void show_fsearch();            // the style text search, modal
     void show_updat();              // the update window, centred, modal
 

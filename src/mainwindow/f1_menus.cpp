@@ -48,10 +48,7 @@ std::string batch_arg(const std::string& path) {
 
 }  // namespace
 
-void f1::mopp_Click(int index) {
-    g::options_page = static_cast<uint8_t>(index);
-    show_options_window();
-}
+void f1::mopp_Click(int index) { createmap.mopp_Click(index); }
 
 void f1::mtls_Click(int index) {
     switch (index) {
@@ -161,7 +158,6 @@ void f1::mconv_Click(int) {}
 void f1::mcntn_Click(int) {}
 void f1::mcontrs_Click(int) {}
 void f1::mprp_Click(int) {}
-void f1::show_options_window() {}
 void f1::show_fsearch() { fsearch::show_modal(*this); }
 void f1::show_updat() {}
 

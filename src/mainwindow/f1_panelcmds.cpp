@@ -15,6 +15,7 @@
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
+#include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "shared/upcoming.h"
@@ -53,23 +54,6 @@ bool illegal_name_char(int ch) {
     return ch > 0 && ch < 128 && g::illegal_name_chars.find(static_cast<char>(ch)) != std::string::npos;
 }
 
-// Runs `filter` on every typed character of a box; false drops it. Keys that
-// type nothing (arrows, Delete, function keys) pass.
-class KeyFilter : public QObject {
-public:
-    KeyFilter(QObject* parent, std::function<bool(int)> filter) : QObject(parent), filter_(std::move(filter)) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        const QString text = static_cast<QKeyEvent*>(e)->text();
-        if (text.isEmpty()) return false;
-        bool keep = true;
-        for (QChar c : text) keep = filter_(c.unicode()) && keep;
-        return !keep;
-    }
-
-private:
-    std::function<bool(int)> filter_;
-};
 
 }  // namespace
 
@@ -172,10 +156,10 @@ void f1::wire_panelcmds() {
     on_mouse(Image5, release, [this](QMouseEvent*) { Image5_MouseUp(); });
     connect(Text12, &QLineEdit::textChanged, this, [this] { Text12_Change(); });
 
-    Text3->installEventFilter(new KeyFilter(Text3, [this](int ch) { return Text3_KeyPress(ch); }));
-    Text8->installEventFilter(new KeyFilter(Text8, [this](int ch) { return Text8_KeyPress(ch); }));
-    Text13->installEventFilter(new KeyFilter(Text13, [this](int ch) { return Text13_KeyPress(ch); }));
-    Text16->installEventFilter(new KeyFilter(Text16, [this](int ch) { return Text16_KeyPress(ch); }));
+    platform::on_key(Text3, [this](int ch) { return !Text3_KeyPress(ch); });
+    platform::on_key(Text8, [this](int ch) { return !Text8_KeyPress(ch); });
+    platform::on_key(Text13, [this](int ch) { return !Text13_KeyPress(ch); });
+    platform::on_key(Text16, [this](int ch) { return !Text16_KeyPress(ch); });
 
     // A press on these closes an open picker; their own effect is unchanged.
     for (QWidget* box : std::initializer_list<QWidget*>{Check2, Check4, Check5, rght, transp, upmaps, Check9})
