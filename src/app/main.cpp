@@ -4,6 +4,7 @@
 #include "shared/globals.h"
 #include "shared/upcoming.h"
 #include "tools/starters.h"
+#include "styles/stylepanel.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     upcoming::set<upcoming::PanelCommands>(std::make_unique<mainwindow::PanelCommands>());
     f1 w;
     upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(w));
+    upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>(w));
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);
     w.show();

@@ -278,6 +278,10 @@ struct State {
     int16_t style_file_count = 0;
     // The Style Doctor opens as the compact TYP check when true.
     bool doctor_compact = false;
+    // Set after the first file error told in the run (style backups, the Style Doctor's writer).
+    bool file_error_shown = false;
+    // The words of the last style text search, kept while the program runs.
+    std::string tagsearch_words;
 
     // ---- style doctor ----------------------------------------------------------
 
@@ -498,6 +502,8 @@ inline uint8_t& extra_typ_flag = state.extra_typ_flag;
 inline std::string& cur_typ = state.cur_typ;
 inline std::string& styles_dir_tip = state.styles_dir_tip;
 inline int16_t& style_file_count = state.style_file_count;
+inline bool& file_error_shown = state.file_error_shown;
+inline std::string& tagsearch_words = state.tagsearch_words;
 inline bool& doctor_compact = state.doctor_compact;
 inline std::string& hgt_root = state.hgt_root;
 inline std::array<std::string, 6>& hgt_dirs = state.hgt_dirs;
