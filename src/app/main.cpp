@@ -1,3 +1,4 @@
+#include "doctor/doctor_form.h"
 #include "mainwindow/f1.h"
 #include "platform/signals.h"
 #include "shared/globals.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // A SIGTERM during start-up closes the window once start-up is done.
     platform::catch_close_signals();
     f1 w;
+    upcoming::set<upcoming::Doctor>(std::make_unique<DoctorLauncher>(w));
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);
     w.show();
