@@ -445,9 +445,13 @@ void DoctorLauncher::mdoctor_Click() {
     win_->Label2->setText(q(style));
     g::curtyp_path = g::cur_typ;
     win_->Label1[3]->setText(q("TYP:" + Module1::path_part(g::cur_typ, 1) + ".TYP"));
+    // Sized and centred before it is shown, so the window manager keeps the
+    // place; again once the frame is known.
     win_->Form_Activate();
     Module1::centre_form(win_);
     win_->show();
+    win_->Form_Activate();
+    Module1::centre_form(win_);
     win_->raise();
     win_->activateWindow();
 }
