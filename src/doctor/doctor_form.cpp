@@ -17,6 +17,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "doctor/harvest.h"
+#include "doctor/reports.h"
 
 #include "mainwindow/f1.h"
 #include "platform/dialogs.h"
@@ -183,6 +194,29 @@ void doctor::wire() {
         const int index = i;
         connect(a, &QAction::triggered, this, [this, index] { mf_Click(index); });
     }
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    connect(Command12, &QPushButton::clicked, this, [this] { Command12_Click(); });
+    connect(Command7[0], &QPushButton::clicked, this, [this] { Command7_Click(0); });
+    connect(Command7[1], &QPushButton::clicked, this, [this] { Command7_Click(1); });
+    connect(Command9, &QPushButton::clicked, this, [this] { Command9_Click(); });
+    connect(Command11, &QPushButton::clicked, this, [this] { Command11_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(Command6, &QPushButton::clicked, this, [this] { Command6_Click(); });
+    connect(mcopp[0], &QAction::triggered, this, [this] { mcopp_Click(0); });
+    for (auto& [i, pic] : Picture5) {
+        const int index = i;
+        platform::on_mouse(pic, QEvent::MouseButtonPress, [this, index](QMouseEvent*) { Picture5_MouseDown(index); });
+        platform::on_mouse(pic, QEvent::MouseButtonRelease, [this, index](QMouseEvent*) { Picture5_MouseUp(index); });
+    }
+    platform::on_mouse(
+        List4->viewport(), QEvent::MouseButtonPress,
+        [this](QMouseEvent* e) {
+            List4_MouseDown(e->button() == Qt::RightButton ? 2 : 1, e->globalPosition().toPoint());
+        },
+        false);
 }
 
 void doctor::Form_Load() {
@@ -429,8 +463,336 @@ void doctor::Command14_Click() { close(); }
 
 void doctor::Option2_MouseUp(int index) { cur_category = index; }
 
+void doctor::Savetext2(const std::string& file, const std::string& text) {
+    Module1::do_events();
+    Module1::do_events();
+    std::string error;
+    if (!styledoc::save_text(file, text, &error)) platform::msgbox(file + " " + error);
+    Module1::do_events();
+}
+
+// ---- the rule reports ----------------------------------------------------------------
+
+bool doctor::start_report(bool needs_style_folder, int select) {
+    if (needs_style_folder && Module1::dir_safe(g::curstyle_path, 16).empty()) {
+        platform::msgbox("Cannot locate style.");
+        report_busy = false;
+        return false;
+    }
+    if (select >= 0 && ticked_category() != select) select_category(select);
+    return !chknodata();
+}
+
+void doctor::end_report() {
+    show_report();
+    notext();
+    report_busy = false;
+}
+
+void doctor::show_count(QLabel* label, int count) {
+    if (!label) return;
+    label->setText(QString::number(count));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, count > 0 ? QColor(255, 0, 0) : QColor(0, 128, 0));
+    label->setPalette(pal);
+}
+
+void doctor::Command3_Click() {
+    if (!start_report(true)) return;
+    const int c = ticked_category();
+    issue_count = 0;
+    styledoc::parse(loaded, c, report, issue_count);
+    int notes = 0;
+    if (c == 1) notes = styledoc::parse_roadclass(loaded, c, false, report, issue_count);
+    end_report();
+    show_count(Label7[c], issue_count);
+    if (notes > 0) platform::msgbox("Found possible errors: " + std::to_string(notes));
+}
+
+void doctor::Command1_Click() {
+    if (!start_report(false, 2)) return;
+    if (loaded.category_text.empty()) return nodata();
+    styledoc::parseplaces(loaded, cur_category, report);
+    end_report();
+}
+
+void doctor::Command5_Click() {
+    if (!start_report(false, 1)) return;
+    if (loaded.category_text.empty()) return nodata();
+    const int notes = styledoc::parse_roadclass(loaded, cur_category, true, report, issue_count);
+    end_report();
+    if (notes > 0) platform::msgbox("Found possible errors: " + std::to_string(notes));
+}
+
+void doctor::Command4_Click() {
+    if (!start_report(false)) return;
+    if (loaded.category_text.empty()) return nodata();
+    styledoc::parsename(loaded, cur_category, report);
+    end_report();
+}
+
+void doctor::Command12_Click() {
+    if (!start_report(false)) return;
+    if (loaded.category_text.empty()) return nodata();
+    styledoc::parse_notused(loaded, cur_category, report);
+    end_report();
+}
+
+void doctor::Command7_Click(int index) {
+    if (!start_report(false)) return;
+    if (loaded.category_text.empty()) return nodata();
+    std::string message;
+    if (!styledoc::parseaddset(loaded, cur_category, index == 0 ? "add" : "set", report, &message)) {
+        show_report();
+        platform::msgbox(message);
+    }
+    end_report();
+}
+
+void doctor::Command9_Click() {
+    if (!start_report(true)) return;
+    if (loaded.category_text.empty()) return nodata();
+    styledoc::parse_mkg(loaded, cur_category, report);
+    end_report();
+}
+
+void doctor::Command11_Click() {
+    if (!start_report(false)) return;
+    if (loaded.category_text.empty()) return nodata();
+    std::string message;
+    if (!styledoc::parse_own(loaded, Text4->text().toStdString(), report, &message)) {
+        show_report();
+        platform::msgbox(message);
+    }
+    end_report();
+}
+
+void doctor::Command2_Click() {
+    report.clear();
+    List4->clear();
+    if (!start_report(false)) return;
+    if (loaded.category_text.empty()) return nodata();
+    notext();
+    styledoc::resolution_report(loaded, cur_category, false, report);
+    end_report();
+}
+
+void doctor::Command6_Click() {
+    if (!start_report(false)) return;
+    if (loaded.category_text.empty()) return nodata();
+    notext();
+    styledoc::resolution_report(loaded, cur_category, true, report);
+    end_report();
+}
+
+void doctor::Picture5_MouseDown(int index) {
+    std::string program, name;
+    if (index == 0) {
+        program = g::styleeditor_path;
+        name = "your Style Editor";
+    } else if (index == 2) {
+        program = g::typeditor_path;
+        name = "Wendral";
+    }
+    if (program.empty() || Module1::dir_safe(program, 0).empty() || str::contains(program, "*")) {
+        platform::msgbox("Use Settings to locate " + name + ".");
+        return;
+    }
+    if (QLabel* pic = Picture5[index]) pic->setFrameShadow(QFrame::Sunken);
+    platform::shell_execute("Open", program, "", "", 0);
+}
+
+void doctor::Picture5_MouseUp(int index) {
+    if (QLabel* pic = Picture5[index]) pic->setFrameShadow(QFrame::Raised);
+}
+
+void doctor::List4_MouseDown(int button, const QPoint& pos) {
+    if (button == 2) mcopr->popup(pos);
+}
+
+std::string doctor::report_text() const { return str::join(report.items, "\r\n"); }
+
+std::string doctor::report_csv() const {
+    std::vector<std::string> lines;
+    for (const std::string& item : report.items) {
+        std::vector<std::string> fields;
+        for (const std::string& f : str::split(item, "\t")) {
+            if (f.find_first_of(",\"\r\n") == std::string::npos) fields.push_back(f);
+            else fields.push_back("\"" + str::replace_all(f, "\"", "\"\"") + "\"");
+        }
+        lines.push_back(str::join(fields, ","));
+    }
+    return str::join(lines, "\r\n");
+}
+
+void doctor::mcopp_Click(int index) {
+    if (List4->count() == 0) {
+        platform::msgbox("No data");
+        return;
+    }
+    QGuiApplication::clipboard()->setText(q(report_text()));
+}
+
+void doctor::print_report(QPrinter& printer) {
+    printer.setFullPage(true);  // the origin on the paper's corner
+    QPainter p(&printer);
+    if (!p.isActive()) return;
+    p.setWindow(0, 0, 827, 1169);  // hundredths of an inch on A4
+    QFont arial("Arial");
+    arial.setStyleHint(QFont::SansSerif);
+    arial.setPixelSize(11);  // 8 points in these units
+    p.setFont(arial);
+    const int line = 14;
+    const int columns[3] = {0, 170, 230};
+    int y = line;
+    for (const std::string& item : report.items) {
+        if (y > 1169 - line) {
+            printer.newPage();
+            y = line;
+        }
+        const std::vector<std::string> parts = str::split(item, "\t");
+        for (size_t c = 0; c < parts.size() && c < 3; ++c) p.drawText(columns[c], y, q(parts[c]));
+        y += line;
+    }
+    p.end();
+}
+
 void doctor::mf_Click(int index) {
-    if (index == 15) close();
+    switch (index) {
+        case 5: {
+            g::dlg_filter = std::string("osm files") + '\0' + "*.osm" + '\0';
+            const std::string path = platform::open_file_dialog(this, "Open File", "", "", g::dlg_filter);
+            if (!path.empty()) get_osmtags(path);
+            return;
+        }
+        case 7:
+        case 9:
+        case 11: {
+            if (List4->count() == 0) {
+                platform::msgbox("No data");
+                return;
+            }
+            std::string desc, pattern, name, ext;
+            if (index == 7) {
+                desc = "Text File (txt)", pattern = "*.txt", name = "untitled.txt", ext = ".txt";
+            } else if (index == 9) {
+                desc = "Comma Delimiter (csv)", pattern = "*.csv", name = "untitled.csv", ext = ".csv";
+            } else {
+                static const char* const cats[3] = {"_polygons", "_lines", "_points"};
+                const int c = ticked_category();
+                std::string typ = Module1::path_part(g::curtyp_path, 0);
+                if (str::ends_with(str::lower(typ), ".typ")) typ.resize(typ.size() - 4);
+                desc = "Export to Wendral (wdlx)", pattern = "*.wdlx", ext = ".wdlx";
+                name = typ + cats[c < 0 ? 2 : c] + ext;
+            }
+            g::dlg_filter = desc + '\0' + pattern + '\0';
+            std::string file = platform::save_file_dialog(this, "Save File", "", name, g::dlg_filter);
+            if (file.empty()) return;
+            if (!str::contains(str::lower(file), ext)) file += ext;
+            if (platform::is_file(file) &&
+                platform::msgbox(Module1::msg(121) + " Overwrite?", platform::vbYesNo) != platform::vbYes)
+                return;
+            Savetext2(platform::resolve(file), index == 9 ? report_csv() : report_text());
+            return;
+        }
+        case 13: {
+            if (List4->count() == 0) {
+                platform::msgbox("No data");
+                return;
+            }
+            QPrinter printer(QPrinter::HighResolution);
+            if (QPrinterInfo::availablePrinters().isEmpty()) {
+                // No printer: the report goes to a PDF file the user names.
+                const std::string file = platform::save_file_dialog(this, "Print Report to PDF", "", "report.pdf",
+                                                                    std::string("PDF files") + '\0' + "*.pdf" + '\0');
+                if (file.empty()) return;
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(q(str::ends_with(str::lower(file), ".pdf") ? file : file + ".pdf"));
+            } else {
+                std::optional<std::string> answer;
+                if (platform::scripted_answer(platform::DialogKind::Print, "Print", "Print Report", answer)) {
+                    if (!answer) return;
+                } else {
+                    QPrintDialog dialog(&printer, this);
+                    if (dialog.exec() != QDialog::Accepted) return;
+                }
+            }
+            print_report(printer);
+            return;
+        }
+        case 15:
+            close();
+            return;
+        default:
+            return;
+    }
+}
+
+// ---- the OSM tag harvest --------------------------------------------------------------
+
+std::string doctor::harvest_dir() const { return g::temp_dir + "/osmtags"; }
+
+void doctor::prog(double percentage) {
+    const double back = platform::tw_width(backprog);
+    const double width = percentage > 0 ? std::max(1.0, std::floor(back * percentage / 100) - 30) : 2;
+    platform::tw_set_width(progimage, width);
+}
+
+void doctor::get_osmtags(const std::string& path) {
+    report_busy = false;
+    if (chknodata()) return;
+    hon();
+    g::abort_flag = false;
+    backprog->show();
+    progimage->show();
+    progimage->raise();
+    prog(10);
+    const std::string dir = harvest_dir();
+    QDir().mkpath(q(dir));
+    const std::string tags_file = dir + "/tagsn.txt";
+    const std::string categories_file = dir + "/categoriesn.txt";
+    QFile::remove(q(tags_file));
+    styledoc::TagHarvest harvest;
+    std::string error;
+    if (!platform::is_file(path)) {
+        platform::msgbox(path + " doesn't exist");
+    } else if (!harvest.harvest_file(
+                   path,
+                   [this](int64_t k, int64_t count) {
+                       Module1::do_events();
+                       if (g::abort_flag) return false;
+                       prog(20 + static_cast<double>(platform::round_even(k * 80.0 / static_cast<double>(count))));
+                       return true;
+                   },
+                   &error)) {
+        platform::msgbox(error);
+    }
+    for (const std::string& line : harvest.tag_list_lines()) append_(tags_file, line);
+    QFile::remove(q(categories_file));
+    for (const std::string& line : harvest.category_lines()) append_(categories_file, line);
+
+    // Which values does the style never mention?
+    prog(0);
+    static const char* const names[3] = {"/polygons", "/lines", "/points"};
+    const int c = cur_category < 0 || cur_category > 2 ? 0 : cur_category;
+    bool found = false;
+    const std::string text = styledoc::loadbinary(g::curstyle_path + names[c], true, c, style_types, &found);
+    if (found) {
+        report.clear();
+        List4->clear();
+        show_types();
+    }
+    report_busy = false;
+    std::vector<const std::string*> texts{&text};
+    for (int j = 0; j <= loaded.include_count && j < static_cast<int>(loaded.include_texts.size()); ++j)
+        texts.push_back(&loaded.include_texts[static_cast<size_t>(j)]);
+    prog(100);
+    const std::string result = harvest.unused(texts);
+    hof();
+    backprog->hide();
+    progimage->hide();
+    platform::msgbox("found :" + result);
+    append_(dir + "/found.txt", result);
 }
 
 // ---- the main window's side ------------------------------------------------------

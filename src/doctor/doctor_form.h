@@ -22,6 +22,8 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QPoint;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class f1;
@@ -114,6 +116,35 @@ public:
     void mf_Click(int index);
     std::string typ_txt_path() const;
     void append_(const std::string& file, const std::string& text);
+    void Savetext2(const std::string& file, const std::string& text);
+
+    // ---- the rule reports -------------------------------------------------------------
+    void Command3_Click();       // Check Style
+    void Command1_Click();       // Places
+    void Command5_Click();       // Road Class
+    void Command4_Click();       // Name
+    void Command12_Click();      // #
+    void Command7_Click(int index);  // 0 add, 1 set
+    void Command9_Click();       // mkgmap:
+    void Command11_Click();      // the custom report
+    void Command2_Click();       // Resolution
+    void Command6_Click();       // Levels
+    void Picture5_MouseDown(int index);
+    void Picture5_MouseUp(int index);
+    void List4_MouseDown(int button, const QPoint& pos);
+    void mcopp_Click(int index);
+
+    // ---- the OSM tag harvest ------------------------------------------------------------
+    void get_osmtags(const std::string& path);
+    void prog(double percentage);
+    // The folder of the harvest's result files, below the program's temp folder.
+    std::string harvest_dir() const;
+
+    // ---- saving and printing the report ---------------------------------------------------
+    std::string report_text() const;  // the entries, one per line
+    std::string report_csv() const;
+    // Prints the report on `printer` (Arial 8 point, 827 x 1169 units to the page).
+    void print_report(QPrinter& printer);
 
 protected:
     bool event(QEvent* e) override;
@@ -122,6 +153,10 @@ protected:
 private:
     void create_controls();
     void wire();
+    // The steps every report button shares around its report; false when it must stop.
+    bool start_report(bool needs_style_folder, int select = -1);
+    void end_report();
+    void show_count(QLabel* label, int count);
     // Lists the style's type codes into Combo3 and List2.
     void show_types();
 };
