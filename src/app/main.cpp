@@ -1,3 +1,4 @@
+#include "doctor/doctor_form.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/interfaces.h"
 #include "platform/signals.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     upcoming::set<upcoming::Languages>(std::make_unique<mainwindow::Languages>());
     upcoming::set<upcoming::PanelCommands>(std::make_unique<mainwindow::PanelCommands>());
     f1 w;
+    upcoming::set<upcoming::Doctor>(std::make_unique<DoctorLauncher>(w));
     upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(w));
     upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>(w));
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error

@@ -1,5 +1,6 @@
 #include "platform/widgets.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -153,6 +154,29 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         x += opt.fontMetrics.horizontalAdvance(cols[i]);
     }
     painter->restore();
+}
+
+QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    // As wide as the columns are drawn, so that a list can scroll to a long last column.
+    const QStringList cols = index.data(Qt::DisplayRole).toString().split('\t');
+    int x = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (i > 0) {
+            int next = x + 8 * opt.fontMetrics.averageCharWidth();
+            for (int s : stops_)
+                if (s > x) {
+                    next = s;
+                    break;
+                }
+            x = next;
+        }
+        x += opt.fontMetrics.horizontalAdvance(cols[i]);
+    }
+    size.setWidth(std::max(size.width(), x + 2 * opt.fontMetrics.averageCharWidth()));
+    return size;
 }
 
 }  // namespace platform

@@ -47,6 +47,7 @@ public:
     void setStops(std::vector<int> stops) { stops_ = std::move(stops); }
     const std::vector<int>& stops() const { return stops_; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     std::vector<int> stops_;

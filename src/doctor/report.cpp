@@ -1,0 +1,73 @@
+#include "doctor/report.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "platform/paths.h"
+#include "platform/strutil.h"
+
+namespace styledoc {
+
+std::string category_word(int category) {
+    switch (category) {
+        case 0: return "POLYGONS";
+        case 1: return "LINES";
+        default: return "POINTS";
+    }
+}
+
+std::string category_name(int category) {
+    switch (category) {
+        case 0: return "Polygons";
+        case 1: return "Lines";
+        default: return "Points";
+    }
+}
+
+void Report::addlist4(Row& row, bool to_file) {
+    if (!to_file) {
+        items.push_back(row.c1 + "\t" + row.c2 + "\t" + row.c3);
+        return;
+    }
+    if (!str::contains(row.c1, "TYP")) return;
+    row.c2 = str::replace_all(row.c2, "Polygons", "PGNS");
+    std::string error;
+    const bool fresh = !platform::is_file(typ_txt);
+    bool ok = true;
+    if (fresh) ok = append_line(typ_txt, "Style:" + style_name + "\t" + typ_label + "\r\n", &error);
+    if (ok) ok = append_line(typ_txt, row.c1 + "\t" + row.c2 + "\t" + row.c3 + "\r\n", &error);
+    if (!ok && on_file_error) on_file_error(error);
+}
+
+void Report::putheader(int category, bool with_category, const std::string& title) {
+    const std::string word = with_category ? category_word(category) : std::string();
+    items.push_back(" " + word + " " + title + "\t\t");
+    items.push_back(std::string(title.size() + word.size() + 3, '-') + "\t\t");
+}
+
+bool append_line(const std::string& path, const std::string& text, std::string* error) {
+    QFile f(QString::fromStdString(path));
+    if (path.empty() || !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error) *error = f.errorString().toStdString();
+        return false;
+    }
+    const std::string line = text + "\r\n";
+    if (f.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size())) {
+        if (error) *error = f.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+bool save_text(const std::string& path, const std::string& text, std::string* error) {
+    QSaveFile f(QString::fromStdString(path));
+    const std::string body = text + "\r\n";
+    if (path.empty() || !f.open(QIODevice::WriteOnly) ||
+        f.write(body.data(), static_cast<qint64>(body.size())) != static_cast<qint64>(body.size()) || !f.commit()) {
+        if (error) *error = f.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace styledoc

@@ -1,0 +1,140 @@
+#include "doctor/styleload.h"
+
+#include <set>
+
+#include "platform/paths.h"
+#include "platform/strutil.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+
+namespace styledoc {
+
+std::string second_normalise(const std::string& text) {
+    static const std::pair<const char*, const char*> passes[] = {
+        {"\t", " "}, {"  ", " "}, {" =", "="}, {"[ ", "["}, {"\r", ""},
+        {" ]", "]"}, {" {", "{"}, {" }", "}"}, {"\n{", "{"}, {"\n[", "["},
+    };
+    std::string s = text;
+    for (const auto& [from, to] : passes) s = str::replace_all(s, from, to);
+    return s;
+}
+
+std::string chk_include(const std::string& text) {
+    const std::vector<std::string> lines = str::split(text, "\n");
+    if (lines.size() <= 1 || !str::contains(str::lower(text), "include")) return {};
+    std::string out;
+    for (const std::string& line : lines) {
+        const std::string l = str::trim(str::lower(line));
+        if (str::contains(line, "'") && !str::starts_with(l, "#") && str::contains(l, "include")) out += line;
+    }
+    return out;
+}
+
+int64_t get_type(const std::string& line) {
+    const size_t x = line.find("0x");
+    const std::string rest = x == std::string::npos ? line.substr(line.empty() ? 0 : 1) : line.substr(x + 2);
+    const size_t blank = rest.find(' ');
+    if (blank == std::string::npos || blank == 0) return 0;
+    const std::string digits = rest.substr(0, blank);
+    if (digits.size() > 8) return 0;
+    int64_t v = 0;
+    for (char c : digits) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return 0;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+std::string type_code(int64_t type) {
+    static const char* const digits = "0123456789ABCDEF";
+    std::string s;
+    uint64_t v = static_cast<uint64_t>(type);
+    do {
+        s.insert(s.begin(), digits[v % 16]);
+        v /= 16;
+    } while (v);
+    if (s.size() < 3) s += "00";
+    if (s.size() < 5) s.insert(0, 5 - s.size(), '0');
+    return s;
+}
+
+int category_of_path(const std::string& path) {
+    int k = 0;
+    if (str::contains(path, "lines")) k = 1;
+    if (str::contains(path, "poly")) k = 0;
+    if (str::contains(path, "points")) k = 2;
+    return k;
+}
+
+void get_styletypes(bool remember, const std::string& text, const std::string& kept_path, int cur_category,
+                    StyleTypes& types) {
+    if (text.empty()) return;
+    if (remember && cur_category >= 0 && cur_category <= 2) {
+        types.codes[cur_category].clear();
+        types.conds[cur_category].clear();
+    }
+    const int k = category_of_path(kept_path);
+    const std::vector<std::string> lines = str::split(text, "\n");
+    std::set<std::string> seen;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string line = str::trim(lines[i]);
+        if (!str::contains(line, "0x") || str::starts_with(line, "#")) continue;
+        const std::string code = type_code(get_type(line));
+        if (!seen.insert(code).second) continue;
+        const size_t bracket = line.find('[');
+        if (bracket != std::string::npos) types.conds[k].push_back(line.substr(0, bracket));
+        types.codes[k].push_back(code);
+    }
+}
+
+std::string ftrim(const std::string& path, int mode) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return path;
+    return mode == 0 ? path.substr(0, slash + 1) : path.substr(slash + 1);
+}
+
+std::string loadbinary(const std::string& file_in, bool remember, int cur_category, StyleTypes& types, bool* found) {
+    if (found) *found = false;
+    const std::string file = str::replace_all(file_in, "\\", "/");
+    if (file.empty() || str::ends_with(file, "/") || !platform::is_file(file)) return {};
+    if (found) *found = true;
+    const std::string text = Module1::load_style_text(file, remember, false);
+    get_styletypes(remember, text, remember ? file : g::style_file_kept, cur_category, types);
+    return text;
+}
+
+LoadedStyle load_category(const std::string& style_path, int category, StyleTypes& types,
+                          const std::string& version_caption) {
+    static const char* const names[] = {"/polygons", "/lines", "/points"};
+    LoadedStyle out;
+    out.category_file = style_path + names[category < 0 || category > 2 ? 0 : category];
+    out.caption = version_caption;
+    bool found = false;
+    out.category_text = second_normalise(loadbinary(out.category_file, true, category, types, &found));
+    out.report_cleared = found;
+    out.caption = out.category_file;
+    const std::string includes = chk_include(out.category_text);
+    if (includes.empty()) return out;
+    const std::string plain = str::replace_all(str::replace_all(includes, "'", ""), ";", "");
+    const std::vector<std::string> pieces = str::split(plain, "include");
+    out.include_texts.assign(pieces.size(), std::string());
+    std::string label = "include:";
+    for (const std::string& piece : pieces) {
+        const std::string name = str::replace_all(str::trim(piece), "\\", "/");
+        const std::string file = style_path + "/" + name;
+        if (name.empty() || !platform::is_file(file)) continue;
+        const int letter = 'a' + out.include_count + 1;
+        label += " " + std::string(1, static_cast<char>(letter <= 126 ? letter : '?')) + ")" + piece;
+        const std::string text = second_normalise(loadbinary(file, false, category, types));
+        out.caption = version_caption;
+        out.include_texts[static_cast<size_t>(++out.include_count)] = text;
+    }
+    out.include_label = label;
+    return out;
+}
+
+}  // namespace styledoc

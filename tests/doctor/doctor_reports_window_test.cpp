@@ -1,0 +1,212 @@
+// The Style Doctor's report buttons on mkgmap's default style, its File menu
+// (save as TXT and CSV, print to PDF, load OSM), the report list's pop-up menu
+// and the OSM tag harvest through the window.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "doctor/doctor_form.h"
+#include "doctor/osmgen.h"
+#include "mainwindow/f1.h"
+#include "platform/shell.h"
+#include "shared/globals.h"
+#include "styles/stylefixture.h"
+
+namespace {
+
+class DoctorReports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g::app_dir = tmp.path();
+        g::temp_dir = tmp.file("temp");
+        g::system_dir = tmp.file("system");
+        QDir().mkpath(QString::fromStdString(g::temp_dir));
+        g::styles_dir = stylestest::jar_styles();
+        g::cur_typ = tmp.file("mymap.typ");
+        auto l = std::make_unique<DoctorLauncher>(w);
+        launcher = l.get();
+        upcoming::set<upcoming::Doctor>(std::move(l));
+        w.Text4[0]->setText("default");
+        g::doctor_compact = false;
+        upcoming::doctor().mdoctor_Click();
+        d = launcher->window();
+        platform::shell::record(true);
+    }
+    void TearDown() override {
+        platform::shell::record(false);
+        delete launcher->window();
+    }
+    std::vector<std::string> rows() { return stylestest::texts(d->List4); }
+    bool has(const std::string& s) {
+        const auto r = rows();
+        return std::find(r.begin(), r.end(), s) != r.end();
+    }
+    bool has_prefix(const std::string& s) {
+        for (const std::string& r : rows())
+            if (r.rfind(s, 0) == 0) return true;
+        return false;
+    }
+
+    testutil::TempDir tmp;
+    testutil::Answers answers;
+    f1 w;
+    DoctorLauncher* launcher = nullptr;
+    doctor* d = nullptr;
+};
+
+TEST_F(DoctorReports, ReportButtonsOnMkgmapsDefaultStyle) {
+    // Line numbers count the lines of the loaded text, where a line that
+    // begins with "{" or "[" is joined to the one before.
+    // Places selects the points and lists the place rules.
+    QTest::mouseClick(d->Command1, Qt::LeftButton);
+    EXPECT_TRUE(d->Option2[2]->isChecked());
+    EXPECT_EQ(rows()[0], " POINTS PLACES\t\t");
+    EXPECT_TRUE(has("0100 BOLD & BIG\t84\tplace=city & population > 999999 & name=* [0x0100 resolution 12]"));
+    // Road Class selects the lines.
+    answers->push("OK");
+    QTest::mouseClick(d->Command5, Qt::LeftButton);
+    EXPECT_TRUE(d->Option2[1]->isChecked());
+    EXPECT_EQ(rows()[0], " LINES ROAD CLASS\t\t");
+    EXPECT_TRUE(has_prefix("\t\t Road Class  4"));
+    EXPECT_TRUE(has("\t145\thighway=motorway [0x01 road_class=4 road_speed=7 resolution 15]"));
+    // Check Style on the lines appends the road class rows and shows the count.
+    answers->push("OK");
+    QTest::mouseClick(d->Command3, Qt::LeftButton);
+    EXPECT_EQ(rows()[0], " LINES Style Check\t\t");
+    EXPECT_TRUE(has("\t\t**Non routable** means take out road_class=xx and road_speed=xx"));
+    EXPECT_EQ(d->Label7[1]->text().toStdString(), std::to_string(d->issue_count));
+    // The other reports.
+    QTest::mouseClick(d->Command9, Qt::LeftButton);
+    EXPECT_EQ(rows()[0], " LINES mkgmap:\t\t");
+    EXPECT_TRUE(has_prefix("fast_road\t144\t"));
+    QTest::mouseClick(d->Command4, Qt::LeftButton);
+    EXPECT_EQ(rows()[0], " LINES NAME\t\t");
+    QTest::mouseClick(d->Command7[0], Qt::LeftButton);
+    EXPECT_EQ(rows()[0], " LINES ADD \t\t");
+    QTest::mouseClick(d->Command2, Qt::LeftButton);
+    EXPECT_EQ(rows()[0], " LINES RESOLUTION\t\t");
+    EXPECT_EQ(rows()[2].rfind("RESOLUTION ", 0), 0u);
+    QTest::mouseClick(d->Command6, Qt::LeftButton);
+    EXPECT_EQ(rows()[0], " LINES LEVELS\t\t");
+    d->Text4->setText("highway");
+    QTest::mouseClick(d->Command11, Qt::LeftButton);
+    EXPECT_TRUE(has_prefix("highway\t"));
+    QTest::mouseClick(d->Command12, Qt::LeftButton);
+    EXPECT_EQ(rows()[0], " LINES #\t\t");
+    EXPECT_FALSE(d->report_busy);
+    // No category: message 231 and nothing runs.
+    d->select_category(-1);
+    QTest::mouseClick(d->Command4, Qt::LeftButton);
+    EXPECT_NE(answers->all_texts().find("Please select Polygon , Lines or Points"), std::string::npos);
+}
+
+TEST_F(DoctorReports, SaveCopyAndPrint) {
+    d->Option2[0]->click();
+    QTest::mouseClick(d->Command4, Qt::LeftButton);
+    const std::vector<std::string> report = rows();
+    ASSERT_GT(report.size(), 2u);
+    std::string want;
+    for (const std::string& r : report) want += r + "\r\n";
+
+    answers->push(tmp.file("report"));
+    d->mf[7]->trigger();
+    EXPECT_EQ(testutil::read(tmp.file("report.txt")), want);
+    answers->push(tmp.file("other.TXT"));
+    d->mf[7]->trigger();
+    EXPECT_EQ(testutil::read(tmp.file("other.TXT")), want) << "the extension test ignores case";
+    // An existing file: No leaves it as it was.
+    testutil::write(tmp.file("old.txt"), "old");
+    answers->push(tmp.file("old.txt"));
+    answers->push("No");
+    d->mf[7]->trigger();
+    EXPECT_EQ(testutil::read(tmp.file("old.txt")), "old");
+    EXPECT_NE(answers->all_texts().find("File exists: Overwrite?"), std::string::npos);
+
+    answers->push(tmp.file("report"));
+    d->mf[9]->trigger();
+    const std::string csv = testutil::read(tmp.file("report.csv"));
+    EXPECT_EQ(csv.rfind(" POLYGONS NAME,,\r\n", 0), 0u) << csv.substr(0, 40);
+    // The Wendral export offers the TYP's name with the category.
+    answers->push(tmp.file("export"));
+    d->mf[11]->trigger();
+    EXPECT_NE(answers->log.back().text.find("mymap_polygons.wdlx"), std::string::npos) << answers->log.back().text;
+    EXPECT_EQ(testutil::read(tmp.file("export.wdlx")), want);
+
+    d->mcopp[0]->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString() + "\r\n", want);
+
+    answers->push(tmp.file("report.pdf"));
+    d->mf[13]->trigger();
+    const std::string pdf = testutil::read(tmp.file("report.pdf"));
+    EXPECT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_NE(pdf.find("/Type /Page"), std::string::npos) << "at least one page";
+
+    // An empty report refuses.
+    d->List4->clear();
+    d->mf[9]->trigger();
+    EXPECT_NE(answers->all_texts().find("No data"), std::string::npos);
+}
+
+TEST_F(DoctorReports, PopupMenuOnTheRightButtonOnly) {
+    QTest::mouseClick(d->List4->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(d->mcopr->isVisible());
+    QTest::mouseClick(d->List4->viewport(), Qt::RightButton);
+    EXPECT_TRUE(d->mcopr->isVisible());
+    d->mcopr->hide();
+}
+
+TEST_F(DoctorReports, TagHarvestWritesBelowTheProgramFolder) {
+    const std::string osm = tmp.file("extract.osm");
+    ASSERT_TRUE(osmgen::write_osm(osm, 9 * 1000 * 1000, 3));
+    testutil::write(g::temp_dir + "/keep.txt", "not the harvest's");
+    d->Option2[1]->click();
+    answers->push(osm);
+    answers->push("OK");
+    d->mf[5]->trigger();
+    const std::string dir = g::temp_dir + "/osmtags";
+    const std::string tags = testutil::read(dir + "/tagsn.txt");
+    const std::string cats = testutil::read(dir + "/categoriesn.txt");
+    EXPECT_NE(tags.find("lanes=,"), std::string::npos);
+    EXPECT_EQ(cats.rfind("xxx Highway xxx\r\n", 0), 0u) << cats.substr(0, 40);
+    EXPECT_TRUE(testutil::exists(dir + "/found.txt"));
+    EXPECT_TRUE(testutil::exists(g::temp_dir + "/keep.txt")) << "the temp folder is left alone";
+    const auto& log = answers->log;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().text.rfind("found :", 0), 0u);
+    EXPECT_NE(log.back().text.find("residential_"), std::string::npos) << "values the style never names";
+    EXPECT_FALSE(d->report_busy);
+    // A second harvest adds a line to the result log.
+    answers->push(osm);
+    answers->push("OK");
+    d->mf[5]->trigger();
+    const std::string found = testutil::read(dir + "/found.txt");
+    EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), 2);
+    // Esc in the main window, pressed as the progress bar appears, ends the scan
+    // before its first piece; the files and the box still come.
+    struct EscOnShow : QObject {
+        QWidget* target;
+        explicit EscOnShow(QWidget* t) : target(t) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Show)
+                QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            return false;
+        }
+    } esc(&w);
+    d->progimage->installEventFilter(&esc);
+    answers->push(osm);
+    answers->push("OK");
+    d->mf[5]->trigger();
+    EXPECT_TRUE(g::abort_flag);
+    EXPECT_EQ(answers->log.back().text, "found :");
+    EXPECT_EQ(testutil::read(dir + "/categoriesn.txt"), "");
+}
+
+}  // namespace
