@@ -1,3 +1,4 @@
+#include "contours/elevation.h"
 #include "mainwindow/f1.h"
 #include "platform/signals.h"
 #include "shared/globals.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Cartoloom");
     // A SIGTERM during start-up closes the window once start-up is done.
     platform::catch_close_signals();
+    contours::install();
     f1 w;
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);

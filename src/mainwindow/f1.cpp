@@ -18,6 +18,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     createmap.wire();
     installed.wire();
     stylepanel.wire();
+    elevation.wire();
     wire_startup();
     wire_settings();
 }
