@@ -43,7 +43,11 @@ int clip_slot() { return g::clip_dir_idx >= 0 && g::clip_dir_idx < 5 ? g::clip_d
 
 Elevation::Elevation(f1& w) : w(w) {}
 
-void Elevation::wire() {}
+void Elevation::wire() {
+    // The "DEM" label opens the settings as the last elevation step left them:
+    // clip mode while missing files are listed.
+    w.on_mouse(w.Label22, QEvent::MouseButtonPress, [this](QMouseEvent*) { show_contours_window(); });
+}
 
 void Elevation::wait(double seconds) {
     const double start = platform::seconds();
