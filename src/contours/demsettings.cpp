@@ -11,6 +11,7 @@
 #include <QTextEdit>
 
 #include "contours/cells.h"
+#include "contours/formutil.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/strutil.h"
@@ -24,23 +25,8 @@ namespace contours {
 namespace {
 
 using platform::tw_set;
-
-QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
-
-template <class T>
-T* make(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h) {
-    T* c = new T(parent);
-    c->setObjectName(name);
-    if constexpr (std::is_same_v<T, QLabel>) {
-        c->setTextFormat(Qt::PlainText);
-        c->setText(caption);
-    } else if constexpr (std::is_base_of_v<QAbstractButton, T> || std::is_same_v<T, QLineEdit>) {
-        c->setText(caption);
-    }
-    if constexpr (std::is_same_v<T, QPushButton>) c->setAutoDefault(false);
-    tw_set(c, l, t, w, h);
-    return c;
-}
+using form::indexed;
+using form::make;
 
 std::string text_of(const QLineEdit* e) { return e ? e->text().toStdString() : std::string(); }
 
@@ -176,12 +162,7 @@ void DemSettings::Form_Load() {
 
 void DemSettings::show_modal() {
     Form_Load();
-    QPointer<DemSettings> self(this);
-    auto cancel = [self] {
-        if (self) self->close();
-    };
-    if (!platform::drive_form(this, windowTitle().toStdString(), cancel)) exec();
-    if (self && loaded_) Form_QueryUnload();
+    form::run_modal(this);
 }
 
 void DemSettings::Option1_MouseUp(int i) {

@@ -4,12 +4,16 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTextEdit>
 #include <QThread>
 #include <set>
 
 #include "contours/cells.h"
 #include "contours/demsettings.h"
+#include "contours/editcontours.h"
+#include "contours/unzipmerge.h"
 #include "mainwindow/f1.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -44,17 +48,64 @@ int clip_slot() { return g::clip_dir_idx >= 0 && g::clip_dir_idx < 5 ? g::clip_d
 Elevation::Elevation(f1& w) : w(w) {}
 
 void Elevation::wire() {
+    const int press = QEvent::MouseButtonPress, release = QEvent::MouseButtonRelease;
+    const auto button_of = [](QMouseEvent* e) { return e->button() == Qt::RightButton ? 2 : 1; };
     // The "DEM" label opens the settings as the last elevation step left them:
     // clip mode while missing files are listed.
-    w.on_mouse(w.Label22, QEvent::MouseButtonPress, [this](QMouseEvent*) { show_contours_window(); });
+    w.on_mouse(w.Label22, press, [this](QMouseEvent*) { show_contours_window(); });
+    for (int i = 0; i < 4; ++i) {
+        if (!w.cmd[i]) continue;
+        w.on_mouse(w.cmd[i], press, [this, i, button_of](QMouseEvent* e) { cmd_MouseDown(i, button_of(e)); });
+        w.on_mouse(w.cmd[i], release, [this, i](QMouseEvent* e) {
+            if (e->button() == Qt::LeftButton) cmd_Click(i);
+        });
+    }
+    w.on_mouse(w.Label21, press, [this, button_of](QMouseEvent* e) { Label21_MouseDown(button_of(e)); });
+    for (int i : {1, 2, 3, 5, 7})
+        if (QAction* a = w.mcntn[i]) QObject::connect(a, &QAction::triggered, &w, [this, i] { mcntn_Click(i); });
+    for (int i : {0, 2})
+        if (QAction* a = w.mcontrs[i]) QObject::connect(a, &QAction::triggered, &w, [this, i] { mcontrs_Click(i); });
+    for (int i : {1, 2})
+        if (QAction* a = w.mprp[i]) QObject::connect(a, &QAction::triggered, &w, [this, i] { mprp_Click(i); });
+    // The merge window has no place in the design's menus: it is offered
+    // at the end of the Contours menu.
+    if (w.mcont) {
+        w.mcont->addSeparator();
+        QAction* merge = w.mcont->addAction("Merge PBF Files");
+        merge->setObjectName("mmerge");
+        QObject::connect(merge, &QAction::triggered, &w, [this] { show_merge(); });
+    }
+    // A user's click only: setting a box from code runs none of these.
+    QObject::connect(w.Check6, &QCheckBox::clicked, &w, [this] { Check6_MouseUp(); });
+    QObject::connect(w.Check13, &QCheckBox::clicked, &w, [this] { Check13_MouseUp(); });
+    QObject::connect(w.Check14, &QCheckBox::clicked, &w, [this] { Check14_MouseUp(); });
+    QObject::connect(w.Check16, &QCheckBox::clicked, &w, [this] { Check16_MouseUp(); });
+    w.Check13->setToolTip("See Contour Settings ");
+    w.Check16->setToolTip("See Contour Settings ");
+    w.Label22->setToolTip(" Click to see Options");
+    static const char* tips[4] = {"Show Map", "Show HGT", "Show Contours", "Show Contours"};
+    for (int i = 0; i < 4; ++i)
+        if (w.cmd[i]) w.cmd[i]->setToolTip(tips[i]);
 }
 
-void Elevation::wait(double seconds) {
+void pump(double seconds) {
     const double start = platform::seconds();
     while (platform::seconds() - start <= seconds) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(10);
     }
+}
+
+bool console_running() {
+    long long found = 0;
+    platform::windows::enumerate([&found](platform::windows::Handle h, long) -> long {
+        if (str::contains(platform::windows::title(h), "cmd.exe")) {
+            found = h;
+            return 0;
+        }
+        return -1;
+    });
+    return found != 0;
 }
 
 bool Elevation::selected(int tile) const { return tiles::is_selected(g::tile_selection, tile); }
@@ -334,15 +385,15 @@ std::string Elevation::clip(const std::string& files) {
     // The console closes itself when the batch has ended.
     do {
         g::op_start_time = platform::seconds();
-        wait(clip_poll_ms / 1000.0);
-    } while (w.createmap.finddos() != 0);
+        pump(clip_poll_ms / 1000.0);
+    } while (console_running());
     w.Label23->setText("Please Wait...");
     g::op_start_time = platform::seconds();
     Module1::do_events();
     std::string result;
     for (const std::string& out : outputs)
         if (exists_file(out)) result += on_disk(out) + crlf;
-    wait(std::min(1.0, clip_poll_ms / 1000.0));
+    pump(std::min(1.0, clip_poll_ms / 1000.0));
     w.Frame9->hide();
     Module1::normal_cursor();
     return result;
@@ -396,12 +447,246 @@ void Elevation::clip_settings() {
     show_contours_window();
     w.savedata("");
     chk13();
-    if (g::tile_view_mode == clipped_view) upcoming::contours().cmd_Click(clipped_view);
+    if (g::tile_view_mode == clipped_view) cmd_Click(clipped_view);
 }
 
 void Elevation::show_contours_window() {
     if (!contours_window) contours_window = new DemSettings(&w);
     contours_window->show_modal();
+}
+
+// ---- the elevation views -------------------------------------------------------------------
+
+void Elevation::colour_tile(int t) {
+    if (g::hgt_found_dir.empty() && g::hgt_dir_idx == 5) find_5(t);
+    g::hgt_needed = cells_of(t);
+    const int view = g::tile_view_mode;
+    uint32_t colour;
+    if (g::hgt_needed.empty()) {
+        colour = view_colour(view, 0, 0, 0, false);
+    } else {
+        g::todo_list = to_do(t);
+        const int n = count_of(g::hgt_needed, ".hgt");
+        if (view == hgt_view) {
+            colour = view_colour(view, n, count_of(g::todo_list, ".hgt"), 0, false);
+        } else {
+            const int missing = count_of(g::todo_list, view == contour_view ? ".osm" : "clp.pbf");
+            colour = view_colour(view, n, 0, n - missing, g::hgt_dir_idx == 5 && g::hgt_found_dir.empty());
+        }
+    }
+    w.tilecanvas->set_colour(t, colour);
+}
+
+void Elevation::cmd_Click(int index) {
+    if (index < 0 || index > 3) return;
+    if (w.cmd[index]) f1::outline(w.Shape10, w.cmd[index], 10);
+    if (index > 0 && w.resizing) return;
+    w.resizing = false;
+    if (index == 0 && g::tile_view_mode == 0) return;
+    if (index != g::tile_view_mode) w.Label7->hide();
+    if (index > 0) {
+        if (g::hgt_land_list.empty()) Module1::load_hgt_land();
+        if (!cells_ready()) {
+            w.Label21->setText("Please Wait...");
+            w.Label21->show();
+            tile_data();
+        }
+        if (g::tile_selection == "#") {
+            platform::msgbox("Please select tile(s)  (CTRL/SHIFT Select)");
+            w.resizing = false;
+            cmd_Click(0);
+            return;
+        }
+    }
+    g::tile_view_mode = static_cast<int16_t>(index);
+    w.resizing = true;
+    w.tilecanvas->set_tip(index == 0 ? "Click To Select or Deselect  ( CTRL/SHIFT Select)" : "Right Click To Change");
+    w.Label21->setVisible(index == 0 && g::tile_count > 0);
+    if (index == 0) {
+        w.Label21->setText(QString::fromStdString(g::split_date_text));
+        w.tilemap.plot(0);
+        w.resizing = false;
+        return;
+    }
+    Module1::busy_cursor();
+    for (int t = 1; t <= g::tile_count; ++t)
+        if (selected(t) && w.tilecanvas->exists(t)) colour_tile(t);
+    Module1::normal_cursor();
+    std::string label;
+    if (index == clipped_view) {
+        label = g::clip_dirs[static_cast<size_t>(clip_slot())];
+        if (label.empty()) label = "Select Clip Directory";
+    } else if (g::hgt_dir_idx < 5) {
+        label = g::hgt_dirs[g::hgt_dir_idx];
+    } else {
+        label = g::hgt_found_dir.empty() ? "Select Dem Directory" : g::hgt_found_dir;
+    }
+    w.Label21->setText(QString::fromStdString(label));
+    w.Label21->show();
+    w.resizing = false;
+}
+
+void Elevation::cmd_MouseDown(int index, int button) {
+    if (index == g::tile_view_mode && button == 2) Label21_MouseDown(button);
+    w.Label7->hide();
+}
+
+void Elevation::Label21_MouseDown(int) {
+    const int view = g::tile_view_mode;
+    if (view == map_view) {
+        w.Label21->hide();
+    } else if (view == clipped_view) {
+        mcntn_Click(2);
+    } else {
+        mcontrs_Click(0);
+        g::hgt_found_dir.clear();
+    }
+    cmd_Click(view);
+}
+
+void Elevation::elevation_click(int tile) {
+    const int view = g::tile_view_mode;
+    if (!cells_ready()) tile_data();
+    if (view == hgt_view || view == contour_view) {
+        g::hgt_needed = cells_of(tile);
+        g::todo_list = to_do(tile);
+        do_hgt(2 * view);
+    } else if (view == clipped_view) {
+        get_contrs(tile);
+    }
+}
+
+void Elevation::do_hgt(int mode) {
+    const std::string saved = g::tile_selection;
+    if (g::tile_view_mode != 0) g::tile_selection = "#" + std::to_string(g::clicked_tile) + "#";
+    Module1::busy_cursor();
+    if (g::tile_view_mode == 0) {
+        if (!cells_ready()) {
+            w.Label21->setText("Please Wait...");
+            w.Label21->show();
+            tile_data();
+        }
+        if (g::hgt_dir_idx == 5) g::hgt_found_dir.clear();
+        std::string needed, missing;
+        for (int t = 1; t <= g::tile_count; ++t) {
+            if (!selected(t)) continue;
+            if (g::hgt_found_dir.empty() && g::hgt_dir_idx == 5) find_5(t);
+            needed += cells_of(t);
+            missing += to_do(t);
+        }
+        g::hgt_needed = needed;
+        g::todo_list = missing;
+    }
+    if (g::hgt_found_dir.empty()) {
+        if (g::hgt_dir_idx < 5)
+            g::hgt_found_dir = g::hgt_dirs[g::hgt_dir_idx];
+        else
+            for (int t = 1; t <= g::tile_count && g::hgt_found_dir.empty(); ++t) find_5(t);
+        if (g::hgt_found_dir.empty()) platform::msgbox("Can't locate HGT folder. Click on a Tile with HGT files");
+    }
+    g::contour_mode = static_cast<uint8_t>(mode - 1);
+    g::contours_changed = false;
+    if (!editcontours_window) editcontours_window = new EditContours(&w);
+    editcontours_window->show_modal();
+    if (g::tile_view_mode != 0 && g::contours_changed) cmd_Click(g::tile_view_mode);
+    g::tile_selection = saved;
+    Module1::normal_cursor();
+}
+
+// ---- menus and switches ---------------------------------------------------------------------
+
+void Elevation::mcntn_Click(int index) {
+    switch (index) {
+        case 1:
+            if (g::tile_view_mode == map_view)
+                mcontrs_Click(4);
+            else
+                platform::msgbox(g::tile_view_mode == contour_view ? "Please click on Tile"
+                                                                   : "Please click on Contour Icon & Select Tile");
+            return;
+        case 2: clip_settings(); return;
+        case 3: mcontrs_Click(0); return;
+        case 5: {
+            const int clip_before = platform::check_value(w.Check13), existing_before = platform::check_value(w.Check16);
+            const int add_before = g::add_contours;
+            platform::set_check_value(w.Check13, 1);
+            platform::set_check_value(w.Check6, 1);
+            platform::set_check_value(w.Check16, 0);
+            get_contours(-1);
+            platform::set_check_value(w.Check13, clip_before);
+            platform::set_check_value(w.Check16, existing_before);
+            g::add_contours = add_before;
+            if (g::tile_view_mode == clipped_view) cmd_Click(clipped_view);
+            return;
+        }
+        case 7: show_unzip(); return;
+        default: return;
+    }
+}
+
+void Elevation::mcontrs_Click(int index) {
+    if (g::hgt_dir_idx < 5) g::hgt_found_dir = g::hgt_dirs[g::hgt_dir_idx];
+    switch (index) {
+        case 0:
+            if (g::tile_selection == "#" || g::tile_selection.empty()) {
+                platform::msgbox("Please Select Tile(s)");
+                return;
+            }
+            g::contour_mode = 0;
+            g::todo_list.clear();
+            g::contour_todo.clear();
+            show_contours_window();
+            w.savedata("");
+            break;
+        case 2:
+            if (g::tile_view_mode != map_view) cmd_Click(map_view);
+            do_hgt(2);
+            break;
+        case 4:
+            if (g::tile_view_mode != map_view) cmd_Click(map_view);
+            if (g::tile_selection == "#" || g::tile_selection.empty()) {
+                platform::msgbox(g::tile_count > 0 ? "Please select tile(s)"
+                                                   : "Please SPLIT file to obtain hgt files needed.");
+                return;
+            }
+            do_hgt(4);
+            break;
+        default: return;
+    }
+    if (g::tile_view_mode == hgt_view || g::tile_view_mode == contour_view) cmd_Click(g::tile_view_mode);
+    chk13();
+}
+
+void Elevation::mprp_Click(int index) {
+    if (index == 1) mcntn_Click(2);
+    if (index == 2) mcontrs_Click(0);
+}
+
+void Elevation::Check6_MouseUp() {
+    g::add_contours = platform::check_value(w.Check6) == 1 ? 1 : 0;
+    w.Check13->setEnabled(g::add_contours == 1);
+    w.Check16->setEnabled(g::add_contours == 1);
+}
+
+void Elevation::Check13_MouseUp() {
+    if (ticked_box(13)) platform::set_check_value(w.Check16, 0);
+}
+
+void Elevation::Check14_MouseUp() { g::check_sea = true; }
+
+void Elevation::Check16_MouseUp() {
+    if (ticked_box(16)) platform::set_check_value(w.Check13, 0);
+    if (g::tile_view_mode == contour_view) cmd_Click(contour_view);
+}
+
+void Elevation::show_unzip() {
+    if (!unzip_window) unzip_window = new Unzip(&w);
+    unzip_window->show_modal();
+}
+
+void Elevation::show_merge() {
+    if (!merge_window) merge_window = new Merge(&w);
+    merge_window->show_modal();
 }
 
 // ---- the interface the built code calls ---------------------------------------------------
@@ -423,6 +708,12 @@ struct Services : upcoming::Contours {
     std::string clipcnt() override {
         Elevation* e = elevation();
         return e ? e->clipcnt() : std::string();
+    }
+    void elevation_click(int tile) override {
+        if (Elevation* e = elevation()) e->elevation_click(tile);
+    }
+    void cmd_Click(int view) override {
+        if (Elevation* e = elevation()) e->cmd_Click(view);
     }
 };
 

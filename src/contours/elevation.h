@@ -11,6 +11,9 @@ class f1;
 namespace contours {
 
 class DemSettings;
+class EditContours;
+class Unzip;
+class Merge;
 
 class Elevation {
 public:
@@ -54,16 +57,48 @@ public:
     QPointer<DemSettings> contours_window;
     int clip_poll_ms = 2000;  // the wait for the clipping console
 
+    // ---- the elevation views of the tile map -----------------------------------------
+    // Switches to view `index` (0 map, 1 HGT, 2 contours, 3 clipped contours).
+    void cmd_Click(int index);
+    // button 1 left, 2 right.
+    void cmd_MouseDown(int index, int button);
+    void Label21_MouseDown(int button);
+    // A tile clicked in an elevation view (the tile map has set clicked_tile).
+    void elevation_click(int tile);
+    // Opens the contour creator: mode 2 its download page, 4 its contour page.
+    void do_hgt(int mode);
+
+    // ---- menus and switches ----------------------------------------------------------------
+    void mcntn_Click(int index);    // Contours menu
+    void mcontrs_Click(int index);  // DEM menu (4: Create Contours)
+    void mprp_Click(int index);     // the tiles' pop-up menu
+    void Check6_MouseUp();
+    void Check13_MouseUp();
+    void Check14_MouseUp();
+    void Check16_MouseUp();
+    // Shows the unzip window modally.
+    void show_unzip();
+    // Shows the PBF merge window modally.
+    void show_merge();
+    QPointer<EditContours> editcontours_window;
+    QPointer<Unzip> unzip_window;
+    QPointer<Merge> merge_window;
+
 private:
     f1& w;
     bool selected(int tile) const;
     bool ticked_box(int which) const;  // 6, 12, 13, 16
     void log(const std::string& text);
-    // Processes window messages for `seconds`.
-    static void wait(double seconds);
+    void colour_tile(int tile);
     std::string built_for_;  // the tile captions tile_hgtlist was made from
     std::string captions() const;
 };
+
+// A console window of this program (titled "cmd.exe") is still open.
+bool console_running();
+
+// Processes window messages for `seconds`, sleeping between passes.
+void pump(double seconds);
 
 // Installs the elevation services for the built code (Create Map, the tile
 // map, the settings reader) through the interface they call.
