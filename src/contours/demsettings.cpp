@@ -76,11 +76,11 @@ void DemSettings::create_controls() {
     Text6->setStyleSheet("QTextEdit { background: rgb(224,224,224); }");
     Command5 = make<QPushButton>(this, "Command5", "Reset", 6000, top + 300, 1100, 380);
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    Label1.set(7, make<QLabel>(this, indexed("Label1", 7), "osmconvert.exe", 120, top + 420, 1400, 260));
-    Text7 = make<QLineEdit>(this, "Text7", "", 1560, top + 380, 5000, 330);
+    Label1.set(7, make<QLabel>(this, indexed("Label1", 7), "osmconvert.exe", 120, top + 420, 1650, 260));
+    Text7 = make<QLineEdit>(this, "Text7", "", 1800, top + 380, 4760, 330);
     Text7->setStyleSheet("QLineEdit { background: rgb(224,224,224); }");
     Command4.set(7, make<QPushButton>(this, indexed("Command4", 7), "...", 6650, top + 380, 450, 330));
-    Label4.set(0, make<QLabel>(this, indexed("Label4", 0), "download here", 1560, top + 800, 1800, 260));
+    Label4.set(0, make<QLabel>(this, indexed("Label4", 0), "download here", 1800, top + 800, 1800, 260));
     Label4[0]->setStyleSheet("QLabel { color: blue; }");
     Label4[0]->setCursor(Qt::PointingHandCursor);
     platform::on_mouse(Label4[0], QEvent::MouseButtonPress, [this](QMouseEvent*) { Label4_Click(); });

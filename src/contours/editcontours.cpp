@@ -123,10 +123,10 @@ void EditContours::create_controls() {
     Command13.set(0, make<QPushButton>(d, indexed("Command13", 0), " HGT not Downloaded", 120, 950, 2400, 380));
     Command13.set(1, make<QPushButton>(d, indexed("Command13", 1), "ALL HGT Files", 2600, 950, 2000, 380));
     List2 = list(d, "List2", 120, 1450, 4400, 3500);
-    Label3.set(1, make<QLabel>(d, indexed("Label3", 1), "1'' higher resolution", 4700, 1500, 2600, 260));
-    Command3.set(3, make<QPushButton>(d, indexed("Command3", 3), "download", 7300, 1450, 1300, 380));
-    Label3.set(0, make<QLabel>(d, indexed("Label3", 0), "3'' lower resolution", 4700, 2000, 2600, 260));
-    Command3.set(2, make<QPushButton>(d, indexed("Command3", 2), "download 3 arc", 7300, 1950, 1300, 380));
+    Label3.set(1, make<QLabel>(d, indexed("Label3", 1), "1'' higher resolution", 4700, 1500, 2300, 260));
+    Command3.set(3, make<QPushButton>(d, indexed("Command3", 3), "download", 6900, 1450, 1700, 380));
+    Label3.set(0, make<QLabel>(d, indexed("Label3", 0), "3'' lower resolution", 4700, 2000, 2300, 260));
+    Command3.set(2, make<QPushButton>(d, indexed("Command3", 2), "download 3 arc", 6900, 1950, 1700, 380));
     Label9 = make<QLabel>(d, "Label9", "Paste into ", 4700, 2500, 3900, 560);
     Label9->setWordWrap(true);
     Label9->setCursor(Qt::PointingHandCursor);
