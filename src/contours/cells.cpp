@@ -73,10 +73,9 @@ std::vector<std::string> tile_cells(const std::string& caption, const std::strin
     for (int a = a1; a <= a2; ++a)
         for (int b = b1; b <= b2; ++b) {
             const std::string name = cell_name(a, b);
+            // Each (row, column) is one cell: no name comes twice.
             if (!land_list.empty() && !str::contains(land_list, stem_of(name))) continue;
-            bool seen = false;
-            for (const std::string& n : out) seen = seen || n == name;
-            if (!seen) out.push_back(name);
+            out.push_back(name);
         }
     return out;
 }
@@ -145,9 +144,8 @@ std::string missing_files(const std::string& cell_list, int view, const std::str
             if (!file_there(f)) todo += f;
             continue;
         }
-        const std::string f = in_folder(hgt_dir, cell);
-        if (hgt_present(hgt_dir, cell)) continue;
-        if (!str::contains(todo, f)) todo += f;
+        // The cells of a list differ, so each path comes once.
+        if (!hgt_present(hgt_dir, cell)) todo += in_folder(hgt_dir, cell);
     }
     return todo;
 }

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <gtest/gtest.h>
 #include <locale>
+#include <random>
 
 #include "contours/cells.h"
 #include "platform/strutil.h"
@@ -76,9 +77,24 @@ TEST(Cells, WhateverTheLocale) {
 TEST(Cells, CornersFarOffTheGlobeStayBounded) {
     const std::vector<std::string> cells = tile_cells(caption("-1e300,-1e300", "1e300,1e300"), "N00E000");
     EXPECT_EQ(cells, std::vector<std::string>{"N00E000.hgt"});
+    EXPECT_EQ(tile_cells(caption("-1e300,-1e300", "1e300,1e300"), "").size(), 180u * 360u) << "the whole globe, once";
     EXPECT_EQ(cell_name(500, -500), "N89W180.hgt");
     EXPECT_EQ(cell_index(-3), -4);
     EXPECT_EQ(cell_index(0.4), 0);
+}
+
+TEST(Cells, RandomAndTruncatedCaptions) {
+    // Captions come from splitter's files: any bytes give a bounded list at once.
+    std::mt19937 rng(7);
+    const std::string good = caption("50.625000,-1.757813", "52.514648,1.625977");
+    const char alphabet[] = "0123456789.,-+eE \r\nNSxinf";
+    for (int i = 0; i < 2000; ++i) {
+        std::string t = good.substr(0, rng() % (good.size() + 1));
+        for (int k = rng() % 12; k > 0; --k) t.insert(t.begin() + static_cast<long>(rng() % (t.size() + 1)), alphabet[rng() % (sizeof alphabet - 1)]);
+        const std::vector<std::string> cells = tile_cells(t, i % 2 ? "" : "N50W002");
+        ASSERT_LE(cells.size(), 180u * 360u) << t;
+        for (const std::string& c : cells) ASSERT_EQ(c.size(), 11u) << t;
+    }
 }
 
 TEST(Cells, LandList) {

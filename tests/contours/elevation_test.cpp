@@ -90,7 +90,12 @@ TEST_F(Elevation, StopsWithAClearMessage) {
              tiles({{"10.1,10.1", "10.2,10.2"}}, "#1#");
          },
          "No contours found. Untick contours.\r\n\r\nPerhaps,select Auto Search  --> Dem/Contours,Settings."},
-        {"no tile selected", [&] { g::hgt_dirs[0] = srtm, g::hgt_dir_idx = 0, g::tile_selection = "#"; },
+        {"no tile selected",
+         [&] {
+             g::hgt_dirs[0] = srtm;
+             g::hgt_dir_idx = 0;
+             g::tile_selection.assign(1, '#');
+         },
          "Please select Tile."},
     };
     for (const Case& c : cases) {
