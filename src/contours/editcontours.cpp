@@ -92,6 +92,7 @@ void EditContours::create_controls() {
     List4 = list(c, "List4", 120, 3430, 4200, 1300);
     Command8.set(0, make<QPushButton>(c, indexed("Command8", 0), "Unzip", 120, 4800, 1200, 380));
     Check4.set(1, make<QCheckBox>(c, indexed("Check4", 1), "Check4 Error", 1450, 4830, 2000, 300));
+    Check4[1]->setChecked(true);  // the console waits for a key after unzipping
     Label1.set(2, make<QLabel>(c, indexed("Label1", 2), "Interval", 4440, 3170, 1500, 260));
     Text1 = make<QLineEdit>(c, "Text1", "", 6000, 3130, 900, 320);
     Label1.set(6, make<QLabel>(c, indexed("Label1", 6), "Douglas-Peucker", 4440, 3570, 1500, 260));
