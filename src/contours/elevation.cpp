@@ -61,12 +61,8 @@ void Elevation::wire() {
         });
     }
     w.on_mouse(w.Label21, press, [this, button_of](QMouseEvent* e) { Label21_MouseDown(button_of(e)); });
-    for (int i : {1, 2, 3, 5, 7})
-        if (QAction* a = w.mcntn[i]) QObject::connect(a, &QAction::triggered, &w, [this, i] { mcntn_Click(i); });
-    for (int i : {0, 2})
-        if (QAction* a = w.mcontrs[i]) QObject::connect(a, &QAction::triggered, &w, [this, i] { mcontrs_Click(i); });
-    for (int i : {1, 2})
-        if (QAction* a = w.mprp[i]) QObject::connect(a, &QAction::triggered, &w, [this, i] { mprp_Click(i); });
+    // The Contours, DEM and pop-up menu items reach mcntn_Click, mcontrs_Click
+    // and mprp_Click through the main window's menu handlers.
     // The merge window has no place in the design's menus: it is offered
     // at the end of the Contours menu.
     if (w.mcont) {

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,9 +62,10 @@ bool another_instance(const std::string& folder) {
 void install_shipped_files() {
     if (platform::env("CARTOLOOM_HOME").empty()) return;
     const std::string from = QCoreApplication::applicationDirPath().toStdString();
-    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ"}) {
+    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ", "languages/englishcl"}) {
         const std::string target = g::app_dir + "/" + name;
         if (platform::exists(target) || !platform::is_file(from + "/" + name)) continue;
+        QDir().mkpath(QFileInfo(QString::fromStdString(target)).absolutePath());
         QFile::copy(QString::fromStdString(from + "/" + name), QString::fromStdString(target));
     }
 }
