@@ -561,6 +561,7 @@ void Elevation::do_hgt(int mode) {
             w.Label21->setText("Please Wait...");
             w.Label21->show();
             tile_data();
+            w.Label21->setText(QString::fromStdString(g::split_date_text));
         }
         if (g::hgt_dir_idx == 5) g::hgt_found_dir.clear();
         std::string needed, missing;
