@@ -1,4 +1,5 @@
 #include "doctor/doctor_form.h"
+#include "contours/elevation.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/interfaces.h"
 #include "platform/signals.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // A SIGTERM during start-up closes the window once start-up is done.
     platform::catch_close_signals();
     upcoming::set<upcoming::Tools>(std::make_unique<tools::ToolWindows>());
+    contours::install();
     upcoming::set<upcoming::Languages>(std::make_unique<mainwindow::Languages>());
     upcoming::set<upcoming::PanelCommands>(std::make_unique<mainwindow::PanelCommands>());
     f1 w;

@@ -21,6 +21,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     installed.wire();
     stylepanel.wire();
     toolstarters.wire();
+    elevation.wire();
     wire_startup();
     wire_settings();
 }

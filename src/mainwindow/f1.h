@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "compile/createmap.h"
+#include "contours/elevation.h"
 #include "garmin/installedmaps.h"
 #include "platform/vbcontrols.h"
 #include "styles/stylepanel.h"
@@ -416,6 +417,7 @@ public:
 
 
     // ---- contours and DEM ----------------------------------------------------------------
+    contours::Elevation elevation{*this};
 
     // ---- converters, scripts and web tools ---------------------------------------------------
     tools::ToolStarters toolstarters{*this};

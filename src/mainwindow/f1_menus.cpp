@@ -152,9 +152,9 @@ void f1::mhl_Click(int index) {
 void f1::mau_Click(int index) { toolstarters.mau_Click(index); }
 
 void f1::mconv_Click(int index) { toolstarters.mconv_Click(index); }
-void f1::mcntn_Click(int) {}
-void f1::mcontrs_Click(int) {}
-void f1::mprp_Click(int) {}
+void f1::mcntn_Click(int index) { elevation.mcntn_Click(index); }
+void f1::mcontrs_Click(int index) { elevation.mcontrs_Click(index); }
+void f1::mprp_Click(int index) { elevation.mprp_Click(index); }
 void f1::show_fsearch() { fsearch::show_modal(*this); }
 void f1::show_updat() { upcoming::tools().updat(); }
 

@@ -298,6 +298,10 @@ struct State {
     std::string todo_list;
     std::string hgt_needed;
     std::string hgt_found_dir;
+    uint8_t contour_mode = 0;       // page of the contour creator: 1 download, 3 contours
+    std::string contour_todo;       // cells the contour creator still has to convert
+    bool contours_changed = false;  // the contour creator changed files
+    int16_t contour_show_text = 0;  // switch: show the conversion console (not stored)
 
     // ---- converters, scripts and web tools -------------------------------------
     std::string script_file;  // scripts_dir + "/myscript.txt"
@@ -517,6 +521,10 @@ inline std::array<std::string, 6>& hgt_dirs = state.hgt_dirs;
 inline std::string& todo_list = state.todo_list;
 inline std::string& hgt_needed = state.hgt_needed;
 inline std::string& hgt_found_dir = state.hgt_found_dir;
+inline uint8_t& contour_mode = state.contour_mode;
+inline std::string& contour_todo = state.contour_todo;
+inline bool& contours_changed = state.contours_changed;
+inline int16_t& contour_show_text = state.contour_show_text;
 inline std::string& script_file = state.script_file;
 inline float& download_speed_factor = state.download_speed_factor;
 

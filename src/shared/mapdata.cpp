@@ -5,6 +5,7 @@
 #include "platform/strutil.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,16 +79,20 @@ bool needs_split(const std::string& file) {
 }
 
 std::string hgt_tile_name(const std::string& latitude, const std::string& longitude) {
-    auto degrees = [](const std::string& t) {
+    auto degrees = [](const std::string& t, double limit) {
         size_t sep = t.find(',');
         if (sep == std::string::npos) sep = t.find('.');
         std::string head = sep == std::string::npos ? t : t.substr(0, sep);
-        return static_cast<int>(std::trunc(val(head)));
+        // Any text may come in: a value that is no number or lies beyond the
+        // globe is held to the cell rows and columns that exist.
+        const double v = val(head);
+        if (!std::isfinite(v)) return 0;
+        return static_cast<int>(std::trunc(std::clamp(v, -limit, limit)));
     };
     std::string ns = val(latitude) < 0 ? "S" : "N";
     std::string ew = val(longitude) < 0 ? "W" : "E";
-    int lat = std::abs(degrees(latitude)) + (ns == "S" ? 1 : 0);
-    int lon = std::abs(degrees(longitude)) + (ew == "W" ? 1 : 0);
+    int lat = std::abs(degrees(latitude, 90)) + (ns == "S" ? 1 : 0);
+    int lon = std::abs(degrees(longitude, 180)) + (ew == "W" ? 1 : 0);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%s%02d%s%03d.hgt", ns.c_str(), lat, ew.c_str(), lon);
     return buf;

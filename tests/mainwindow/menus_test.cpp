@@ -42,7 +42,7 @@ TEST_F(Menus, TheBarListsItsMenusAndItemsInOrderWithTheirShortcuts) {
         "Edit", "  Deselect [Ctrl+D]", "  -", "  Select [Ctrl+A]",
         "Options", "  mkgmap options", "  splitter options", "  dem options",
         "Contours", "  Create Contours", "  Clip Settings", "  Set Main Contour Folder", "  -",
-        "  Clip Contours for Selected Tiles [F8]", "  -", "  Unzip Files with 7zip",
+        "  Clip Contours for Selected Tiles [F8]", "  -", "  Unzip Files with 7zip", "  -", "  Merge PBF Files",
         "DEM", "  DEM Settings", "  -", "  Download HGT [Ctrl+H]",
         "Tools", "  Search Styles", "  -", "  Check Java Version", "  -", "  Fix Registry Problem", "  -",
         "  Testing Code [F5]",

@@ -105,7 +105,9 @@ TEST(MapData, HgtTileName) {
     struct {
         const char *lat, *lon, *name;
     } cases[] = {{"47.5", "8.2", "N47E008.hgt"},   {"-0.5", "-0.5", "S01W001.hgt"}, {"-33", "151", "S34E151.hgt"},
-                 {"47,5", "8,2", "N47E008.hgt"},   {"0", "0", "N00E000.hgt"},      {"5", "-120.5", "N05W121.hgt"}};
+                 {"47,5", "8,2", "N47E008.hgt"},   {"0", "0", "N00E000.hgt"},      {"5", "-120.5", "N05W121.hgt"},
+                 // Numbers beyond the globe or no numbers at all stay within the cells that exist.
+                 {"1e300", "-1e300", "N90W181.hgt"}, {"&HFFFFFFFFFFFF", "x", "N90E000.hgt"}};
     for (const auto& c : cases) EXPECT_EQ(Module1::hgt_tile_name(c.lat, c.lon), c.name) << c.lat << " " << c.lon;
 }
 

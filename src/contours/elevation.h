@@ -1,0 +1,107 @@
+#pragma once
+// Elevation data on the main window: the SRTM cells each tile needs, the HGT
+// and clip folders, the DEM folder and the contour files a build receives,
+// contour clipping with osmconvert, and the captions of the clip boxes.
+#include <QPointer>
+#include <string>
+#include <vector>
+
+class f1;
+
+namespace contours {
+
+class DemSettings;
+class EditContours;
+class Unzip;
+class Merge;
+
+class Elevation {
+public:
+    explicit Elevation(f1& w);
+    // Connects the handlers to the window's controls (f1's constructor runs it).
+    void wire();
+
+    // ---- the cells of the tiles -----------------------------------------------------
+    // Builds tile_hgtlist for the tiles in hand.
+    void tile_data();
+    // True while tile_hgtlist describes the tiles now on the map.
+    bool cells_ready() const;
+    // Auto Search for one tile: sets g::hgt_found_dir and g::hgt_dirs[5].
+    void find_5(int tile);
+    // What the tile still lacks in the current view (also left in g::todo_list).
+    std::string to_do(int tile);
+    // The cell list of tile t ("" outside the lists).
+    std::string cells_of(int tile) const;
+    std::vector<std::string> tile_hgtlist;  // index 0 .. tile_count; entry 0 empty
+    bool tile_cells_ready = false;
+
+    // ---- what a build receives ---------------------------------------------------
+    // mode 0: Create Map; -1: "Clip Contours for Selected Tiles". False stops.
+    bool get_contours(int mode);
+    // The existing clipped contour files of the cells in g::hgt_needed.
+    std::string clipcnt();
+
+    // ---- clipping -------------------------------------------------------------------------
+    // Clips the contour files (each path followed by CRLF) to the selection;
+    // returns the clipped files that exist, each followed by CRLF.
+    std::string clip(const std::string& files);
+    std::string getf_contclip(const std::string& unused);
+    // Clips the contour files of one tile; true when a file was clipped.
+    bool get_contrs(int tile);
+    // The captions of the two clip boxes.
+    void chk13();
+    // The clip settings action (Contours > Clip Settings).
+    void clip_settings();
+    // Shows the DEM settings window modally; its mode follows g::todo_list.
+    void show_contours_window();
+    QPointer<DemSettings> contours_window;
+    int clip_poll_ms = 2000;  // the wait for the clipping console
+
+    // ---- the elevation views of the tile map -----------------------------------------
+    // Switches to view `index` (0 map, 1 HGT, 2 contours, 3 clipped contours).
+    void cmd_Click(int index);
+    // button 1 left, 2 right.
+    void cmd_MouseDown(int index, int button);
+    void Label21_MouseDown(int button);
+    // A tile clicked in an elevation view (the tile map has set clicked_tile).
+    void elevation_click(int tile);
+    // Opens the contour creator: mode 2 its download page, 4 its contour page.
+    void do_hgt(int mode);
+
+    // ---- menus and switches ----------------------------------------------------------------
+    void mcntn_Click(int index);    // Contours menu
+    void mcontrs_Click(int index);  // DEM menu (4: Create Contours)
+    void mprp_Click(int index);     // the tiles' pop-up menu
+    void Check6_MouseUp();
+    void Check13_MouseUp();
+    void Check14_MouseUp();
+    void Check16_MouseUp();
+    // Shows the unzip window modally.
+    void show_unzip();
+    // Shows the PBF merge window modally.
+    void show_merge();
+    QPointer<EditContours> editcontours_window;
+    QPointer<Unzip> unzip_window;
+    QPointer<Merge> merge_window;
+
+private:
+    f1& w;
+    bool selected(int tile) const;
+    bool ticked_box(int which) const;  // 6, 12, 13, 16
+    void log(const std::string& text);
+    void colour_tile(int tile);
+    std::string built_for_;  // the tile captions tile_hgtlist was made from
+    std::string captions() const;
+};
+
+// A console window of this program (titled "cmd.exe") is still open.
+bool console_running();
+
+// Processes window messages for `seconds`, sleeping between passes.
+void pump(double seconds);
+
+// Installs the elevation services for the built code (Create Map, the tile
+// map, the settings reader) through the interface they call.
+void install();
+
+}  // namespace contours

@@ -1,0 +1,285 @@
+#include "contours/unzipmerge.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QListWidget>
+#include <atomic>
+#include <filesystem>
+
+#include "contours/batches.h"
+#include "contours/formutil.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/strutil.h"
+#include "platform/widgets.h"
+#include "platform/windows.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+
+namespace contours {
+
+namespace {
+
+using form::indexed;
+using form::make;
+const std::string& crlf = g::crlf;
+
+bool exists_file(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 0).empty(); }
+
+std::string close_word() { return g::lang_words[1].empty() ? "Close" : g::lang_words[1]; }
+
+void take_main_icon(QWidget* w) {
+    if (QWidget* main = platform::windows::main_window()) w->setWindowIcon(main->windowIcon());
+}
+
+// The file dialog offering the programs of a folder (Linux programs have no
+// extension); the chosen path keeps its case.
+std::string pick_program(QWidget* owner, const std::string& what, const std::string& start) {
+    g::dlg_filter = what + std::string(1, '\0') + platform::kProgramsPattern + std::string("\0All Files\0*\0", 13);
+    return Module1::file_dialog(0, owner, start, "");
+}
+
+}  // namespace
+
+// ---- the folder lists -------------------------------------------------------------------------
+
+void FolderPicker::create(QWidget* parent, const char* pattern, double left, double top, double width,
+                          double height) {
+    Drive1 = make<QComboBox>(parent, "Drive1", "", left, top, width, 330);
+    for (const std::string& m : platform::mount_points()) Drive1->addItem(QString::fromStdString(m));
+    Dir1 = make<platform::DirListBox>(parent, "Dir1", "", left, top + 400, width, height / 2 - 450);
+    Dir1->setShowParents(true);
+    File1 = make<platform::FileListBox>(parent, "File1", "", left, top + height / 2, width, height / 2);
+    File1->setPattern(pattern);
+    QObject::connect(Drive1, &QComboBox::activated, parent, [this] {
+        Dir1->setPath(Drive1->currentText().toStdString());
+        Dir1->refresh();
+    });
+    QObject::connect(Dir1, &platform::DirListBox::Change, parent, [this] { File1->setPath(Dir1->path()); });
+    go(platform::home_dir());
+}
+
+void FolderPicker::go(const std::string& folder) {
+    if (folder.empty() || !platform::is_dir(folder)) return;
+    Dir1->setPath(platform::resolve(folder));
+    File1->setPath(Dir1->path());
+}
+
+// ---- unzip ------------------------------------------------------------------------------------
+
+Unzip::Unzip(QWidget* parent) : QDialog(parent) {
+    setObjectName("unzip");
+    setWindowTitle("Unzip");
+    picker.create(this, "*.zip", 120, 120, 4200, 4400);
+    label1 = make<QLabel>(this, "label1", "7z.exe", 120, 4700, 900, 260);
+    Text1 = make<QLineEdit>(this, "Text1", "", 1050, 4670, 2800, 320);
+    Command2 = make<QPushButton>(this, "Command2", "...", 3900, 4670, 420, 320);
+    Command1.set(0, make<QPushButton>(this, indexed("Command1", 0), "UNZIP", 120, 5200, 1500, 420));
+    Command1.set(1, make<QPushButton>(this, indexed("Command1", 1), "Close", 2820, 5200, 1500, 420));
+    for (int i : {0, 1}) connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    setFixedSize(platform::twips(4440), platform::twips(5800));
+}
+
+void Unzip::show_modal() {
+    Form_Load();
+    form::run_modal(this);
+}
+
+void Unzip::Form_Load() {
+    loaded_ = true;
+    Module1::centre_form(this);
+    Text1->setText(QString::fromStdString(g::sevenzip_exe));
+    take_main_icon(this);
+    picker.go(g::unzip_dir);
+    Command1[1]->setText(QString::fromStdString(close_word()));
+}
+
+void Unzip::Command1_Click(int index) {
+    if (index == 1) {
+        close();
+        return;
+    }
+    g::sevenzip_exe = Text1->text().toStdString();
+    if (!exists_file(g::sevenzip_exe)) {
+        platform::msgbox("Cannot locate 7zip");
+        Text1->setFocus();
+        return;
+    }
+    const std::string batch = g::system_dir + "/zip.cmd";
+    Module1::save_textfile(batch, unzip_batch(picker.Dir1->path(), g::sevenzip_exe));
+    Module1::do_events();
+    platform::shell_execute("", batch, "", g::app_dir, 1);
+}
+
+void Unzip::Command2_Click() {
+    const std::string chosen = pick_program(this, "7-Zip (7zz, 7z)", "");
+    if (chosen.empty()) return;
+    g::sevenzip_exe = chosen;
+    Text1->setText(QString::fromStdString(chosen));
+}
+
+void Unzip::Form_QueryUnload() {
+    if (!loaded_) return;
+    loaded_ = false;
+    g::unzip_dir = picker.Dir1->path();
+}
+
+void Unzip::closeEvent(QCloseEvent* e) {
+    Form_QueryUnload();
+    QDialog::closeEvent(e);
+}
+
+// ---- merge ------------------------------------------------------------------------------------
+
+Merge::Merge(QWidget* parent) : QDialog(parent) {
+    setObjectName("merge");
+    setWindowTitle("Merge PBF Files");
+    picker.create(this, "*.pbf", 120, 120, 3800, 4400);
+    picker.File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    List1 = make<QListWidget>(this, "List1", "", 4100, 120, 5200, 3800);
+    const char* captions[4] = {"Add", "Remove", "Open List", "Save List"};
+    for (int i = 0; i < 4; ++i) {
+        Command2.set(i, make<QPushButton>(this, indexed("Command2", i), captions[i], 4100 + i * 1320, 4050, 1240, 400));
+        connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
+    }
+    Label1 = make<QLabel>(this, "Label1", "Target", 120, 4720, 1500, 260);
+    Text1 = make<QLineEdit>(this, "Text1", "", 1700, 4690, 7600, 320);
+    Label2 = make<QLabel>(this, "Label2", "OSMCONVERT", 120, 5170, 1500, 260);
+    Text2 = make<QLineEdit>(this, "Text2", "", 1700, 5140, 7000, 320);
+    Command3 = make<QPushButton>(this, "Command3", "- - -", 8760, 5140, 540, 320);
+    connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+    Command1.set(0, make<QPushButton>(this, indexed("Command1", 0), "Merge", 6500, 5700, 1300, 420));
+    Command1.set(1, make<QPushButton>(this, indexed("Command1", 1), "Close", 8000, 5700, 1300, 420));
+    for (int i : {0, 1}) connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    setFixedSize(platform::twips(9420), platform::twips(6300));
+}
+
+void Merge::show_modal() {
+    Form_Load();
+    form::run_modal(this);
+}
+
+void Merge::Form_Load() {
+    take_main_icon(this);
+    picker.go(g::merge_dir);
+    Text2->setText(QString::fromStdString(g::merge_osmconvert_exe));
+    Text1->setText(QString::fromStdString((g::merge_dir.empty() ? g::output_dir : g::merge_dir) + "/untitled.pbf"));
+}
+
+void Merge::Command1_Click(int index) {
+    if (index == 0) {
+        merg();
+        return;
+    }
+    g::merge_osmconvert_exe = Text2->text().toStdString();
+    close();
+}
+
+void Merge::Command2_Click(int index) {
+    switch (index) {
+        case 0: {
+            if (picker.File1->count() == 0) {
+                platform::msgbox(Module1::msg(20));
+                return;
+            }
+            for (int i = 0; i < picker.File1->count(); ++i) {
+                if (!picker.File1->item(i)->isSelected()) continue;
+                std::string path = picker.File1->path() + "/" + picker.File1->list(i);
+                while (str::contains(path, "//")) path = str::replace_all(path, "//", "/");
+                if (List1->findItems(QString::fromStdString(path), Qt::MatchExactly).isEmpty())
+                    List1->addItem(QString::fromStdString(path));
+            }
+            return;
+        }
+        case 1: {
+            const auto chosen = List1->selectedItems();
+            if (chosen.isEmpty()) {
+                platform::msgbox("Please select");
+                return;
+            }
+            for (QListWidgetItem* item : chosen) delete List1->takeItem(List1->row(item));
+            return;
+        }
+        case 2: {
+            g::dlg_filter = std::string("list file\0*.lst\0", 16);
+            const std::string file = Module1::file_dialog(0, this, g::app_dir, "*.lst");
+            if (file.empty()) return;
+            // Read raw: a path may hold "--", which the option splitter would cut.
+            const std::string text = Module1::read_textfile(file, 12);
+            List1->clear();
+            for (const std::string& line : str::split_lines(text))
+                if (!line.empty()) List1->addItem(QString::fromStdString(line));
+            return;
+        }
+        case 3: {
+            if (List1->count() == 0) {
+                platform::msgbox(Module1::msg(3));
+                return;
+            }
+            g::dlg_filter = std::string("list file\0*.lst\0", 16);
+            std::string file = Module1::file_dialog(1, this, g::app_dir, "*.lst");
+            if (file.empty()) return;
+            if (!str::contains(str::lower(file), ".lst")) file += ".lst";
+            std::string text;
+            for (int i = 0; i < List1->count(); ++i) text += List1->item(i)->text().toStdString() + crlf;
+            Module1::save_textfile(file, text);
+            return;
+        }
+        default: return;
+    }
+}
+
+void Merge::Command3_Click() {
+    const std::string chosen = pick_program(this, "osmconvert", Module1::path_part(g::merge_osmconvert_exe, 2));
+    if (chosen.empty()) return;
+    g::merge_osmconvert_exe = chosen;
+    Text2->setText(QString::fromStdString(chosen));
+}
+
+bool Merge::merg() {
+    if (!exists_file(g::merge_osmconvert_exe)) {
+        platform::msgbox("Please locate osmvonvert 32 bit");
+        Text2->setFocus();
+        return false;
+    }
+    const std::string target = Text1->text().toStdString();
+    if (!str::contains(str::lower(target), ".pbf")) {
+        platform::msgbox(target + " not a valid pbf");
+        return false;
+    }
+    if (List1->count() < 2) {
+        platform::msgbox("Must contain at least 2 files");
+        return false;
+    }
+    if (exists_file(target)) {
+        if (platform::msgbox("Target PBF File exists." + crlf + crlf + "Replace " + target + "?", platform::vbYesNo) !=
+            platform::vbYes)
+            return false;
+        std::error_code ec;
+        std::filesystem::remove(platform::resolve(target), ec);
+        if (ec) {
+            platform::msgbox(ec.message());
+            return false;
+        }
+    }
+    std::string folder = Module1::path_part(target, 2);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    g::merge_dir = folder;
+    std::vector<std::string> inputs;
+    for (int i = 0; i < List1->count(); ++i) inputs.push_back(List1->item(i)->text().toStdString());
+    // The intermediate files get names of their own in the program's temp
+    // folder: files of the user beside the target are never touched.
+    static std::atomic<int> runs{0};
+    const std::string temp = Module1::make_folders(g::temp_dir.empty() ? g::app_dir + "/temp" : g::temp_dir);
+    const std::string scratch = Module1::clean_path(temp + "/merge-" + std::to_string(QDateTime::currentMSecsSinceEpoch()) +
+                                                    "-" + std::to_string(++runs) + "-");
+    const std::string batch = g::merge_dir + "/conv.cmd";
+    Module1::save_textfile(batch, merge_batch(inputs, g::merge_osmconvert_exe, scratch, target));
+    Module1::do_events();
+    platform::shell_execute("", batch, "", g::app_dir, 1);
+    return true;
+}
+
+}  // namespace contours

@@ -1,0 +1,161 @@
+// A real build with DEM and clipped contours: splitter, osmconvert and mkgmap
+// on a generated extract over two synthetic SRTM cells.
+#include <QCheckBox>
+#include <QLabel>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QRegularExpression>
+
+#include "elevation_fixture.h"
+#include "mainwindow/actionbutton.h"
+#include "platform/windows.h"
+
+using contours_test::Elevation;
+
+namespace {
+
+// The lat/lon of every node of an OSM file, read through osmconvert.
+std::vector<std::pair<double, double>> nodes_of(const std::string& file) {
+    std::string text;
+    testutil::run("osmconvert", {QString::fromStdString(file), "--out-osm"}, {}, &text);
+    std::vector<std::pair<double, double>> out;
+    static const QRegularExpression node(R"re(<node id="\d+" lat="([-0-9.]+)" lon="([-0-9.]+)")re");
+    auto it = node.globalMatch(QString::fromStdString(text));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return out;
+}
+
+// The corners of the clip polygon (west, south, east, north).
+std::array<double, 4> poly_box(const std::string& poly) {
+    std::array<double, 4> b{1e9, 1e9, -1e9, -1e9};
+    for (const std::string& line : str::split(poly, "\r\n")) {
+        const std::vector<std::string> p = str::split(str::trim(line), " ");
+        if (p.size() != 2) continue;
+        const double x = std::stod(p[0]), y = std::stod(p[1]);
+        b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+    }
+    return b;
+}
+
+}  // namespace
+
+TEST_F(Elevation, RealBuildWithDemAndClippedContours) {
+    ASSERT_FALSE(osmconvert().empty());
+    platform::shell::record(false);  // the batch files run for real
+    // The program's folders and a small style that draws contour lines.
+    g::split_dir = g::app_dir + "/args";
+    g::output_dir = g::app_dir + "/output";
+    g::styles_dir = g::app_dir + "/styles";
+    g::scripts_dir = g::app_dir + "/scripts";
+    g::map_target_dir = g::app_dir + "/maps";
+    g::backup_args_dir = g::app_dir + "/backup/args";
+    for (const std::string& f : {g::split_dir, g::output_dir, g::scripts_dir, g::system_dir, g::map_target_dir,
+                                 g::app_dir + "/plugs"})
+        QDir().mkpath(QString::fromStdString(f));
+    testutil::write(g::styles_dir + "/tiny/version", "0\n");
+    testutil::write(g::styles_dir + "/tiny/lines",
+                    "highway=* [0x06 road_class=1 road_speed=1 resolution 20]\ncontour=elevation [0x20 resolution 20]\n");
+    g::splitter_jar = testutil::kSplitterJar;
+    g::mkgmap_jar = testutil::kMkgmapJar;
+    g::java_version = "openjdk version";
+    g::java_mem = "512";
+    g::map_id = "13224385";
+    g::used_mapids = g::used_mapfids = g::reg_fids = g::reg_families = ",";
+    g::mkgmap_opt_sets[0].clear();
+    g::no_typ_reminder = 1;
+    g::use_tiles = 0;
+    g::sea_flag = 0;
+    g::route_flag = 1;
+    g::mkgmap_extra_on = 1;
+    g::mkgmap_opt_idx = 0;
+    g::last_split_file.clear();
+    w->Text8->setText("100000");
+    w->Text3->setText("4712");
+    w->Text6->setText("Testland");
+    w->stylepanel.get_styles();
+    w->Text4[0]->setText("tiny");
+    platform::set_check_value(w->Check2, 1);
+    platform::set_check_value(w->upmaps, 0);
+    platform::set_check_value(w->Check8, 0);
+    w->createmap.gmapsupp_wait = 0;
+    w->show();
+
+    // Two SRTM cells with their contour files, a clip folder and osmconvert.
+    const std::string srtm = dir.file("srtm"), clip = dir.file("clip out");
+    ASSERT_TRUE(testutil::write(srtm + "/N47E008.hgt", contours_test::hgt_cell()));
+    ASSERT_TRUE(testutil::write(srtm + "/N47E009.hgt", contours_test::hgt_cell()));
+    ASSERT_TRUE(testutil::write(srtm + "/n47e008.osm", contours_test::contour_osm(47, 8)));
+    ASSERT_TRUE(testutil::write(srtm + "/N47E009.OSM", contours_test::contour_osm(47, 9)));
+    QDir().mkpath(QString::fromStdString(clip));
+    g::hgt_dirs[0] = srtm;
+    g::hgt_dir_idx = 0;
+    g::clip_dirs[0] = clip;
+    g::clip_dir_idx = 0;
+    g::clip_osmconvert_exe = osmconvert();
+    g::dem_options = "--dem-dists=3312\x1f";
+
+    // The extract lies across both cells.
+    const std::string input = dir.file("grid.pbf");
+    std::string log;
+    ASSERT_TRUE(testutil::make_pbf(input, 300, &log, 47.1, 8.95)) << log;
+    w->Text2->setText(QString::fromStdString(input));
+    {
+        testutil::Answers answers({"Yes"});
+        QTest::mouseClick(w->p44[1], Qt::LeftButton);
+        ASSERT_TRUE(testutil::wait_until([this] { return !w->splittertim->isActive(); }, 60000)) << answers->all_texts();
+        ASSERT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 30000));
+        ASSERT_GE(g::tile_count, 1) << answers->all_texts();
+    }
+    ASSERT_GE(g::tile_count, 1) << testutil::read(g::app_dir + "/run.bat");
+
+    tick(w->Check12, true);
+    tick(w->Check6, true);
+    tick(w->Check13, true);
+    tick(w->Check16, false);
+    g::add_contours = 1;
+    {
+        testutil::Answers answers({"Yes"});  // "Clip file(s)?"
+        QTest::mouseClick(w->p44[0], Qt::LeftButton);
+        ASSERT_TRUE(testutil::wait_until([this] { return !w->tm1->isActive() && w->createmap.run_judged; }, 180000))
+            << answers->all_texts();
+        ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();
+        EXPECT_NE(answers->log[0].text.find("Clip file(s)?"), std::string::npos);
+    }
+
+    // The clipped contours hold only what lies inside the selection's polygon.
+    const std::string clipped8 = clip + "/n47e008clp.pbf", clipped9 = clip + "/N47E009clp.pbf";
+    ASSERT_TRUE(testutil::exists(clipped8));
+    ASSERT_TRUE(testutil::exists(clipped9));
+    const auto box = poly_box(testutil::read(g::system_dir + "/clip2.poly"));
+    for (const std::string& f : {clipped8, clipped9}) {
+        const auto nodes = nodes_of(f);
+        EXPECT_FALSE(nodes.empty()) << f;
+        EXPECT_LT(nodes.size(), 40u * 40u) << f;
+        for (const auto& [lat, lon] : nodes) {
+            EXPECT_TRUE(lon >= box[0] - 1e-6 && lon <= box[2] + 1e-6 && lat >= box[1] - 1e-6 && lat <= box[3] + 1e-6)
+                << f << ": " << lat << "," << lon;
+        }
+    }
+    EXPECT_EQ(g::contour_list, clipped8 + "\r\n" + clipped9 + "\r\n");
+
+    // The build's argument files: the clipped contours as contour maps, the DEM folder.
+    const std::string contours = testutil::read(g::split_dir + "/nodem.args");
+    EXPECT_NE(contours.find("description:Contours\r\ninput-file:" + clipped8), std::string::npos) << contours;
+    EXPECT_NE(contours.find("description:Contours\r\ninput-file:" + clipped9), std::string::npos) << contours;
+    const std::string dem = testutil::read(g::split_dir + "/dem.args");
+    EXPECT_NE(dem.find("dem=" + srtm), std::string::npos) << dem;
+    EXPECT_NE(dem.find("dem-dists=3312"), std::string::npos) << dem;
+
+    // mkgmap's output carries DEM data: each tile's directory names a DEM subfile.
+    const std::string img = testutil::read(g::output_dir + "/gmapsupp.img");
+    ASSERT_FALSE(img.empty());
+    static const QRegularExpression dem_entry("[0-9]{8}DEM");
+    EXPECT_TRUE(dem_entry.match(QString::fromLatin1(img.data(), static_cast<qsizetype>(std::min<size_t>(img.size(), 1 << 20))))
+                    .hasMatch());
+    EXPECT_NE(img.find("13224385DEM"), std::string::npos);
+}

@@ -1,0 +1,249 @@
+// The contour creator with the real 7-Zip and a stand-in Hgt2Osm, and the
+// merge window with the real osmconvert.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+#include "contours/editcontours.h"
+#include "contours/unzipmerge.h"
+#include "elevation_fixture.h"
+#include "platform/batch.h"
+#include "platform/console.h"
+
+using contours_test::Elevation;
+
+namespace {
+
+std::vector<std::string> rows(const QListWidget* l) {
+    std::vector<std::string> out;
+    for (int i = 0; i < l->count(); ++i) out.push_back(l->item(i)->text().toStdString());
+    return out;
+}
+
+// Hgt2Osm's stand-in: reads the same arguments and writes a small contour
+// file named by --Outfile in the current folder; a cell named in
+// $FAIL_CELL is not made.
+const char* kHgt2Osm = R"(#!/bin/sh
+out=""; lat=0; lon=0
+for a in "$@"; do
+  case "$a" in
+    --Outfile=*) out="${a#--Outfile=}" ;;
+    --Lat=*) lon="${a#--Lat=}" ;;
+    --Lon=*) lat="${a#--Lon=}" ;;
+  esac
+done
+[ -f "$(basename "$out" .OSM).hgt" ] || exit 2
+if [ -n "$FAIL_CELL" ]; then case "$out" in "$FAIL_CELL"*) exit 1 ;; esac; fi
+printf '<?xml version="1.0"?>\n<osm version="0.6">\n<node id="1" lat="%s.5" lon="%s.5"/>\n<node id="2" lat="%s.6" lon="%s.6"/>\n<way id="1"><nd ref="1"/><nd ref="2"/><tag k="contour" v="elevation"/><tag k="ele" v="20"/></way>\n</osm>\n' "$lat" "$lon" "$lat" "$lon" > "$out"
+)";
+
+// Archives N47E008.hgt.zip and N47E009.hgt.zip of whole 1201 x 1201 cells in `folder`.
+void zip_cells(const std::string& folder, const std::string& scratch) {
+    QDir().mkpath(QString::fromStdString(folder));
+    for (const char* cell : {"N47E008", "N47E009"}) {
+        ASSERT_TRUE(testutil::write(scratch + "/" + cell + ".hgt", std::string(2 * 1201 * 1201, '\1')));
+        std::string log;
+        ASSERT_EQ(testutil::run("7zz", {"a", "-tzip", QString::fromStdString(folder + "/" + cell + ".hgt.zip"),
+                                        QString::fromStdString(scratch + "/" + cell + ".hgt")},
+                                {}, &log),
+                  0)
+            << log;
+    }
+}
+
+bool console_paused() {
+    for (const auto& i : platform::windows::list())
+        if (auto* c = platform::console::window_of(i.handle); c && c->run() && c->run()->paused()) return true;
+    return false;
+}
+
+void select_all(QListWidget* l) {
+    for (int i = 0; i < l->count(); ++i) l->item(i)->setSelected(true);
+}
+
+}  // namespace
+
+TEST_F(Elevation, ContourCreatorUnzipsWithSevenZip) {
+    platform::shell::record(false);
+    const std::string srtm = dir.file("my srtm");
+    zip_cells(srtm, dir.file("src"));
+    g::hgt_dirs[0] = srtm;
+    g::hgt_dir_idx = 0;
+    g::hgt_found_dir = srtm;
+    g::hgt_needed = "N47E008.hgtN47E009.hgt";
+    g::contour_mode = 3;
+    g::sevenzip_exe = QStandardPaths::findExecutable("7zz").toStdString();
+    ASSERT_FALSE(g::sevenzip_exe.empty());
+    g::tile_count = 1;
+    contours::EditContours e(w.get());
+    e.Form_Load();
+    EXPECT_EQ(e.windowTitle().toStdString(), "Create Contours");
+    ASSERT_EQ(rows(e.List4), (std::vector<std::string>{srtm + "/N47E008.hgt.zip", srtm + "/N47E009.hgt.zip"}));
+    EXPECT_EQ(rows(e.List3), (std::vector<std::string>{"?" + srtm + "/N47E008.hgt", "?" + srtm + "/N47E009.hgt"}));
+    select_all(e.List4);
+    e.Check4[1]->setChecked(false);  // no pause: nobody presses a key here
+    testutil::Answers answers;
+    e.Command8_Click();
+    EXPECT_EQ(answers->all_texts(), "Successfully zipped:2");
+    for (const char* cell : {"N47E008", "N47E009"})
+        EXPECT_EQ(testutil::read(srtm + "/" + std::string(cell) + ".hgt").size(), 2u * 1201 * 1201) << "whole files";
+    EXPECT_EQ(e.List4->count(), 0);
+    EXPECT_EQ(e.List3->count(), 4) << "the unpacked cells are there to convert";
+    EXPECT_NE(testutil::read(g::system_dir + "/zip.cmd").find("cd /d \"" + srtm + "\""), std::string::npos);
+}
+
+TEST_F(Elevation, ContourCreatorConvertsAndWatchesTheFiles) {
+    platform::shell::record(false);
+    const std::string srtm = dir.file("srtm");
+    for (const char* cell : {"N47E008", "N47E009"}) testutil::write(srtm + "/" + cell + ".hgt", "h");
+    const std::string prog = dir.file("bin/hgt2osm");
+    testutil::write(prog, kHgt2Osm);
+    QFile::setPermissions(QString::fromStdString(prog), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    g::hgt2osm_exe = prog;
+    g::hgt_dirs[0] = srtm;
+    g::hgt_dir_idx = 0;
+    g::hgt_found_dir = srtm;
+    g::hgt_needed = "N47E008.hgtN47E009.hgt";
+    g::contour_mode = 3;
+    contours::EditContours e(w.get());
+    e.Form_Load();
+    ASSERT_EQ(e.List3->count(), 2);
+    select_all(e.List3);
+    e.Text1->setText("20");
+
+    // A tolerance that is no number never reaches the batch.
+    e.Text2->setText("0.1 & del x");
+    {
+        testutil::Answers answers;
+        e.Command7_Click();
+        EXPECT_EQ(answers->all_texts(), "Douglas-Peucker: '0.1 & del x' is not a number.");
+        EXPECT_FALSE(testutil::exists(g::system_dir + "/contours.cmd"));
+    }
+    e.Text2->setText("0.15");
+
+    // A cell the converter cannot make: the watch ends with the batch and names it.
+    {
+        testutil::ScopedEnv fail("FAIL_CELL", "N47E009");
+        testutil::Answers answers({"OK"});
+        e.Command7_Click();
+        ASSERT_TRUE(e.Timer1->isActive()) << answers->all_texts();
+        ASSERT_TRUE(testutil::wait_until([&] { return !e.Timer1->isActive(); }, 30000));
+        EXPECT_NE(answers->all_texts().find("Total files to create:2"), std::string::npos) << answers->all_texts();
+        EXPECT_NE(answers->all_texts().find("Contours not made:\r\n" + srtm + "/n47e009.osm"), std::string::npos)
+            << answers->all_texts();
+    }
+    EXPECT_TRUE(testutil::exists(srtm + "/N47E008.OSM"));
+    EXPECT_EQ(rows(e.List1), std::vector<std::string>{srtm + "/N47E008.hgt"});
+    EXPECT_EQ(rows(e.List3), std::vector<std::string>{srtm + "/N47E009.hgt"});
+    const std::string batch = testutil::read(g::system_dir + "/contours.cmd");
+    EXPECT_NE(batch.find("--Lat=9 --Lon=47 "), std::string::npos) << batch;
+    EXPECT_NE(batch.find("--DouglasPeucker=0.15 --MinorDistance=20 "), std::string::npos) << batch;
+    EXPECT_FLOAT_EQ(g::dp_tolerance, 0.15f);
+
+    // Now it converts: the watch ends when the files are there and moves the rows.
+    select_all(e.List3);
+    {
+        testutil::Answers answers({"OK"});
+        e.Command7_Click();
+        ASSERT_TRUE(testutil::wait_until([&] { return !e.Timer1->isActive(); }, 30000));
+        EXPECT_EQ(answers->all_texts().find("not made"), std::string::npos) << answers->all_texts();
+    }
+    EXPECT_EQ(e.List3->count(), 0);
+    EXPECT_EQ(e.List1->count(), 2);
+    EXPECT_EQ(e.Label10[1]->text().toStdString(), "2");
+
+    // Without "Overwrite" an existing contour file stays and is named.
+    select_all(e.List1);
+    {
+        testutil::Answers answers({"OK", "OK"});
+        e.Command7_Click();
+        EXPECT_NE(answers->all_texts().find("File(s) exist. Tick 'overwrite' "), std::string::npos);
+        EXPECT_NE(answers->all_texts().find("Total files to create:0"), std::string::npos);
+        EXPECT_FALSE(e.Timer1->isActive());
+    }
+    EXPECT_TRUE(testutil::exists(srtm + "/N47E008.OSM"));
+    EXPECT_TRUE(testutil::exists(srtm + "/N47E009.OSM"));
+}
+
+TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
+    platform::shell::record(false);
+    const std::string in = dir.file("in"), out = dir.file("out dir");
+    QDir().mkpath(QString::fromStdString(out));
+    ASSERT_TRUE(testutil::make_pbf(in + "/a.pbf", 20));
+    // The second file's nodes and ways have IDs of their own.
+    std::string second = testutil::osm_grid(10, 48.0, 9.0);
+    second = str::replace_all(str::replace_all(second, " id=\"", " id=\"9000"), "ref=\"", "ref=\"9000");
+    ASSERT_TRUE(testutil::write(in + "/b.osm", second));
+    ASSERT_EQ(testutil::run("osmconvert", {QString::fromStdString(in + "/b.osm"), QString::fromStdString("-o=" + in + "/b.pbf")}), 0);
+    ASSERT_TRUE(testutil::write(out + "/all.o5m", "the user's own file"));
+    ASSERT_TRUE(testutil::write(out + "/p0.o5m", "another one"));
+
+    g::merge_osmconvert_exe = osmconvert();
+    g::merge_dir.clear();
+    g::output_dir = out;
+    contours::Merge m(w.get());
+    m.Form_Load();
+    EXPECT_EQ(m.Text1->text().toStdString(), out + "/untitled.pbf");
+    m.picker.go(in);
+    for (int i = 0; i < m.picker.File1->count(); ++i) m.picker.File1->item(i)->setSelected(true);
+    m.Command2_Click(0);
+    m.Command2_Click(0);
+    ASSERT_EQ(rows(m.List1), (std::vector<std::string>{in + "/a.pbf", in + "/b.pbf"})) << "each file once";
+    const std::string target = out + "/Merged.PBF";
+    m.Text1->setText(QString::fromStdString(target));
+    {
+        testutil::Answers answers;
+        ASSERT_TRUE(m.merg()) << answers->all_texts();
+    }
+    EXPECT_EQ(g::merge_dir, out);
+    // The batch ends with a pause that waits for a key.
+    ASSERT_TRUE(testutil::wait_until(console_paused, 60000));
+    testutil::close_consoles();
+    std::string stats;
+    testutil::run("osmconvert", {QString::fromStdString(target), "--out-statistics"}, {}, &stats);
+    EXPECT_NE(stats.find("nodes: 500"), std::string::npos) << stats;
+    EXPECT_EQ(testutil::read(out + "/all.o5m"), "the user's own file");
+    EXPECT_EQ(testutil::read(out + "/p0.o5m"), "another one");
+    EXPECT_TRUE(QDir(QString::fromStdString(g::temp_dir)).entryList({"merge-*"}).isEmpty())
+        << "no intermediate file is left";
+
+    // Fewer than two files, or a target that is no .pbf: refused.
+    testutil::Answers answers;
+    m.Text1->setText(QString::fromStdString(out + "/x.osm"));
+    EXPECT_FALSE(m.merg());
+    delete m.List1->takeItem(1);
+    m.Text1->setText(QString::fromStdString(target));
+    EXPECT_FALSE(m.merg());
+    EXPECT_EQ(answers->all_texts(), out + "/x.osm not a valid pbf\n---\nMust contain at least 2 files");
+}
+
+TEST_F(Elevation, UnzipWindowUnpacksEveryArchiveOfTheFolder) {
+    platform::shell::record(false);
+    const std::string folder = dir.file("zips here");
+    zip_cells(folder, dir.file("src"));
+    g::unzip_dir = folder;
+    g::sevenzip_exe.clear();
+    QFile::remove(QString::fromStdString(g::system_dir + "/zip.cmd"));
+    contours::Unzip u(w.get());
+    u.Form_Load();
+    EXPECT_EQ(u.picker.File1->count(), 2);
+    {
+        testutil::Answers answers;
+        u.Command1_Click(0);
+        EXPECT_EQ(answers->all_texts(), "Cannot locate 7zip");
+        EXPECT_FALSE(testutil::exists(g::system_dir + "/zip.cmd"));
+    }
+    u.Text1->setText(QStandardPaths::findExecutable("7zz"));
+    u.Command1_Click(0);
+    ASSERT_TRUE(testutil::wait_until(console_paused, 60000));
+    testutil::close_consoles();
+    for (const char* cell : {"N47E008", "N47E009"})
+        EXPECT_EQ(testutil::read(folder + "/" + std::string(cell) + ".hgt").size(), 2u * 1201 * 1201);
+    u.close();
+    EXPECT_EQ(g::unzip_dir, folder);
+    EXPECT_EQ(g::sevenzip_exe, QStandardPaths::findExecutable("7zz").toStdString());
+}
