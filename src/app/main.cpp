@@ -1,4 +1,5 @@
 #include "mainwindow/f1.h"
+#include "platform/dialogs.h"
 #include "platform/signals.h"
 #include "shared/globals.h"
 #include "shared/upcoming.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     // The first activation follows the first showing.
     QTimer::singleShot(0, &w, [&w] {
         if (!w.activated) w.Form_Activate();
+        platform::note_scripted("Cartoloom ready");
     });
     return app.exec();
 }

@@ -89,6 +89,7 @@ std::string remove_all_icase(std::string s, const std::string& part) {
 
 void f1::wire_startup() {
     connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
+    connect(Text12, &QLineEdit::textChanged, this, [this](const QString& t) { text12col(t.isEmpty() ? 0 : -1); });
     for (int i : {2, 4})
         if (QAction* a = mst[i]) connect(a, &QAction::triggered, this, [this, i] { mst_Click(i); });
     QPointer<f1> self(this);
@@ -298,6 +299,8 @@ void f1::loadarg() {
     std::vector<fs::path> leftovers;
     for (fs::directory_iterator it(g::app_dir, ec), end; !ec && it != end; it.increment(ec))
         if (platform::wildcard_match("*.tmp", it->path().filename().string())) leftovers.push_back(it->path());
+    // A lone one is left in place.
+    if (leftovers.size() < 2) return;
     for (const fs::path& p : leftovers) fs::remove(p, ec);
 }
 
