@@ -947,6 +947,7 @@ void CreateMap::pict2_MouseUp(int index) {
 
 void CreateMap::wire() {
     wire_runs();
+    wire_switches();
     for (int i = 0; i <= 4; ++i)
         if (ActionButton* b = w.p44[i])
             QObject::connect(b, &ActionButton::mouseDown, &w, [this, i](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {

@@ -458,7 +458,8 @@ void f1::create_menus() {
         return m;
     };
     auto item = [&](QMenu* m, Items& arr, const char* name, int i, const QString& text, const QKeySequence& keys = {}) {
-        QAction* a = named(new QAction(text, m), indexed(name, i));
+        // A separator's "-" is not shown: some styles draw a separator's text as a heading.
+        QAction* a = named(new QAction(text == "-" ? QString() : text, m), indexed(name, i));
         if (text == "-") a->setSeparator(true);
         if (!keys.isEmpty()) a->setShortcut(keys);
         m->addAction(a);

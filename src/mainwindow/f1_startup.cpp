@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,9 +62,10 @@ bool another_instance(const std::string& folder) {
 void install_shipped_files() {
     if (platform::env("CARTOLOOM_HOME").empty()) return;
     const std::string from = QCoreApplication::applicationDirPath().toStdString();
-    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ"}) {
+    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ", "languages/englishcl"}) {
         const std::string target = g::app_dir + "/" + name;
         if (platform::exists(target) || !platform::is_file(from + "/" + name)) continue;
+        QDir().mkpath(QFileInfo(QString::fromStdString(target)).absolutePath());
         QFile::copy(QString::fromStdString(from + "/" + name), QString::fromStdString(target));
     }
 }
@@ -89,7 +91,6 @@ std::string remove_all_icase(std::string s, const std::string& part) {
 
 void f1::wire_startup() {
     connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
-    connect(Text12, &QLineEdit::textChanged, this, [this](const QString& t) { text12col(t.isEmpty() ? 0 : -1); });
     for (int i : {2, 4})
         if (QAction* a = mst[i]) connect(a, &QAction::triggered, this, [this, i] { mst_Click(i); });
     QPointer<f1> self(this);

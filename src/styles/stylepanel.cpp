@@ -2,7 +2,6 @@
 #include "styles/stylepanel.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QFrame>
 #include <QEvent>
 #include <QLabel>
@@ -54,12 +53,7 @@ void StylePanel::wire() {
             },
             false);
     }
-    // A press on any of these marks the pop-up closed; its timer hides it.
-    // Their own handlers run as before.
-    const auto close_popup = [this](QMouseEvent*) { w.popup_open = 0; };
-    for (QWidget* c : std::initializer_list<QWidget*>{w.Check2, w.Check4, w.Check5, w.rght, w.transp, w.upmaps, w.Check9,
-                                                      w.Label1, w.Picture1, w.pict2[0], w.pict2[1], w.pict2[2]})
-        w.on_mouse(c, press, close_popup, false);
+    // A press on a step panel itself marks the pop-up closed; its timer hides it.
     for (auto& [k, f] : w.Frame7) {
         QFrame* panel = f;
         w.on_mouse(panel, press, [this, panel](QMouseEvent* e) {
