@@ -21,6 +21,10 @@ class QProcess;
 
 namespace platform::batch {
 
+// A program started for a run ends with this program, however this program ends
+// (also when it is killed): the kernel sends it SIGKILL when we are gone.
+void end_with_program(QProcess* process);
+
 class Run : public QObject {
     Q_OBJECT
 public:
