@@ -240,10 +240,9 @@ TEST_F(Program, WindowKeepsItsSizeOverRestartsUnderAWindowManager) {
             stop(*p);
         } else {
             auto p = launch(run, {}, gui);
-            ASSERT_TRUE(testutil::wait_until([&] { return testutil::exists(file("cartoloom.lck")); }));
-            QThread::msleep(4000);
+            ASSERT_TRUE(wait_for_box(run, kReady, 60000)) << log(run);
             stop(*p);
-            EXPECT_EQ(log(run), "");
+            EXPECT_EQ(log(run), kReady);
         }
         const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
         const int typs = std::stoi(lines[51]);
