@@ -2,6 +2,7 @@
 #include "contours/elevation.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/interfaces.h"
+#include "platform/dialogs.h"
 #include "platform/signals.h"
 #include "shared/globals.h"
 #include "shared/upcoming.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     // The first activation follows the first showing.
     QTimer::singleShot(0, &w, [&w] {
         if (!w.activated) w.Form_Activate();
+        platform::note_scripted("Cartoloom ready");
     });
     return app.exec();
 }

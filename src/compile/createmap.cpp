@@ -888,7 +888,7 @@ void CreateMap::start_findgmapsup() {
     }
     platform::shell_execute("", g::gmapsupp_dir + "/", "", g::app_dir, 1);
     g::op_start_time = platform::seconds();
-    while (platform::seconds() - g::op_start_time < gmapsupp_wait) Module1::do_events();
+    Module1::wait_events(gmapsupp_wait);
     finish();
 }
 

@@ -68,6 +68,12 @@ std::optional<std::string> failure(const MapInputs& in, MapCheck c) {
             if (!str::starts_with(in.map_target_dir, "/")) return Module1::msg(67);
             break;
         case MapCheck::bad_name:
+            // The installation refuses a family key with brackets; say so before
+            // mkgmap has run rather than after.
+            if (in.upload)
+                for (const std::string& name : {str::trim(in.overview_name), str::trim(in.map_name)})
+                    if (name.find_first_of("[]") != std::string::npos)
+                        return "Cannot install the map '" + name + "': it holds '[' or ']'.";
             // Title and overview name become folder and file names of the product.
             if (!name_ok(str::trim(in.map_name)) || !name_ok(str::trim(in.overview_name)))
                 return std::string(

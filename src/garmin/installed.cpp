@@ -224,8 +224,10 @@ InstalledList define_list(const RegistryDump& dump, const std::string& folder) {
             std::string value = str::trim(piece.substr(eq + 1, next == std::string::npos ? std::string::npos : next - eq - 1));
             if (value.empty()) continue;
             const std::string product = str::replace_all(value + "/Product1", "//", "/");
+            if (first_tdb(product).empty()) continue;
+            // A header that cannot be read leaves the placeholders: the product is still listed.
             Row row{"Installed", "XXX", "XXX", "XXX", product};
-            if (!read_product(row, product)) continue;
+            read_product(row, product);
             Module1::do_events();
             list.rows.push_back(row);
         }

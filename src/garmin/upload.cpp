@@ -66,7 +66,7 @@ bool register_product(const std::string& install_dir, const std::string& reg_set
     Module1::do_events();
     Module1::do_events();
     g::op_start_time = platform::seconds();
-    while (platform::seconds() - g::op_start_time <= wait_seconds) Module1::do_events();
+    Module1::wait_events(wait_seconds);
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(platform::resolve(reg_file)), ec);
     Module1::normal_cursor();

@@ -435,6 +435,7 @@ private:
     void wire_mainwindow();
     void wire_startup();
     bool unloaded_ = false;
+    bool second_instance_told_ = false;  // a second instance has said it keeps no settings
     // Hover handlers.
     void p44_MouseMove(int index);
     void Frame7_MouseMove(int index);

@@ -302,6 +302,8 @@ void f1::loadarg() {
     std::vector<fs::path> leftovers;
     for (fs::directory_iterator it(g::app_dir, ec), end; !ec && it != end; it.increment(ec))
         if (platform::wildcard_match("*.tmp", it->path().filename().string())) leftovers.push_back(it->path());
+    // A lone one is left in place.
+    if (leftovers.size() < 2) return;
     for (const fs::path& p : leftovers) fs::remove(p, ec);
 }
 

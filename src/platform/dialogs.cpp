@@ -74,6 +74,7 @@ public:
         append_file(path_ + ".log", title + ": " + text + "\n");
         return a;
     }
+    void note(const std::string& line) override { append_file(path_ + ".log", line + "\n"); }
 
 private:
     std::string path_;
@@ -139,6 +140,10 @@ bool scripted_answer(DialogKind kind, const std::string& title, const std::strin
 std::shared_ptr<Answerer> make_file_answerer(const std::string& path) { return std::make_shared<FileAnswers>(path); }
 
 void set_answerer(std::shared_ptr<Answerer> a) { installed() = std::move(a); }
+
+void note_scripted(const std::string& line) {
+    if (auto a = answerer()) a->note(line);
+}
 
 std::shared_ptr<Answerer> answerer() {
     static std::once_flag once;

@@ -41,6 +41,8 @@ public:
     virtual ~Answerer() = default;
     virtual std::optional<std::string> answer(DialogKind kind, const std::string& title,
                                               const std::string& text) = 0;
+    // A milestone of the program that is no box (a scripted run waits for it).
+    virtual void note(const std::string&) {}
 };
 
 // A queue of answers (and an optional function asked first), with a log of
@@ -72,6 +74,10 @@ private:
 // The answerer of the CARTOLOOM_ANSWERS mode: one line of `path` per box, each
 // box's title and text appended to `path` + ".log".
 std::shared_ptr<Answerer> make_file_answerer(const std::string& path);
+
+// Passes a milestone to the answerer, when one is installed; the
+// CARTOLOOM_ANSWERS mode writes it to its log as a line of its own.
+void note_scripted(const std::string& line);
 
 // Installs an answerer (nullptr restores the default behaviour).
 void set_answerer(std::shared_ptr<Answerer> answerer);

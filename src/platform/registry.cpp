@@ -178,7 +178,8 @@ std::string value_line(const Value& v) {
         std::snprintf(buf, sizeof buf, "%x", v.type);
         line += std::string("hex(") + buf + "):";
     }
-    // Long data continues on further lines, as regedit writes it.
+    // Long data continues on further lines, as regedit writes it: a line is
+    // broken after the comma that brings it to 77 characters or more.
     for (size_t i = 0; i < v.data.size(); ++i) {
         std::snprintf(buf, sizeof buf, "%02x", static_cast<unsigned char>(v.data[i]));
         line += buf;
@@ -186,7 +187,7 @@ std::string value_line(const Value& v) {
             line += ",";
             size_t last_break = line.rfind('\n');
             size_t width = last_break == std::string::npos ? line.size() : line.size() - last_break - 1;
-            if (width > 74) line += "\\\r\n  ";
+            if (width >= 77) line += "\\\r\n  ";
         }
     }
     return line + "\r\n";

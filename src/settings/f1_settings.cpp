@@ -184,6 +184,16 @@ private:
 }  // namespace
 
 void f1::savedata(const std::string& path) {
+    // Two instances writing one settings file would lose each other's changes:
+    // the first instance owns it, and the user of a second one is told once.
+    if (path.empty() && g::options_page == 251) {
+        if (!second_instance_told_) {
+            second_instance_told_ = true;
+            platform::msgbox("Another Cartoloom is running on this program folder: your changes are not saved "
+                             "to the settings file. Make them in the first window to keep them.");
+        }
+        return;
+    }
     const std::string file = path.empty() ? g::system_dir + "/ctlm6.dat" : path;
     F1Window w(*this);
     Module1::save_textfile(file, settings::write(w));

@@ -43,8 +43,7 @@ void f1::msl_Click() {
     createmap.showdefaulticon();
     createmap.chk_text3();
     p4(0, idle);
-    // A second instance never writes the settings file: the first one owns it.
-    if (g::options_page != 251) savedata("");
+    savedata("");
     if (g::styles_dir != styles_before) {
         platform::msgbox(Module1::msg(151), platform::vbOKOnly);
         if (Text4[0]) Text4[0]->setText("");

@@ -58,6 +58,8 @@ double val(const std::string& text);
 inline std::function<void(const std::string&)> log_sink;
 // Pumps pending window messages.
 void do_events();
+// Handles window messages as they come for `seconds`, sleeping in between.
+void wait_events(double seconds);
 
 // ---- dialogs, cursor and screen helpers --------------------------------------
 void busy_cursor();

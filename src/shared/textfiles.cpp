@@ -8,6 +8,9 @@
 #include "platform/strutil.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +25,18 @@ std::string trim(const std::string& s) { return str::trim(s); }
 
 void do_events() {
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+void wait_events(double seconds) {
+    if (seconds <= 0) return;
+    const int ms = static_cast<int>(std::lround(std::min(seconds, 3600.0) * 1000));
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool drive_ok(const std::string& root, const std::string&) {

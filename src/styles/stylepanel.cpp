@@ -2,6 +2,7 @@
 #include "styles/stylepanel.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -51,6 +52,13 @@ void StylePanel::wire() {
                 List1_MouseUp(index);
             },
             false);
+    }
+    // A press on a step panel itself marks the pop-up closed; its timer hides it.
+    for (auto& [k, f] : w.Frame7) {
+        QFrame* panel = f;
+        w.on_mouse(panel, press, [this, panel](QMouseEvent* e) {
+            if (panel->childAt(e->position().toPoint()) == nullptr) w.popup_open = 0;
+        }, false);
     }
     watch_style_file(0);
     close_popup_on_esc();

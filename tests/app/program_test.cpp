@@ -21,6 +21,8 @@ namespace {
 const char* const kFirstActivationBox = "To see this again go -->";
 // The Settings dialog that the first activation opens next, on its first page.
 const char* const kSettingsDialog = "Settings: Key Software\n";
+// The line a scripted run logs once the main window is up and activated.
+const char* const kReady = "Cartoloom ready\n";
 
 // One program folder with its own known folders; programs started in it.
 struct Program : ::testing::Test {
@@ -127,12 +129,10 @@ TEST_F(Program, SettingsOpenAtFirstActivationUntilTheJarsAreChosen) {
 
     // The next start finds mkgmap.jar: no box and no Settings dialog.
     auto second = launch("second", {});
-    ASSERT_TRUE(testutil::wait_until([&] { return testutil::exists(file("cartoloom.lck")); }));
-    // Start-up and the first activation have run once the window holds the demo map name;
-    // nothing outside shows that, so give them the time a first start needs here.
-    QThread::msleep(4000);
+    // The program logs when its window is up and the first activation has run.
+    ASSERT_TRUE(wait_for_box("second", kReady, 60000)) << log("second");
     stop(*second);
-    EXPECT_EQ(log("second"), "");
+    EXPECT_EQ(log("second"), kReady);
 }
 
 TEST_F(Program, TypPathsAndTheBackupComeBackOnClose) {
@@ -242,10 +242,9 @@ TEST_F(Program, WindowKeepsItsSizeOverRestartsUnderAWindowManager) {
             stop(*p);
         } else {
             auto p = launch(run, {}, gui);
-            ASSERT_TRUE(testutil::wait_until([&] { return testutil::exists(file("cartoloom.lck")); }));
-            QThread::msleep(4000);
+            ASSERT_TRUE(wait_for_box(run, kReady, 60000)) << log(run);
             stop(*p);
-            EXPECT_EQ(log(run), "");
+            EXPECT_EQ(log(run), kReady);
         }
         const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
         const int typs = std::stoi(lines[51]);

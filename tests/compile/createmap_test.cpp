@@ -1,6 +1,8 @@
 // Create Map end to end with the real splitter and mkgmap, its failing
 // preconditions, and the delivery of a gmapsupp.img or an installed map.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <sys/resource.h>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -341,6 +343,12 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
              g::basecamp_exe = "/bin/sh";
          },
          "must not hold"},
+        {"map name with brackets, refused before mkgmap", [this] {
+             platform::set_check_value(w->upmaps, 1);
+             w->Text12->setText("Alps [2024]");
+             g::basecamp_exe = "/bin/sh";
+         },
+         "Cannot install the map 'Alps [2024]': it holds '[' or ']'."},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -355,6 +363,25 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
         g::auto_add_fid = true;
         QDir(QString::fromStdString(g::output_dir + "/~tmpmapnik65.typ")).removeRecursively();
     }
+}
+
+TEST_F(CreateMap, TheWaitAfterOpeningTheGmapsuppFolderSleeps) {
+    w->createmap.gmapsupp_wait = 1;
+    QFile::remove(QString::fromStdString(g::output_dir + "/gmapsupp.img"));
+    const auto thread_cpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_THREAD, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = thread_cpu();
+    w->createmap.start_findgmapsup();
+    const double used = thread_cpu() - cpu;
+    EXPECT_GE(wall.elapsed(), 950);
+    EXPECT_LT(used, 0.3) << "the wait keeps a core busy";
+    EXPECT_EQ(opened.size(), 1u) << "the gmapsupp folder is shown";
 }
 
 TEST_F(CreateMap, FamilyIdIsCorrectedAndTheTypCopyCarriesIt) {

@@ -144,6 +144,18 @@ const std::vector<Row>& rows() {
              return std::string(
                  "The map name and the overview name must not hold \"/\" or line breaks, nor be \".\" or \"..\".");
          }},
+        {"upload of a map name with brackets",
+         [](MapInputs& in) {
+             in.upload = true;
+             in.map_name = "Alps [2024]";
+         },
+         MapCheck::bad_name, [] { return std::string("Cannot install the map 'Alps [2024]': it holds '[' or ']'."); }},
+        {"upload of an overview name with a bracket",
+         [](MapInputs& in) {
+             in.upload = true;
+             in.overview_name = " Alps] ";
+         },
+         MapCheck::bad_name, [] { return std::string("Cannot install the map 'Alps]': it holds '[' or ']'."); }},
         {"upload with family ID 0 locked",
          [](MapInputs& in) {
              in.upload = true;
@@ -222,6 +234,7 @@ TEST(MapChecks, AllPassingGivesNoMessage) {
              in.clip_dir_idx = 5;
          }},
         {"DEM with tiles", [](MapInputs& in) { in.dem = true; }},
+        {"brackets in a map for the device only", [](MapInputs& in) { in.map_name = "Alps [2024]"; }},
         {"TYP found in the list", [](MapInputs& in) {
              in.typ = true;
              in.typ_caption = "mapnik.typ";

@@ -1,3 +1,7 @@
+#include <QElapsedTimer>
+#include <QTimer>
+#include <sys/resource.h>
+
 #include "garmin/helpers.h"
 #include "garmin/upload.h"
 #include "garmin_fixture.h"
@@ -69,6 +73,29 @@ TEST_F(Helpers, RegistrationNeedsTheMapsImages) {
     EXPECT_FALSE(garmin::register_product(root.file("p"), "REGEDIT4\r\n", root.file("prog"), 1, true, 0));
     EXPECT_EQ(answers->all_texts(), Module1::msg(15));
     EXPECT_EQ(garmin::regedit_params("/a b/0.reg"), "/s \"/a b/0.reg\" /s");
+}
+
+// CPU seconds this thread has used.
+double thread_cpu() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(Helpers, TheWaitForRegeditSleepsAndStillHandlesEvents) {
+    testutil::write(root.file("prog/x"), "");
+    bool handled = false;
+    QTimer::singleShot(100, [&] { handled = true; });
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = thread_cpu();
+    ASSERT_TRUE(garmin::register_product(root.file("p"), "REGEDIT4\r\n", root.file("prog"), 2, false, 1.0));
+    const double used = thread_cpu() - cpu;
+    EXPECT_GE(wall.elapsed(), 950);
+    EXPECT_LT(used, 0.3) << "the wait keeps a core busy";
+    EXPECT_TRUE(handled) << "window messages are handled while it waits";
+    EXPECT_FALSE(testutil::exists(root.file("p/0.reg")));
 }
 
 }  // namespace

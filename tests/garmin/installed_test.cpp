@@ -1,3 +1,6 @@
+#include <QDir>
+#include <algorithm>
+
 #include "garmin/installed.h"
 #include "garmin/product.h"
 #include "garmin_fixture.h"
@@ -88,6 +91,29 @@ TEST_F(Installed, BaseCampFoldersAndTheInstalledKey) {
     list = garmin::read_installed("").value();
     ASSERT_EQ(list.rows.size(), 2u);
     EXPECT_EQ(list.rows[0][4], root.file("appdata/Garmin/Maps/Other.gmap"));
+}
+
+TEST_F(Installed, AnInstalledKeyProductWithAnUnreadableTdbIsListedWithPlaceholders) {
+    // Product folders of the Installed key: a good one, one whose .tdb is no
+    // TDB file, one whose .tdb is cut short, and one without a .tdb.
+    const std::pair<std::string, std::string> products[] = {
+        {"Good", tdb_bytes("Good Map", 42)}, {"Foreign", "this is no tdb"}, {"Cut", tdb_bytes("Cut Map", 43).substr(0, 6)},
+        {"Empty", ""}};
+    std::string reg = "REGEDIT4\n";
+    for (const auto& [name, bytes] : products) {
+        if (!bytes.empty()) testutil::write(root.file("inst/" + name + "/Product1/p.tdb"), bytes);
+        else QDir().mkpath(QString::fromStdString(root.file("inst/" + name + "/Product1")));
+        reg += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\Installed\\" + name + "]\n\"InstallDir\"=\"" +
+               root.file("inst/" + name) + "\"\n";
+    }
+    import(reg);
+    garmin::InstalledList list = garmin::read_installed("").value();
+    std::vector<Row> want = {{"Installed", "XXX", "XXX", "XXX", root.file("inst/Cut/Product1")},
+                             {"Installed", "XXX", "XXX", "XXX", root.file("inst/Foreign/Product1")},
+                             {"Installed", "Good Map", "42", "XXX", root.file("inst/Good/Product1")}};
+    std::sort(list.rows.begin(), list.rows.end(), [](const Row& a, const Row& b) { return a[4] < b[4]; });
+    EXPECT_EQ(list.rows, want) << "no .tdb at all, no row";
+    EXPECT_EQ(list.reg_fids, ",42,");
 }
 
 TEST_F(Installed, SortsByFirstLetterThenByTheRest) {

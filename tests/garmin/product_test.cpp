@@ -130,9 +130,9 @@ TEST_F(Product, ZeroLengthFileAsksFirst) {
         r.mkgmap_extra = c.extra;
         garmin::Product p = garmin::create_mapsourcefiles(r);
         EXPECT_EQ(p.made, c.made) << c.answer;
-        EXPECT_EQ(a->log[0].text, Module1::msg(77) + "\r\n\r\n0empty.img" +
-                                      (c.extra ? "\r\n\r\nTry removing some extra options." : "") + "\r\n\r\n" +
-                                      Module1::msg(171));
+        EXPECT_EQ(a->log[0].text, std::string("File has zero length:\r\n\r\n0empty.img") +
+                                      (c.extra ? "\r\n\r\nTry removing some extra options." : "") +
+                                      "\r\n\r\nContinue anyway?");
         if (c.made) {
             EXPECT_EQ(a->log.size(), 1u) << "one question per call";
             EXPECT_TRUE(testutil::exists(product("0empty.img")));

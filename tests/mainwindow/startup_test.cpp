@@ -1,5 +1,6 @@
 // Start-up, first activation and shutdown of the main window, in process.
 #include <QCheckBox>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,7 +112,6 @@ TEST_F(Startup, StoredValuesAreCorrected) {
     write_settings();
     testutil::write(file("gmapsupp.img"), "x");
     testutil::write(file("gmapsupp/gmapsupp.img"), "x");
-    testutil::write(file("left.tmp"), "x");
     {
         testutil::Answers answers;
         ASSERT_TRUE(start());
@@ -132,10 +132,71 @@ TEST_F(Startup, StoredValuesAreCorrected) {
     EXPECT_EQ(g::settings_int_a, 5);
     EXPECT_FALSE(testutil::exists(file("gmapsupp.img")));
     EXPECT_TRUE(testutil::exists(file("gmapsupp/gmapsupp.img")));
-    EXPECT_FALSE(testutil::exists(file("left.tmp")));
     EXPECT_TRUE(w->Check13->isEnabled());
     EXPECT_EQ(platform::check_value(w->Check6), 1);
     EXPECT_EQ(w->List5->count(), 0) << "a settings file replaces the first-run offer";
+}
+
+TEST_F(Startup, ALoneLeftoverTmpFileSurvivesStartUp) {
+    // Files left in the program folder -> the ones start-up keeps.
+    const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+        {{"left.tmp"}, {"left.tmp"}},
+        {{"a.tmp", "b.tmp"}, {}},
+        {{"a.tmp", "b.TMP", "c.tmp"}, {}},
+        {{"one.tmp", "keep.txt"}, {"one.tmp", "keep.txt"}},
+    };
+    for (const auto& [files, kept] : cases) {
+        SetUp();
+        for (const std::string& f : files) testutil::write(file(f), "x");
+        ASSERT_TRUE(start());
+        for (const std::string& f : files) {
+            const bool want = std::find(kept.begin(), kept.end(), f) != kept.end();
+            EXPECT_EQ(testutil::exists(file(f)), want) << f << " of " << files.size();
+            QFile::remove(QString::fromStdString(file(f)));
+        }
+        w.reset();
+    }
+}
+
+TEST_F(Startup, TheMapNameBoxIsGreyedWhileItHoldsAName) {
+    ASSERT_TRUE(start());
+    EXPECT_EQ(platform::back_color(w->Text12), RGB(240, 240, 240));
+    w->Text12->setText("Alps");
+    EXPECT_EQ(platform::back_color(w->Text12), RGB(230, 230, 230));
+    QTest::keyClicks(w->Text12, "x");
+    EXPECT_EQ(platform::back_color(w->Text12), RGB(230, 230, 230));
+    w->Text12->clear();
+    EXPECT_EQ(platform::back_color(w->Text12), RGB(240, 240, 240));
+}
+
+TEST_F(Startup, ASecondInstanceWritesNoSettingsThroughAnyWriter) {
+    g::country_name = "Peru";
+    write_settings();
+    const std::string before = testutil::read(file("system/ctlm6.dat"));
+    ASSERT_TRUE(start());
+    g::options_page = 251;  // as start-up marks a second instance
+    const std::string input = file("data/one.osm");
+    testutil::write(input, testutil::osm_grid(2));
+    testutil::Answers answers({input});
+    w->mf_Click(0);  // File > Open
+    ASSERT_EQ(g::input_file, input);
+    w->updatmf(file("data/two.osm"));
+    w->mf_Click(14);  // a recent file
+    g::country_name = "Chile";
+    w->savedata("");
+    w->msl_Click();   // the Settings action (its dialog cancelled)
+    w->Form_QueryUnload();
+    EXPECT_EQ(testutil::read(file("system/ctlm6.dat")), before);
+    // The first change that is not kept says so, once.
+    const std::string told = "Another Cartoloom is running on this program folder: your changes are not saved "
+                             "to the settings file. Make them in the first window to keep them.";
+    int boxes = 0;
+    for (const auto& e : answers->log) boxes += e.text == told;
+    EXPECT_EQ(boxes, 1) << answers->all_texts();
+    // Backups the user asks for by name are still written.
+    testutil::Answers backup({file("system/mine"), "OK"});
+    w->mst_Click(2);
+    EXPECT_TRUE(testutil::exists(file("system/mine.ctdat")));
 }
 
 TEST_F(Startup, MaxAreasIsClamped) {
@@ -264,13 +325,14 @@ TEST_F(Startup, FirstActivationWithoutMkgmapGuidesToTheEssentialSoftware) {
     EXPECT_EQ(g::split_dir, file("args"));
     EXPECT_FALSE(w->timback->isActive());
     // Java's version: the first line of "java -version", without "version" in the label.
+    // Java is installed wherever the tests run (the builds need it).
     std::string out;
-    if (testutil::run("java", {"-version"}, {}, &out) == 0 && str::contains(str::lower(out), "build")) {
-        std::string first = str::split_lines(out).front();
-        first = str::replace_all(first, "\"", "");
-        EXPECT_EQ(g::java_version, first);
-        EXPECT_EQ(w->javlab->text().toStdString(), str::replace_all(first, "version", ""));
-    }
+    ASSERT_EQ(testutil::run("java", {"-version"}, {}, &out), 0) << "Java is missing";
+    ASSERT_TRUE(str::contains(str::lower(out), "build")) << out;
+    std::string first = str::split_lines(out).front();
+    first = str::replace_all(first, "\"", "");
+    EXPECT_EQ(g::java_version, first);
+    EXPECT_EQ(w->javlab->text().toStdString(), str::replace_all(first, "version", ""));
     // Later activations run only the short steps.
     g::archives_dir = file("gone");
     answers->log.clear();

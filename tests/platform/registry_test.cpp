@@ -115,6 +115,24 @@ TEST_F(Registry, KeysKeepFirstSpellingSortWithoutCaseAndValuesKeepOrder) {
     EXPECT_TRUE(t.key_exists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin\\mapsource\\families\\"));
 }
 
+TEST_F(Registry, LongBinaryValuesBreakWhereRegeditBreaksThem) {
+    // A service's failure actions as regedit exports them: a line is broken
+    // after the comma that brings it to 77 characters or more, and continues
+    // two blanks in.
+    const unsigned char bytes[] = {0x80, 0x51, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00,
+                                   0x00, 0x14, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x60, 0xea, 0x00, 0x00, 0x01, 0x00,
+                                   0x00, 0x00, 0x60, 0xea, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    reg::Tree t;
+    ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\S",
+                            reg::Value{"FailureActions", reg::REG_BINARY, std::string(std::begin(bytes), std::end(bytes))}));
+    const std::string want =
+        "[HKEY_CURRENT_USER\\Software\\S]\r\n"
+        "\"FailureActions\"=hex:80,51,01,00,00,00,00,00,00,00,00,00,03,00,00,00,14,00,00,\\\r\n"
+        "  00,01,00,00,00,60,ea,00,00,01,00,00,00,60,ea,00,00,00,00,00,00,00,00,00,00\r\n";
+    const std::string text = t.export_text();
+    EXPECT_NE(text.find(want), std::string::npos) << text;
+}
+
 TEST_F(Registry, ExportReadsBackToTheSameTree) {
     reg::Tree t;
     ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\A", reg::string_value("p", "C:\\x \"q\"")));

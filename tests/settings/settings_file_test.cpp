@@ -1,6 +1,9 @@
 // The settings file engine: its table, the writer and the reader.
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <cstdlib>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -65,6 +68,178 @@ TEST(SettingsTable, EveryLineOnceInOrder) {
         EXPECT_TRUE(find(name)->tail) << name;
         EXPECT_EQ(find(name)->line, line) << name;
     }
+}
+
+// Every stored variable and window value set directly, each to a value no
+// other one of its kind has, so a line written in another's place shows.
+void set_known_state(MemoryWindow& w) {
+    g::mkgmap_extra_on = 1;
+    g::last_open_dir = "t2";
+    g::splitter_jar = "t3";
+    g::mapsource_exe = "t4";
+    g::detail_level = 5;
+    g::basecamp_exe = "t6";
+    g::mkgmap_jar = "t7";
+    g::open_log_after_run = 8;
+    g::splitter_extra_on = 9;
+    g::settings_int_a = 10;
+    g::route_flag = 11;
+    g::java_prefix_on = 12;
+    g::java_mem = "t13";
+    g::cur_typ = "t14";
+    g::country_name = "t15";
+    g::spare_text_1 = "t16";
+    g::map_target_dir = "t17";
+    g::typeditor_path = "t18";
+    g::max_nodes = "t19";
+    g::max_areas = "t20";
+    g::sea_flag = 21;
+    g::download_urls[0] = "t22";
+    g::output_dir = "t23";
+    g::styleeditor_path = "t24";
+    g::pelvrin_exe = "t25";
+    g::tdbeditor_exe = "t26";
+    g::land_tag = "t27";
+    g::map_id = "t28";
+    g::family_id = "t29";
+    g::mapid_locked = 30;
+    g::fid_locked = 31;
+    g::upload_target = 32;
+    g::remove_name = "t33";
+    g::new_fid_from = 34;
+    g::fid_base_on = 35;
+    g::split_mb = 36;
+    g::language_file = "t37";
+    g::land_tag_on = 38;
+    g::styles_dir = "t39";
+    g::desc_is_bc_name = 40;
+    g::hgt2osm_exe = "t41";
+    g::add_contours = 42;
+    g::qlandkarte_exe = "t43";
+    g::nsis_mode = 44;
+    g::spare_int_1 = 45;
+    g::makensis_exe = "t46";
+    g::kml2mp_line_type = "t47";
+    g::kml2mp_line_type2 = "t48";
+    g::kml2mp_poi_type = "t49";
+    g::kml2mp_line_word = "t50";
+    g::gpx2mp_line_type = "t51";
+    g::gpx2mp_line_type2 = "t52";
+    g::spare_text_2 = "t53";
+    g::gpx2mp_start_type = "t54";
+    g::gpx2mp_half_type = "t55";
+    g::gpx2mp_finish_type = "t56";
+    g::split_dir = "t57";
+    g::backup_reminder = false;
+    g::last_backup_month = "t59";
+    g::auto_add_fid = false;
+    g::tileset_name = "t61";
+    g::tile_selection = "t62";
+    g::last_split_file = "t63";
+    g::selargs_ready = false;
+    g::tile_file_count = 65;
+    g::split_date_text = "t66";
+    g::last_split_date = "t67";
+    g::partial_sel = "t68";
+    g::use_tiles = 69;
+    g::no_typ_reminder = 70;
+    g::tiles_unsaved = true;
+    g::auto_update_check = false;
+    g::download_urls[1] = "t73";
+    g::download_urls[2] = "t74";
+    g::mkgmap_opt_idx = 75;
+    g::script_mode = false;
+    g::extra_typ_file = "t77";
+    g::extra_typ_flag = 78;
+    g::logging_on = true;
+    g::logging_props = "t80";
+    g::archives_dir = "t81";
+    g::id_to_gmapsupp = false;
+    g::unicode_flag = 83;
+    g::collect_fids = false;
+    g::profile_index = 85;
+    g::download_urls[3] = "t86";
+    g::homeport_exe = "t87";
+    g::mapid_warnings = 88;
+    g::spare_text_3 = "t89";
+    g::last_tdb = "t90";
+    g::spare_text_4 = "t91";
+    g::contour_interval = "t92";
+    g::dem_options = "t93";
+    g::clip_osmconvert_exe = "t94";
+    g::sevenzip_exe = "t95";
+    g::unzip_dir = "t96";
+    g::hgt_dir_idx = 97;
+    g::check_sea = false;
+    g::backup_args_dir = "t99";
+    g::auto_script_path = "t100";
+    g::spare_number_1 = 101.25f;
+    g::max_jobs = 102;
+    g::use_max_jobs = 103;
+    g::dp_tolerance = 104.25f;
+    g::spare_text_5 = "t105";
+    g::merge_dir = "t106";
+    g::merge_osmconvert_exe = "t107";
+    g::clip_dir_idx = 108;
+    g::draw_priority = "t109";
+    g::eros_continent = "t110";
+    g::eros_base_url = "t111";
+    g::style_backup_dir = "t112";
+    for (int i = 4; i < 7; ++i) g::download_urls[static_cast<size_t>(i)] = "url" + std::to_string(i);
+    for (int i = 0; i < 8; ++i) g::mkgmap_opt_names[static_cast<size_t>(i)] = "set" + std::to_string(i);
+    for (int i = 0; i < 6; ++i) g::echotags_params[static_cast<size_t>(i)] = "echo" + std::to_string(i);
+    for (int i = 0; i < 3; ++i) g::tile_colours[static_cast<size_t>(i)] = 0x010203u * static_cast<uint32_t>(i + 1);
+    for (int i = 0; i < 5; ++i) g::hgt_dirs[static_cast<size_t>(i)] = "hgt" + std::to_string(i);
+    for (int i = 0; i < 5; ++i) g::clip_dirs[static_cast<size_t>(i)] = "clip" + std::to_string(i);
+    for (size_t p = 0; p < 9; ++p) {
+        g::profile_extra_a[p] = "pa" + std::to_string(p);
+        g::profile_extra_b[p] = "pb" + std::to_string(p);
+        g::profile_extra_c[p] = static_cast<uint8_t>(200 + p);
+        g::profile_names[p] = std::to_string(700 + p);
+        g::profile_fids[p] = std::to_string(800 + p);
+        for (size_t j = 0; j < 20; ++j) g::profile_flags[p][j] = static_cast<uint8_t>((p * 20 + j) % 251);
+        for (size_t j = 0; j < 5; ++j) g::profile_texts[p][j] = "pt" + std::to_string(p) + "." + std::to_string(j);
+    }
+    using settings::Slot;
+    const Slot checks[] = {Slot::Check2, Slot::Check4, Slot::Check5, Slot::Check7, Slot::Check10, Slot::Check12,
+                           Slot::Check13, Slot::Check14, Slot::Check16, Slot::transp, Slot::rght, Slot::upmaps};
+    for (size_t i = 0; i < std::size(checks); ++i) w.numbers[checks[i]] = static_cast<double>(i % 3);
+    w.texts[Slot::StyleCaption] = "my style";
+    w.texts[Slot::PriorityCaption] = "17";
+    w.texts[Slot::InputBox] = "/maps/in.pbf";
+    w.texts[Slot::Panels] = "101010101";
+    for (int i = 0; i < 6; ++i) w.texts[static_cast<Slot>(static_cast<int>(Slot::Recent14) + i)] = "/recent/" + std::to_string(i);
+    w.numbers[Slot::Width] = 15000;
+    w.numbers[Slot::Height] = 11000;
+    w.numbers[Slot::WindowState] = 2;
+    w.numbers[Slot::LogWidth] = 4000;
+    w.numbers[Slot::LogShown] = -1;
+    w.numbers[Slot::HSValue] = 31;
+    w.numbers[Slot::VSValue] = 32;
+    w.numbers[Slot::HSMax] = 41;
+    w.numbers[Slot::VSMax] = 42;
+    w.numbers[Slot::Zoom] = 1.5;
+    w.numbers[Slot::ScrollX] = -7;
+    w.numbers[Slot::ScrollY] = 9;
+    w.typs = {"/typ/a.typ", "/typ/b.typ"};
+}
+
+TEST(SettingsFile, AKnownStateIsWrittenByteForByte) {
+    MemoryWindow w;
+    set_known_state(w);
+    std::string text = settings::write(w);
+    reset_variables();
+    // The date of writing is the one line that differs from day to day.
+    std::vector<std::string> lines = str::split(text, "\r\n");
+    ASSERT_GT(lines.size(), 37u);
+    EXPECT_EQ(lines[37], QDate::currentDate().toString("MM-dd-yyyy").toStdString());
+    lines[37] = "MM-DD-YYYY";
+    text = str::join(lines, "\r\n");
+    const std::string golden = std::string(CARTOLOOM_SOURCE_DIR) + "/tests/data/settings/known.ctlm6.dat";
+    const std::vector<std::string> want = str::split(testutil::read(golden), "\r\n");
+    ASSERT_EQ(lines.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(lines[i], want[i]) << "line " << i;
+    EXPECT_EQ(text, testutil::read(golden));
 }
 
 TEST(SettingsConversions, Numbers) {

@@ -3,6 +3,8 @@
 #include "testutil.h"
 
 #include <QFile>
+#include <QListWidget>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using testutil::TempDir;
@@ -99,6 +101,47 @@ TEST(MapData, NeedsSplit) {
     g::split_mb = 5;
     Module1::needs_split(d.file("missing.pbf"));
     EXPECT_EQ(g::split_mb, 17);
+}
+
+TEST(MapData, AddFilesDialogLeavesOutFilesThatNeedSplitting) {
+    TempDir d;
+    auto sparse = [&](const std::string& name, long long size) {
+        std::string p = d.file(name);
+        QFile f(QString::fromStdString(p));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(f.resize(size));
+        return p;
+    };
+    g::split_mb = 17;
+    const std::string small = sparse("small.pbf", 1000), big = sparse("big.pbf", 30000000),
+                      big2 = sparse("big two.osm.pbf", 20000000), osm = sparse("plain.osm", 30000000);
+    QWidget owner;
+    auto* list = new QListWidget(&owner);
+    list->setObjectName("List3");
+    struct Case {
+        const char* name;
+        std::string chosen;  // the dialog's answer: paths apart by TABs, "" cancels
+        std::vector<std::string> listed;
+        std::string box;     // "" when no box may show
+    };
+    const Case cases[] = {
+        {"cancelled", "", {}, ""},
+        {"one file is taken as it is, however big", big, {big}, ""},
+        {"several: the big ones are left out and named", small + "\t" + big + "\t" + osm + "\t" + big2,
+         {small, osm}, "Needs splitting & Not included:\r\n" + big + "\r\n" + big2 + "\r\n"},
+        {"several small ones", small + "\t" + osm, {small, osm}, ""},
+    };
+    for (const Case& c : cases) {
+        list->clear();
+        testutil::Answers answers({c.chosen, "OK"});
+        Module1::add_files_dialog(&owner);
+        std::vector<std::string> listed;
+        for (int i = 0; i < list->count(); ++i) listed.push_back(list->item(i)->text().toStdString());
+        EXPECT_EQ(listed, c.listed) << c.name;
+        ASSERT_EQ(answers->log.size(), c.box.empty() ? 1u : 2u) << c.name;
+        EXPECT_EQ(answers->log[0].kind, platform::DialogKind::OpenFiles) << c.name;
+        if (!c.box.empty()) EXPECT_EQ(answers->log[1].text, c.box) << c.name;
+    }
 }
 
 TEST(MapData, HgtTileName) {

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -141,6 +142,27 @@ TEST_F(Pickers, ThePopUpClosesByItsTimerOnceTheMarkIsCleared) {
     EXPECT_EQ(w.popup_open, 0);
     EXPECT_TRUE(w.Frame10->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Frame10->isVisible() && !w.Timer1->isActive(); }, 2000));
+}
+
+TEST_F(Pickers, APressOnTheListedControlsClosesThePopUp) {
+    std::vector<std::pair<std::string, QWidget*>> closers = {
+        {"Check2", w.Check2}, {"Check4", w.Check4},   {"Check5", w.Check5},     {"rght", w.rght},
+        {"transp", w.transp}, {"upmaps", w.upmaps},   {"Check9", w.Check9},     {"Label1", w.Label1},
+        {"Picture1", w.Picture1}, {"pict2(0)", w.pict2[0]}, {"pict2(1)", w.pict2[1]}, {"pict2(2)", w.pict2[2]}};
+    for (auto& [k, f] : w.Frame7) closers.emplace_back("Frame7(" + std::to_string(k) + ")", f);
+    for (const auto& [name, c] : closers) {
+        ASSERT_NE(c, nullptr) << name;
+        press(0);
+        ASSERT_TRUE(open_on(0)) << name;
+        // A point of the control itself, not of a child on top of it.
+        QPoint at(1, 1);
+        if (c->childAt(at)) at = QPoint(c->width() - 2, c->height() - 2);
+        ASSERT_EQ(c->childAt(at), nullptr) << name;
+        QTest::mousePress(c, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(c, Qt::LeftButton, {}, at);
+        EXPECT_EQ(w.popup_open, 0) << name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Frame10->isVisible(); }, 1500)) << name;
+    }
 }
 
 }  // namespace

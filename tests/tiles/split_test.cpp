@@ -1,6 +1,7 @@
 // Split Map end to end with the real splitter, its refusals and bad inputs, and
 // the File menu that chooses the input.
 #include <QAction>
+#include <functional>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -206,6 +207,81 @@ TEST_F(Split, RefusalsAndBadInputs) {
         EXPECT_TRUE(testutil::exists(real));
         EXPECT_NE(answers->all_texts().find("it is not emptied"), std::string::npos) << answers->all_texts();
         EXPECT_FALSE(w->splittertim->isActive());
+    }
+}
+
+TEST_F(Split, TheCommandLineFollowsTheSettings) {
+    // A stand-in jar: the command is what counts here, not the run.
+    const std::string jar = dir.file("splitter.jar");
+    testutil::write(jar, "not a jar");
+    const std::string input = dir.file("in.osm");
+    testutil::write(input, testutil::osm_grid(3));
+    const std::string head = "java -Xmx512m -ea -jar " + jar + "  --mapid=13224385  --output-dir=" + g::split_dir;
+    const std::string tail = " \"" + input + "\"";
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::vector<std::string> answers;
+        std::vector<std::string> boxes;  // the boxes shown, in order
+        std::string command;             // "" when nothing may run
+    };
+    const std::string warn = "Any temporary splitter tiles will be overwritten.\r\n\r\nContinue without saving?";
+    const std::vector<Case> cases = {
+        {"defaults", [] {}, {}, {},
+         head + " --max-nodes=100000  --max-areas=255   --output=o5m " + tail},
+        {"max nodes too small", [this] { w->Text8->setText("20000"); }, {"OK"},
+         {"max nodes too small. Reset to 800,000"},
+         head + " --max-nodes=800000  --max-areas=255   --output=o5m " + tail},
+        {"max areas too small", [] { g::max_areas = "9"; }, {"OK"},
+         {"max areas too small. Reset to 100"},
+         head + " --max-nodes=100000  --max-areas=100   --output=o5m " + tail},
+        {"max areas too high", [] { g::max_areas = "256"; }, {"OK"},
+         {"max areas too high. Reset to 255"},
+         head + " --max-nodes=100000  --max-areas=255   --output=o5m " + tail},
+        {"max areas kept", [] { g::max_areas = "10"; }, {}, {},
+         head + " --max-nodes=100000  --max-areas=10   --output=o5m " + tail},
+        {"overlap and another option", [] { g::splitter_extra = "--overlap=2000\r\nkeep-complete=false\r\n"; }, {}, {},
+         head + " --max-nodes=100000  --max-areas=255   --overlap=2000  --keep-complete=false " + tail},
+        {"extra options off", [] { g::splitter_extra_on = 0; }, {}, {},
+         head + " --max-nodes=100000  --max-areas=255 " + tail},
+        {"description", [this] { w->Text5->setText("Alps"); }, {}, {},
+         head + " --description=\"Alps\"  --max-nodes=100000  --max-areas=255   --output=o5m " + tail},
+        {"unsaved tiles, not overwritten", [] {
+             g::tilemap_input = "/maps/old.pbf";
+             g::last_split_file = "/maps/old.pbf";
+             g::tiles_unsaved = true;
+         },
+         {"No"}, {warn}, ""},
+        {"unsaved tiles, overwritten", [] {
+             g::tilemap_input = "/maps/old.pbf";
+             g::last_split_file = "/maps/old.pbf";
+             g::tiles_unsaved = true;
+         },
+         {"Yes"}, {warn},
+         head + " --max-nodes=100000  --max-areas=255   --output=o5m " + tail},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        g::splitter_jar = jar;
+        g::tilemap_input.clear();
+        w->Text2->setText(QString::fromStdString(input));
+        w->Text5->clear();
+        w->tilemap.split_asked = true;  // no small-file question
+        c.set();
+        QFile::remove(QString::fromStdString(g::scripts_dir + "/last_run.txt"));
+        QFile::remove(QString::fromStdString(g::app_dir + "/run.bat"));
+        testutil::Answers answers(c.answers);
+        w->tilemap.start_split();
+        w->splittertim->stop();
+        w->tmdos->stop();
+        std::vector<std::string> boxes;
+        for (const auto& e : answers->log) boxes.push_back(e.text);
+        EXPECT_EQ(boxes, c.boxes) << c.name;
+        // The command as run, one line of the record.
+        EXPECT_EQ(testutil::read(g::scripts_dir + "/last_run.txt"), c.command.empty() ? "" : c.command + "\r\n")
+            << c.name;
+        EXPECT_EQ(testutil::exists(g::app_dir + "/run.bat"), !c.command.empty()) << c.name;
+        testutil::close_consoles();
     }
 }
 

@@ -10,10 +10,13 @@
 #include <QRegularExpression>
 #include <QHelpEvent>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "platform/clock.h"
+#include "platform/widgets.h"
 #include "platform/vbcontrols.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
@@ -275,6 +278,74 @@ TEST_F(TileMap, CreateMapMarksTheSelectedTilesInTheirOrder) {
     click(3);
     click(3);
     EXPECT_EQ(colours(), (std::vector<uint32_t>{built, white, kSelected}));
+}
+
+TEST_F(TileMap, TheBuildMonitorShowsTimeProgressTilesAndEstimate) {
+    const uint32_t building = RGB(222, 222, 140), built = RGB(180, 180, 180);
+    const std::string out = dir.file("out");
+    QDir().mkpath(QString::fromStdString(out));
+    g::output_dir = out;
+    g::result_file = out + "/gmapsupp.img";
+    w->File3->setPath(out);
+    w->File3->setPattern("*.img;*.tdb;*.typ;*.mdx;");
+    ASSERT_EQ(g::tile_selection, "#1#2#3#");
+    g::tiles_selected = 3;
+    g::input_count = 1;
+    g::contour_count = 0;
+    g::tile_seconds = 20;
+    g::last_tile_count = 0;
+    platform::set_check_value(w->Check2, 1);
+    w->Label6->setText("0");
+    w->tm3->setInterval(3600000);  // ticks are made by hand below
+    w->tm3->start();
+    const double frame = tw_width(w->Shape5[0]);
+    auto colours = [&] { return std::vector<uint32_t>{back_color(1), back_color(2), back_color(3)}; };
+    // One tick, `elapsed` seconds into the build and `since` seconds after the
+    // finished count last changed.
+    auto tick = [&](long long elapsed, long long since) {
+        const double now = platform::seconds();
+        w->createmap.count_changed_at = static_cast<long long>(now) - since;
+        w->createmap.op_start = now - static_cast<double>(elapsed) - 0.5;
+        w->createmap.tm3_Timer();
+    };
+    // Counted: an .img of more than 1024 bytes whose name lacks "ovm_".
+    testutil::write(out + "/63240001.img", std::string(2000, 'x'));
+    testutil::write(out + "/ovm_63240001.img", std::string(2000, 'x'));
+    testutil::write(out + "/63240009.img", std::string(1024, 'x'));
+    testutil::write(out + "/map.typ", std::string(2000, 'x'));
+    tick(725, 100);
+    EXPECT_EQ(w->Label15->text(), "12:05");
+    // One of four done, 100 s for it: 3 x 100 / 60 + 1 minutes.
+    EXPECT_EQ(w->Label6->text(), " 6 min");
+    EXPECT_EQ(g::last_tile_count, 1);
+    // The bar: done / (tiles + inputs - 1), then down to done / all.
+    EXPECT_NEAR(tw_width(w->Shape5[1]), frame / 4, 15);
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{built, building, kSelected}));
+
+    // Two done, 10 s after the first: halfway to 20 s a tile, 2 x 15 / 60 + 1.
+    testutil::write(out + "/63240002.img", std::string(2000, 'x'));
+    tick(730, 10);
+    EXPECT_EQ(w->Label15->text(), "12:10");
+    EXPECT_EQ(w->Label6->text(), " 1 min");
+    EXPECT_NEAR(tw_width(w->Shape5[1]), frame / 2, 15);
+    EXPECT_EQ(colours(), (std::vector<uint32_t>{built, built, building}));
+
+    // Between multiples of 5 s only the time changes; so does an unchanged count.
+    w->Label6->setText("kept");
+    tick(731, 10);
+    EXPECT_EQ(w->Label15->text(), "12:11");
+    tick(735, 10);
+    EXPECT_EQ(w->Label6->text(), "kept");
+    EXPECT_EQ(w->Label15->text(), "12:15");
+
+    // Fewer images than contour files: the contour notice counts them.
+    g::contour_count = 12;
+    g::last_tile_count = 0;
+    platform::set_check_value(w->Check6, 1);
+    tick(740, 10);
+    EXPECT_FALSE(w->Frame9->isHidden());
+    EXPECT_EQ(w->Label23->text(), "Contours 2/12");
+    w->tm3->stop();
 }
 
 TEST_F(TileMap, APointOnTheMapFindsTheTileUnderIt) {
