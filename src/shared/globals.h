@@ -286,9 +286,6 @@ struct State {
     // ---- style doctor ----------------------------------------------------------
     // A copy of cur_typ taken when the Style Doctor opens.
     std::string curtyp_path;
-    // Set after the first file error that the doctor's text appends or the
-    // style backup reported; later ones are not shown.
-    bool file_error_shown = false;
 
     // ---- contours and DEM ------------------------------------------------------
     std::string hgt_root;
@@ -515,7 +512,6 @@ inline bool& file_error_shown = state.file_error_shown;
 inline std::string& tagsearch_words = state.tagsearch_words;
 inline bool& doctor_compact = state.doctor_compact;
 inline std::string& curtyp_path = state.curtyp_path;
-inline bool& file_error_shown = state.file_error_shown;
 inline std::string& hgt_root = state.hgt_root;
 inline std::array<std::string, 6>& hgt_dirs = state.hgt_dirs;
 inline std::string& todo_list = state.todo_list;
