@@ -21,6 +21,11 @@ class QProcess;
 
 namespace platform::batch {
 
+// Reads every command of a batch text without running any, as a run reads
+// them. False, with "line N: ..." in `error`, where blocks nest too deep (a
+// run stops there with the same text).
+bool check(const std::string& script, std::string* error = nullptr);
+
 class Run : public QObject {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "platform/strutil.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,10 @@ std::string read_tdb_header(const std::string& file, int mode) {
     do_events();
     f.close();
     normal_cursor();
-    std::string b(head.constData(), static_cast<size_t>(head.size()));
+    return tdb_header(std::string(head.constData(), static_cast<size_t>(head.size())), mode);
+}
+
+std::string tdb_header(const std::string& b, int mode) {
     bool marker = !b.empty() && static_cast<unsigned char>(b[0]) == 0x50;
     auto byte_hex = [&](size_t i) {
         return i < b.size() ? zero_pad2(hex(static_cast<unsigned char>(b[i]))) : std::string();
@@ -82,7 +86,8 @@ std::string hgt_tile_name(const std::string& latitude, const std::string& longit
         size_t sep = t.find(',');
         if (sep == std::string::npos) sep = t.find('.');
         std::string head = sep == std::string::npos ? t : t.substr(0, sep);
-        return static_cast<int>(std::trunc(val(head)));
+        // Whole degrees as a 16-bit number: a text beyond it saturates.
+        return static_cast<int>(std::clamp(std::trunc(val(head)), -32768.0, 32767.0));
     };
     std::string ns = val(latitude) < 0 ? "S" : "N";
     std::string ew = val(longitude) < 0 ? "W" : "E";

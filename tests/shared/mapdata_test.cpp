@@ -105,7 +105,9 @@ TEST(MapData, HgtTileName) {
     struct {
         const char *lat, *lon, *name;
     } cases[] = {{"47.5", "8.2", "N47E008.hgt"},   {"-0.5", "-0.5", "S01W001.hgt"}, {"-33", "151", "S34E151.hgt"},
-                 {"47,5", "8,2", "N47E008.hgt"},   {"0", "0", "N00E000.hgt"},      {"5", "-120.5", "N05W121.hgt"}};
+                 {"47,5", "8,2", "N47E008.hgt"},   {"0", "0", "N00E000.hgt"},      {"5", "-120.5", "N05W121.hgt"},
+                 // Whole degrees beyond 16 bits saturate.
+                 {"1e300", "-1e300", "N32767W32769.hgt"}, {"0", "40000", "N00E32767.hgt"}};
     for (const auto& c : cases) EXPECT_EQ(Module1::hgt_tile_name(c.lat, c.lon), c.name) << c.lat << " " << c.lon;
 }
 
