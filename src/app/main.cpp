@@ -1,6 +1,7 @@
 #include "mainwindow/f1.h"
 #include "platform/signals.h"
 #include "shared/globals.h"
+#include "shared/upcoming.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // A SIGTERM during start-up closes the window once start-up is done.
     platform::catch_close_signals();
     f1 w;
+    upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(w));
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);
     w.show();

@@ -2,7 +2,10 @@
 // map product of an install build, its registration and the removal.
 #include "garmin/installedmaps.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include "garmin/product.h"
 #include "garmin/regdump.h"
 #include "garmin/removal.h"
+#include "garmin/surplus.h"
 #include "garmin/upload.h"
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
@@ -26,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"
@@ -372,11 +377,24 @@ void InstalledMaps::remove_installed() {
         enable_create_map(true);
         return;
     }
+    // The key and the folder both belong to the picked row.
     const int found = pick.row;
+    family = pick.family;
     const std::string folder = removal_folder(item_text(w.Li[4], found));
+    platform::registry::Tree tree;
+    platform::registry::load(tree);
+    const FamilyKey key = find_family_key(tree, family, folder);
+    // Only a map product folder below the map target is emptied: the location
+    // comes from the registry, which could name any folder.
+    const std::string refused = product_folder_problem(folder, g::map_target_dir, key.tdb);
+    const bool empty_folder = refused.empty();
 
     Module1::normal_cursor();
     std::string question = Module1::msg(115) + " '" + family + "' ?";
+    if (empty_folder)
+        question += g::crlf + g::crlf + "Its folder will be deleted:" + g::crlf + folder;
+    else if (platform::is_dir(folder))
+        question += g::crlf + g::crlf + "Its folder stays (" + refused + "):" + g::crlf + folder;
     if (map_exists_flag) question = Module1::msg(229) + g::crlf + g::crlf + question;
     map_exists_flag = false;
     if (platform::msgbox(question, platform::vbYesNo) != platform::vbYes) {
@@ -388,14 +406,17 @@ void InstalledMaps::remove_installed() {
     Module1::busy_cursor();
     enable_create_map(false);
     if (str::starts_with(item_text(w.List2, found + 1), "*") && w.mru) w.mru->clear();
-    reg_delete_tree("HKEY_LOCAL_MACHINE", family_key(family));
+    // The key's own name: the row shows it with its default value.
+    const std::string key_path = family_key(key.found ? key.name : family);
+    reg_delete_tree("HKEY_LOCAL_MACHINE", key_path);
     for (int i = 0; i < 3; ++i) Module1::do_events();
     family.clear();
+    // Files of a product that stays registered are kept.
+    const bool key_gone = platform::registry::load(tree) &&
+                          !tree.key_exists("HKEY_LOCAL_MACHINE\\" + key_path, platform::registry::View::Wow32);
 
-    // Only a map product folder is emptied: the location comes from the registry,
-    // which could name any folder.
     bool attempted = false;
-    if (is_product_folder(folder)) {
+    if (empty_folder && key_gone) {
         empty_product_folder(
             folder,
             [this](const std::string& error) {
@@ -424,7 +445,127 @@ void InstalledMaps::remove_installed() {
     reposition_list();
 }
 
+void InstalledMaps::mrr_Click(int index) {
+    if (index == 4) {
+        platform::shell_execute("", g::archives_dir, "", g::app_dir, 1);
+        return;
+    }
+    if (index != 0 && index != 2) return;
+    const std::string name = Module1::path_part(g::remove_name, 0);
+    Module1::busy_cursor();
+    get_regvals("");
+    g::sel_family.clear();
+    if (w.fram1) {
+        QWidget* area = w.fram1->parentWidget();
+        const double width = area ? platform::tw_width(area) : platform::tw_width(&w);
+        platform::tw_move(w.fram1, std::max(0.0, (width - platform::tw_width(w.fram1)) / 2), 800);
+        w.fram1->raise();
+        w.fram1->show();
+    }
+    if (!str::trim(name).empty() && w.List2) {
+        w.List2->clearSelection();
+        const int count = w.Li[1] ? w.Li[1]->count() : 0;
+        for (int i = 0; i < count; ++i) {
+            if (!same_name(item_text(w.Li[1], i), name) || i + 1 >= w.List2->count()) continue;
+            w.List2->item(i + 1)->setSelected(true);
+            w.List2->scrollToItem(w.List2->item(i + 1));
+            g::sel_family = item_text(w.Li[0], i);
+            break;
+        }
+    }
+    Module1::normal_cursor();
+    if (w.Command2[1]) w.Command2[1]->setVisible(index == 2);
+}
+
+bool InstalledMaps::panel_visible() const { return w.fram1 && !w.fram1->isHidden(); }
+
+void InstalledMaps::Image1_MouseDown(int index, int button) {
+    if (index != 1 || button != 1) return;
+    g::remove_name = box_text(w.Text12);
+    const std::string wanted = str::trim(g::remove_name);
+    if (wanted.empty()) {
+        platform::msgbox(Module1::msg(127));
+        return;
+    }
+    if (w.List2) w.List2->clearSelection();
+    if ((!w.Li[0] || w.Li[0]->count() == 0) && g::fid_locked == 0) w.createmap.chk_fids_Click();
+    // A name picked earlier in the list must not stand in for this one.
+    g::sel_family.clear();
+    const int count = w.Li[0] ? w.Li[0]->count() : 0;
+    for (int i = 0; i < count; ++i) {
+        if (!same_name(str::trim(item_text(w.Li[1], i)), wanted) && !same_name(str::trim(item_text(w.Li[0], i)), wanted))
+            continue;
+        if (w.List2 && i + 1 < w.List2->count()) w.List2->item(i + 1)->setSelected(true);
+        g::sel_family = item_text(w.Li[0], i);
+        break;
+    }
+    if (g::sel_family.empty()) {
+        if (!panel_visible()) mrr_Click(0);
+        platform::msgbox(Module1::msg(128) + g::crlf + g::crlf + Module1::msg(20));
+        return;
+    }
+    Command2_Click(0);
+}
+
+bool InstalledMaps::Text14_KeyPress(int key) {
+    if (key == 13) {
+        Command21_Click();
+        return true;
+    }
+    search_row = 1;
+    return false;
+}
+
+void InstalledMaps::show_unregistered() {
+    if (!surplus_window) {
+        surplus_window = new surplus(w);
+        surplus_window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    surplus_window->show();
+    surplus_window->raise();
+    surplus_window->activateWindow();
+}
+
+void MapRemovalCommands::Image1_MouseDown(int index, int button) { w.installed.Image1_MouseDown(index, button); }
+
+namespace {
+// Enter in the search box searches; other keys restart the search at the top.
+class SearchKeys : public QObject {
+public:
+    SearchKeys(QObject* parent, InstalledMaps* maps) : QObject(parent), maps_(maps) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        return maps_->Text14_KeyPress(key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key);
+    }
+
+private:
+    InstalledMaps* maps_;
+};
+}  // namespace
+
 void InstalledMaps::wire() {
+    if (w.Text14) w.Text14->installEventFilter(new SearchKeys(w.Text14, this));
+    // The "M" icon and the "Remove Maps" link open the panel when it is hidden.
+    for (QWidget* opener : {static_cast<QWidget*>(w.Picture1), static_cast<QWidget*>(w.Label1)}) {
+        if (!opener) continue;
+        platform::on_mouse(opener, QEvent::MouseButtonPress, [this](QMouseEvent*) {
+            w.popup_open = 0;
+            if (!panel_visible()) mrr_Click(0);
+        });
+    }
+    for (int i : {0, 2, 4})
+        if (w.mrr[i]) QObject::connect(w.mrr[i], &QAction::triggered, &w, [this, i] { mrr_Click(i); });
+    if (w.fram1 && !Command26) {
+        Command26 = new QPushButton("Unregistered Maps", w.fram1);
+        Command26->setObjectName("Command26");
+        Command26->setToolTip("Map folders below the map target folder that no installed map uses");
+        platform::tw_set(Command26, 8400, 90, 2400, 390);
+        QObject::connect(Command26, &QPushButton::clicked, &w, [this] { show_unregistered(); });
+    }
+
     if (w.List2) QObject::connect(w.List2, &QListWidget::itemPressed, &w, [this] { List2_MouseDown(); });
     if (w.Command21) QObject::connect(w.Command21, &QPushButton::clicked, &w, [this] { Command21_Click(); });
     for (int i : {0, 1})

@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+
 #include "garmin/installed.h"
+#include "shared/upcoming.h"
 
 class f1;
+class QPushButton;
+
+namespace garmin {
+class surplus;
+}
 
 namespace garmin {
 
@@ -44,6 +52,22 @@ public:
     GarminWaits garmin_waits;
 
     // Installed-maps panel.
+    // The Maps menu: 0 "Show Installed Maps" and 2 "Archive Garmin Map Products"
+    // read the registry again and show the panel (2 with its "Archive" button);
+    // 4 "Show Archives" opens the archive folder. The "M" icon and the "Remove
+    // Maps" link open the panel through index 0.
+    void mrr_Click(int index);
+    // The panel is shown.
+    bool panel_visible() const;
+    // The icon beside the map name: removes the installed map of that name
+    // (index 1; Create Map runs it when the map title is installed).
+    void Image1_MouseDown(int index, int button);
+    // Key pressed in the search box: Enter searches, any other key starts the
+    // next search at the top. True when the key was used up.
+    bool Text14_KeyPress(int key);
+    // The "Unregistered Maps" window, made on first use.
+    void show_unregistered();
+    QPushButton* Command26 = nullptr;  // "Unregistered Maps" on the panel
     void List2_MouseDown();
     void Command21_Click();
     void Command2_Click(int index);  // 0 Remove, 1 Archive
@@ -57,6 +81,7 @@ public:
 
 private:
     f1& w;
+    QPointer<surplus> surplus_window;
     // The installed-maps list as the hidden column lists hold it.
     std::vector<Row> installed_rows() const;
     void show_installed(const InstalledList& list);
@@ -66,6 +91,16 @@ private:
     // The common end of Remove and Archive.
     void reposition_list();
     void remove_installed();
+};
+
+// Create Map's offer to remove an installed map, through the main window's icon.
+class MapRemovalCommands : public upcoming::MapRemoval {
+public:
+    explicit MapRemovalCommands(f1& w) : w(w) {}
+    void Image1_MouseDown(int index, int button) override;
+
+private:
+    f1& w;
 };
 
 }  // namespace garmin

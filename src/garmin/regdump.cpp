@@ -53,6 +53,14 @@ std::string default_text(const reg::Tree& tree, const std::string& key) {
     return v->text();
 }
 
+}  // namespace
+
+std::string subkey_caption(const reg::Tree& tree, const std::string& key, const std::string& name) {
+    return name + " " + default_text(tree, key);
+}
+
+namespace {
+
 void dump(const reg::Tree& tree, const std::string& key, int depth, std::vector<std::string>& pieces) {
     if (!tree.key_exists(key, reg::View::Wow32)) return;
     const std::string blanks(static_cast<size_t>(depth), ' ');
@@ -66,7 +74,7 @@ void dump(const reg::Tree& tree, const std::string& key, int depth, std::vector<
         if (name.size() > kMaxKeyName) break;
         const std::string sub = key + "\\" + name;
         if (depth == 4) pieces.emplace_back();
-        pieces.back() += blanks + name + " " + default_text(tree, sub) + g::crlf;
+        pieces.back() += blanks + subkey_caption(tree, sub, name) + g::crlf;
         dump(tree, sub, depth + 4, pieces);
     }
 }

@@ -34,6 +34,11 @@ std::vector<std::string> key_dump(const platform::registry::Tree& tree, const st
 std::string key_dump_text(const platform::registry::Tree& tree, const std::string& root, const std::string& path,
                           int depth);
 
+// What a subkey's line of the dump shows after its blanks: the name, a blank and
+// the key's default value ("Error" when it cannot be read as text). `key` is the
+// subkey's full path.
+std::string subkey_caption(const platform::registry::Tree& tree, const std::string& key, const std::string& name);
+
 // The four Garmin keys of HKEY_LOCAL_MACHINE.
 RegistryDump registry_dump(const platform::registry::Tree& tree);
 // The same, read from the registry store; `store_error` says why the store

@@ -8,20 +8,39 @@
 #include <system_error>
 #include <vector>
 
+namespace platform::registry {
+class Tree;
+}
+
 namespace garmin {
 
-// The row Remove works on: the first whose visible line is selected
-// (`selected[k]` for rows[k]) or whose product is `family`. `refusal` is the box
-// that stops the removal: no such row (or a "\" in the name, which would make
-// the key name a path to another key; `row` is then -1), or a protected product.
+// The row Remove works on: the row whose visible line is selected (`selected[k]`
+// for rows[k]); else the first whose name (its family, or its product for an
+// "Installed" row) is `family`; else the first whose product is `family`. The key
+// and the folder both come from that row. `refusal` is the box that stops the
+// removal: no such row (or a "\" in the row's name, which would make the key name
+// a path to another key; `row` is then -1), or a protected product.
 struct RemovalPick {
     int row = -1;
+    std::string family;  // the picked row's name, as the question shows it
     std::string refusal;
 };
 RemovalPick pick_removal(const std::vector<Row>& rows, const std::vector<bool>& selected, const std::string& family);
 
 // The registry key of an installed family below HKEY_LOCAL_MACHINE (32-bit view).
 std::string family_key(const std::string& family);
+
+// The family key that a row of the installed-maps list stands for: the row shows
+// the key's name followed by its default value, so the name is looked up among
+// the keys rather than taken from the row. `tdb` is the TDB file the key names
+// (the last one in its tree whose folder is the row's location, else the last one).
+struct FamilyKey {
+    bool found = false;
+    std::string name;
+    std::string tdb;
+};
+FamilyKey find_family_key(const platform::registry::Tree& tree, const std::string& family_text,
+                          const std::string& location);
 
 // Deletes root\key with everything below it, deepest first, in the 32-bit view.
 // Keys that cannot be opened or deleted are reported in boxes and skipped.
@@ -32,8 +51,12 @@ void reg_delete_subkeys(const std::string& root, const std::string& key);
 // The product folder of a location entry of the installed-maps list: without the
 // mark "?? " of a missing folder.
 std::string removal_folder(const std::string& location);
-// Whether a folder is a map product folder that the removal may empty: it holds a .tdb file.
-bool is_product_folder(const std::string& folder);
+// Why the removal must not empty `folder` ("" when it may): it must be a folder
+// below the map target folder (links followed) that holds the family's TDB file.
+std::string product_folder_problem(const std::string& folder, const std::string& map_target_dir,
+                                   const std::string& family_tdb);
+// Whether `folder` lies below `parent` (not `parent` itself), links followed.
+bool is_below(const std::string& folder, const std::string& parent);
 
 // Deletes one file; tests replace it to meet a file held open by another program.
 inline std::function<std::error_code(const std::string& path)> delete_file;

@@ -92,7 +92,11 @@ bool headless() {
     return QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
 }
 
-std::string default_title() { return "Cartoloom"; }
+std::string& title_store() {
+    static std::string title = "Cartoloom";
+    return title;
+}
+std::string default_title() { return title_store(); }
 
 // The answer that a scripted or headless box gives; false when the real
 // dialog is to be shown.
@@ -370,5 +374,7 @@ bool drive_form(QWidget* form, const std::string& title, const std::function<voi
     if (f && f->isVisible()) f->hide();
     return true;
 }
+
+void set_default_title(const std::string& title) { title_store() = title; }
 
 }  // namespace platform

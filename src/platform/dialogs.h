@@ -83,6 +83,10 @@ std::shared_ptr<Answerer> answerer();
 bool scripted_answer(DialogKind kind, const std::string& title, const std::string& text,
                      std::optional<std::string>& out);
 
+// The title of boxes that name none: the program's name ("Cartoloom"; the
+// small programs set their own).
+void set_default_title(const std::string& title);
+
 // A modal message box. Returns one of vbOK ... vbNo.
 int msgbox(const std::string& text, int buttons = vbOKOnly, const std::string& title = "");
 

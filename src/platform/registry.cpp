@@ -575,7 +575,11 @@ std::string write_problem(const std::string& path) {
         if (ec) return ec.message();
     }
     if (fs::is_directory(p, ec)) return "it is a folder";
-    if (fs::exists(p, ec) && ::access(path.c_str(), W_OK) != 0) return "the file is read-only";
+    // A file without write permission is read-only for everyone, root included,
+    // as the read-only attribute is on Windows.
+    if (fs::exists(p, ec) && (::access(path.c_str(), W_OK) != 0 ||
+                              (fs::status(p, ec).permissions() & fs::perms::owner_write) == fs::perms::none))
+        return "the file is read-only";
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "compile/maptext.h"
+#include "garmin/installedmaps.h"
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/registry.h"
@@ -19,6 +20,7 @@
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
+#include "shared/upcoming.h"
 #include "platform/strutil.h"
 #include "testutil.h"
 #include "tiles/tilecanvas.h"
@@ -254,6 +256,50 @@ TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
     w->installed.get_regvals("");
     EXPECT_NE(g::reg_families.find(",Grid Map,"), std::string::npos) << g::reg_families;
     EXPECT_NE(g::reg_fids.find(",4711,"), std::string::npos) << g::reg_fids;
+}
+
+// Building again with the title of an installed map offers its removal; after
+// it the same title builds and installs again.
+TEST_F(CreateMap, SecondBuildWithAnInstalledTitleOffersItsRemoval) {
+    upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(*w));
+    testutil::ScopedEnv store("CARTOLOOM_REGISTRY", dir.file("registry.reg"));  // no map of another test
+    split(350);
+    platform::set_check_value(w->Check2, 0);
+    platform::set_check_value(w->upmaps, 1);
+    g::basecamp_exe = dir.file("basecamp");
+    testutil::write(g::basecamp_exe, "#!/bin/sh\n");
+    w->Text12->setText("Twice Map");
+    const std::string product = g::map_target_dir + "/Twice_Map";
+    auto build = [this](const char* what) {
+        testutil::Answers answers;
+        press(0);
+        ASSERT_TRUE(w->tm1->isActive()) << what << ": " << answers->all_texts();
+        ASSERT_TRUE(run_ends()) << what << ": " << answers->all_texts();
+    };
+    build("first build");
+    ASSERT_TRUE(testutil::exists(product + "/Twice_Map.tdb"));
+    {
+        testutil::Answers answers({"No"});  // do not launch BaseCamp
+        press(2);
+    }
+    ASSERT_NE(g::reg_families.find(",Twice Map,"), std::string::npos) << g::reg_families;
+
+    {
+        testutil::Answers answers({"Yes"});
+        press(0);
+        EXPECT_FALSE(w->tm1->isActive()) << "no build while the title is installed";
+        ASSERT_GE(answers->log.size(), 2u) << answers->all_texts();
+        EXPECT_TRUE(str::starts_with(answers->log[0].text,
+                                     "Mapname exists:\r\n\r\nDo you wish to remove this file:' 'Twice Map' ?"))
+            << answers->all_texts();
+        EXPECT_EQ(answers->log.back().text, "All files were removed.\r\n\r\nClick Create Map");
+    }
+    EXPECT_FALSE(testutil::exists(product));
+    EXPECT_EQ(g::reg_families.find(",Twice Map,"), std::string::npos) << g::reg_families;
+
+    build("second build");
+    EXPECT_TRUE(testutil::exists(product + "/Twice_Map.tdb"));
+    EXPECT_EQ(w->p44[2]->backColor(), kReady);
 }
 
 TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "garmin/installed.h"
+#include "garmin/installedmaps.h"
 #include "garmin/removal.h"
 #include "garmin/upload.h"
 #include "mainwindow/actionbutton.h"
@@ -24,6 +25,7 @@
 #include "platform/widgets.h"
 #include "realmap_fixture.h"
 #include "shared/globals.h"
+#include "shared/module1.h"
 #include "shared/upcoming.h"
 
 namespace fs = std::filesystem;
@@ -292,7 +294,8 @@ TEST_F(Window, RemoveDeletesTheFamilyKeyAndTheProductFolder) {
     // Declined: nothing changes.
     answers->push("No");
     w.Command2[0]->click();
-    EXPECT_EQ(answers->log.back().text, "Do you wish to remove this file:' 'Grid Map' ?");
+    EXPECT_EQ(answers->log.back().text, "Do you wish to remove this file:' 'Grid Map' ?\r\n\r\nIts folder will be deleted:\r\n" +
+                                            folder + "/");
     EXPECT_TRUE(g::sel_family.empty());
     EXPECT_TRUE(fs::exists(folder));
     w.Command2[0]->click();
@@ -400,6 +403,158 @@ TEST_F(Window, SearchStepsThroughMatchingRowsAndWraps) {
     w.Command2[1]->click();
     EXPECT_EQ(w.List2->currentRow(), 4);
     EXPECT_TRUE(w.List2->selectedItems().isEmpty());
+}
+
+// Three products below the map target folder, one outside it, and an unregistered
+// sibling folder: Remove takes only the picked product's key tree and folder.
+TEST_F(Window, RemoveTakesOnlyThePickedProductsKeyAndFolder) {
+    const std::string fam = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\";
+    const std::string outside = root.file("outside");
+    // Aaa's product is named like the family picked below: it must not take its place.
+    testutil::write(target + "/Aaa/aaa.tdb", tdb_bytes("Ccc", 1));
+    testutil::write(target + "/Aaa/aaa.img", "i");
+    testutil::write(target + "/Ccc/ccc.tdb", tdb_bytes("Ccc Land", 2));
+    testutil::write(target + "/Ccc/ccc.img", "i");
+    testutil::write(target + "/Ccc_old/ccc.tdb", tdb_bytes("Old", 2));
+    testutil::write(outside + "/out.tdb", tdb_bytes("Out", 3));
+    auto family = [&](const std::string& name, const std::string& extra, const std::string& tdb) {
+        return "[" + fam + name + "]\r\n" + extra + "\"ID\"=hex:01,00\r\n[" + fam + name + "\\1]\r\n\"TDB\"=\"" + tdb +
+               "\"\r\n[" + fam + name + "\\1\\deeper]\r\n\"x\"=\"y\"\r\n";
+    };
+    // Ccc has a default value: its row shows "Ccc Topo", its key is "Ccc".
+    import("REGEDIT4\r\n\r\n" + family("Aaa", "", target + "/Aaa/aaa.tdb") +
+           family("Ccc", "@=\"Topo\"\r\n", target + "/Ccc/ccc.tdb") + family("Out", "", outside + "/out.tdb"));
+    w.installed.get_regvals("");
+    ASSERT_EQ(w.List2->count(), 4) << answers->all_texts();
+    platform::registry::Tree tree;
+    auto key = [&](const std::string& name) {
+        EXPECT_TRUE(platform::registry::load(tree));
+        return tree.key_exists(fam + name, platform::registry::View::Wow32);
+    };
+    auto pick = [&](int row) {
+        w.List2->setCurrentRow(row);
+        w.installed.List2_MouseDown();
+    };
+
+    w.fram1->show();  // from the panel: no closing box
+    pick(2);
+    EXPECT_EQ(g::sel_family, "Ccc Topo");
+    answers->push("Yes");
+    w.installed.Command2_Click(0);
+    EXPECT_EQ(answers->log.back().text, "Do you wish to remove this file:' 'Ccc Topo' ?\r\n\r\nIts folder will be deleted:\r\n" +
+                                            target + "/Ccc/");
+    EXPECT_FALSE(key("Ccc"));
+    EXPECT_TRUE(key("Aaa"));
+    EXPECT_TRUE(key("Out"));
+    EXPECT_FALSE(fs::exists(target + "/Ccc"));
+    EXPECT_TRUE(fs::exists(target + "/Aaa/aaa.img")) << "another row's folder stays";
+    EXPECT_TRUE(fs::exists(target + "/Ccc_old/ccc.tdb")) << "a sibling folder stays";
+    ASSERT_EQ(w.List2->count(), 3);
+
+    // A location outside the map target: the key goes, the folder stays and the question says so.
+    pick(2);
+    EXPECT_EQ(g::sel_family, "Out");
+    answers->push("Yes");
+    w.installed.Command2_Click(0);
+    EXPECT_TRUE(str::contains(answers->log.back().text, "Its folder stays (it is not below the map target folder"))
+        << answers->log.back().text;
+    EXPECT_FALSE(key("Out"));
+    EXPECT_TRUE(fs::exists(outside + "/out.tdb"));
+
+    // A store that cannot be written: the product stays registered and keeps its files.
+    fs::permissions(platform::registry::store_path(), fs::perms::owner_read | fs::perms::group_read);
+    pick(1);
+    answers->push("Yes");
+    w.installed.Command2_Click(0);
+    EXPECT_EQ(answers->log.back().text, "Access to Registry denied.\r\n\r\n" + Module1::msg(230));
+    EXPECT_TRUE(key("Aaa"));
+    EXPECT_TRUE(fs::exists(target + "/Aaa/aaa.img"));
+    EXPECT_EQ(w.List2->count(), 2);
+    EXPECT_TRUE(w.p44[0]->isEnabled());
+}
+
+// The panel opens from the Maps menu, the "M" icon and the "Remove Maps" link;
+// Enter in the search box searches and Open Folder opens only a real folder.
+TEST_F(Window, PanelOpensFromMenuIconAndLinkAndOpensOnlyRealFolders) {
+    build_and_register("No");
+    fs::remove_all(target + "/Gone");
+    import("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\Gone]\r\n"
+           "\"ID\"=hex:05,00\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\Gone\\1]\r\n"
+           "\"TDB\"=\"" + target + "/Gone/g.tdb\"\r\n");
+    w.show();
+    g::remove_name = "/some/where/grid series";
+    w.mrr[2]->trigger();
+    EXPECT_TRUE(w.installed.panel_visible());
+    EXPECT_TRUE(w.Command2[1]->isVisible()) << "Archive shows from its own menu item";
+    ASSERT_EQ(w.List2->count(), 3) << "the registry was read again";
+    EXPECT_EQ(g::sel_family, "Grid Map") << "the product of the last part of remove_name is selected";
+    EXPECT_TRUE(w.List2->item(2)->isSelected());
+    EXPECT_EQ(platform::tw_top(w.fram1), 800);
+
+    w.Command7[0]->click();
+    EXPECT_FALSE(w.installed.panel_visible());
+    QTest::mouseClick(w.Picture1, Qt::LeftButton);
+    EXPECT_TRUE(w.installed.panel_visible());
+    EXPECT_FALSE(w.Command2[1]->isVisible());
+    w.Command7[0]->click();
+    w.Command3_Click(9);  // the options panel, where the link lies, opened
+    QTest::mouseClick(w.Label1, Qt::LeftButton);
+    EXPECT_TRUE(w.installed.panel_visible());
+    w.Command7[0]->click();
+    w.mrr[0]->trigger();
+    EXPECT_TRUE(w.installed.panel_visible());
+
+    // Enter searches; any other key starts the next search at the top.
+    w.Text14->setFocus();
+    QTest::keyClicks(w.Text14, "gone");
+    EXPECT_EQ(w.installed.search_row, 1);
+    QTest::keyClick(w.Text14, Qt::Key_Return);
+    EXPECT_EQ(g::sel_family, "Gone");
+    EXPECT_EQ(w.installed.search_row, 2);
+
+    platform::shell::record(true);
+    w.Command25[2]->click();  // the missing folder of Gone
+    w.List2->setCurrentRow(0);
+    w.Command25[2]->click();  // the header
+    EXPECT_TRUE(platform::shell::calls().empty());
+    w.List2->setCurrentRow(2);
+    w.Command25[2]->click();
+    ASSERT_EQ(platform::shell::calls().size(), 1u);
+    EXPECT_EQ(platform::shell::calls()[0].file, target + "/Grid_Map/");
+
+    // Show Archives opens the archive folder.
+    g::archives_dir = root.file("prog/archives");
+    w.mrr[4]->trigger();
+    ASSERT_EQ(platform::shell::calls().size(), 2u);
+    EXPECT_EQ(platform::shell::calls()[1].file, g::archives_dir);
+}
+
+// The icon beside the map name (and Create Map's map-exists route) finds the
+// installed map of that name and offers its removal.
+TEST_F(Window, IconRemovesTheInstalledMapOfTheMapName) {
+    garmin::MapRemovalCommands removal(w);
+    w.Text12->setText("  ");
+    removal.Image1_MouseDown(1, 1);
+    EXPECT_EQ(answers->log.back().text, "No previous installation found.");
+
+    build_and_register("No");
+    // A name picked earlier does not stand in for a name that is not installed.
+    g::sel_family = "Grid Map";
+    w.Text12->setText("Nothing Such");
+    removal.Image1_MouseDown(1, 1);
+    EXPECT_EQ(answers->log.back().text, "Cannot find map to remove.\r\n\r\nPlease select.");
+    EXPECT_TRUE(w.installed.panel_visible()) << "the panel is shown to pick from";
+    EXPECT_TRUE(fs::exists(g::install_dir));
+    w.Command7[0]->click();
+
+    w.Text12->setText(" grid SERIES ");  // the product name, any case
+    w.installed.map_exists_flag = true;
+    answers->push("Yes");
+    removal.Image1_MouseDown(1, 1);
+    const std::string all = answers->all_texts();
+    EXPECT_TRUE(str::contains(all, "Mapname exists:\r\n\r\nDo you wish to remove this file:' 'Grid Map' ?")) << all;
+    EXPECT_EQ(answers->log.back().text, "All files were removed.\r\n\r\nClick Create Map");
+    EXPECT_FALSE(fs::exists(g::install_dir));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "garmin/removal.h"
 #include "garmin_fixture.h"
 
+#include <filesystem>
+
 namespace {
 
 using Removal = GarminTest;
@@ -21,31 +23,99 @@ TEST_F(Removal, PicksTheSelectedOrNamedRowAndRefusesProtectedOnes) {
         int selected;  // the selected row, -1 for none
         const char* family;
         int row;
+        const char* name;  // the picked row's name: the key and the question come from it
         const char* refusal;
     } cases[] = {
-        {none, "Beta", 4, ""},
-        {none, "bETA", 4, ""},
-        {none, "\xC3\xB6lberg", 5, ""},
-        {0, "Beta", 0, ""},                      // a selected row above the named one
-        {4, "Alpha", 0, ""},                     // the named row above the selected one
-        {none, "Gamma", -1, "Cannot find  Gamma"},
-        {none, "A\\B", -1, "Cannot find  A\\B"},  // would name another key
-        {0, "x\\y", -1, "Cannot find  x\\y"},
-        {1, "Topo Land", 1, "Cannot delete protected TOPO"},
-        {none, "Topo Land", 1, "Cannot delete protected TOPO"},
-        {2, "---", 2, ""},
-        {3, "---", 3, "Cannot delete protected TOPO"},
+        {none, "Beta", 4, "Beta", ""},
+        {none, "bETA", 4, "Beta", ""},
+        {none, "\xC3\xB6lberg", 5, "\xC3\x96lberg", ""},
+        {0, "Beta", 0, "Alpha", ""},   // the selected row is the one the user picked
+        {4, "Alpha", 4, "Beta", ""},   // a row above it with the name does not take its place
+        {none, "Gamma", -1, "", "Cannot find  Gamma"},
+        {none, "A\\B", -1, "", "Cannot find  A\\B"},  // would name another key
+        {6, "x", -1, "", "Cannot find  x"},
+        {1, "Topo Land", 1, "Topo Land", "Cannot delete protected TOPO"},
+        {none, "Topo Land", 1, "Topo Land", "Cannot delete protected TOPO"},
+        {2, "---", 2, "---", ""},
+        {3, "---", 3, "---", "Cannot delete protected TOPO"},
     };
     for (const auto& c : cases) {
         std::vector<bool> selected(rows.size(), false);
         if (c.selected >= 0) selected[static_cast<size_t>(c.selected)] = true;
         const garmin::RemovalPick pick = garmin::pick_removal(rows, selected, c.family);
         EXPECT_EQ(pick.row, c.row) << c.family << " selected " << c.selected;
+        EXPECT_EQ(pick.family, c.name) << c.family << " selected " << c.selected;
         EXPECT_EQ(pick.refusal, c.refusal) << c.family << " selected " << c.selected;
     }
 
     // Only the rows the visible list shows are looked at.
     EXPECT_EQ(garmin::pick_removal(rows, std::vector<bool>(2, false), "Beta").row, -1);
+}
+
+}  // namespace
+
+namespace {
+
+namespace reg = platform::registry;
+
+class RemovalKeys : public GarminTest {
+protected:
+    const std::string families = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\";
+    reg::Tree tree;
+    void load() { ASSERT_TRUE(reg::load(tree)); }
+};
+
+TEST_F(RemovalKeys, TheKeyIsFoundByWhatTheRowShowsNeverTakenFromIt) {
+    import("REGEDIT4\r\n\r\n" + families + "Fam]\r\n@=\"Sub Name\"\r\n\"ID\"=hex:01,00\r\n" + families +
+           "Fam\\1]\r\n\"TDB\"=\"/m/Fam/fam.tdb\"\r\n" + families + "Fam Sub Name]\r\n\"ID\"=hex:02,00\r\n" + families +
+           "Fam Sub Name\\1]\r\n\"TDB\"=\"/m/Other/o.tdb\"\r\n" + families + "Plain]\r\n\"ID\"=hex:03,00\r\n");
+    load();
+    const struct {
+        const char* row_family;
+        const char* location;
+        bool found;
+        const char* name;
+        const char* tdb;
+    } cases[] = {
+        // Two keys show the same text: the one whose TDB lies in the row's folder.
+        {"Fam Sub Name", "/m/Fam/", true, "Fam", "/m/Fam/fam.tdb"},
+        {"Fam Sub Name", "?? /m/Other/", true, "Fam Sub Name", "/m/Other/o.tdb"},
+        {"Plain", "XXXXX", true, "Plain", ""},
+        {"Fam", "/m/Fam/", false, "", ""},  // the name alone is not what the row of Fam shows
+        {"Missing", "", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        const garmin::FamilyKey k = garmin::find_family_key(tree, c.row_family, c.location);
+        EXPECT_EQ(k.found, c.found) << c.row_family << " " << c.location;
+        EXPECT_EQ(k.name, c.name) << c.row_family << " " << c.location;
+        EXPECT_EQ(k.tdb, c.tdb) << c.row_family << " " << c.location;
+    }
+}
+
+TEST_F(RemovalKeys, OnlyAProductFolderBelowTheTargetHoldingTheFamilysTdbMayBeEmptied) {
+    const std::string target = root.file("maps");
+    testutil::write(target + "/A/a.tdb", "x");
+    testutil::write(target + "/B/b.tdb", "x");
+    testutil::write(root.file("outside/o.tdb"), "x");
+    std::filesystem::create_directory_symlink(root.file("outside"), target + "/Link");
+    const struct {
+        std::string folder, tdb;
+        bool ok;
+    } cases[] = {
+        {target + "/A/", target + "/A/a.tdb", true},
+        {target + "/A", target + "/A/a.tdb", true},
+        {target + "/A/", target + "/B/b.tdb", false},    // another family's file
+        {target + "/A/", target + "/A/gone.tdb", false},  // the family's file is not there
+        {target + "/A/", "", false},                      // the key names no TDB file
+        {target + "/", target + "/x.tdb", false},          // the target itself
+        {target + "/A/../B/", target + "/B/b.tdb", true},
+        {target + "/../outside/", root.file("outside/o.tdb"), false},
+        {target + "/Link/", target + "/Link/o.tdb", false},  // a link out of the target
+        {root.file("outside/"), root.file("outside/o.tdb"), false},
+        {target + "/Missing/", target + "/Missing/m.tdb", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(garmin::product_folder_problem(c.folder, target, c.tdb).empty(), c.ok) << c.folder << " " << c.tdb;
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// The "Unregistered Maps" window: map product folders below the map target
+// folder that no installed product uses, which the user may delete, or
+// re-register from the REGEDIT4 file their installation left in them.
+#include <QDialog>
+#include <string>
+
+class f1;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace garmin {
+
+class surplus : public QDialog {
+    Q_OBJECT
+public:
+    explicit surplus(f1& w);
+
+    QLabel* Label1 = nullptr;         // "Checking for Dead Folders in"
+    QLineEdit* Text1 = nullptr;       // the folder to check
+    QPushButton* Command1 = nullptr;  // "Check"
+    QListWidget* List1 = nullptr;     // unregistered product folders, with tick boxes
+    QLabel* Label2 = nullptr;         // "No Key (TDB) File"
+    QListWidget* List2 = nullptr;     // unregistered sub-folders without a .tdb file
+    QCheckBox* Check1 = nullptr;      // "Include ALL TYP files"
+    QPushButton* Command3 = nullptr;  // "Remove"
+    QPushButton* Command4 = nullptr;  // "Restore"
+    QPushButton* Command2 = nullptr;  // close
+
+    void Command1_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void List2_Click(int row);
+    // The unregistered product folders, one per line (CRLF), each a full path ending with "/".
+    std::string unused_maps();
+    // Deletes the files of one folder and the folder; true when no file was left.
+    bool killfolder(const std::string& folder);
+
+private:
+    f1& w;
+    std::vector<std::string> ticked() const;
+};
+
+}  // namespace garmin
