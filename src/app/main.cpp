@@ -1,4 +1,5 @@
 #include "mainwindow/f1.h"
+#include "mainwindow/interfaces.h"
 #include "platform/signals.h"
 #include "shared/globals.h"
 #include "shared/upcoming.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Cartoloom");
     // A SIGTERM during start-up closes the window once start-up is done.
     platform::catch_close_signals();
+    upcoming::set<upcoming::Languages>(std::make_unique<mainwindow::Languages>());
+    upcoming::set<upcoming::PanelCommands>(std::make_unique<mainwindow::PanelCommands>());
     f1 w;
     upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(w));
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error

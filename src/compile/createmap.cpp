@@ -95,13 +95,9 @@ void CreateMap::p44_MouseDown(int index, int) {
             const auto missing = [](const std::string& p) {
                 return str::trim(p).empty() || !platform::is_file(str::trim(p));
             };
-            if (ticked(w.upmaps) && missing(g::basecamp_exe)) {
-                if (missing(g::mapsource_exe)) {
-                    platform::msgbox(Module1::msg(129) + "Basemap or Mapsource in Settings.");
-                    g::settings_tab = 1;
-                    w.msl_Click();
-                    return;
-                }
+            // Registration needs no Garmin program; its path is asked for where
+            // the program is started (the launch after the registration).
+            if (ticked(w.upmaps) && missing(g::basecamp_exe) && !missing(g::mapsource_exe)) {
                 g::upload_target = 1;
                 showdefaulticon();
             }
@@ -147,6 +143,7 @@ void CreateMap::read_inputs(MapInputs& in) const {
     in.style_exists = platform::is_dir(g::styles_dir + "/" + in.style);
     in.style_has_version = !Module1::dir_safe(g::styles_dir + "/" + in.style + "/version", 0).empty();
     in.map_target_dir = g::map_target_dir;
+    platform::make_default_maps_dir(g::map_target_dir);
     in.map_target_exists = platform::is_dir(g::map_target_dir);
     in.typ = ticked(w.Check8);
     in.typ_caption = text_of(w.Text4[1]);
@@ -728,6 +725,9 @@ bool CreateMap::gmapsupp(std::string& target) {
     }
     const std::string title = str::trim(text_of(w.Text12));
     if (!title.empty()) g::map_title = title;
+    // A first build (no map title taken yet) names its overview map as later
+    // builds do, not mkgmap's "osmmap".
+    if (str::trim(g::overview_name).empty()) g::overview_name = g::map_title;
     s.title = title;
     s.overview = g::overview_name;
     s.styles_dir = Module1::short_path(g::styles_dir, 16);
@@ -948,6 +948,7 @@ void CreateMap::pict2_MouseUp(int index) {
 
 void CreateMap::wire() {
     wire_runs();
+    wire_switches();
     for (int i = 0; i <= 4; ++i)
         if (ActionButton* b = w.p44[i])
             QObject::connect(b, &ActionButton::mouseDown, &w, [this, i](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {

@@ -81,8 +81,24 @@ public:
     bool build_is_device = true;  // the running build makes a gmapsupp.img (its result is no .tdb)
     double gmapsupp_wait = 1;     // seconds after opening the gmapsupp folder; tests set 0
 
+    // ---- build-panel switches and the option windows (buildpanel.cpp) --------------
+    void Check10_MouseUp();
+    void Check7_MouseUp();
+    void Label13_Click();
+    void List3_MouseDown();
+    void Label14_MouseDown(int index);
+    void Label33_MouseDown(int index);
+    // False when the typed character is discarded.
+    static bool Text12_KeyPress(int key);
+    void Command16_Click();
+    // Options menu: the option-set editor on page `index`.
+    void mopp_Click(int index);
+    // The argument-file viewer.
+    void Label20_MouseDown();
+
 private:
     f1& w;
+    void wire_switches();
     // The values the checks of Create Map read now; the input box and the
     // elevation ticks are those start_map read once.
     void read_inputs(MapInputs& in) const;

@@ -57,6 +57,13 @@ bool wait_for_file(const std::string& path, double seconds) {
     return true;
 }
 
+// An expected result without a name (".tdb"): the build has no overview name.
+// Only the file name counts; folders of the path may well start with a dot.
+bool nameless(const std::string& result) {
+    const size_t slash = result.rfind('/');
+    return result.compare(slash == std::string::npos ? 0 : slash + 1, 1, ".") == 0;
+}
+
 std::string two_digits(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 // n with one leading blank for values of 0 and above.
@@ -264,7 +271,7 @@ void CreateMap::close_dos(bool evaluate) {
         else
             w.p4(3, f1::failed);
     } else {
-        if (str::contains(g::result_file, "/.")) return;
+        if (nameless(g::result_file)) return;
         w.installed.create_mapsourcefiles(false);
         if (g::mapsrc_pending) return;
         const std::string name = Module1::path_part(g::result_file, 1);
@@ -281,7 +288,7 @@ void CreateMap::close_dos(bool evaluate) {
 void CreateMap::tm3_Timer() {
     const long long now = static_cast<long long>(platform::seconds());
     if (count_changed_at == 0) count_changed_at = now;
-    if (str::contains(g::result_file, "/.")) return;
+    if (nameless(g::result_file)) return;
     auto elapsed = [&] {
         const long long e = static_cast<long long>(platform::seconds() - op_start);
         w.Label15->setText(QString::fromStdString(std::to_string(e / 60) + ":" + two_digits(e % 60)));

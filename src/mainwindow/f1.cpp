@@ -14,6 +14,8 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     create_controls();
     wire_mainwindow();
     wire_filemenu();
+    wire_menus();
+    wire_panelcmds();
     tilemap.wire();
     createmap.wire();
     installed.wire();

@@ -353,6 +353,53 @@ public:
     void mback_Click(int index);
     void updatmf(const std::string& file);
 
+    // ---- menu bar: Options, Tools, Maps, Health Check and Help ---------------------------
+    void mopp_Click(int index);
+    void mtls_Click(int index);
+    void mdoctor_Click();
+    void mhl_Click(int index);
+    // The output of the last jar version check (createmap.version_check_running
+    // is true while it runs).
+    std::string version_check_output;
+    // Menu items whose windows belong to other subsystems: each opens its window
+    // once that window exists (until then it does nothing visible).
+    void mau_Click(int index);      // Auto > Auto Scripts: the automation-script editor
+    void mconv_Click(int index);    // Convert: 0 the KML, 1 the GPX converter
+    void mcntn_Click(int index);    // Contours menu
+    void mcontrs_Click(int index);  // DEM menu
+    void mprp_Click(int index);     // the tile map's pop-up menu
+    void show_fsearch();            // the style text search, modal
+    void show_updat();              // the update window, centred, modal
+
+    // ---- panel commands ------------------------------------------------------------
+    // Mouse buttons as the design numbers them: 1 left, 2 right, 4 middle.
+    void Image1_MouseDown(int index, int button);
+    void Image2_MouseDown(int index, int button);
+    void javlab_MouseDown();
+    void Label8_MouseDown();
+    void Picture5_MouseDown(int index);
+    void Image5_MouseDown();
+    void Image5_MouseUp();
+    void Text12_Change();
+    // The typed-character filters: false drops the character. `ch` is the
+    // character's code (8 Backspace, 13 Enter).
+    bool Text3_KeyPress(int ch);
+    bool Text8_KeyPress(int ch);
+    bool Text13_KeyPress(int ch);
+    bool Text16_KeyPress(int ch);
+
+    // ---- language files -------------------------------------------------------------
+    // Module1.load_language with the main window's captions of the caption table.
+    void load_language(const std::string& path);
+    // Applies the <menus>, <tooltiptxt> and <labels> sections of language_text.
+    void apply_caption_table();
+    // Builds the Languages menu from the *.zlf files of languages_dir (File4).
+    void loadlanguages();
+    void mlan_Click(int index);
+    void mlanguages_Click();
+    // The file each Languages item was made from (index 1, 2, ...).
+    std::map<int, std::string> mlan_files;
+
     // ---- tile map and splitting ---------------------------------------------------
     tiles::TileMap tilemap{*this};
 
@@ -390,4 +437,6 @@ private:
     void Frame4_MouseMove();
     void Frame2_MouseMove();
     void wire_filemenu();
+    void wire_menus();
+    void wire_panelcmds();
 };

@@ -49,6 +49,16 @@ QLabel* label(QWidget* parent, const QString& name, const QString& caption, doub
     return x;
 }
 
+// The caption takes the width its text needs in the font it is shown in; the
+// box beside it gives up that room.
+void fit_caption(QLabel* caption, QWidget* box) {
+    const int need = caption->fontMetrics().horizontalAdvance(caption->text()) + 2;
+    const int more = need - caption->width();
+    if (more <= 0) return;
+    caption->resize(need, caption->height());
+    box->setGeometry(box->x() + more, box->y(), std::max(box->width() - more, box->width() / 2), box->height());
+}
+
 QLineEdit* edit(QWidget* parent, const QString& name, double l, double t, double w, double h) {
     auto* e = named(new QLineEdit(parent), name);
     e->setFrame(false);
@@ -165,7 +175,12 @@ void f1::create_controls() {
     p44.set(1, named(new ActionButton(p), indexed("p44", 1)));
     tw_set(p44[1], 1200, 1260, 2400, 450);
     outlinebtn.set(1, shape(p, indexed("outlinebtn", 1), 0, 0, 0, 0, false));
-    Label9.set(6, label(p, indexed("Label9", 6), "", 3750, 1330, 1000, 260, false));
+    // Two lines right of Split Map hold "Does not need splitting" whole.
+    Label9.set(6, label(p, indexed("Label9", 6), "", 3680, 1245, 1200, 480, false));
+    Label9[6]->setWordWrap(true);
+    QFont small = Label9[6]->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    Label9[6]->setFont(small);
 
     // Panel 3: names.
     p = Frame7[3];
@@ -248,6 +263,7 @@ void f1::create_controls() {
     Label3.set(2, label(p, indexed("Label3", 2), "Basecamp map Name", 120, 480, 1900, 260));
     bktxt.set(13, shape(p, indexed("bktxt", 13), 0, 0, 0, 0, true));
     Text13 = edit(p, "Text13", 2150, 450, 2150, 300);
+    fit_caption(Label3[2], Text13);
 
     // Panel 9: run options.
     p = Frame7[9];
@@ -292,7 +308,9 @@ void f1::create_controls() {
         Image2.set(i, icon(Frame4, indexed("Image2", i), letters[i], QColor(30, 90, 170), 4800, 90, 330, 420));
         Image2[i]->setToolTip("Launch Basecamp");
     }
-    javlab = label(Frame4, "javlab", "Java Version", 10236, 120, 3000, 300);
+    // Two lines for a long version text ("openjdk 17.0.15" over its date).
+    javlab = label(Frame4, "javlab", "Java Version", 10236, 30, 3000, 540);
+    javlab->setWordWrap(true);
     javlab->setCursor(Qt::PointingHandCursor);
     outlinebtn.set(2, shape(Frame4, indexed("outlinebtn", 2), 0, 0, 0, 0, false));
 
@@ -458,7 +476,8 @@ void f1::create_menus() {
         return m;
     };
     auto item = [&](QMenu* m, Items& arr, const char* name, int i, const QString& text, const QKeySequence& keys = {}) {
-        QAction* a = named(new QAction(text, m), indexed(name, i));
+        // A separator's "-" is not shown: some styles draw a separator's text as a heading.
+        QAction* a = named(new QAction(text == "-" ? QString() : text, m), indexed(name, i));
         if (text == "-") a->setSeparator(true);
         if (!keys.isEmpty()) a->setShortcut(keys);
         m->addAction(a);

@@ -76,6 +76,8 @@ void f1::Form_Resize() {
     tw_set_top(p44[0], 60);
     for (int i : {3, 2, 4}) tw_set_top(p44[i], static_cast<double>(round_even(tw_top(p44[0]))));
     tw_set_left(javlab, tw_left(p44[4]) + tw_width(p44[0]) * 1.2);
+    // The version text takes the rest of the bar and wraps there.
+    if (W - B - tw_left(javlab) - 60 > 600) tw_set_width(javlab, W - B - tw_left(javlab) - 60);
     if (p44[3]) p44[3]->show();
     // 12-14: notices and the last panel.
     tw_move(Frame1, W / 2 - tw_width(Frame1) / 2, H / 2 - tw_height(Frame1) / 2);
@@ -110,6 +112,13 @@ void f1::Form_Resize() {
     tw_move(HS, tw_left(Frame2) + tw_left(p1), barTop - tw_height(HS));
     tw_move(VS, tw_left(Frame2) + tw_width(Frame2) - tw_width(VS), tw_top(p1));
     if (tw_top(HS) - tw_top(p1) > 100) tw_set_height(VS, tw_top(HS) - tw_top(p1));
+    // The zoom buttons sit in the map's bottom right corner, off the tiles'
+    // captions, which stand at each tile's top left.
+    if (Command4[0] && Command4[1]) {
+        const double right = tw_left(VS) - 60, bottom = tw_top(HS) - 60;
+        tw_move(Command4[1], right - tw_width(Command4[1]), bottom - tw_height(Command4[1]));
+        tw_move(Command4[0], right - tw_width(Command4[0]), tw_top(Command4[1]) - tw_height(Command4[0]) - 60);
+    }
     tw_set(Shape3, 0, 0, tw_width(Frame2), tw_height(Frame2));
     // 25-27: the panel stack and its scroll bar.
     if (Frame7[9]) tw_set_height(Frame6, tw_top(Frame7[9]) + tw_height(Frame7[9]) + 60);
@@ -211,7 +220,7 @@ void f1::layout_init() {
         tw_set(Shape4[i], tw_left(caption) - 16, tw_top(caption) - 16, tw_width(caption) + tw_width(arrow) + 32,
                tw_height(caption) + 32);
     }
-    tw_move(javlab, tw_width(Frame4) - tw_width(javlab), 120);
+    tw_move(javlab, tw_width(Frame4) - tw_width(javlab), tw_top(javlab));
     if (Shape8) tw_set_left(Shape7, tw_left(Shape8));
     tw_set_left(Frame2, tw_left(V2) + tw_width(V2));
     V2->setValue(0);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,14 +57,16 @@ bool another_instance(const std::string& folder) {
     return false;
 }
 
-// With a program folder of its own, the shipped sample input and default TYP
-// file are copied there from beside the executable.
+// With a program folder apart from the executable, the shipped sample input and
+// default TYP file are copied there from beside the executable.
 void install_shipped_files() {
-    if (platform::env("CARTOLOOM_HOME").empty()) return;
     const std::string from = QCoreApplication::applicationDirPath().toStdString();
-    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ"}) {
+    std::error_code ec;
+    if (fs::equivalent(fs::path(from), fs::path(g::app_dir), ec)) return;
+    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ", "languages/englishcl"}) {
         const std::string target = g::app_dir + "/" + name;
         if (platform::exists(target) || !platform::is_file(from + "/" + name)) continue;
+        QDir().mkpath(QFileInfo(QString::fromStdString(target)).absolutePath());
         QFile::copy(QString::fromStdString(from + "/" + name), QString::fromStdString(target));
     }
 }
@@ -275,6 +278,7 @@ bool f1::Form_Load() {
     g::illegal_name_chars = std::string("/\\.;':?/<>*") + "\"";
     splash_window()->ReadyToWork();
     createmap.showdefaulticon();
+    stylepanel.seed_styles();
     stylepanel.get_styles();
     text12col(0);
     Module1::do_events();

@@ -11,8 +11,12 @@
 #include <QProcessEnvironment>
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -784,9 +788,19 @@ bool Run::run_program(const Node& node, std::vector<std::string> args) {
     });
     QStringList qargs;
     for (size_t i = 1; i < args.size(); ++i) qargs << QString::fromStdString(args[i]);
+    end_with_program(p);
     child_ = p;
     p->start(QString::fromStdString(program), qargs);
     return true;
+}
+
+void end_with_program(QProcess* process) {
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // We may have ended before the line above took effect.
+        if (::getppid() != parent) ::_exit(127);
+    });
 }
 
 void Run::child_finished() {

@@ -26,6 +26,10 @@ namespace platform::batch {
 // run stops there with the same text).
 bool check(const std::string& script, std::string* error = nullptr);
 
+// A program started for a run ends with this program, however this program ends
+// (also when it is killed): the kernel sends it SIGKILL when we are gone.
+void end_with_program(QProcess* process);
+
 class Run : public QObject {
     Q_OBJECT
 public:

@@ -93,8 +93,8 @@ std::vector<std::string> split_params(const std::string& params) {
     return args;
 }
 
-std::string quote_arg(const std::string& arg) {
-    if (!arg.empty() && arg.find_first_of(" \t\n\r\"") == std::string::npos) return arg;
+std::string quote_arg(const std::string& arg, bool always) {
+    if (!always && !arg.empty() && arg.find_first_of(" \t\n\r\"") == std::string::npos) return arg;
     std::string out = "\"";
     size_t backslashes = 0;
     for (char c : arg) {

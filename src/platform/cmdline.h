@@ -25,8 +25,9 @@ std::vector<std::string> split_args(const std::string& line, const std::vector<c
 std::vector<std::string> split_params(const std::string& params);
 
 // Quotes one argument so that split_args gives it back unchanged (for writers of
-// command lines and batch lines).
-std::string quote_arg(const std::string& arg);
+// command lines and batch lines). With `always` it is quoted even when it holds
+// no blank, so that no character of it can be read as a redirection.
+std::string quote_arg(const std::string& arg, bool always = false);
 
 // The Linux program that a Windows program name stands for, as an absolute path,
 // or "" when there is none. A name with a folder is taken relative to `cwd`; a bare

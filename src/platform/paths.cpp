@@ -1,5 +1,7 @@
 #include "platform/paths.h"
 
+#include "platform/strutil.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -141,9 +145,33 @@ static std::string strip_slash(std::string p) {
     return p;
 }
 
-std::string program_dir(std::string* error) {
+std::string user_program_dir() {
+    std::string data = strip_slash(env("XDG_DATA_HOME"));
+    if (data.empty()) data = home_dir() + "/.local/share";
+    return data + "/cartoloom";
+}
+
+// A program installed system-wide (also by root, who may write there) keeps
+// its files out of the system's folders.
+static bool own_folder(const std::string& dir) {
+    if (::access(dir.c_str(), W_OK) != 0) return false;
+    for (const char* system : {"/usr/", "/opt/", "/bin/", "/sbin/", "/lib/", "/lib64/"})
+        if (str::starts_with(dir + "/", system)) return false;
+    return true;
+}
+
+std::string program_dir(std::string* error) { return program_dir_for(executable_dir(), error); }
+
+std::string program_dir_for(const std::string& executable_folder, std::string* error) {
     std::string dir = env("CARTOLOOM_HOME");
-    if (dir.empty()) dir = executable_dir();
+    if (dir.empty()) {
+        dir = executable_folder;
+        if (!own_folder(dir)) {
+            dir = user_program_dir();
+            std::error_code made;
+            fs::create_directories(fs::path(dir), made);
+        }
+    }
     std::error_code ec;
     fs::path abs = fs::absolute(fs::path(dir), ec);
     if (!ec) dir = abs.lexically_normal().string();
@@ -184,5 +212,11 @@ std::string programdata_dir() {
 }
 
 std::string garmin_maps_dir() { return home_dir() + "/Garmin/Maps"; }
+
+bool make_default_maps_dir(const std::string& dir) {
+    if (strip_slash(dir) != garmin_maps_dir()) return false;
+    std::error_code ec;
+    return fs::create_directories(fs::path(garmin_maps_dir()), ec);
+}
 
 }  // namespace platform

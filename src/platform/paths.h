@@ -19,9 +19,15 @@ bool is_file(const std::string& path);
 bool wildcard_match(const std::string& pattern, const std::string& name);
 
 // The program folder: $CARTOLOOM_HOME when set, else the folder of the
-// executable. Sets `error` and returns "" when that folder is "/" or the
+// executable when it can be written, else user_program_dir() (created). Sets `error` and returns "" when that folder is "/" or the
 // user's home folder itself (start-up writes and deletes files there).
 std::string program_dir(std::string* error = nullptr);
+// The same for an executable in `executable_folder`. A folder the user cannot
+// write, or one below /usr, /opt, /bin, /sbin, /lib or /lib64, is not used.
+std::string program_dir_for(const std::string& executable_folder, std::string* error = nullptr);
+// $XDG_DATA_HOME/cartoloom (~/.local/share/cartoloom): the program folder of a
+// program installed where it cannot write.
+std::string user_program_dir();
 
 // The folder of the small programs: $CARTOLOOM_HOME/plugs when CARTOLOOM_HOME is
 // set, else the folder of their executable.
@@ -32,6 +38,9 @@ std::string home_dir();
 std::string appdata_dir();      // %APPDATA%
 std::string programdata_dir();  // %PROGRAMDATA%
 std::string garmin_maps_dir();  // c:\garmin\maps
+// The default map target is ours: when `dir` is it and it is missing, it is
+// created (true when it was made now).
+bool make_default_maps_dir(const std::string& dir);
 std::string env(const char* name);
 
 }  // namespace platform

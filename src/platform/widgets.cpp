@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -42,7 +43,33 @@ protected:
     }
 };
 
+// The typed-character filter of one widget.
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QWidget* w, std::function<bool(int)> fn) : QObject(w), fn_(std::move(fn)) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != parent() || event->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        int code = 0;
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            code = 13;
+        else if (!k->text().isEmpty())
+            code = k->text().at(0).unicode();
+        // Keys that type nothing (arrows, Home) are no KeyPress of the design.
+        return code != 0 && fn_(code);
+    }
+
+private:
+    std::function<bool(int)> fn_;
+};
+
 }  // namespace
+
+void on_key(QWidget* w, std::function<bool(int)> fn) {
+    if (w) new KeyFilter(w, std::move(fn));
+}
 
 void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume) {
     if (!w) return;

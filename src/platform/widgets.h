@@ -63,6 +63,10 @@ private:
 // handlers live as long as the widget.
 void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume = true);
 
+// Runs `fn` for each typed character on `w` (the design's KeyPress): the
+// character's code, 13 for Enter. Returning true swallows the key.
+void on_key(QWidget* w, std::function<bool(int)> fn);
+
 QColor to_qcolor(uint32_t rgb);
 uint32_t from_qcolor(const QColor& c);
 

@@ -47,6 +47,7 @@ Outcome apply(Entries& e, const View& view) {
     g::mapid_warnings = e.mapid_warnings;
     if (g::settings_int_a == 0) g::settings_int_a = 5;
 
+    platform::make_default_maps_dir(str::trim(e.map_target));
     const std::string target = str::lower(str::trim(e.map_target));
     if (Module1::dir_safe(target, 16).empty()) {
         if (view.select_tab) view.select_tab(2);

@@ -65,14 +65,14 @@ public:
         int i = static_cast<int>(s) - static_cast<int>(Slot::Recent14);
         return i >= 0 && i < 6 ? w_.mf[14 + i] : nullptr;
     }
-    // The outer frame adds this much to the client size.
-    QSize frame_extra() const { return w_.frameGeometry().size() - w_.size(); }
 
     double number(Slot s) const override {
         if (QCheckBox* b = box(s)) return platform::check_value(b);
         switch (s) {
-            case Slot::Width: return platform::to_twips(w_.frameGeometry().width());
-            case Slot::Height: return platform::to_twips(w_.frameGeometry().height());
+            // The size inside the frame, the kind that set_size restores: the
+            // window manager's frame is not known before the window is shown.
+            case Slot::Width: return platform::to_twips(w_.width());
+            case Slot::Height: return platform::to_twips(w_.height());
             case Slot::WindowState: return w_.isMaximized() ? 2 : w_.isMinimized() ? 1 : 0;
             case Slot::LogWidth: return platform::tw_width(w_.Frame11);
             case Slot::LogShown: return w_.Frame11 && w_.Frame11->isVisibleTo(&w_) ? -1 : 0;
@@ -150,8 +150,7 @@ public:
         if (w_.Text4[1]) w_.Text4[1]->setText(QString::fromStdString(name));
     }
     void set_size(double width, double height) override {
-        const QSize extra = frame_extra();
-        w_.resize(platform::twips(width) - extra.width(), platform::twips(height) - extra.height());
+        w_.resize(platform::twips(width), platform::twips(height));
     }
     void maximize() override { w_.setWindowState(w_.windowState() | Qt::WindowMaximized); }
     void show_extra_typ(bool shown, const std::string& tip) override {

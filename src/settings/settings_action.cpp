@@ -29,7 +29,7 @@ void show_extra_typ_icon(QLabel* icon) {
 void f1::msl_Click() {
     // Garmin's programs have no standard install path on Linux, so there is no
     // BaseCamp path to fill in before the dialog opens.
-    const std::string styles_before = g::styles_dir;
+    const std::string styles_before = g::styles_dir, jar_before = g::mkgmap_jar;
     g::curstyle_path = g::styles_dir + "/" + (Text4[0] ? Text4[0]->text().toStdString() : std::string());
     const uint32_t selected_before = g::tile_colours[0], building_before = g::tile_colours[1];
 
@@ -49,6 +49,11 @@ void f1::msl_Click() {
         platform::msgbox(Module1::msg(151), platform::vbOKOnly);
         if (Text4[0]) Text4[0]->setText("");
         stylepanel.get_styles();
+    }
+    if (g::styles_dir != styles_before || g::mkgmap_jar != jar_before) {
+        stylepanel.seed_styles();
+        stylepanel.get_styles();
+        stylepanel.getstyle_names();
     }
 }
 

@@ -92,6 +92,7 @@ std::string DOSOutputs::ExecuteCommand(const std::string& CommandLine) {
         });
         QStringList qargs;
         for (size_t i = 1; i < args.size(); ++i) qargs << QString::fromStdString(args[i]);
+        platform::batch::end_with_program(p);
         p->start(QString::fromStdString(path), qargs);
         if (!p->waitForStarted(10000)) {
             delete p;

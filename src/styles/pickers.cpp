@@ -3,7 +3,9 @@
 // the 400 ms timer that closes the pop-up once popup_open is cleared.
 #include "styles/stylepanel.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
@@ -17,6 +19,26 @@
 namespace styles {
 
 namespace {
+
+// Esc closes an open picker pop-up, as it closes any pop-up list; the key goes
+// on to the window's own Esc handling.
+class PopupEsc : public QObject {
+public:
+    PopupEsc(f1& w) : QObject(&w), w_(w) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+        auto* widget = qobject_cast<QWidget*>(o);
+        if (!widget || widget->window() != &w_ || !w_.Frame10->isVisible()) return false;
+        w_.Frame10->hide();
+        w_.popup_open = 0;
+        return false;
+    }
+
+private:
+    f1& w_;
+};
 
 // The twips position of `w`'s top-left corner in `ancestor`. The captions sit a
 // few containers deeper than the pop-up, so the offsets of all of them count.
@@ -67,6 +89,8 @@ void StylePanel::picture4_MouseDown(int index) {
     w.popup_open = index + 1;
     w.Timer1->start();
 }
+
+void StylePanel::close_popup_on_esc() { qApp->installEventFilter(new PopupEsc(w)); }
 
 void StylePanel::picture4_MouseUp(int index) {
     if (QLabel* button = w.picture4[index]) button->setFrameShape(QFrame::NoFrame);

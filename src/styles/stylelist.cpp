@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "mainwindow/f1.h"
 #include "platform/dialogs.h"
@@ -14,6 +15,7 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
+#include "styles/jarstyles.h"
 #include "styles/lists.h"
 #include "styles/stylerules.h"
 
@@ -41,6 +43,17 @@ void StylePanel::get_styles() {
         w.List1[0]->addItem(QString::fromStdString(Module1::path_part(w.Dir1->list(i), 0)));
     if (w.Dir1->listCount() == 1 && kept == "select style") kept = "default";
     w.Text4[0]->setText(QString::fromStdString(kept));
+}
+
+void StylePanel::seed_styles() {
+    if (!style_folders(g::styles_dir).empty() || !platform::is_file(g::mkgmap_jar)) return;
+    std::string error;
+    const std::vector<std::string> copied = copy_jar_styles(g::mkgmap_jar, g::styles_dir, &error);
+    if (!error.empty()) platform::msgbox(error);
+    const std::string kept = caption(w.Text4[0]);
+    if ((kept.empty() || kept == "select style") &&
+        std::find(copied.begin(), copied.end(), "default") != copied.end())
+        w.Text4[0]->setText("default");
 }
 
 void StylePanel::getstyle_names() {

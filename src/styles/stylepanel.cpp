@@ -53,6 +53,7 @@ void StylePanel::wire() {
             false);
     }
     watch_style_file(0);
+    close_popup_on_esc();
     for (auto& [k, img] : w.Image3) {
         const int index = k;
         QLabel* icon = img;

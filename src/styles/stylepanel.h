@@ -20,6 +20,9 @@ public:
 
     // Style list and the current style's file labels.
     void get_styles();
+    // A styles folder without any style gets mkgmap's own styles from the jar
+    // that Settings name; the caption "select style" then becomes "default".
+    void seed_styles();
     void getstyle_names();
     void Label18_Click(int index);
     void Command19_Click();
@@ -44,6 +47,8 @@ public:
     void List1_MouseUp(int index);
     int ItemUnderMouse(QListWidget* list, double x, double y);
     void Timer1_Timer();
+    // Esc closes the pop-up; `wire` installs it.
+    void close_popup_on_esc();
 
     // The tool strip of outside editors and the Style Doctor.
     void Image3_MouseUp(int index);

@@ -142,6 +142,7 @@ void TileMap::do_splitter() {
     if (Module1::val(g::max_nodes) < 100000) {
         platform::msgbox(Module1::msg(92));
         g::max_nodes = "800000";
+        w.Text8->setText(QString::fromStdString(g::max_nodes));  // the box shows the value used
     }
     if (Module1::val(g::max_areas) < 10) {
         platform::msgbox(Module1::msg(93));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ struct Program : ::testing::Test {
     std::string file(const std::string& name) const { return home + "/" + name; }
 
     // Starts the program; `answers` are the lines of its CARTOLOOM_ANSWERS file.
-    std::unique_ptr<QProcess> launch(const std::string& name, const std::vector<std::string>& answers) {
+    std::unique_ptr<QProcess> launch(const std::string& name, const std::vector<std::string>& answers,
+                                     const QProcessEnvironment& extra = {}) {
         QDir().mkpath(QString::fromStdString(home));
         for (const char* d : {"home", "appdata", "programdata"}) QDir().mkpath(QString::fromStdString(root.file(d)));
         const std::string answer_file = root.file(name + ".answers");
@@ -45,6 +47,7 @@ struct Program : ::testing::Test {
         env.insert("CARTOLOOM_UPDATE_URL", QString::fromStdString(update_url));
         env.insert("CARTOLOOM_ANSWERS", QString::fromStdString(answer_file));
         env.remove("CARTOLOOM_TESTING");
+        for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -195,6 +198,64 @@ TEST_F(Program, SilentUpdatePageDelaysStartUpOnlyUntilTheTimeOut) {
     EXPECT_GE(ms, 9000) << "the check waited for its time-out";
     EXPECT_LT(ms, 30000);
     stop(*p);
+}
+
+// Under a window manager, which adds a frame, the window keeps its size over
+// three restarts: the size saved is the size restored. Skipped where Xvfb or
+// openbox is not installed.
+TEST_F(Program, WindowKeepsItsSizeOverRestartsUnderAWindowManager) {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "no Xvfb or openbox";
+    int display = 0;
+    for (int n = 150; n < 250 && display == 0; ++n)
+        if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+            display = n;
+    ASSERT_NE(display, 0);
+    const QString name = QString(":%1").arg(display);
+    QProcess xvfb, wm;
+    xvfb.start("Xvfb", {name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(xvfb.waitForStarted(10000));
+    ASSERT_TRUE(testutil::wait_until([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000));
+    QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
+    x.insert("DISPLAY", name);
+    wm.setProcessEnvironment(x);
+    wm.start("openbox", {});
+    ASSERT_TRUE(wm.waitForStarted(10000));
+    QThread::msleep(1000);  // openbox takes the screen
+
+    QProcessEnvironment gui;
+    gui.insert("DISPLAY", name);
+    gui.insert("QT_QPA_PLATFORM", "xcb");
+    // The jars are set, so the starts ask nothing.
+    g::mkgmap_jar = testutil::kMkgmapJar;
+    g::splitter_jar = testutil::kSplitterJar;
+    std::vector<std::string> sizes;
+    for (int round = 0; round < 4; ++round) {
+        const std::string run = "round" + std::to_string(round);
+        if (round == 0) {
+            auto p = launch(run, {"OK", "Text1(4)=" + std::string(testutil::kMkgmapJar),
+                                  "Text1(5)=" + std::string(testutil::kSplitterJar), "Apply"}, gui);
+            ASSERT_TRUE(wait_for_box(run, kSettingsDialog));
+            QThread::msleep(2000);
+            stop(*p);
+        } else {
+            auto p = launch(run, {}, gui);
+            ASSERT_TRUE(testutil::wait_until([&] { return testutil::exists(file("cartoloom.lck")); }));
+            QThread::msleep(4000);
+            stop(*p);
+            EXPECT_EQ(log(run), "");
+        }
+        const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
+        const int typs = std::stoi(lines[51]);
+        const auto at = [&](const char* field) { return lines[static_cast<size_t>(settings::find(field)->file_line(typs))]; };
+        sizes.push_back(at("width_again") + " x " + at("height_again"));
+    }
+    // The first start saves the size it was given; each restart keeps it.
+    for (size_t i = 1; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], sizes[0]) << "restart " << i;
+    wm.terminate();
+    wm.waitForFinished(5000);
+    xvfb.terminate();
+    xvfb.waitForFinished(5000);
 }
 
 }  // namespace

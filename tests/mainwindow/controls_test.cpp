@@ -51,13 +51,15 @@ TEST(Controls, ArraysKeepTheDesignIndexesAndHiddenControlsStartHidden) {
     EXPECT_EQ(w.p44[1]->parentWidget(), w.Frame7[1]);
     EXPECT_EQ(w.p44[3]->parentWidget(), w.Frame4);
     const char* hidden[] = {"fram1", "Frame9", "Frame5", "Frame1", "Frame11", "frame12", "Command3(5)",
-                            "Text10dos", "Command2(1)", "Label20(0)", "outlinebtn(2)", "Command16", "Shape2", "Image4"};
+                            "Text10dos", "Command2(1)", "outlinebtn(2)", "Command16", "Shape2", "Image4"};
     for (const char* n : hidden) {
         QWidget* h = w.findChild<QWidget*>(n);
         ASSERT_NE(h, nullptr) << n;
         EXPECT_FALSE(h->isVisibleTo(&w)) << n;
     }
     EXPECT_TRUE(w.Command3[3]->isVisibleTo(&w));
+    // The input label is where the argument-file viewer is offered.
+    EXPECT_TRUE(w.Label20[0]->isVisibleTo(&w));
     EXPECT_FALSE(w.mst[6]->isVisible());
     // Timers are stopped, with the design's intervals.
     struct T {

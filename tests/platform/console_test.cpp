@@ -7,11 +7,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <csignal>
 
 using testutil::TempDir;
 using testutil::wait_until;
@@ -160,6 +162,40 @@ TEST(Windows, ListsOwnWindowsConsolesAndProgramsInCreationOrder) {
     // WM_QUIT ends the program, closes the console and the window.
     for (const win::Info& i : all) EXPECT_TRUE(win::post_quit(i.handle));
     EXPECT_TRUE(wait_until([&] { return win::find("sleep") == 0 && consoles().empty() && !first->isVisible(); }));
+}
+
+// Processes whose command line holds `marker` as one of its arguments.
+std::vector<int> processes_with(const std::string& marker) {
+    std::vector<int> found;
+    for (const QString& e : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = e.toInt(&number);
+        if (!number) continue;
+        QFile f("/proc/" + e + "/cmdline");
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& arg : f.readAll().split('\0'))
+            if (arg.toStdString() == marker) found.push_back(pid);
+    }
+    return found;
+}
+
+// A batch run whose starter dies by SIGKILL (no shutdown path runs) leaves no
+// program of the run behind; the same holds for a run of several programs.
+TEST(Console, ProgramsOfARunEndWhenTheStarterIsKilled) {
+    TempDir d;
+    const std::string marker = "400" + std::to_string(QCoreApplication::applicationPid() % 100000) + ".5";
+    testutil::write(d.file("run.bat"), "@echo off\r\necho long run\r\nsleep " + marker + "\r\nsleep " + marker +
+                                           "\r\n");
+    QProcess helper;
+    helper.start(RUN_HELPER, {QString::fromStdString(d.file("run.bat")), QString::fromStdString(d.path())});
+    ASSERT_TRUE(helper.waitForStarted(10000));
+    ASSERT_TRUE(wait_until([&] { return processes_with(marker).size() == 1; }, 20000)) << "the run never started";
+    const int child = processes_with(marker).front();
+    ::kill(static_cast<pid_t>(helper.processId()), SIGKILL);
+    ASSERT_TRUE(helper.waitForFinished(10000));
+    EXPECT_TRUE(wait_until([&] { return processes_with(marker).empty(); }, 5000))
+        << "process " << child << " of the run outlived its starter";
+    for (int pid : processes_with(marker)) ::kill(pid, SIGKILL);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using testutil::TempDir;
 
@@ -49,6 +50,38 @@ TEST(ProgramDir, RefusesRootAndHome) {
     EXPECT_EQ(error, "");
     EXPECT_EQ(platform::plugin_dir(), platform::home_dir() + "/cartoloom/plugs");
     qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(saved));
+}
+
+// Without CARTOLOOM_HOME, an executable in a folder of its own keeps its files
+// there; one installed in a system folder, or in a folder the user cannot write,
+// uses $XDG_DATA_HOME/cartoloom, which it creates.
+TEST(ProgramDir, SystemFoldersGiveWayToTheUsersDataFolder) {
+    testutil::TempDir d;
+    const std::string own = d.file("app"), locked = d.file("locked"), data = d.file("data");
+    QDir().mkpath(QString::fromStdString(own));
+    QDir().mkpath(QString::fromStdString(locked));
+    QFile::setPermissions(QString::fromStdString(locked), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    testutil::ScopedEnv no_home("CARTOLOOM_HOME", "");
+    testutil::ScopedEnv xdg("XDG_DATA_HOME", data);
+    struct {
+        std::string executable_folder, program_folder;
+        bool as_user_only;
+    } cases[] = {{own, own, false},
+                 {"/usr/lib/cartoloom", data + "/cartoloom", false},
+                 {"/opt/cartoloom/bin", data + "/cartoloom", false},
+                 {"/usr", data + "/cartoloom", false},
+                 {locked, data + "/cartoloom", true}};  // root writes anywhere
+    for (const auto& c : cases) {
+        if (c.as_user_only && ::geteuid() == 0) continue;
+        QDir(QString::fromStdString(data)).removeRecursively();
+        std::string error = "x";
+        EXPECT_EQ(platform::program_dir_for(c.executable_folder, &error), c.program_folder) << c.executable_folder;
+        EXPECT_EQ(error, "");
+        if (c.program_folder != own) EXPECT_TRUE(platform::is_dir(c.program_folder));
+    }
+    testutil::ScopedEnv no_xdg("XDG_DATA_HOME", "");
+    EXPECT_EQ(platform::program_dir_for("/usr/lib/cartoloom"), platform::home_dir() + "/.local/share/cartoloom");
+    QFile::setPermissions(QString::fromStdString(locked), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST(KnownFolders, FollowTheEnvironment) {

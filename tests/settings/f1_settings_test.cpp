@@ -66,4 +66,32 @@ TEST(F1Settings, ControlsAndFieldsComeBackThroughTheFile) {
     settings::reset_variables();
 }
 
+// The size written is the size read back, shown or not: saved twice in a row
+// (a restart), the file keeps the same numbers and the window its size.
+TEST(F1Settings, WindowSizeComesBackAsSaved) {
+    testutil::TempDir home;
+    testutil::ScopedEnv env("CARTOLOOM_HOME", home.path());
+    settings::reset_variables();
+    const std::string first = home.file("first.ctdat"), second = home.file("second.ctdat");
+    auto a = std::make_unique<f1>();
+    ASSERT_TRUE(a->Form_Load());
+    a->show();
+    a->resize(900, 700);
+    a->savedata(first);
+    a.reset();
+    for (const std::string* file : {&first, &second}) {
+        auto b = std::make_unique<f1>();
+        b->panels_init();
+        b->loaddata(0, *file);
+        EXPECT_EQ(b->size(), QSize(900, 700)) << "read before the window is shown";
+        b->show();
+        EXPECT_EQ(b->size(), QSize(900, 700));
+        if (file == &first) b->savedata(second);
+    }
+    // 900 x 700 pixels are 13500 x 10500 twips.
+    for (const std::string* file : {&first, &second})
+        EXPECT_NE(testutil::read(*file).find("\r\n13500\r\n10500\r\n"), std::string::npos) << *file;
+    settings::reset_variables();
+}
+
 }  // namespace

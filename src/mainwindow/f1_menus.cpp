@@ -1,0 +1,182 @@
+// The menu bar's handlers: Options, Tools, Maps, Health Check and Help, and the
+// items that lead into windows of other subsystems.
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "mainwindow/f1.h"
+#include "platform/cmdline.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/strutil.h"
+#include "platform/vbcontrols.h"
+#include "shared/dosoutputs.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "shared/upcoming.h"
+
+namespace {
+
+// The pages the Help menu opens.
+struct HelpPage {
+    int index;
+    const char* address;  // after the maker's site when it begins with "/"
+    bool style_a;         // "Open", hidden; else the default verb, normal window
+};
+const HelpPage kHelpPages[] = {
+    {1, "/readme.html", true},
+    {2, "/manual.pdf", true},
+    {3, "https://www.mkgmap.org.uk/doc/index.html", false},
+    {5, "https://www.mkgmap.org.uk/doc/options", false},
+    {7, "https://wiki.openstreetmap.org/wiki/Splitter", false},
+    {12, "/tutorials.html", false},
+    {16, "/whatsnew.html", false},
+};
+
+// A path as one argument of a batch line: always quoted, its "%" kept from
+// being read as a variable.
+std::string batch_arg(const std::string& path) {
+    return platform::quote_arg(str::replace_all(path, "%", "%%"), true);
+}
+
+}  // namespace
+
+void f1::mopp_Click(int index) { createmap.mopp_Click(index); }
+
+void f1::mtls_Click(int index) {
+    switch (index) {
+        case 2:
+            show_fsearch();
+            return;
+        case 14: {
+            const std::string bat = g::system_dir + "/java.bat";
+            Module1::save_textfile(bat, "java -version" + g::crlf + "pause");
+            platform::shell_execute("", bat, "", g::app_dir, 1);
+            return;
+        }
+        case 20: {
+            const std::string program = g::app_dir + "/test-map.exe";
+            if (Module1::dir_safe(program, 0).empty()) {
+                platform::msgbox(Module1::msg(35) + "  test-map.exe");
+                return;
+            }
+            platform::shell_execute("", program, "", g::app_dir, 1);
+            return;
+        }
+        case 31:
+            Text12->setText("testing123");
+            createmap.start_map();
+            return;
+        default:
+            return;
+    }
+}
+
+void f1::mdoctor_Click() {
+    const std::string style = Text4[0] ? Text4[0]->text().toStdString() : std::string();
+    g::curstyle_path = g::styles_dir + "/" + style;
+    resizing = false;
+    // The Style Doctor takes cur_typ, its labels and its place when it opens.
+    upcoming::doctor().mdoctor_Click();
+}
+
+void f1::mhl_Click(int index) {
+    for (const HelpPage& page : kHelpPages) {
+        if (page.index != index) continue;
+        const std::string address = page.address[0] == '/' ? Module1::maker_url() + page.address : page.address;
+        if (page.style_a)
+            platform::shell_execute("Open", address, "", "", 0);
+        else
+            platform::shell_execute("", address, "", g::app_dir, 1);
+        return;
+    }
+    switch (index) {
+        case 0:
+            show_updat();
+            return;
+        case 14:
+            upcoming::tools().downloads();
+            return;
+        case 18:
+            if (g::language_file.empty() || Module1::dir_safe(g::language_file, 0).empty()) {
+                platform::msgbox("No language file found");
+                return;
+            }
+            // The file goes whole to the desktop's editor, blanks and all.
+            platform::shell_execute("open", g::language_file, "", "", 1);
+            return;
+        case 9:
+        case 10:
+            break;
+        default:
+            return;
+    }
+
+    // The jar's version, through the command runner.
+    if (index == 9) {
+        if (!createmap.chkmkg()) return;
+    } else if (g::splitter_jar.empty() || Module1::dir_safe(g::splitter_jar, 0).empty()) {
+        platform::msgbox(Module1::msg(150));
+        return;
+    }
+    const std::string jar = Module1::short_path(index == 9 ? g::mkgmap_jar : g::splitter_jar, 0);
+    // Quoted: a blank or a shell's sign in the path stays part of the one argument.
+    Module1::save_textfile(g::app_dir + "/rn.bat", "java -jar " + batch_arg(jar) + " --version");
+    const bool was_running = createmap.version_check_running;
+    createmap.version_check_running = true;
+    const std::string command = "cmd.exe /c " + batch_arg(Module1::short_path(g::app_dir, 16) + "/rn.bat");
+    const qsizetype before = Text10dos->toPlainText().size();
+    if (objDOS) {
+        g::command_done = false;
+        objDOS->CommandLine(command);
+        objDOS->ExecuteCommand("");
+        Module1::normal_cursor();
+        while (!g::command_done) Module1::do_events();
+    }
+    createmap.version_check_running = was_running;
+    // The output lands in the hidden command-output box; the user sees it here.
+    version_check_output = str::trim_ws(Text10dos->toPlainText().mid(before).toStdString());
+    platform::msgbox(version_check_output.empty() ? "No answer from " + jar : version_check_output,
+                     platform::vbInformation, Module1::path_part(jar, 0));
+}
+
+// ---- items whose windows come with other subsystems ----------------------------------
+
+void f1::mau_Click(int) {
+    g::abort_flag = false;
+    // Index 0 shows the automation-script editor, then refreshes the status link.
+}
+
+void f1::mconv_Click(int) {}
+void f1::mcntn_Click(int) {}
+void f1::mcontrs_Click(int) {}
+void f1::mprp_Click(int) {}
+void f1::show_fsearch() {}
+void f1::show_updat() {}
+
+void f1::wire_menus() {
+    auto each = [this](Items& items, void (f1::*handler)(int)) {
+        for (auto& [i, a] : items) {
+            const int index = i;
+            if (a && !a->isSeparator() && !a->menu())
+                connect(a, &QAction::triggered, this, [this, handler, index] { (this->*handler)(index); });
+        }
+    };
+    each(mopp, &f1::mopp_Click);
+    each(mtls, &f1::mtls_Click);
+    each(mhl, &f1::mhl_Click);
+    each(mau, &f1::mau_Click);
+    each(mconv, &f1::mconv_Click);
+    each(mcntn, &f1::mcntn_Click);
+    each(mcontrs, &f1::mcontrs_Click);
+    each(mprp, &f1::mprp_Click);
+    each(mlan, &f1::mlan_Click);
+    connect(mdoctor, &QAction::triggered, this, [this] { mdoctor_Click(); });
+    connect(mlanguages, &QMenu::aboutToShow, this, [this] { mlanguages_Click(); });
+}

@@ -1,0 +1,214 @@
+// The option-set editor, the argument-file viewer and the build panel's switches.
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "compile/options_window.h"
+#include "compile/template_window.h"
+#include "mainwindow/f1.h"
+#include "platform/vbcontrols.h"
+#include "shared/globals.h"
+#include "shared/state.h"
+#include "testutil.h"
+
+namespace {
+
+struct OptionWindows : ::testing::Test {
+    std::unique_ptr<f1> w;
+    void SetUp() override {
+        w = std::make_unique<f1>();
+        ASSERT_TRUE(w->Form_Load());
+    }
+    compile::options_* editor(int page) {
+        compile::options_* o = compile::options_::options_window(w.get());
+        o->page = page;
+        o->Form_Load();
+        o->show();
+        return o;
+    }
+    static std::string file(const std::string& path) { return testutil::read(path); }
+};
+
+TEST_F(OptionWindows, BlankSetNamesBecomeOptionN) {
+    g::mkgmap_opt_names[2] = "   ";
+    g::mkgmap_opt_names[5] = "Cycle";
+    compile::options_* o = editor(0);
+    EXPECT_EQ(o->Option1[2]->text(), "Option 3");
+    EXPECT_EQ(g::mkgmap_opt_names[2], "Option 3");
+    EXPECT_EQ(o->Option1[5]->text(), "Cycle");
+    EXPECT_TRUE(o->Frame2->isVisible());
+    EXPECT_FALSE(o->Frame1->isVisible());
+    o->hide();
+    // The splitter and DEM pages show no sets and no file browser.
+    o = editor(2);
+    EXPECT_FALSE(o->Frame2->isVisible());
+    EXPECT_TRUE(o->Frame1->isVisible());
+    o->hide();
+}
+
+TEST_F(OptionWindows, AddFilesInsertsAtTheCaret) {
+    testutil::Answers answers;
+    testutil::TempDir data;
+    for (const char* f : {"a.pbf", "b.pbf", "c.pbf", "notes.txt"}) testutil::write(data.file(f), "x");
+    g::mkgmap_opt_sets[0] = "--route\r\n" + data.file("b.pbf") + "\r\n";
+    compile::options_* o = editor(0);
+    o->Dir1->setPath(data.path());
+    ASSERT_EQ(o->File1->count(), 3);  // only the data files
+    o->File1->selectAll();
+    QTextCursor c = o->Text1[0]->textCursor();
+    c.setPosition(0);
+    o->Text1[0]->setTextCursor(c);
+    o->Command2_Click();
+    ASSERT_EQ(answers->log.size(), 1u);
+    EXPECT_EQ(answers->log[0].text, "Please click text to mark where files are to be inserted.");
+    c.setPosition(8);  // after "--route\n"
+    o->Text1[0]->setTextCursor(c);
+    o->Command2_Click();
+    EXPECT_EQ(o->Text1[0]->toPlainText().toStdString(),
+              "--route\n\n" + data.file("a.pbf") + "\n" + data.file("c.pbf") + "\n\n" + data.file("b.pbf") + "\n");
+    EXPECT_EQ(answers->log.size(), 1u);
+    o->File1->clearSelection();
+    o->File1->item(1)->setSelected(true);
+    o->Command2_Click();
+    EXPECT_EQ(answers->log.back().text, "Already includes " + data.file("b.pbf"));
+    o->text_changed = false;
+    o->hide();
+}
+
+TEST_F(OptionWindows, SearchSelectsTheNextLowerCaseHit) {
+    g::mkgmap_opt_sets[0] = "--Route\r\n--route\r\n--index\r\n--route-x\r\n";
+    compile::options_* o = editor(0);
+    o->search_pos = 0;
+    o->Text3->setText("Route");
+    o->Command5_Click();
+    EXPECT_EQ(o->Text1[0]->textCursor().selectionStart(), 10);
+    EXPECT_EQ(o->Text1[0]->textCursor().selectedText(), "route");
+    EXPECT_EQ(o->search_pos, 16);
+    o->Command5_Click();
+    EXPECT_EQ(o->Text1[0]->textCursor().selectionStart(), 26);
+    EXPECT_EQ(o->search_pos, 32);
+    o->hide();
+}
+
+TEST_F(OptionWindows, BackupWritesTheDatedCopyOfTheEditedSet) {
+    testutil::Answers answers;
+    g::mkgmap_opt_idx = 2;
+    g::mkgmap_opt_sets[2] = "--index\r\n";
+    compile::options_* o = editor(1);  // the splitter page still backs up the mkgmap set
+    o->mf_Click(4);
+    const QDate d = QDate::currentDate();
+    const std::string name = "mkopts3" + d.toString("MM-dd-yyyy").toStdString();
+    EXPECT_EQ(file(g::system_dir + "/" + name), "--index\r\n\r\n");
+    ASSERT_EQ(answers->log.size(), 1u);
+    EXPECT_EQ(answers->log[0].text, "Options backed up in " + g::system_dir);
+    o->hide();
+}
+
+TEST_F(OptionWindows, EditsSurviveARestart) {
+    testutil::Answers answers({"Yes", "Yes"});
+    compile::options_* o = editor(0);
+    o->Text1[0]->setPlainText("");
+    QTest::keyClicks(o->Text1[0], "--route");
+    o->Check1[0]->setChecked(false);
+    o->close();  // "Changes have not been saved. Apply changes?" Yes
+    ASSERT_GE(answers->log.size(), 1u);
+    EXPECT_EQ(answers->log[0].text, "Changes have not been saved. Apply changes?");
+    o = editor(1);
+    o->Text1[1]->setPlainText("");
+    QTest::keyClicks(o->Text1[1], "--max-nodes=900000");
+    QTest::keyClick(o->Text1[1], Qt::Key_Return);
+    QTest::keyClicks(o->Text1[1], "--keep-complete");
+    o->close();
+    ASSERT_EQ(answers->log.size(), 2u);
+    EXPECT_EQ(g::mkgmap_extra_on, 0);
+    w->Form_QueryUnload();
+    w.reset();
+    program_state::reset();
+    w = std::make_unique<f1>();
+    ASSERT_TRUE(w->Form_Load());
+    EXPECT_EQ(g::mkgmap_opt_sets[0], "--route\r\n");
+    EXPECT_EQ(g::splitter_extra, "--max-nodes=900000\r\n--keep-complete\r\n");
+    EXPECT_EQ(g::mkgmap_extra_on, 0);
+}
+
+TEST_F(OptionWindows, CancelAfterNoKeepsTheOldSet) {
+    testutil::Answers answers({"No"});
+    g::mkgmap_opt_sets[0] = "--index\r\n";
+    compile::options_* o = editor(0);
+    QTest::keyClicks(o->Text1[0], "x");
+    o->Command1_Click(1);
+    EXPECT_EQ(g::mkgmap_opt_sets[0], "--index\r\n");
+    EXPECT_FALSE(o->isVisible());
+}
+
+TEST_F(OptionWindows, MenuOpensTheEditorOnItsPage) {
+    testutil::Answers answers;
+    w->createmap.mopp_Click(1);
+    ASSERT_EQ(answers->log.size(), 1u);
+    EXPECT_EQ(answers->log[0].title, "Extra Options");
+    EXPECT_EQ(compile::options_::options_window(w.get())->page, 1);
+    EXPECT_EQ(g::options_page, 1);
+}
+
+TEST_F(OptionWindows, ViewerListsArgsFilesAndShowsTheCurrentOne) {
+    testutil::Answers answers;
+    QDir(QString::fromStdString(g::app_dir + "/args")).removeRecursively();
+    QDir().mkpath(QString::fromStdString(g::app_dir + "/args"));
+    testutil::write(g::app_dir + "/args/template.args", "mapname: 1\r\n\r\ninput-file: a.pbf\r\n");
+    testutil::write(g::app_dir + "/args/notes.txt", "x");
+    g::template_file.clear();
+    compile::template_* t = compile::template_::template_window(w.get());
+    t->Form_Load();
+    ASSERT_EQ(answers->log.size(), 1u);
+    EXPECT_EQ(answers->log[0].text, "No current Template File found.");
+    ASSERT_EQ(t->File1->count(), 1);
+    t->File1->setCurrentRow(0);
+    t->File1_MouseDown();
+    EXPECT_EQ(t->Text1->toPlainText(), "mapname: 1\ninput-file: a.pbf\n");
+    testutil::write(g::temp_dir + "/templatesel.args", "mapname: 2\r\n");
+    g::template_file = g::temp_dir + "/templatesel.args";
+    t->Command2_Click();
+    EXPECT_EQ(t->Text1->toPlainText(), "mapname: 2\n");
+    // The main window offers it on its input label.
+    w->show();
+    EXPECT_TRUE(w->Label20[0]->isVisible());
+}
+
+TEST_F(OptionWindows, BuildPanelSwitches) {
+    w->show();
+    struct Case {
+        QCheckBox* click;
+        int pause, copy, echo;  // before
+        int want_pause, want_copy, want_echo;
+    } cases[] = {
+        {w->Check7, 0, 1, 1, 1, 0, 0},   // ticking Pause DOS unticks Copy Dos and EchoTags
+        {w->Check10, 1, 0, 0, 0, 0, 1},  // ticking EchoTags unticks Pause DOS
+        {w->Check9, 1, 0, 0, 1, 1, 0},   // Copy Dos leaves Pause DOS
+        {w->Check7, 1, 1, 1, 0, 1, 1},   // unticking Pause DOS changes nothing else
+    };
+    for (const Case& c : cases) {
+        platform::set_check_value(w->Check7, c.pause);
+        platform::set_check_value(w->Check9, c.copy);
+        platform::set_check_value(w->Check10, c.echo);
+        QTest::mouseClick(c.click, Qt::LeftButton);
+        EXPECT_EQ(platform::check_value(w->Check7), c.want_pause) << c.click->text().toStdString();
+        EXPECT_EQ(platform::check_value(w->Check9), c.want_copy) << c.click->text().toStdString();
+        EXPECT_EQ(platform::check_value(w->Check10), c.want_echo) << c.click->text().toStdString();
+    }
+    w->Text12->clear();
+    QTest::keyClicks(w->Text12, "a/b.c_d");
+    EXPECT_EQ(w->Text12->text(), "abcd");
+    w->createmap.Label33_MouseDown(2);
+    EXPECT_FALSE(w->Text12->text().isEmpty());
+    EXPECT_EQ(w->Text5->text(), w->Text12->text());
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "compile/optionsets.h"
+
+#include <gtest/gtest.h>
+
+using namespace compile;
+
+TEST(OptionSets, BackupNameIsSetNumberAndMonthDayYear) {
+    EXPECT_EQ(option_backup_name(1, 2026, 12, 4), "mkopts112-04-2026");
+    EXPECT_EQ(option_backup_name(8, 2027, 1, 31), "mkopts801-31-2027");
+}
+
+TEST(OptionSets, SearchFindsLowerCaseOnlyAndMovesOnByFive) {
+    const std::string text = "--Route\n--route\n--index\n--route-x";
+    long pos = 0;
+    EXPECT_EQ(find_option_text(text, "Route", pos), 11);  // "route" in the second line, not "Route"
+    EXPECT_EQ(pos, 16);
+    EXPECT_EQ(find_option_text(text, "ROUTE", pos), 27);
+    EXPECT_EQ(pos, 32);
+    EXPECT_EQ(find_option_text(text, "route", pos), 0);
+    EXPECT_EQ(pos, 1);
+    pos = 10000;
+    EXPECT_EQ(find_option_text(text, "index", pos), 0);
+    EXPECT_EQ(pos, 1);
+}
+
+TEST(OptionSets, InsertPathsAtTheCaret) {
+    struct Case {
+        const char* what;
+        long caret;
+        std::vector<std::string> paths;
+        std::string text;
+        int message;
+        std::string note;
+    } cases[] = {
+        {"two new of three", 8, {"/d/a.pbf", "/d/b.pbf", "/d/c.pbf"}, "--route\n\n/d/a.pbf\n/d/c.pbf\n\n/d/b.pbf", 0, ""},
+        {"all there", 8, {"/d/b.pbf"}, "--route\n/d/b.pbf", 0, "Already includes /d/b.pbf"},
+        {"caret at the start", 0, {"/d/a.pbf"}, "--route\n/d/b.pbf", 187, ""},
+        {"nothing selected", 3, {}, "--route\n/d/b.pbf", 20, ""},
+    };
+    for (const Case& c : cases) {
+        const InsertResult r = insert_paths("--route\n/d/b.pbf", c.caret, c.paths, "\n");
+        EXPECT_EQ(r.text, c.text) << c.what;
+        EXPECT_EQ(r.message, c.message) << c.what;
+        EXPECT_EQ(r.note, c.note) << c.what;
+    }
+}
+
+TEST(OptionSets, AppendInputsAndLineEnds) {
+    std::string added;
+    EXPECT_EQ(append_inputs("--x\n/a.pbf", "/a.pbf\r\n/b.pbf\r\n\r\n/c.pbf", added, "\n"), "--x\n/a.pbf\n/b.pbf\n/c.pbf");
+    EXPECT_EQ(added, "/b.pbf\r\n/c.pbf\r\n");
+    EXPECT_EQ(append_inputs("/a.pbf", "/a.pbf", added), "/a.pbf");
+    EXPECT_EQ(added, "");
+    EXPECT_EQ(to_box("a\r\nb\r\n"), "a\nb\n");
+    EXPECT_EQ(from_box("a\nb\r\nc"), "a\r\nb\r\nc");
+}

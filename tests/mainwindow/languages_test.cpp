@@ -1,0 +1,195 @@
+// Language files on the main window: captions by position, the Languages
+// menu, English restored, and a language file gone at start-up.
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextDocument>
+
+#include "mainwindow/actionbutton.h"
+#include "platform/strutil.h"
+#include "settings/memory_window.h"
+#include "shared/module1.h"
+#include "window_fixture.h"
+
+namespace {
+
+using Languages = StartedWindow;
+
+// The controls of the caption table with the property a language sets.
+const char* const kCaptioned[] = {
+    "mfil", "mf(0)", "mf(6)", "mback(0)", "mback(1)", "mf(10)", "mf(12)", "medd", "med(0)", "med(2)", "mset", "msl",
+    "mst(2)", "mst(4)", "mops", "mopp(0)", "mopp(1)", "mcont", "mcontrs(0)", "mcontrs(2)", "mtools", "mtls(2)",
+    "mtls(14)", "mtls(20)", "mhlp", "mhl(0)", "mhl(2)", "mhl(3)", "mhl(5)", "mhl(7)", "mhl(9)", "mhl(10)",
+    "mhl(12)", "mhl(14)", "mhl(16)", "mreg", "mrr(0)", "mrr(2)", "mrr(4)", "mhlth", "mdoctor", "mlanguages",
+    "mlan(0)", "mtypdelremov", "mdelete", "mhl(18)", "msrch", "msrchm(0)", "mconv(0)", "mconv(1)", "mcon",
+    "Label17", "Label33(3)", "Label33(2)", "chk_fids", "Label3(5)", "Label11(1)", "Label11(0)", "Label14(0)",
+    "Label14(1)", "Label2", "Label20(0)", "Command25(2)", "Command2(1)", "Command21", "Command2(0)", "Label16",
+    "javlab", "Label21", "Command16", "rght", "transp", "Check4", "Check5", "usesplitter", "Check9", "Check7"};
+const char* const kTooltipped[] = {"Image3(8)", "Image1(1)", "Label33(3)", "Label33(2)", "Command19", "Image1(0)",
+                                   "Label14(1)", "Check2", "Picture1", "Label2", "Image2(1)", "Image2(2)",
+                                   "Image2(0)", "Picture5(2)", "lb1(0)", "Image3(1)"};
+
+// name -> caption, and name + "~tip" -> tooltip.
+std::map<std::string, std::string> captions(f1& w) {
+    std::map<std::string, std::string> m;
+    for (const char* n : kCaptioned) {
+        QObject* o = w.findChild<QAction*>(n);
+        if (!o) o = w.form->findChild<QWidget*>(n);
+        m[n] = o ? o->property("text").toString().toStdString() : "(missing)";
+    }
+    for (const char* n : kTooltipped) {
+        QWidget* o = w.form->findChild<QWidget*>(n);
+        m[std::string(n) + "~tip"] = o ? o->toolTip().toStdString() : "(missing)";
+    }
+    return m;
+}
+
+// A translation: every positional line k of a section reads its letter and k.
+std::string translation(const std::string& name) {
+    std::string s = "mlanguage=" + name + "\n<language>\n<commands>\n";
+    for (int k = 1; k <= 7; ++k) s += std::to_string(k) + ":W" + std::to_string(k) + "\n";
+    s += "</commands>\n<settings>\na\nb\nc\nd\npage:Erweitert\n</settings>\n";
+    const std::pair<const char*, int> sections[] = {{"menus", 75}, {"tooltiptxt", 23}, {"labels", 35}};
+    for (auto [tag, lines] : sections) {
+        s += std::string("<") + tag + ">\n";
+        for (int k = 1; k <= lines; ++k) s += "x" + std::to_string(k) + ":" + static_cast<char>(toupper(tag[0])) + std::to_string(k) + "\n";
+        s += std::string("</") + tag + ">\n";
+    }
+    return s + "<messages>\n1:Bitte verbessern\n12:Zwoelf\n178:Sammle FID\n";
+}
+
+struct Loaded {
+    std::map<std::string, std::string> caps;
+    std::array<std::string, 251> msgs;
+    std::array<std::string, 8> words;
+    std::string label5;
+};
+
+TEST_F(Languages, LfAndCrlfFilesGiveTheSameCaptionsAndMessages) {
+    Loaded got[2];
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(start());
+        std::string text = translation("Deutsch");
+        if (round == 1) text = str::replace_all(text, "\n", "\r\n");
+        const std::string path = file("languages/de.zlf");
+        testutil::write(path, text);
+        g::language_file = path;
+        upcoming::languages().load_language(path);
+        got[round] = {captions(*w), g::lang_msgs, g::lang_words, w->Label5->text().toStdString()};
+        w.reset();
+        settings::reset_variables();
+        g::lang_msgs.fill("");
+        g::language_text.clear();
+    }
+    EXPECT_EQ(got[0].caps, got[1].caps);
+    EXPECT_EQ(got[0].msgs, got[1].msgs);
+    EXPECT_EQ(got[0].words, got[1].words);
+    const auto& c = got[0].caps;
+    EXPECT_EQ(c.at("mfil"), "M1");
+    EXPECT_EQ(c.at("mset"), "M13");
+    EXPECT_EQ(c.at("mcontrs(0)"), "M21");  // not the Settings menu's line 13
+    EXPECT_EQ(c.at("mcont"), "M69");       // line 69 comes after line 20
+    EXPECT_EQ(c.at("mcontrs(2)"), "M70");
+    EXPECT_EQ(c.at("Image3(8)~tip"), "M59");
+    EXPECT_EQ(c.at("mdoctor"), "M59");
+    EXPECT_EQ(c.at("Image1(1)~tip"), "T4");
+    EXPECT_EQ(c.at("Label20(0)"), "L4");  // the same line as the overview-name label
+    EXPECT_EQ(c.at("Label33(3)"), "L4");
+    EXPECT_EQ(c.at("Check7"), "L35");
+    EXPECT_EQ(got[0].msgs[12], "Zwoelf");
+    EXPECT_EQ(got[0].words[7], "W7");
+    EXPECT_EQ(got[0].label5, "Sammle FID");
+}
+
+TEST_F(Languages, TheMenuListsNamedFilesAndEnglishRestoresTheDesignCaptions) {
+    ASSERT_TRUE(start());
+    const auto design = captions(*w);
+    const std::string design_button = w->p44[4]->caption().toStdString();
+    const std::string dir = g::languages_dir;
+    testutil::write(dir + "/a.zlf", translation("Alpha"));
+    testutil::write(dir + "/b.zlf", "no name here\n<menus>\nmfil:B\n</menus>\n");
+    testutil::write(dir + "/c.zlf", translation("Gamma") + "125:only in c\n");
+    testutil::write(dir + "/englishcl", testutil::read(CARTOLOOM_SOURCE_DIR "/languages/englishcl"));
+    w->File4->setPath(dir);
+    upcoming::languages().loadlanguages();
+    ASSERT_NE(w->mlan[2], nullptr);
+    EXPECT_EQ(w->mlan[1]->text(), "Alpha");
+    EXPECT_EQ(w->mlan[2]->text(), "Gamma");
+    EXPECT_EQ(w->mlan[3], nullptr);
+
+    w->mlan[2]->trigger();
+    EXPECT_EQ(g::language_file, dir + "/c.zlf");
+    EXPECT_EQ(Module1::msg(125), "only in c");
+    EXPECT_EQ(boxes()->log.back().text, "Bitte verbessern\r\n\r\n--> M43,M67");
+    EXPECT_EQ(w->mfil->title(), "M1");
+    EXPECT_EQ(w->p44[4]->caption(), "W7");
+
+    w->mlan[0]->trigger();
+    EXPECT_TRUE(g::language_file.empty());
+    EXPECT_EQ(g::lang_words[1], "Close");
+    EXPECT_EQ(g::lang_words[7], "Output Directory");
+    EXPECT_EQ(w->p44[4]->caption().toStdString(), design_button);
+    auto english = captions(*w);
+    // Two controls share a line with another whose text the file must give.
+    EXPECT_EQ(english["Image3(8)~tip"], "Style Doctor");
+    EXPECT_EQ(english["Label20(0)"], "Overview Name");
+    for (const char* shared : {"Image3(8)~tip", "Label20(0)"}) english[shared] = design.at(shared);
+    EXPECT_EQ(english, design);
+    EXPECT_EQ(g::lang_msgs[125], "only in c") << "a message the English file leaves out keeps its text";
+    EXPECT_EQ(Module1::msg(12), Module1::builtin_msg(12));
+}
+
+TEST_F(Languages, EnglishWithoutItsFileSaysSoOnce) {
+    ASSERT_TRUE(start());
+    w->p44[4]->setPicture("x", {});
+    w->mlan[0]->trigger();
+    ASSERT_EQ(boxes()->log.size(), 1u);
+    EXPECT_EQ(boxes()->log[0].text, "Please reload cartoloom.");
+    EXPECT_TRUE(g::language_file.empty());
+    EXPECT_EQ(w->p44[4]->caption(), "Output Directory") << "the buttons are repainted all the same";
+}
+
+TEST_F(Languages, AStoredLanguageIsLoadedAtStartUpAndAMissingOneFallsBackToEnglish) {
+    struct Case {
+        bool file_there;
+        const char* caption;
+    };
+    for (Case c : {Case{true, "M1"}, Case{false, "File"}}) {
+        SCOPED_TRACE(c.file_there);
+        const std::string path = file("languages/stored.zlf");
+        QFile::remove(QString::fromStdString(path));
+        if (c.file_there) testutil::write(path, translation("Stored"));
+        g::language_file = path;
+        MemoryWindow mw;
+        testutil::write(file("system/ctlm6.dat"), settings::write(mw) + "\r\n");
+        settings::reset_variables();
+        ASSERT_TRUE(start());
+        EXPECT_TRUE(boxes()->log.empty()) << boxes()->all_texts();
+        EXPECT_EQ(w->mfil->title().toStdString(), c.caption);
+        EXPECT_EQ(g::language_file, c.file_there ? path : "");
+        EXPECT_EQ(Module1::msg(12), c.file_there ? "Zwoelf" : Module1::builtin_msg(12));
+        EXPECT_EQ(w->mlan[1] != nullptr, c.file_there) << "the menu is built from the folder";
+        w.reset();
+        settings::reset_variables();
+        g::lang_msgs.fill("");
+    }
+}
+
+TEST_F(Languages, TextsAreShownAsPlainText) {
+    ASSERT_TRUE(start());
+    const std::string path = file("languages/markup.zlf");
+    testutil::write(path, "<tooltiptxt>\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\nx:<b>Karten</b> & mehr\n</tooltiptxt>\n"
+                          "<labels>\nx:<i>Knoten</i>\n</labels>\n");
+    g::language_file = path;
+    upcoming::languages().load_language(path);
+    QTextDocument tip;
+    tip.setHtml(w->Picture1->toolTip());
+    EXPECT_EQ(tip.toPlainText(), "<b>Karten</b> & mehr");
+    EXPECT_EQ(w->Label17->text(), "<i>Knoten</i>");
+    EXPECT_EQ(w->Label17->textFormat(), Qt::PlainText);
+}
+
+}  // namespace
