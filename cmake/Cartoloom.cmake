@@ -92,3 +92,31 @@ function(cartoloom_check_layers)
     endforeach()
   endforeach()
 endfunction()
+
+# cartoloom_fuzz(name LIBS libs...): the fuzz entry point tests/fuzz/name.cpp
+# (LLVMFuzzerTestOneInput) for one reader of outside input, with its seed
+# corpus in tests/fuzz/corpus/name/ (reproducers of past faults included). In
+# the normal build it runs once over its corpus as the ctest test fuzz_name;
+# with -DCARTOLOOM_FUZZ=ON (clang) the same source is a libFuzzer target, and
+# the same ctest test runs the corpus through libFuzzer.
+option(CARTOLOOM_FUZZ "Build the fuzz entry points as libFuzzer targets (clang)" OFF)
+if(CARTOLOOM_FUZZ)
+  # Coverage for libFuzzer in every library the entry points link.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+function(cartoloom_fuzz name)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  set(dir ${PROJECT_SOURCE_DIR}/tests/fuzz)
+  add_executable(fuzz_${name} ${dir}/${name}.cpp ${dir}/fuzz_setup.cpp)
+  target_link_libraries(fuzz_${name} PRIVATE ${F_LIBS})
+  target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(CARTOLOOM_FUZZ)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(fuzz_${name} PRIVATE ${dir}/corpus_runner.cpp)
+  endif()
+  add_test(NAME fuzz_${name} COMMAND fuzz_${name} -runs=0 ${dir}/corpus/${name})
+  set_tests_properties(fuzz_${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CARTOLOOM_TESTING=1" TIMEOUT 300)
+endfunction()

@@ -395,7 +395,8 @@ bool CreateMap::chkmkg() {
 bool CreateMap::makedir(int) { return empty_output_folder(""); }
 
 // Empties the output folder before a run, keeping files whose path holds `keep`
-// (when not empty), the input and the TYP file. Refuses a folder that is not the
+// (when not empty), the input and the TYP file; outside the program folder
+// only the kinds of file a run writes go. Refuses a folder that is not the
 // program's to empty; false stops the run.
 bool CreateMap::empty_output_folder(const std::string& keep) {
     if (g::output_dir.empty() || !platform::is_dir(g::output_dir)) return true;
@@ -408,7 +409,7 @@ bool CreateMap::empty_output_folder(const std::string& keep) {
     w.File3->setPath(g::output_dir);
     w.File3->setPattern("*.*");
     w.File3->refresh();
-    for (const std::string& path : build::files_to_empty(g::output_dir, keep, {g::input_file, g::cur_typ})) {
+    for (const std::string& path : build::files_to_empty(g::output_dir, keep, {g::input_file, g::cur_typ}, g::app_dir)) {
         Module1::do_events();
         remove_file(path);
         Module1::do_events();

@@ -1,5 +1,6 @@
 #include "compile/maptext.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "compile/runtext.h"
@@ -82,8 +83,9 @@ std::string mkgmap_command(const CommandSwitches& s) {
 }
 
 long long mapid_number(const std::string& map_id) {
-    const double v = Module1::val(map_id);
-    return v > 0 ? static_cast<long long>(v) : 0;
+    // A whole number of 32 bits at most; a larger text saturates.
+    const double v = std::trunc(Module1::val(map_id));
+    return v > 0 ? static_cast<long long>(std::min(v, 2147483647.0)) : 0;
 }
 
 std::string single_input_args(const std::string& list, const std::string& map_id, const std::string& description,

@@ -37,16 +37,24 @@ size_t full_path_at(const std::string& line) {
 Options get_opts(std::string& text, bool, int, bool, const std::string& command, int use_max_jobs) {
     Options out;
     if (text.size() < 2) return out;
-    // Remarks in brackets go first, also across lines, and from the caller's text too.
-    while (text.find('[') != std::string::npos) {
-        const size_t p = text.find('[');
-        const size_t q = text.find(']');
+    // Remarks in brackets go first, also across lines, and from the caller's
+    // text too: each "[" with the first "]" after it, in one pass.
+    std::string kept;
+    for (size_t i = 0;;) {
+        const size_t p = text.find('[', i);
+        if (p == std::string::npos) {
+            text = kept + text.substr(i);
+            break;
+        }
+        const size_t q = text.find(']', i);
         if (q == std::string::npos || q < p) {
+            text = kept + text.substr(i);
             out.boxes.push_back(Module1::msg(168) + kCrlf + Module1::msg(198));
             out.text.clear();
             return out;
         }
-        text = text.substr(0, p) + text.substr(q + 1);
+        kept += text.substr(i, p - i);
+        i = q + 1;
     }
     std::string missing;
     bool dem = false;
@@ -195,20 +203,48 @@ std::string refuse_to_empty(const std::string& folder, const std::string& app_di
     return {};
 }
 
+bool run_output_file(const std::string& name, const std::vector<std::string>& folder_names) {
+    const std::string n = str::lower(name);
+    auto ends = [&](const std::string& tail) { return n.size() > tail.size() && str::ends_with(n, tail); };
+    for (const char* fixed : {"areas.list", "areas.poly", "densities-out.txt"})
+        if (n == fixed) return true;
+    for (const char* ext : {".img", ".tdb", ".mdx", ".nsi", ".args"})
+        if (ends(ext)) return true;
+    if (str::starts_with(n, "~tmp") && ends(".typ")) return true;
+    for (const char* tile : {".osm.pbf", ".o5m", ".osm.gz", ".osm"}) {
+        if (!ends(tile)) continue;
+        const std::string stem = n.substr(0, n.size() - std::char_traits<char>::length(tile));
+        if (std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
+    }
+    if (ends("_license.txt")) {
+        const std::string nsi = n.substr(0, n.size() - 12) + ".nsi";
+        for (const std::string& other : folder_names)
+            if (str::lower(other) == nsi) return true;
+    }
+    return false;
+}
+
 std::vector<std::string> files_to_empty(const std::string& folder, const std::string& keep_part,
-                                        const std::vector<std::string>& spare) {
+                                        const std::vector<std::string>& spare, const std::string& app_dir) {
     std::vector<std::string> out;
     if (folder.empty() || !platform::is_dir(folder)) return out;
     std::vector<std::string> kept;
     for (const std::string& s : spare)
         if (!s.empty() && platform::is_file(s)) kept.push_back(canonical(s));
+    // Below the program folder everything goes; elsewhere the folder may hold
+    // the user's own files, and only what a run writes is deleted.
+    const bool own = below(canonical(folder), canonical(app_dir));
     std::error_code ec;
     const std::string dir = platform::resolve(folder);
+    std::vector<std::string> names;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e2;
         if (it->is_directory(e2) || !it->is_regular_file(e2)) continue;
-        const std::string name = it->path().filename().string();
+        names.push_back(it->path().filename().string());
+    }
+    for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
+        if (!own && !run_output_file(name, names)) continue;
         if (!keep_part.empty() && str::contains(path, keep_part)) continue;
         if (std::find(kept.begin(), kept.end(), canonical(path)) != kept.end()) continue;
         out.push_back(path);

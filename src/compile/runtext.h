@@ -51,10 +51,19 @@ std::string runbat_text(const std::string& command, bool copy_dos, bool pause);
 std::string refuse_to_empty(const std::string& folder, const std::string& app_dir, const std::string& home,
                             const std::string& input_file);
 
+// True for a file name of a kind that splitter and mkgmap write into their
+// output folders (case-blind): tiles (a number with .osm.pbf, .o5m, .osm.gz or
+// .osm), images (.img), the lists beside them (areas.list, areas.poly,
+// densities-out.txt, .tdb, .mdx, .nsi and its "_license.txt"), argument files
+// (.args) and the run's patched TYP copies ("~tmp....typ"). `folder_names`,
+// the other names in the folder, tell a licence text beside its .nsi.
+bool run_output_file(const std::string& name, const std::vector<std::string>& folder_names = {});
+
 // The files directly in `folder` that an emptying deletes: every ordinary
 // file except those whose path holds `keep_part` (when not empty) and the
-// files in `spare` (compared as resolved paths).
+// files in `spare` (compared as resolved paths). Outside the program folder
+// `app_dir` only the run's own kinds of file (run_output_file) are deleted.
 std::vector<std::string> files_to_empty(const std::string& folder, const std::string& keep_part,
-                                        const std::vector<std::string>& spare);
+                                        const std::vector<std::string>& spare, const std::string& app_dir);
 
 }  // namespace build

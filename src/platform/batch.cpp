@@ -72,25 +72,40 @@ namespace {
 
 using NodePtr = std::shared_ptr<Run::Node>;
 
+// Blocks and "if" commands nest at most this deep: the parser recurses once
+// per level, and so does the release of what it built.
+constexpr int kMaxNesting = 256;
+
 class Parser {
 public:
     explicit Parser(const MText& t) : t_(t) {}
     bool incomplete = false;
+    // Where the nesting went too deep (the whole text is then taken), or npos.
+    size_t too_deep = std::string::npos;
 
     NodePtr command(size_t& p, bool in_block) {
         while (p < n() && plain(p) && (blank(c(p)) || c(p) == '@')) ++p;
         if (p >= n() || is(p, '\n')) return nullptr;
-        if (is(p, '(')) return block(p);
         if (is(p, ':')) {  // a label or a "::" comment
             while (p < n() && !is(p, '\n')) ++p;
             return nullptr;
         }
-        if (word_at(p, "if")) return if_node(p + 2, p, in_block);
-        return simple(p, in_block);
+        const bool opens = is(p, '(');
+        if (!opens && !word_at(p, "if")) return simple(p, in_block);
+        if (depth_ >= kMaxNesting) {
+            too_deep = p;
+            p = n();
+            return nullptr;
+        }
+        ++depth_;
+        NodePtr node = opens ? block(p) : if_node(p + 2, p, in_block);
+        --depth_;
+        return node;
     }
 
 private:
     const MText& t_;
+    int depth_ = 0;
     size_t n() const { return t_.size(); }
     char c(size_t i) const { return t_.s[i]; }
     bool plain(size_t i) const { return !t_.lit[i]; }
@@ -367,48 +382,114 @@ void Run::step() {
     stepping_ = false;
 }
 
-bool Run::read_next() {
-    if (next_line_ >= lines_.size()) return false;
-    std::string raw = lines_[next_line_];
-    size_t count = 1;
-    NodePtr node;
-    std::string shown;  // the line as echoed: variables expanded
-    while (true) {
-        // Variables are expanded when a line (or a whole block) is read.
-        MText text;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '%') {
-                if (i + 1 < raw.size() && raw[i + 1] == '%') {
-                    text.add('%', true);
-                    ++i;
+namespace {
+
+using Vars = std::map<std::string, std::pair<std::string, std::string>>;
+
+// The line as the parser sees it: variables expanded, their text literal.
+MText expand(const std::string& raw, const Vars& vars) {
+    MText text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '%') {
+            if (i + 1 < raw.size() && raw[i + 1] == '%') {
+                text.add('%', true);
+                ++i;
+                continue;
+            }
+            size_t j = raw.find('%', i + 1);
+            if (j != std::string::npos && j > i + 1) {
+                auto it = vars.find(str::lower(raw.substr(i + 1, j - i - 1)));
+                if (it != vars.end()) {
+                    for (char ch : it->second.second) text.add(ch, true);
+                    i = j;
                     continue;
                 }
-                size_t j = raw.find('%', i + 1);
-                if (j != std::string::npos && j > i + 1) {
-                    auto it = vars_.find(str::lower(raw.substr(i + 1, j - i - 1)));
-                    if (it != vars_.end()) {
-                        for (char ch : it->second.second) text.add(ch, true);
-                        i = j;
-                        continue;
-                    }
-                }
             }
-            text.add(raw[i], false);
         }
-        shown = text.s;
+        text.add(raw[i], false);
+    }
+    return text;
+}
+
+struct Command {
+    NodePtr node;
+    std::string shown;     // the lines as echoed: variables expanded
+    size_t lines = 1;      // lines taken
+    size_t too_deep = 0;   // the line (from 1 on) where blocks nest too deep, 0 when none
+};
+
+// Reads the command that starts at lines[first]: one line, or a block over
+// several lines. Variables are expanded when a line (or a whole block) is
+// read. An open block takes twice as many lines each time round, so a long
+// block is read in a few passes, not one pass per line.
+Command read_command(const std::vector<std::string>& lines, size_t first, const Vars& vars) {
+    Command out;
+    for (size_t take = 1;; take *= 2) {
+        take = std::min(take, lines.size() - first);
+        std::string raw = lines[first];
+        for (size_t k = 1; k < take; ++k) raw += "\n" + lines[first + k];
+        const MText text = expand(raw, vars);
         Parser parser(text);
         size_t p = 0;
-        node = parser.command(p, false);
-        if (!parser.incomplete || next_line_ + count >= lines_.size()) break;
-        raw += "\n" + lines_[next_line_ + count];
-        ++count;
+        out.node = parser.command(p, false);
+        auto line_at = [&](size_t at) {
+            size_t line = 1;
+            for (size_t i = 0; i < at && i < text.size(); ++i) line += text.s[i] == '\n' && !text.lit[i];
+            return line;
+        };
+        if (parser.too_deep != std::string::npos) {
+            out.node = nullptr;
+            out.too_deep = line_at(parser.too_deep);
+            out.lines = take;
+            return out;
+        }
+        if (parser.incomplete && first + take < lines.size()) continue;
+        // The command ends on the line that holds its end.
+        out.lines = std::min(take, line_at(p));
+        size_t end = 0;
+        for (size_t seen = 0; end < text.size(); ++end)
+            if (text.s[end] == '\n' && !text.lit[end] && ++seen == out.lines) break;
+        out.shown = text.s.substr(0, end);
+        return out;
     }
-    next_line_ += count;
+}
 
+std::string too_deep_text(size_t line) {
+    return "line " + std::to_string(line) + ": more than " + std::to_string(kMaxNesting) +
+           " nested blocks or if commands";
+}
+
+}  // namespace
+
+bool check(const std::string& script, std::string* error) {
+    const std::vector<std::string> lines = str::split_lines(script);
+    for (size_t next = 0; next < lines.size();) {
+        const Command c = read_command(lines, next, {});
+        if (c.too_deep) {
+            if (error) *error = too_deep_text(next + c.too_deep);
+            return false;
+        }
+        next += c.lines;
+    }
+    return true;
+}
+
+bool Run::read_next() {
+    if (next_line_ >= lines_.size()) return false;
+    const Command c = read_command(lines_, next_line_, vars_);
+    if (c.too_deep) {
+        // As a syntax error in a block ends cmd's batch: nothing more runs.
+        emit output(QByteArray::fromStdString(too_deep_text(next_line_ + c.too_deep)) + kNewline);
+        next_line_ = lines_.size();
+        return true;
+    }
+    next_line_ += c.lines;
+
+    const std::string& shown = c.shown;
     size_t first = shown.find_first_not_of(" \t");
     if (echo_ && first != std::string::npos && shown[first] != '@' && shown[first] != ':')
         emit output(QByteArray(kNewline) + QByteArray::fromStdString(cwd_ + ">" + shown.substr(first)) + kNewline);
-    if (node) pending_.push_back(node);
+    if (c.node) pending_.push_back(c.node);
     return true;
 }
 

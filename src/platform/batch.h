@@ -21,6 +21,11 @@ class QProcess;
 
 namespace platform::batch {
 
+// Reads every command of a batch text without running any, as a run reads
+// them. False, with "line N: ..." in `error`, where blocks nest too deep (a
+// run stops there with the same text).
+bool check(const std::string& script, std::string* error = nullptr);
+
 // A program started for a run ends with this program, however this program ends
 // (also when it is killed): the kernel sends it SIGKILL when we are gone.
 void end_with_program(QProcess* process);

@@ -20,12 +20,14 @@ namespace platform::registry {
 
 struct Tree::Node {
     std::string name;
+    std::string key;  // the name folded for comparison (fold below)
     std::vector<Value> values;
     std::vector<std::unique_ptr<Node>> children;
 
     std::unique_ptr<Node> clone() const {
         auto n = std::make_unique<Node>();
         n->name = name;
+        n->key = key;
         n->values = values;
         for (const auto& c : children) n->children.push_back(c->clone());
         return n;
@@ -40,9 +42,18 @@ using Node = Tree::Node;
 const char* const kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS",
                               "HKEY_CURRENT_CONFIG"};
 
+// A key tree is at most 512 levels deep (the root key counts), as in Windows.
+// The tree's walks recurse once per level, so this also bounds their stack.
+constexpr size_t kMaxDepth = 512;
+
 // Names compare as Windows compares them: without regard to case, also beyond
 // ASCII. Bytes that are not UTF-8 fold as ASCII.
 std::string fold(const std::string& s) {
+    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out = s;
+        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return out;
+    }
     const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
     const QString text = QString::fromUtf8(bytes);
     if (text.toUtf8() == bytes) return text.toCaseFolded().toStdString();
@@ -55,7 +66,7 @@ bool same(const std::string& a, const std::string& b) { return fold(a) == fold(b
 
 // The key's names from its root on, with the root's canonical name first, the
 // user's SID and the 32-bit view applied; nullopt for an unknown root.
-std::optional<std::vector<std::string>> split_path(const std::string& path, View view) {
+std::vector<std::string> names_of(const std::string& path) {
     std::vector<std::string> parts;
     size_t i = 0;
     while (i <= path.size()) {
@@ -64,6 +75,11 @@ std::optional<std::vector<std::string>> split_path(const std::string& path, View
         if (j > i) parts.push_back(path.substr(i, j - i));
         i = j + 1;
     }
+    return parts;
+}
+
+std::optional<std::vector<std::string>> split_path(const std::string& path, View view) {
+    std::vector<std::string> parts = names_of(path);
     if (parts.empty()) return std::nullopt;
     bool known = false;
     for (const char* r : kRoots)
@@ -79,12 +95,14 @@ std::optional<std::vector<std::string>> split_path(const std::string& path, View
     if (view == View::Wow32 && sysinfo::is64bit() && parts[0] == std::string("HKEY_LOCAL_MACHINE") &&
         parts.size() >= 2 && same(parts[1], "SOFTWARE") && (parts.size() == 2 || !same(parts[2], "Wow6432Node")))
         parts.insert(parts.begin() + 2, "Wow6432Node");
+    if (parts.size() > kMaxDepth) return std::nullopt;
     return parts;
 }
 
 Node* child(const Node* n, const std::string& name) {
+    const std::string key = fold(name);
     for (const auto& c : n->children)
-        if (same(c->name, name)) return c.get();
+        if (c->key == key) return c.get();
     return nullptr;
 }
 
@@ -107,6 +125,7 @@ Node* make(Node* root, const std::vector<std::string>& parts) {
             n->children.push_back(std::make_unique<Node>());
             c = n->children.back().get();
             c->name = p;
+            c->key = fold(p);
         }
         n = c;
     }
@@ -116,7 +135,7 @@ Node* make(Node* root, const std::vector<std::string>& parts) {
 std::vector<const Node*> sorted_children(const Node* n) {
     std::vector<const Node*> out;
     for (const auto& c : n->children) out.push_back(c.get());
-    std::stable_sort(out.begin(), out.end(), [](const Node* a, const Node* b) { return fold(a->name) < fold(b->name); });
+    std::stable_sort(out.begin(), out.end(), [](const Node* a, const Node* b) { return a->key < b->key; });
     return out;
 }
 
@@ -143,7 +162,8 @@ bool drop_tree(Node* root, const std::vector<std::string>& parts) {
         if (!parent) return false;
     }
     auto& cs = parent->children;
-    auto it = std::find_if(cs.begin(), cs.end(), [&](const auto& c) { return same(c->name, parts.back()); });
+    const std::string key = fold(parts.back());
+    auto it = std::find_if(cs.begin(), cs.end(), [&](const auto& c) { return c->key == key; });
     if (it == cs.end()) return false;
     cs.erase(it);
     return true;
@@ -368,6 +388,8 @@ std::optional<Fault> parse(Node* root, const std::string& text) {
             bool remove = !path.empty() && path[0] == '-';
             if (remove) path.erase(0, 1);
             auto parts = split_path(path, View::Native);
+            if (!parts && names_of(path).size() > kMaxDepth)
+                return Fault{lineno, "a key more than " + std::to_string(kMaxDepth) + " levels deep"};
             if (!parts) return Fault{lineno, "unknown root key in [" + path + "]"};
             if (remove) {
                 if (parts->size() < 2) return Fault{lineno, "a root key cannot be deleted"};

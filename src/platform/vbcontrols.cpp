@@ -24,7 +24,11 @@ namespace platform {
 namespace {
 const char* kTwipsProp = "cl_twips";
 
-int px(double t) { return static_cast<int>(std::lround(t / 15.0)); }
+// As twips() of widgets.h: within what a widget can hold, never NaN.
+int px(double t) {
+    const double p = std::round(t / 15.0);
+    return std::isnan(p) ? 0 : static_cast<int>(std::clamp(p, -16777215.0, 16777215.0));
+}
 
 void apply(QWidget* w, const TwipsRect& r) {
     w->setProperty(kTwipsProp, QRectF(r.left, r.top, r.width, r.height));

@@ -11,8 +11,13 @@ class QMouseEvent;
 
 namespace platform {
 
-// 15 twips make one pixel.
-constexpr int twips(double t) { return static_cast<int>(t / 15.0 + (t >= 0 ? 0.5 : -0.5)); }
+// 15 twips make one pixel. Pixels stay within what a widget can hold
+// (QWIDGETSIZE_MAX either way); no position is NaN.
+constexpr int twips(double t) {
+    const double px = t / 15.0 + (t >= 0 ? 0.5 : -0.5);
+    if (!(px == px)) return 0;
+    return static_cast<int>(px < -16777215.0 ? -16777215.0 : px > 16777215.0 ? 16777215.0 : px);
+}
 constexpr double to_twips(int px) { return px * 15.0; }
 
 // A rectangle shape: a border of a colour and width, optionally filled.

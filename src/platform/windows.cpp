@@ -58,6 +58,7 @@ void track(QWidget* w) {
 // Notes windows as they come into being, so that handles follow creation order.
 class Tracker : public QObject {
 public:
+    using QObject::QObject;
     bool eventFilter(QObject* obj, QEvent* ev) override {
         switch (ev->type()) {
             case QEvent::Create:  // sent while the widget is being constructed
@@ -78,7 +79,7 @@ void install_tracker() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || installed_on == app) return;
     installed_on = app;
-    app->installEventFilter(new Tracker);
+    app->installEventFilter(new Tracker(app));  // goes with the application
 }
 Q_COREAPP_STARTUP_FUNCTION(install_tracker)
 

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
+#include <unordered_set>
 
 namespace settings {
 
@@ -465,12 +467,13 @@ void read(const std::string& bytes, Window& w) {
     long long v = 0;
     if (count > 51 && fit_integer(Module1::val(lines[51]), 16, v)) n = static_cast<int>(v);
     w.clear_typ_lists();
-    std::string taken;
+    // A set of the paths taken: a path listed twice is taken once, and a path
+    // is never dropped for being part of another one (a different file).
+    std::unordered_set<std::string_view> taken;
     for (int k = 1; k <= n && 51 + k < count; ++k) {
         const std::string& p = lines[static_cast<size_t>(51 + k)];
-        if (str::trim(p).empty() || (!taken.empty() && str::contains(taken, p))) continue;
+        if (str::trim(p).empty() || !taken.insert(p).second) continue;
         w.add_typ_path(p);
-        taken += p;
     }
     w.set_typ_caption(Module1::path_part(g::cur_typ, 0));
 

@@ -33,7 +33,10 @@ std::string read_tdb_header(const std::string& file, int mode) {
     do_events();
     f.close();
     normal_cursor();
-    std::string b(head.constData(), static_cast<size_t>(head.size()));
+    return tdb_header(std::string(head.constData(), static_cast<size_t>(head.size())), mode);
+}
+
+std::string tdb_header(const std::string& b, int mode) {
     bool marker = !b.empty() && static_cast<unsigned char>(b[0]) == 0x50;
     auto byte_hex = [&](size_t i) {
         return i < b.size() ? zero_pad2(hex(static_cast<unsigned char>(b[i]))) : std::string();

@@ -105,6 +105,8 @@ bool close_garmin_apps(bool ask);
 
 // ---- map-data helpers --------------------------------------------------------
 std::string read_tdb_header(const std::string& file, int mode);
+// read_tdb_header of the bytes read from the file's start (up to 500).
+std::string tdb_header(const std::string& bytes, int mode);
 std::string zero_pad2(const std::string& value);
 bool needs_split(const std::string& file);
 std::string hgt_tile_name(const std::string& latitude, const std::string& longitude);

@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QFile>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -163,11 +165,16 @@ std::string read_textfile(const std::string& file, int mode) {
 }
 
 std::string one_option_per_line(const std::string& input) {
-    std::string text = input;
-    while (text.find(" --") != std::string::npos) {
-        text = str::replace_all(text, " --", "--");
-        do_events();
+    // Every blank right before a "--" goes (as replacing " --" by "--" until
+    // none is left would do), in one pass.
+    std::string text;
+    text.reserve(input.size());
+    for (size_t i = 0; i < input.size(); ++i) {
+        if (input.compare(i, 2, "--") == 0)
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+        text += input[i];
     }
+    do_events();
     // Line by line as str::split_lines cuts them, written straight into the
     // result: large tile lists pass through here on every redraw of the map.
     std::string out;
@@ -296,16 +303,19 @@ double val(const std::string& text) {
     if (s.size() >= 2 && s[0] == '&') {
         int base = (s[1] == 'H' || s[1] == 'h') ? 16 : (s[1] == 'O' || s[1] == 'o') ? 8 : 0;
         if (base) {
-            long long v = 0;
+            // Saturates at 2^64: wider than every field, so a field that reads
+            // it keeps its value, and no digit count can overflow.
+            constexpr double kMax = 18446744073709551616.0;
+            double v = 0;
             for (size_t i = 2; i < s.size(); ++i) {
                 int d = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
                         : (base == 16 && std::isxdigit(static_cast<unsigned char>(s[i])))
                             ? std::tolower(static_cast<unsigned char>(s[i])) - 'a' + 10
                             : -1;
                 if (d < 0 || d >= base) break;
-                v = v * base + d;
+                v = std::min(v * base + d, kMax);
             }
-            return static_cast<double>(v);
+            return v;
         }
     }
     size_t i = 0;
@@ -326,11 +336,11 @@ double val(const std::string& text) {
         while (k < s.size() && std::isdigit(static_cast<unsigned char>(s[k]))) exp += s[k++], ed = true;
         if (ed) num += exp;
     }
-    try {
-        return std::stod(num);
-    } catch (...) {
-        return 0;
-    }
+    // Too large a number saturates (beyond every field's width, so a field
+    // keeps its value); too small a one reads as 0.
+    const double v = std::strtod(num.c_str(), nullptr);
+    if (std::isinf(v)) return v < 0 ? -DBL_MAX : DBL_MAX;
+    return v;
 }
 
 double int_part(const std::string& text) {

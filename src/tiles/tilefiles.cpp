@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -20,14 +21,17 @@ namespace {
 
 const std::string kCrlf = "\r\n";
 
+// A number as a Single: one beyond its range saturates.
+float as_single(double v) { return static_cast<float>(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))); }
+
 // Adds a corner and widens the bounds by it.
 void add_corner(TileList& t, const std::string& lon, const std::string& lat) {
     t.corner_lon.push_back(lon);
     t.corner_lat.push_back(lat);
     t.corner_x.push_back(Module1::val(lon));
     t.corner_y.push_back(Module1::val(lat));
-    const float x = static_cast<float>(t.corner_x.back());
-    const float y = static_cast<float>(t.corner_y.back());
+    const float x = as_single(t.corner_x.back());
+    const float y = as_single(t.corner_y.back());
     if (x < t.min_lon) t.min_lon = x;
     if (x > t.max_lon) t.max_lon = x;
     if (y < t.min_lat) t.min_lat = y;
@@ -280,7 +284,7 @@ std::string arg_entry(const std::string& mapname, const std::string& description
 
 void widen(Box& box, const std::string& corner1, const std::string& corner2) {
     const std::vector<std::string> v = str::split(corner1 + "," + corner2, ",");
-    auto num = [&](size_t i) { return i < v.size() ? static_cast<float>(Module1::val(v[i])) : 0.f; };
+    auto num = [&](size_t i) { return i < v.size() ? as_single(Module1::val(v[i])) : 0.f; };
     const float c0 = num(0), c1 = num(1), c2 = num(2), c3 = num(3);
     for (float x : {c1, c3}) box.west = x < box.west ? x : box.west;
     for (float x : {c3, c1}) box.east = x > box.east ? x : box.east;

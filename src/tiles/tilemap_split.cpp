@@ -122,15 +122,15 @@ void TileMap::do_splitter() {
         Command4_MouseDown(4);
     }
     if (!w.dir_exist(g::split_dir)) return;
-    // Only a folder that is the program's own, or holds nothing of the user's
-    // that matters, is emptied; the input and TYP files are never deleted.
+    // A folder of the program's own is emptied; elsewhere only what splitter
+    // and mkgmap write is deleted. The input and TYP files are never deleted.
     const std::string why = build::refuse_to_empty(g::split_dir, g::app_dir, platform::home_dir(), g::input_file);
     if (!why.empty()) {
         platform::msgbox("The split folder " + g::split_dir + " is " + why + ": it is not emptied and the file is not split." +
                          g::crlf + g::crlf + "Choose another split folder in Settings.");
         return;
     }
-    for (const std::string& path : build::files_to_empty(g::split_dir, "", {g::input_file, g::cur_typ})) {
+    for (const std::string& path : build::files_to_empty(g::split_dir, "", {g::input_file, g::cur_typ}, g::app_dir)) {
         Module1::do_events();
         std::error_code ec;
         fs::remove(fs::path(platform::resolve(path)), ec);

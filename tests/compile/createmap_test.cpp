@@ -198,6 +198,26 @@ TEST_F(CreateMap, DeviceBuildFromSelectedTilesToGmapsupp) {
     EXPECT_FALSE(testutil::exists(out));
 }
 
+TEST_F(CreateMap, AnOutputFolderOfTheUsersKeepsTheirFiles) {
+    split(350);
+    // Outside the program folder: only what an earlier run wrote is deleted.
+    g::output_dir = dir.file("Documents");
+    testutil::write(g::output_dir + "/notes.txt", "my notes");
+    testutil::write(g::output_dir + "/photo.jpg", "\xFF\xD8\xFF");
+    testutil::write(g::output_dir + "/99999999.img", "an image of an earlier run");
+    {
+        testutil::Answers answers;
+        press(0);
+        ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
+        ASSERT_TRUE(run_ends()) << answers->all_texts();
+    }
+    EXPECT_EQ(w->p44[3]->backColor(), kReady);
+    EXPECT_TRUE(build::is_garmin_img(testutil::read(g::output_dir + "/gmapsupp.img")));
+    EXPECT_EQ(testutil::read(g::output_dir + "/notes.txt"), "my notes");
+    EXPECT_EQ(testutil::read(g::output_dir + "/photo.jpg"), "\xFF\xD8\xFF");
+    EXPECT_FALSE(testutil::exists(g::output_dir + "/99999999.img"));
+}
+
 TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
     split(350);
     // An output folder named like images must not make an install build a device build.

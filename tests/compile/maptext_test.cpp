@@ -155,6 +155,10 @@ TEST(ArgumentFiles, SingleInputRenumberedTilesContoursAndDem) {
               "mapname:1234568\r\ndescription:Desc  x\r\ninput-file:/c.osm\r\n");
     EXPECT_EQ(options, " --opt");
     EXPECT_EQ(build::single_input_args("/in.pbf\r\n", "abc", " "), "mapname:0\r\ninput-file:/in.pbf\r\n");
+    // The first map name is a whole number of 32 bits at most: a larger text saturates.
+    for (const auto& [id, first] : std::vector<std::pair<std::string, long long>>{
+             {"1e300", 2147483647}, {"&H" + std::string(40, 'F'), 2147483647}, {"13224385.9", 13224385}, {"-1e300", 0}})
+        EXPECT_EQ(build::mapid_number(id), first) << id;
 
     const std::string source =
         "# input (date)\r\nmapname: 63240001\r\ndescription: own\r\ninput-file: 63240001.osm.pbf\r\n"

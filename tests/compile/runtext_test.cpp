@@ -1,6 +1,7 @@
 // The option-text parser, the Java prefix and the run.bat text, read back
 // through the batch interpreter.
 #include <QCoreApplication>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "compile/runtext.h"
@@ -117,6 +118,28 @@ TEST(RunBatText, FoldersThatAreNeverEmptied) {
     testutil::write(app + "/args/in.pbf", "x");
     testutil::write(app + "/args/~tmp1.typ", "x");
     testutil::write(app + "/args/sub/y", "x");
-    EXPECT_EQ(build::files_to_empty(app + "/args", "~tmp", {app + "/args/in.pbf"}),
+    EXPECT_EQ(build::files_to_empty(app + "/args", "~tmp", {app + "/args/in.pbf"}, app),
               std::vector<std::string>{app + "/args/x"});
+}
+
+TEST(RunBatText, OutsideTheProgramFolderOnlyWhatARunWrites) {
+    testutil::TempDir d;
+    const std::string app = d.file("app"), out = d.file("Documents");
+    // What splitter and mkgmap write (names from real runs), and the user's own files.
+    const std::vector<std::string> run_files = {
+        "63240001.osm.pbf", "63240002.o5m", "areas.list", "areas.poly", "densities-out.txt", "template.args",
+        "templatenw.args", "63240001.img", "gmapsupp.img", "ovm_63240001.img", "Grid.img", "Grid_mdr.img",
+        "Grid.mdx", "Grid.tdb", "Grid.nsi", "Grid_license.txt", "~tmpmapnik65.typ", "GMAPSUPP.IMG"};
+    const std::vector<std::string> user_files = {"notes.txt", "photo.jpg", "france.osm.pbf", "my.typ",
+                                                 "other_license.txt", "areas.list.bak", ".osm.pbf"};
+    for (const std::string& f : run_files) testutil::write(out + "/" + f, "x");
+    for (const std::string& f : user_files) testutil::write(out + "/" + f, "x");
+    testutil::write(out + "/in.pbf", "x");
+    std::vector<std::string> want;
+    for (const std::string& f : run_files) want.push_back(out + "/" + f);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(build::files_to_empty(out, "", {out + "/in.pbf"}, app), want);
+    // Below the program folder everything goes but what is spared.
+    for (const std::string& f : user_files) testutil::write(app + "/output/" + f, "x");
+    EXPECT_EQ(build::files_to_empty(app + "/output", "", {}, app).size(), user_files.size());
 }

@@ -47,6 +47,12 @@ std::string replace_all(std::string s, const std::string& from, const std::strin
 
 std::string with_dir(const std::string& s, const std::string& dir) { return replace_all(s, "{D}", dir); }
 
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 const std::string kNotFound =
     "'noprog.exe' is not recognized as an internal or external command,\r\noperable program or batch file.\r\n";
 
@@ -113,6 +119,15 @@ TEST(Batch, EachConstructOfTheSubset) {
          "@echo off\r\nother.bat\r\necho not reached\r\n",
          "in other\r\n"},
         {"LF and CRLF lines alike", {}, "@echo off\necho a\r\necho b\n", "a\r\nb\r\n"},
+        {"blocks nested 256 deep", {}, "@echo off\r\n" + std::string(256, '(') + "echo deep" + std::string(256, ')') + "\r\necho after\r\n",
+         "deep\r\nafter\r\n"},
+        {"deeper blocks end the run at their line", {},
+         "@echo off\r\necho before\r\n(\r\n" + std::string(20000, '(') + "\r\necho x)\r\necho after\r\n",
+         "before\r\nline 4: more than 256 nested blocks or if commands\r\n"},
+        {"deeper if commands too", {}, "@echo off\r\n" + repeat("if not exist x ", 20000) + "echo x\r\necho after\r\n",
+         "line 2: more than 256 nested blocks or if commands\r\n"},
+        {"a block left open takes every line to the end", {}, "@echo off\r\n(\r\n" + repeat("echo x\r\n", 20000),
+         repeat("x\r\n", 20000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +152,15 @@ TEST(Batch, EachConstructOfTheSubset) {
             EXPECT_NE(dos.find("missing-file"), std::string::npos) << dos;
         }
     }
+}
+
+TEST(Batch, CheckReadsEveryCommandWithoutRunningAny) {
+    TempDir d;
+    std::string error;
+    EXPECT_TRUE(platform::batch::check("@echo off\r\nif exist a (\r\n del " + d.file("f") + "\r\n) else (echo b)\r\n", &error));
+    EXPECT_TRUE(platform::batch::check(std::string(256, '(') + std::string(256, ')'), &error));
+    EXPECT_FALSE(platform::batch::check("rem\n\n" + std::string(20000, '(') + "\n", &error));
+    EXPECT_EQ(error, "line 3: more than 256 nested blocks or if commands");
 }
 
 // Names that a shell would read as commands stay one argument, also when they

@@ -261,6 +261,36 @@ TEST_F(Registry, DamagedStoreIsReportedAndKept) {
     }
 }
 
+TEST_F(Registry, KeysNestAtMost512Levels) {
+    auto key = [](int levels) {
+        std::string k = "HKEY_CURRENT_USER";
+        for (int i = 1; i < levels; ++i) k += "\\k";
+        return k;
+    };
+    // 512 levels, the root key counted, as in Windows: kept, written and read back.
+    reg::Tree t;
+    std::string error;
+    ASSERT_TRUE(t.import("REGEDIT4\r\n\r\n[" + key(512) + "]\r\n\"v\"=\"1\"\r\n", &error)) << error;
+    EXPECT_EQ(t.value(key(512), "v")->text(), "1");
+    reg::Tree again;
+    ASSERT_TRUE(again.import(t.export_text(), &error)) << error;
+    EXPECT_EQ(again.export_text(), t.export_text());
+    EXPECT_FALSE(t.create_key(key(513)));
+    EXPECT_FALSE(t.set_value(key(513), reg::string_value("v", "1")));
+
+    // One key line of 20,000 levels (a 40 KB file) is refused with its line,
+    // also as the store, which is then reported and kept.
+    const std::string deep = "REGEDIT4\r\n\r\n[" + key(20000) + "]\r\n";
+    EXPECT_FALSE(t.import(deep, &error));
+    EXPECT_EQ(error, "line 3: a key more than 512 levels deep");
+    testutil::write(reg::store_path(), deep);
+    reg::Tree store;
+    EXPECT_FALSE(reg::load(store, &error));
+    EXPECT_NE(error.find("line 3: a key more than 512 levels deep"), std::string::npos) << error;
+    EXPECT_FALSE(reg::import_text("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Y]\r\n"));
+    EXPECT_EQ(testutil::read(reg::store_path()), deep);
+}
+
 TEST_F(Registry, ParserSurvivesTruncatedAndRandomInput) {
     const std::string good = "REGEDIT4\r\n\r\n[" + kFamilies + "\\F]\r\n\"ID\"=hex:b4,18\r\n\"T\"=\"a\\\\b\"\r\n"
                              "@=dword:00000001\r\n\"L\"=hex(7):61,00,\\\r\n  00\r\n[-" + kFamilies + "\\G]\r\n";

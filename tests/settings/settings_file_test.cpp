@@ -461,6 +461,8 @@ TEST_F(Reader, ValueRules) {
         {"tile_file_count", "-4", n(g::tile_file_count), "0"},
         {"split_mb", "garbage", n(g::split_mb), "0"},
         {"settings_int_a", "99999", n(g::settings_int_a), "0"},  // too wide for 16 bits: unchanged
+        {"settings_int_a", "&H10000000000000005", n(g::settings_int_a), "0"},  // too wide for 64 bits: unchanged
+        {"settings_int_a", "1e400", n(g::settings_int_a), "0"},
         {"mkgmap_extra_on", "garbage", n(g::mkgmap_extra_on), "1"},  // whole line: unchanged
         {"backup_reminder", "True", n(g::backup_reminder), "1"},
         {"backup_reminder", "maybe", n(g::backup_reminder), "0"},
@@ -529,6 +531,33 @@ TEST_F(Reader, TypListTrustsItsCount) {
     EXPECT_TRUE(w.typs.empty());
     EXPECT_EQ(g::upload_target, 0);
     EXPECT_EQ(g::remove_name, "2");
+}
+
+TEST_F(Reader, TypListIsASetOfPaths) {
+    // A path is dropped only when it is listed before; one that is part of an
+    // earlier path names another file and stays.
+    lines.insert(lines.begin() + 52, {"/x/t/a.typ", "/t/a.typ", "/x/t/a.typ", "t/a.typ"});
+    lines[51] = "4";
+    run();
+    EXPECT_EQ(w.typs, (std::vector<std::string>{"/x/t/a.typ", "/t/a.typ", "t/a.typ"}));
+
+    // As many long paths as the count can hold, a hundred listed twice: read
+    // in one pass over the list (searching all earlier paths took minutes).
+    again();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 32667; ++i) paths.push_back("/maps/" + std::string(200, 'p') + "/" + std::to_string(i) + ".typ");
+    lines.insert(lines.begin() + 52, paths.begin(), paths.end());
+    lines.insert(lines.begin() + 52 + 32667, paths.begin(), paths.begin() + 100);
+    lines[51] = "32767";
+    run();
+    EXPECT_EQ(w.typs, paths);
+}
+
+TEST_F(Reader, NumberTooWideForSixtyFourBitsLeavesTheBox) {
+    std::vector<std::string> file(7, "");
+    file.push_back("&HFFFFFFFFFFFFFFFF");  // line 7: the "gmapsupp" box
+    read(str::join(file, "\r\n") + "\r\n", w);
+    EXPECT_EQ(w.numbers.count(Slot::Check2), 0u);
 }
 
 TEST_F(Reader, ProfileApplied) {

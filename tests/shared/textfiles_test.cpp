@@ -5,6 +5,7 @@
 #include "testutil.h"
 
 #include <csignal>
+#include <cfloat>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -70,6 +71,8 @@ TEST(TextFiles, OneOptionPerLine) {
     EXPECT_EQ(Module1::one_option_per_line("x   --a"), "x\r\n--a\r\n");
     EXPECT_EQ(Module1::one_option_per_line("#--keep --this\n"), "#--keep--this\r\n");
     EXPECT_EQ(Module1::one_option_per_line("\r\n\r\n"), "");
+    // A long run of blanks before an option goes in one pass.
+    EXPECT_EQ(Module1::one_option_per_line("x" + std::string(200000, ' ') + "--a"), "x\r\n--a\r\n");
 }
 
 TEST(TextFiles, SaveTextfileWritesTextAndCrlfAndEchoesArgumentFiles) {
@@ -168,6 +171,27 @@ TEST(NumericText, Helpers) {
     EXPECT_DOUBLE_EQ(Module1::val("&H1F"), 31);
     EXPECT_DOUBLE_EQ(Module1::val("-1.5e2"), -150);
     EXPECT_DOUBLE_EQ(Module1::val(""), 0);
+}
+
+TEST(NumericText, ValSaturatesBeyondSixtyFourBits) {
+    // Too many digits for any field: the value saturates, it never wraps
+    // round into a small or negative number that a field would take.
+    const double two64 = 18446744073709551616.0;
+    struct {
+        std::string text;
+        double want;
+    } cases[] = {
+        {"&HFFFFFFFFFFFFFFFF", two64},
+        {"&H10000000000000005", two64},
+        {"&H" + std::string(300, 'F'), two64},
+        {"&O" + std::string(40, '7'), two64},
+        {"&H7FFFFFFF", 2147483647.0},
+        {"1e400", DBL_MAX},
+        {"-1e400", -DBL_MAX},
+        {std::string(400, '9'), DBL_MAX},
+        {"1e-400", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Module1::val(c.text), c.want) << c.text;
 }
 
 TEST(TextFiles, CleanPathAndAddBackslash) {

@@ -1,0 +1,33 @@
+#pragma once
+// Shared by the fuzz entry points: each one defines LLVMFuzzerTestOneInput and
+// links fuzz_setup.cpp, whose LLVMFuzzerInitialize gives the process its own
+// temporary program folder, registry store and known folders, and answers
+// every box with Cancel, so that no input touches the user's files or waits.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace fuzz {
+
+inline std::string text(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// Two inputs in one: the bytes before the first NUL and those after it.
+inline std::pair<std::string, std::string> two_texts(const std::string& all) {
+    const size_t nul = all.find('\0');
+    if (nul == std::string::npos) return {all, std::string()};
+    return {all.substr(0, nul), all.substr(nul + 1)};
+}
+
+// The temporary folder of this process (made by LLVMFuzzerInitialize).
+const std::string& root();
+
+// Stops the process with a message: a property of the reader did not hold.
+[[noreturn]] void fail(const std::string& what);
+
+}  // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);

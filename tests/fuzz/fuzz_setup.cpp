@@ -1,0 +1,56 @@
+#include "fuzz.h"
+
+#include "platform/dialogs.h"
+#include "shared/globals.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Every box is cancelled at once, and nothing is kept of it.
+class Cancel : public platform::Answerer {
+public:
+    std::optional<std::string> answer(platform::DialogKind, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+std::string root_dir;
+
+}  // namespace
+
+namespace fuzz {
+
+const std::string& root() { return root_dir; }
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "fuzz: %s\n", what.c_str());
+    std::abort();
+}
+
+}  // namespace fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static QTemporaryDir dir(QDir::tempPath() + "/cartoloom-fuzz-XXXXXX");
+    root_dir = dir.path().toStdString();
+    const QString r = dir.path();
+    for (const char* sub : {"home", "prog", "appdata", "programdata", "config", "data"}) QDir(r).mkpath(sub);
+    qputenv("HOME", (r + "/home").toUtf8());
+    qputenv("CARTOLOOM_HOME", (r + "/prog").toUtf8());
+    qputenv("CARTOLOOM_REGISTRY", (r + "/config/registry.reg").toUtf8());
+    qputenv("APPDATA", (r + "/appdata").toUtf8());
+    qputenv("PROGRAMDATA", (r + "/programdata").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (r + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (r + "/data").toUtf8());
+    qputenv("CARTOLOOM_TESTING", "1");
+    qunsetenv("CARTOLOOM_ANSWERS");
+    platform::set_answerer(std::make_shared<Cancel>());
+    g::app_dir = root_dir + "/prog";
+    g::system_dir = g::app_dir + "/system";
+    g::temp_dir = g::app_dir + "/temp";
+    return 0;
+}

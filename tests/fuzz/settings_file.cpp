@@ -1,0 +1,21 @@
+// The settings file (ctlm6.dat and its backups) as the program reads it at
+// start-up and from "Load Settings Backup".
+#include "fuzz.h"
+#include "settings/memory_window.h"
+#include "settings/settings_file.h"
+#include "shared/globals.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    settings::reset_variables();
+    g::app_dir = fuzz::root() + "/prog";
+    g::temp_dir = g::app_dir + "/temp";
+    MemoryWindow w;
+    settings::read(fuzz::text(data, size), w);
+    // What was read is written back whole: one line per value and TYP path.
+    const std::string out = settings::write(w);
+    size_t lines = 0;
+    for (char c : out) lines += c == '\n';
+    if (lines != static_cast<size_t>(settings::line_count(static_cast<int>(w.typs.size()))))
+        fuzz::fail("the settings written back have " + std::to_string(lines) + " lines");
+    return 0;
+}
