@@ -20,6 +20,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     createmap.wire();
     installed.wire();
     stylepanel.wire();
+    toolstarters.wire();
     wire_startup();
     wire_settings();
 }

@@ -15,6 +15,7 @@
 #include "platform/vbcontrols.h"
 #include "styles/stylepanel.h"
 #include "tiles/tilemap.h"
+#include "tools/starters.h"
 
 class QAction;
 class QCheckBox;
@@ -417,6 +418,7 @@ public:
     // ---- contours and DEM ----------------------------------------------------------------
 
     // ---- converters, scripts and web tools ---------------------------------------------------
+    tools::ToolStarters toolstarters{*this};
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -278,13 +278,14 @@ struct State {
     int16_t style_file_count = 0;
     // The Style Doctor opens as the compact TYP check when true.
     bool doctor_compact = false;
+    // Set after the first file error told in the run (style backups, the Style Doctor's writer).
+    bool file_error_shown = false;
+    // The words of the last style text search, kept while the program runs.
+    std::string tagsearch_words;
 
     // ---- style doctor ----------------------------------------------------------
     // A copy of cur_typ taken when the Style Doctor opens.
     std::string curtyp_path;
-    // Set after the first file error that the doctor's text appends or the
-    // style backup reported; later ones are not shown.
-    bool file_error_shown = false;
 
     // ---- contours and DEM ------------------------------------------------------
     std::string hgt_root;
@@ -297,6 +298,8 @@ struct State {
 
     // ---- converters, scripts and web tools -------------------------------------
     std::string script_file;  // scripts_dir + "/myscript.txt"
+    // Assumed download speed of f1.dwnload, size units per second; 0 or above 5 means 1.2.
+    float download_speed_factor = 0;
 
 };
 
@@ -501,15 +504,17 @@ inline uint8_t& extra_typ_flag = state.extra_typ_flag;
 inline std::string& cur_typ = state.cur_typ;
 inline std::string& styles_dir_tip = state.styles_dir_tip;
 inline int16_t& style_file_count = state.style_file_count;
+inline bool& file_error_shown = state.file_error_shown;
+inline std::string& tagsearch_words = state.tagsearch_words;
 inline bool& doctor_compact = state.doctor_compact;
 inline std::string& curtyp_path = state.curtyp_path;
-inline bool& file_error_shown = state.file_error_shown;
 inline std::string& hgt_root = state.hgt_root;
 inline std::array<std::string, 6>& hgt_dirs = state.hgt_dirs;
 inline std::string& todo_list = state.todo_list;
 inline std::string& hgt_needed = state.hgt_needed;
 inline std::string& hgt_found_dir = state.hgt_found_dir;
 inline std::string& script_file = state.script_file;
+inline float& download_speed_factor = state.download_speed_factor;
 
 }  // namespace g
 

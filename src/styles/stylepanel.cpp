@@ -66,6 +66,7 @@ void StylePanel::wire() {
     QObject::connect(w.Timer1, &QTimer::timeout, &w, [this] { Timer1_Timer(); });
     QObject::connect(w.tmstyl_updat, &QTimer::timeout, &w, [this] { tmstyl_updat_Timer(); });
     QObject::connect(w.mtypdelremov, &QAction::triggered, &w, [this] { mtypdelremov_Click(); });
+    QObject::connect(w.timback, &QTimer::timeout, &w, [this] { timback_Timer(); });
 }
 
 void StylePanel::watch_style_file(int index) {

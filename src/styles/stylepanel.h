@@ -2,8 +2,13 @@
 // The style panel of the main window: the style, TYP and priority pickers, the
 // current style's file labels with the build's style checks, and the tool strip
 // of outside editors and the Style Doctor. The controls stay the window's.
+#include <QDate>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "shared/upcoming.h"
 
 class f1;
 class QListWidget;
@@ -58,10 +63,31 @@ public:
     int start_tool(const std::string& verb, const std::string& program, const std::vector<std::string>& args,
                    const std::string& dir, int show);
 
+    // Style backups and the monthly reminder. all 0: the current style, 1: every style.
+    void backup_styles(int all);
+    // Every folder below root, breadth first, each followed by CR LF.
+    std::string getdirs(const std::string& root);
+    // The reminder timer's tick: the check runs once per start of the program
+    // (every activation of the window starts the timer again).
+    void timback_Timer();
+    // Today, for the backup's dated folder and the reminder (tests set another day).
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
 private:
     // Makes a click on style-file label `index` open its file.
     void watch_style_file(int index);
 
+    f1& w;
+    bool reminder_checked_ = false;
+};
+
+// File > Create Style Backup: the main window's style panel makes the backup.
+class StyleBackupCommands : public upcoming::StyleBackups {
+public:
+    explicit StyleBackupCommands(f1& w) : w(w) {}
+    void backup_styles(int index) override;
+
+private:
     f1& w;
 };
 

@@ -13,24 +13,10 @@
 #include "mainwindow/f1.h"
 #include "platform/shell.h"
 #include "shared/globals.h"
+#include "jarstyles.h"
 #include "testutil.h"
 
 namespace stylestest {
-
-// The folder holding mkgmap's "styles" folder, extracted once per test program.
-inline std::string jar_styles() {
-    static testutil::TempDir dir;
-    static std::string styles;
-    if (styles.empty()) {
-        std::string out;
-        const int rc = testutil::run("7zz", {"x", "-y", QString::fromStdString("-o" + dir.path()),
-                                             testutil::kMkgmapJar, "styles/*"},
-                                     {}, &out);
-        if (rc == 0 && testutil::exists(dir.file("styles/default/version"))) styles = dir.file("styles");
-        else ADD_FAILURE() << "cannot extract mkgmap's styles: " << out;
-    }
-    return styles;
-}
 
 // Compiles a TYP source with mkgmap into `folder`/`name`.typ and returns its path
 // ("" on failure). The source is the one shipped beside the program.

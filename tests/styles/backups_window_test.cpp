@@ -1,0 +1,204 @@
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "shared/upcoming.h"
+#include "stylefixture.h"
+
+namespace {
+
+class Backups : public stylestest::StyleTest {
+protected:
+    void SetUp() override {
+        StyleTest::SetUp();
+        g::system_dir = tmp.file("system");
+        QDir().mkpath(QString::fromStdString(g::system_dir));
+        for (const char* f : {"default/lines", "default/points", "default/inc/access", "mydefault/lines",
+                              "mystyle/polygons", "mystyle/version"})
+            testutil::write(tmp.file(std::string("styles/") + f), f);
+        testutil::write(tmp.file("styles/loose.txt"), "not in a style");
+        g::lang_words[4] = "Continue?";  // the built-in default
+        w.stylepanel.today = [] { return QDate(2024, 3, 15); };
+        w.Text4[0]->setText("default");
+    }
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> v;
+        for (const auto& e : answers.a->log) v.push_back(e.text);
+        return v;
+    }
+    std::string target() const { return tmp.file("bak/styles_03-15-2024"); }
+    f1 w;
+};
+
+TEST_F(Backups, TheCurrentStyleGoesIntoADatedFolder) {
+    answers->push(tmp.file("bak"));  // the folder dialog
+    answers->push("Yes");             // "Backup folder: ..."
+    w.stylepanel.backup_styles(0);
+    const auto& log = answers.a->log;
+    ASSERT_EQ(log.size(), 3u) << answers.a->all_texts();
+    EXPECT_EQ(log[0].kind, platform::DialogKind::Folder);
+    EXPECT_EQ(log[0].title, "Select Directory");
+    EXPECT_EQ(log[1].text, "Backup folder: " + target() + "\r\n\r\nContinue?");
+    EXPECT_EQ(log[2].text, "Backed up style folder:\r\n\r\ndefault\r\n\r\n" + target());
+    for (const char* f : {"default/lines", "default/points", "default/inc/access", "mydefault/lines"})
+        EXPECT_EQ(testutil::read(target() + "/" + f), f) << f;
+    EXPECT_FALSE(testutil::exists(target() + "/mystyle"));
+    EXPECT_FALSE(testutil::exists(target() + "/loose.txt")) << "files directly in the styles folder stay out";
+    EXPECT_EQ(g::style_backup_dir, tmp.file("bak"));
+    EXPECT_EQ(g::last_backup_month, "03/2024");
+    EXPECT_NE(testutil::read(g::system_dir + "/ctlm6.dat").find("03/2024"), std::string::npos)
+        << "the settings file is written after the backup";
+
+    // The same day again: the stored folder, no second question; files are replaced, others kept.
+    testutil::write(tmp.file("styles/default/lines"), "changed");
+    testutil::write(target() + "/default/old", "kept");
+    answers->push("Yes");
+    w.stylepanel.backup_styles(0);
+    ASSERT_EQ(log.size(), 5u) << answers.a->all_texts();
+    EXPECT_EQ(log[3].text, "Backup to " + tmp.file("bak") + " ?");
+    EXPECT_EQ(log[4].text, "Backed up style folder:\r\n\r\ndefault\r\n\r\n" + target());
+    EXPECT_EQ(testutil::read(target() + "/default/lines"), "changed");
+    EXPECT_EQ(testutil::read(target() + "/default/old"), "kept");
+}
+
+TEST_F(Backups, AllStylesAndTheFolderChoices) {
+    // A stored folder that was deleted: Yes opens the folder dialog and skips the confirmation.
+    g::style_backup_dir = tmp.file("gone");
+    answers->push("Yes");
+    answers->push(tmp.file("bak"));
+    w.stylepanel.backup_styles(1);
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"Backup to " + tmp.file("gone") + " ?", tmp.file("gone"),
+                                                 "Backed up 4 style folders:\r\n\r\n" + target()}))
+        << "default, default/inc, mydefault and mystyle";
+    EXPECT_EQ(testutil::read(target() + "/mystyle/version"), "mystyle/version");
+
+    // No keeps nothing; a cancelled folder dialog stops without a word and keeps the folder.
+    answers.a->log.clear();
+    g::last_backup_month = "01/2024";
+    answers->push("No");
+    w.stylepanel.backup_styles(1);
+    ASSERT_EQ(answers.a->log.size(), 2u);
+    EXPECT_EQ(answers.a->log[1].kind, platform::DialogKind::Folder);
+    EXPECT_EQ(g::style_backup_dir, tmp.file("bak"));
+    EXPECT_EQ(g::last_backup_month, "01/2024");
+
+    // A confirmation answered otherwise than Yes stops, but the folder picked is kept.
+    answers.a->log.clear();
+    g::style_backup_dir.clear();
+    answers->push(tmp.file("other"));
+    answers->push("Cancel");
+    w.stylepanel.backup_styles(1);
+    EXPECT_EQ(answers.a->log.size(), 2u);
+    EXPECT_EQ(g::style_backup_dir, tmp.file("other"));
+    EXPECT_FALSE(testutil::exists(tmp.file("other/styles_03-15-2024")));
+}
+
+TEST_F(Backups, NothingToBackUp) {
+    struct Case {
+        const char* caption;
+        bool styles;
+        int all;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"select style", true, 0, "Please select."},
+        {"Select Style", true, 0, "Please select."},
+        {"", true, 0, "Please select."},
+        {"select style", false, 1, "Cannot find styles"},
+        {"default", false, 0, "Cannot find styles"},
+    };
+    for (const Case& c : cases) {
+        answers.a->log.clear();
+        g::styles_dir = c.styles ? tmp.file("styles") : tmp.file("nostyles");
+        g::style_backup_dir = tmp.file("bak");
+        w.Text4[0]->setText(c.caption);
+        w.stylepanel.backup_styles(c.all);
+        EXPECT_EQ(boxes(), (std::vector<std::string>{c.box})) << c.caption;
+    }
+    EXPECT_FALSE(testutil::exists(tmp.file("bak")));
+}
+
+TEST_F(Backups, AFolderThatCannotBeMadeIsTold) {
+    testutil::write(tmp.file("file"), "x");
+    answers->push(tmp.file("file"));  // a file, not a folder: nothing can be made below it
+    answers->push("Yes");
+    w.stylepanel.backup_styles(0);
+    EXPECT_EQ(boxes().back(), "Cannot create backup");
+    EXPECT_EQ(g::last_backup_month, "");
+}
+
+TEST_F(Backups, ACopyThatFailsIsToldAndTheBackupGoesOn) {
+    // A folder where a file is to go: that copy fails, the others are made.
+    QDir().mkpath(QString::fromStdString(target() + "/default/lines/x"));
+    answers->push(tmp.file("bak"));
+    answers->push("Yes");
+    w.stylepanel.backup_styles(0);
+    const std::vector<std::string> b = boxes();
+    ASSERT_EQ(b.size(), 4u) << answers.a->all_texts();
+    EXPECT_NE(b[2].find(tmp.file("styles/default/lines")), std::string::npos) << b[2];
+    EXPECT_EQ(b[3], "Backed up style folder:\r\n\r\ndefault\r\n\r\n" + target());
+    EXPECT_EQ(testutil::read(target() + "/default/points"), "default/points");
+    EXPECT_TRUE(g::file_error_shown);
+    EXPECT_EQ(g::last_backup_month, "03/2024");
+}
+
+TEST_F(Backups, TheFileMenuMakesTheBackup) {
+    upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>(w));
+    answers->push(tmp.file("bak"));
+    answers->push("Yes");
+    w.mback[1]->trigger();
+    EXPECT_EQ(boxes().back(), "Backed up 4 style folders:\r\n\r\n" + target());
+}
+
+TEST_F(Backups, TheMonthlyReminder) {
+    g::settings_texts[4] = "Other";
+    const std::string reminder =
+        "Time to backup styles. Go File --> Create Style Backup\r\n\r\nDisable message in Settings --> Other";
+    struct Case {
+        const char* last;
+        QDate today;
+        bool allowed;
+        bool shown;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"12/2023", QDate(2024, 1, 1), true, true, "12/2023"},
+        {"11/2023", QDate(2024, 1, 31), true, true, "11/2023"},
+        {"12/2023", QDate(2023, 12, 31), true, false, "12/2023"},
+        {"01/2024", QDate(2024, 1, 31), true, false, "01/2024"},
+        {"12/2023", QDate(2024, 1, 1), false, false, "12/2023"},
+        {"", QDate(2024, 1, 1), true, false, "01/2024"},
+        {"2023-12", QDate(2024, 1, 1), true, false, "01/2024"},
+    };
+    for (const Case& c : cases) {
+        answers.a->log.clear();
+        g::last_backup_month = c.last;
+        g::backup_reminder = c.allowed;
+        f1 v;  // one start of the program
+        v.stylepanel.today = [d = c.today] { return d; };
+        v.timback->start();
+        v.stylepanel.timback_Timer();
+        EXPECT_EQ(boxes(), c.shown ? std::vector<std::string>{reminder} : std::vector<std::string>{}) << c.last;
+        EXPECT_EQ(g::last_backup_month, c.after) << c.last;
+        EXPECT_FALSE(v.timback->isActive()) << c.last;
+    }
+    // The timer's own tick shows it once; the activation after the box starts
+    // the timer again, and that tick shows nothing.
+    answers.a->log.clear();
+    g::last_backup_month = "12/2023";
+    g::backup_reminder = true;
+    w.stylepanel.today = [] { return QDate(2024, 1, 2); };
+    w.timback->start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !answers.a->log.empty(); }, 5000));
+    w.activated = true;  // a later activation
+    w.Form_Activate();
+    EXPECT_TRUE(w.timback->isActive());
+    QTest::qWait(2500);
+    EXPECT_FALSE(w.timback->isActive());
+    EXPECT_EQ(boxes(), std::vector<std::string>{reminder});
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "styles/backups.h"
+#include "styles/stylesearch.h"
+#include "testutil.h"
+
+namespace {
+
+using namespace styles;
+
+TEST(StyleSearch, LinesOfAFile) {
+    const std::string text =
+        "# roads\r\nhighway=residential [0x06]\r\nhighway=bridge & Bridge=yes [0x01]\nHighway=Track [0x0a]\n"
+        "railway=bridge\nhighway bridge [0x02]";
+    struct Case {
+        const char* words;
+        bool exact;
+        std::string hits;
+    };
+    const Case cases[] = {
+        {"highway=residential", false, "2 highway=residential [0x06]\r\n"},
+        {"highway#bridge", false, "3 highway=bridge & Bridge=yes [0x01]\r\n6 highway bridge [0x02]\r\n"},
+        {"highway bridge", false, "6 highway bridge [0x02]\r\n"},
+        {"Highway", false,
+         "2 highway=residential [0x06]\r\n3 highway=bridge & Bridge=yes [0x01]\r\n4 Highway=Track [0x0a]\r\n"
+         "6 highway bridge [0x02]\r\n"},
+        {"Highway", true, "4 Highway=Track [0x0a]\r\n"},
+        {"bridge#Bridge", true, "3 highway=bridge & Bridge=yes [0x01]\r\n"},
+        {"highway##track", false, "4 Highway=Track [0x0a]\r\n"},
+        {"motorway", false, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(search::file_hits(text, c.words, c.exact), c.hits) << c.words;
+    EXPECT_EQ(search::file_block("default", "lines", "2 x\r\n"), "---default/lines\r\n2 x\r\n\r\n");
+    EXPECT_TRUE(search::blank_words("   "));
+    EXPECT_TRUE(search::blank_words(""));
+    EXPECT_FALSE(search::blank_words(" # "));
+}
+
+TEST(StyleSearch, TagList) {
+    const std::string tags = "highway,residential,way\r\nHighway,Track\r\nbuilding\r\namenity,fuel";
+    EXPECT_EQ(search::tag_hits(tags, "Highway", false), "highway residential\r\nhighway track\r\n");
+    EXPECT_EQ(search::tag_hits(tags, "Highway", true), "") << "the list is read in lower case";
+    EXPECT_EQ(search::tag_hits(tags, "build", false), "") << "a line with one field gives nothing";
+    EXPECT_EQ(search::tag_hits(tags, "fuel", false), "amenity fuel\r\n") << "a last line without a line end counts";
+    EXPECT_EQ(search::tag_hits(tags, "highway#track", false), "") << "the tag list takes the words as one term";
+}
+
+TEST(StyleBackups, DatesAndMonths) {
+    EXPECT_EQ(backup::folder_name(QDate(2024, 3, 15)), "styles_03-15-2024");
+    EXPECT_EQ(backup::folder_name(QDate(2023, 12, 1)), "styles_12-01-2023");
+    EXPECT_EQ(backup::month_text(QDate(2024, 1, 31)), "01/2024");
+    struct Case {
+        const char* last;
+        QDate now;
+        std::optional<int> months;
+    };
+    const Case cases[] = {
+        {"12/2023", QDate(2024, 1, 1), 1},
+        {"12/2023", QDate(2023, 12, 31), 0},
+        {"01/2024", QDate(2024, 1, 31), 0},
+        {"11/2023", QDate(2025, 2, 3), 15},
+        {"1/2024", QDate(2024, 2, 1), 1},
+        {"02/2024", QDate(2024, 1, 5), -1},
+        {" 03/2020 ", QDate(2020, 4, 1), 1},
+        {"13/2023", QDate(2024, 1, 1), std::nullopt},
+        {"12-2023", QDate(2024, 1, 1), std::nullopt},
+        {"12/23", QDate(2024, 1, 1), std::nullopt},
+        {"ab/2023", QDate(2024, 1, 1), std::nullopt},
+        {"", QDate(2024, 1, 1), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(backup::months_since(c.last, c.now), c.months) << c.last;
+}
+
+TEST(StyleBackups, FoldersBreadthFirst) {
+    testutil::TempDir tmp;
+    for (const char* f : {"styles/mystyle/b/deep", "styles/default/inc", "styles/Alpha"})
+        QDir().mkpath(QString::fromStdString(tmp.file(f)));
+    testutil::write(tmp.file("styles/default/lines"), "x");
+    // A link back up the tree is not walked again.
+    ASSERT_EQ(symlink(tmp.file("styles").c_str(), tmp.file("styles/default/inc/loop").c_str()), 0);
+    const std::string s = tmp.file("styles");
+    EXPECT_EQ(backup::getdirs(s), (std::vector<std::string>{s + "/Alpha", s + "/default", s + "/mystyle",
+                                                            s + "/default/inc", s + "/mystyle/b",
+                                                            s + "/mystyle/b/deep"}));
+    EXPECT_EQ(backup::getdirs(s + "/"), backup::getdirs(s));
+    EXPECT_TRUE(backup::getdirs(tmp.file("none")).empty());
+    EXPECT_TRUE(backup::getdirs(tmp.file("styles/default/lines")).empty());
+}
+
+TEST(StyleBackups, WhatABackupCopiesWhere) {
+    const std::string s = "/home/u/default/styles";
+    EXPECT_TRUE(backup::in_style(s + "/default", s, "default"));
+    EXPECT_TRUE(backup::in_style(s + "/Default/inc", s, "default"));
+    EXPECT_TRUE(backup::in_style(s + "/mydefault", s, "default")) << "the name is looked for as a part of the path";
+    EXPECT_FALSE(backup::in_style(s + "/mystyle", s, "default")) << "the styles folder's own path does not count";
+    EXPECT_FALSE(backup::in_style(s + "/defaults", s, "default"));
+    EXPECT_EQ(backup::destination(s + "/default/inc", s, "/bak/styles_03-15-2024"),
+              "/bak/styles_03-15-2024/default/inc");
+    EXPECT_EQ(backup::destination("/other/default", s, "/bak/x"), std::nullopt);
+}
+
+}  // namespace
