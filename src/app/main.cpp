@@ -4,6 +4,7 @@
 #include "platform/signals.h"
 #include "shared/globals.h"
 #include "shared/upcoming.h"
+#include "tools/starters.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     // A SIGTERM during start-up closes the window once start-up is done.
     platform::catch_close_signals();
     contours::install();
+    upcoming::set<upcoming::Tools>(std::make_unique<tools::ToolWindows>());
     upcoming::set<upcoming::Languages>(std::make_unique<mainwindow::Languages>());
     upcoming::set<upcoming::PanelCommands>(std::make_unique<mainwindow::PanelCommands>());
     f1 w;

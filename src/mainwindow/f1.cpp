@@ -21,6 +21,7 @@ f1::f1(QWidget* parent) : QMainWindow(parent) {
     installed.wire();
     stylepanel.wire();
     elevation.wire();
+    toolstarters.wire();
     wire_startup();
     wire_settings();
 }

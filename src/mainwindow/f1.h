@@ -16,6 +16,7 @@
 #include "platform/vbcontrols.h"
 #include "styles/stylepanel.h"
 #include "tiles/tilemap.h"
+#include "tools/starters.h"
 
 class QAction;
 class QCheckBox;
@@ -419,6 +420,7 @@ public:
     contours::Elevation elevation{*this};
 
     // ---- converters, scripts and web tools ---------------------------------------------------
+    tools::ToolStarters toolstarters{*this};
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -148,17 +148,14 @@ void f1::mhl_Click(int index) {
 
 // ---- items whose windows come with other subsystems ----------------------------------
 
-void f1::mau_Click(int) {
-    g::abort_flag = false;
-    // Index 0 shows the automation-script editor, then refreshes the status link.
-}
+void f1::mau_Click(int index) { toolstarters.mau_Click(index); }
 
-void f1::mconv_Click(int) {}
+void f1::mconv_Click(int index) { toolstarters.mconv_Click(index); }
 void f1::mcntn_Click(int index) { elevation.mcntn_Click(index); }
 void f1::mcontrs_Click(int index) { elevation.mcontrs_Click(index); }
 void f1::mprp_Click(int index) { elevation.mprp_Click(index); }
 void f1::show_fsearch() {}
-void f1::show_updat() {}
+void f1::show_updat() { upcoming::tools().updat(); }
 
 void f1::wire_menus() {
     auto each = [this](Items& items, void (f1::*handler)(int)) {

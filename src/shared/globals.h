@@ -296,6 +296,8 @@ struct State {
 
     // ---- converters, scripts and web tools -------------------------------------
     std::string script_file;  // scripts_dir + "/myscript.txt"
+    // Assumed download speed of f1.dwnload, size units per second; 0 or above 5 means 1.2.
+    float download_speed_factor = 0;
 
 };
 
@@ -511,6 +513,7 @@ inline std::string& contour_todo = state.contour_todo;
 inline bool& contours_changed = state.contours_changed;
 inline int16_t& contour_show_text = state.contour_show_text;
 inline std::string& script_file = state.script_file;
+inline float& download_speed_factor = state.download_speed_factor;
 
 }  // namespace g
 

@@ -39,6 +39,7 @@ struct Tools {
     virtual ~Tools() = default;
     virtual void downloads() {}  // the "Download Essential Software" window, modal
     virtual void geofab() {}     // the download-site window, modal
+    virtual void updat() {}      // the update window, modal
 };
 
 // Filled by the style backups; called by File > Create Style Backup.

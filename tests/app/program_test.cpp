@@ -87,7 +87,9 @@ struct Program : ::testing::Test {
 };
 
 TEST_F(Program, FreshFolderThenSigtermWritesTheSettings) {
-    auto p = launch("first", {"OK"});
+    auto p = launch("first", {"Command1", "OK"});
+    // Without mkgmap.jar the essential-software window comes first, then the box.
+    ASSERT_TRUE(wait_for_box("first", "downloads: downloads\n"));
     ASSERT_TRUE(wait_for_box("first", kFirstActivationBox));
     for (const char* sub : {"files", "styles", "temp", "archives", "gmapsupp", "scripts", "hgt", "hgt/Europe",
                             "hgt/Europe/3", "hgt/Australia", "backup", "backup/args", "languages", "args", "mps",
@@ -111,7 +113,7 @@ TEST_F(Program, FreshFolderThenSigtermWritesTheSettings) {
 TEST_F(Program, SettingsOpenAtFirstActivationUntilTheJarsAreChosen) {
     // The first-activation box, then the Settings dialog on its first page:
     // browse for both of Debian's jars and apply.
-    auto first = launch("first", {"OK", "Command4(4)", testutil::kMkgmapJar, "Command4(5)", testutil::kSplitterJar,
+    auto first = launch("first", {"Command1", "OK", "Command4(4)", testutil::kMkgmapJar, "Command4(5)", testutil::kSplitterJar,
                                   "Apply"});
     ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
     ASSERT_TRUE(testutil::wait_until([&] { return str::contains(testutil::read(file("system/ctlm6.dat")), testutil::kSplitterJar); }))
@@ -161,7 +163,7 @@ TEST_F(Program, TypPathsAndTheBackupComeBackOnClose) {
 
 TEST_F(Program, SecondInstanceNeverWritesTheSettings) {
     testutil::write(file("system/ctlm6.dat"), "");  // made by the first instance below
-    auto first = launch("first", {"OK"});
+    auto first = launch("first", {"Command1", "OK"});
     ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
     // The first instance has read it, and its Settings action has written it;
     // give the file known bytes to compare.
@@ -176,7 +178,7 @@ TEST_F(Program, SecondInstanceNeverWritesTheSettings) {
     EXPECT_EQ(testutil::read(file("system/ctlm6.dat")), before);
 
     // Answered Yes it runs, and still writes nothing when it closes.
-    auto yes = launch("yes", {"Yes", "OK"});
+    auto yes = launch("yes", {"Yes", "Command1", "OK"});
     ASSERT_TRUE(wait_for_box("yes", kSettingsDialog));
     stop(*yes);
     EXPECT_EQ(testutil::read(file("system/ctlm6.dat")), before);
@@ -191,7 +193,7 @@ TEST_F(Program, SilentUpdatePageDelaysStartUpOnlyUntilTheTimeOut) {
     update_url = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/ctlu6";
     QElapsedTimer t;
     t.start();
-    auto p = launch("silent", {"OK"});
+    auto p = launch("silent", {"Command1", "OK"});
     ASSERT_TRUE(wait_for_box("silent", kFirstActivationBox, 40000)) << "start-up hangs on the update check";
     const qint64 ms = t.elapsed();
     std::printf("start-up with a silent update page: %lld ms\n", static_cast<long long>(ms));
@@ -233,7 +235,7 @@ TEST_F(Program, WindowKeepsItsSizeOverRestartsUnderAWindowManager) {
     for (int round = 0; round < 4; ++round) {
         const std::string run = "round" + std::to_string(round);
         if (round == 0) {
-            auto p = launch(run, {"OK", "Text1(4)=" + std::string(testutil::kMkgmapJar),
+            auto p = launch(run, {"Command1", "OK", "Text1(4)=" + std::string(testutil::kMkgmapJar),
                                   "Text1(5)=" + std::string(testutil::kSplitterJar), "Apply"}, gui);
             ASSERT_TRUE(wait_for_box(run, kSettingsDialog));
             QThread::msleep(2000);

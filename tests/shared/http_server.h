@@ -19,6 +19,9 @@ public:
     int connections = 0;
     std::string last_request;
     void set_body(std::string body) { body_ = std::move(body); }
+    // The status line's code and reason, and more header lines ("Name: value\r\n").
+    std::string status = "200 OK";
+    std::string extra_headers;
 
     // A loopback address where nothing listens.
     static std::string closed_url() {
@@ -39,8 +42,9 @@ private:
                 if (request_.find("\r\n\r\n") == std::string::npos) return;
                 last_request = request_;
                 request_.clear();
-                const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                          std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+                const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                          std::to_string(body_.size()) + "\r\n" + extra_headers +
+                                          "Connection: close\r\n\r\n" + body_;
                 s->write(reply.data(), static_cast<qint64>(reply.size()));
                 s->disconnectFromHost();
             });

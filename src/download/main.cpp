@@ -1,0 +1,76 @@
+// download: fetches one URL to one file. The one argument is the URL, a comma
+// and the target path; the result ("-1" downloaded, "0" failed) goes to the
+// file "dwld" in the program's own folder.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "fetch.h"
+#include "platform/paths.h"
+
+namespace {
+
+class Form1 : public QWidget {
+public:
+    explicit Form1(const std::string& command) {
+        setObjectName("Form1");
+        setWindowTitle("Download Map");
+        setFixedSize(320, 90);
+        Label1 = new QLabel("Downloading...", this);
+        Label1->setObjectName("Label1");
+        Label1->setTextFormat(Qt::PlainText);
+        Label1->setGeometry(24, 30, 270, 24);
+        // The design's button only carries the download handler; it is not shown.
+        Command1 = new QPushButton("Command1", this);
+        Command1->setObjectName("Command1");
+        Command1->hide();
+        Form_Load(command);
+    }
+
+    void Form_Load(const std::string& command) {
+        download::parse_command(command, url, target);
+        const size_t slash = url.rfind('/');
+        if (slash != std::string::npos) setWindowTitle(QString::fromStdString(url.substr(slash + 1)));
+    }
+
+    // Runs once the window is up.
+    void Command1_Click() {
+        // A second so that "Downloading..." is painted before the download.
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() <= 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+        std::string why;
+        result = download::download_to_file(url, target, &why);
+        if (result != -1) std::fprintf(stderr, "download: %s\n", why.c_str());
+        download::write_result_file(platform::plugin_dir() + "/dwld", std::to_string(result));
+        close();
+    }
+
+    QLabel* Label1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    std::string url, target;
+    int result = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The design's program gets its command line as one text; a caller that
+    // did not quote it hands it over in pieces split at blanks.
+    std::string command;
+    for (int i = 1; i < argc; ++i) command += (i > 1 ? " " : "") + std::string(argv[i]);
+    Form1 form(command);
+    form.show();
+    QTimer::singleShot(0, &form, [&form] { form.Command1_Click(); });
+    app.exec();
+    return form.result == -1 ? 0 : 1;
+}

@@ -1,0 +1,267 @@
+#include "tools/converters.h"
+
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "platform/strutil.h"
+#include "shared/module1.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+
+namespace tools {
+
+namespace {
+
+const std::string kCrlf = "\r\n";
+
+// The position of the last `tag` in `text`, ignoring case; npos when none.
+size_t rfind_nocase(const std::string& text, const std::string& tag) {
+    if (tag.size() > text.size()) return std::string::npos;
+    for (size_t i = text.size() - tag.size() + 1; i-- > 0;) {
+        size_t k = 0;
+        while (k < tag.size() && std::tolower(static_cast<unsigned char>(text[i + k])) == tag[k]) ++k;
+        if (k == tag.size()) return i;
+    }
+    return std::string::npos;
+}
+
+std::string remove_all(std::string s, const std::string& what) { return str::replace_all(s, what, ""); }
+
+}  // namespace
+
+std::string Converter::piece_path(int i) const { return temp_dir + "/" + std::to_string(i); }
+
+std::string Converter::loadtext(int i) const {
+    // Only the pieces of the last cut: an older piece file is no part of this input.
+    if (i >= pieces_written_) return {};
+    std::string bytes;
+    if (!platform::read_file(piece_path(i), bytes)) return {};
+    return bytes;
+}
+
+bool Converter::loadbinary(const std::string& in) {
+    for (int i = 0; i < stale_pieces(); ++i) QFile::remove(QString::fromStdString(piece_path(i)));
+    pieces_written_ = 0;
+    QFile f(QString::fromStdString(platform::resolve(in)));
+    if (in.empty() || piece_size == 0 || !f.open(QIODevice::ReadOnly)) return false;
+    const long long size = f.size();
+    piece_count = static_cast<int>(std::max<long long>(1, size / static_cast<long long>(piece_size)));
+    std::string carry;
+    for (int i = 0; static_cast<long long>(i) * static_cast<long long>(piece_size) < size; ++i) {
+        const QByteArray bytes = f.read(static_cast<qint64>(piece_size));
+        std::string text = carry + str::replace_all(std::string(bytes.constData(), static_cast<size_t>(bytes.size())), "&", "_");
+        std::string piece = text;
+        carry.clear();
+        size_t end = std::string::npos;
+        for (const std::string& tag : closing_tags()) {
+            const size_t at = rfind_nocase(text, tag);
+            if (at != std::string::npos && (end == std::string::npos || at + tag.size() > end)) end = at + tag.size();
+        }
+        if (end != std::string::npos) {
+            piece = text.substr(0, end);
+            carry = text.substr(end);
+        }
+        QFile part(QString::fromStdString(piece_path(i)));
+        part.remove();
+        if (part.open(QIODevice::WriteOnly)) part.write((piece + kCrlf).data(), static_cast<qint64>(piece.size() + 2));
+        pieces_written_ = i + 1;
+        if (bytes.size() < static_cast<qint64>(piece_size)) break;
+    }
+    // What follows the last closing tag (the document's own closing tags) is dropped.
+    return true;
+}
+
+void Converter::append(const std::string& out, const std::string& text) {
+    std::string why;
+    if (!append_block(out, text, &why) && first_error_.empty()) first_error_ = why;
+}
+
+std::string Converter::report(const std::string& created_word, const std::string& out,
+                              const std::string& lines_word) const {
+    return created_word + "  " + out + kCrlf + kCrlf + lines_word + " " + std::to_string(counters.line_count) + kCrlf +
+           "POIs:" + " " + std::to_string(counters.poi_count);
+}
+
+// ---- KML --------------------------------------------------------------------------
+
+std::string KmlConverter::placemark_label(const std::string& part) {
+    std::string label;
+    const std::vector<std::string> pieces = str::split(part, "name=");
+    if (pieces.size() >= 6) {
+        std::string p[3];
+        for (int k = 0; k < 3; ++k) {
+            std::string q = pieces[3 + k];
+            const size_t at = q.find("lue>");
+            q = at != std::string::npos ? q.substr(at + 4) : (q.size() > 3 ? q.substr(3) : std::string());
+            p[k] = remove_all(q, " ");
+        }
+        label = p[0] + " " + p[1] + " " + p[2];
+        for (const char* drop : {"<value>", "</value>", "</data>", "<data", ">", "<", "\n"}) label = remove_all(label, drop);
+    } else {
+        // Without extended data the placemark's own name labels it.
+        const size_t s = part.find("<name>");
+        const size_t e = s == std::string::npos ? s : part.find("</name>", s);
+        if (e != std::string::npos) {
+            label = part.substr(s + 6, e - s - 6);
+            for (const char* drop : {"<![cdata[", "]]>", "<", ">", "\n", "\t"}) label = remove_all(label, drop);
+            label = str::trim(label);
+        }
+    }
+    // A carriage return would end the label line early for any reader.
+    return remove_all(label, "\r");
+}
+
+bool KmlConverter::parse(const std::string& out, std::string& error) {
+    first_error_.clear();
+    append(out, Module1::mp_img_header());
+    const int pieces = std::max(pieces_written_, 1);
+    for (int i = 0; i < pieces; ++i) {
+        const std::vector<std::string> parts = str::split(str::lower(loadtext(i)), "<placemark>");
+        const size_t last = parts.size() - 1;
+        for (size_t j = 0; j < parts.size(); ++j) {
+            const size_t at = parts[j].find("<coordinates>");
+            if (at == std::string::npos) continue;
+            std::string coords = parts[j].substr(at + 13);
+            if (j > 0 && j % 100 == 0 && ui.progress)
+                ui.progress((i + static_cast<double>(j) / static_cast<double>(last)) / (pieces + 1));
+            const size_t end = coords.find("</coordinates>");
+            if (end == std::string::npos) break;  // the rest of this piece is skipped
+            coords.resize(end);
+            for (const std::string& block : kml_polyline(coords, placemark_label(parts[j]), boxes, counters))
+                append(out, block);
+        }
+    }
+    error = first_error_;
+    return !error.empty();
+}
+
+// ---- GPX --------------------------------------------------------------------------
+
+double GpxConverter::distance(double lat1, double lon1, double lat2, double lon2, const std::string& unit) {
+    const double pi = 3.14159265358979;
+    auto rad = [pi](double d) { return d * pi / 180.0; };
+    const double theta = lon1 - lon2;
+    double d = std::sin(rad(lat1)) * std::sin(rad(lat2)) + std::cos(rad(lat1)) * std::cos(rad(lat2)) * std::cos(rad(theta));
+    d = std::clamp(d, -1.0, 1.0);  // rounding must not leave the arc cosine's range
+    double a;
+    if (d == -1.0) a = pi;
+    else if (d == 1.0) a = 0;
+    else a = pi / 2 - std::atan(d / std::sqrt(1 - d * d));
+    double miles = a * 180.0 / pi * 60 * 1.1515;
+    const std::string u = str::upper(unit);
+    if (u == "K") miles *= 1.609344;
+    else if (u == "N") miles *= 0.8684;
+    return miles;
+}
+
+std::string GpxConverter::checkhalf(const std::vector<std::pair<std::string, std::string>>& points, float length) {
+    const float half = length / 2;
+    float sum = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        sum += static_cast<float>(distance(Module1::val(points[i - 1].first), Module1::val(points[i - 1].second),
+                                           Module1::val(points[i].first), Module1::val(points[i].second), "K"));
+        if (sum > half) return points[i].first + "," + points[i].second;
+    }
+    return {};
+}
+
+namespace {
+
+// The value of attribute `name` ("lat=") in a lower-cased tag without blanks;
+// "" when it is missing or is no decimal number.
+std::string attribute(const std::string& tag, const std::string& name) {
+    const size_t at = tag.find(name);
+    if (at == std::string::npos || at + name.size() >= tag.size()) return {};
+    const char quote = tag[at + name.size()];
+    std::string v = tag.substr(at + name.size() + 1);
+    const size_t end = v.find(quote == '\'' ? '\'' : '"');
+    if (end != std::string::npos) v.resize(end);
+    if (v.empty() || v.size() > 32 || v.find_first_not_of("0123456789.-+") != std::string::npos) return {};
+    return v;
+}
+
+}  // namespace
+
+bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
+    first_error_.clear();
+    append(out, Module1::mp_img_header());
+    const int pieces = std::max(pieces_written_, 1);
+    for (int i = 0; i < pieces; ++i) {
+        const std::string text = loadtext(i);
+        const size_t nm = text.find("<name>");
+        if (nm != std::string::npos && !override_on) {
+            const std::string rest = text.substr(nm + 6);
+            const size_t lt = rest.find('<');
+            if (lt != std::string::npos) {
+                const std::string candidate = rest.substr(0, lt);
+                const int answer = ui.ask ? ui.ask("Found label:" + kCrlf + kCrlf + "'" + candidate + "'" + kCrlf + kCrlf +
+                                                   "Use as label?")
+                                          : 7;
+                label = answer == 6 ? candidate : std::string();
+            }
+        }
+        std::vector<std::string> segments;
+        const std::string key = str::contains(text, "<rte>") ? "<rte>" : str::contains(text, "<trkseg>") ? "<trkseg>" : "";
+        if (!key.empty()) {
+            segments = str::split(text, key);
+            segments.erase(segments.begin());
+        } else if (i == 0) {
+            if (ui.message) ui.message("Cannot find required data");
+            error = first_error_;
+            return false;
+        } else if (str::contains(text, "<rtept ") || str::contains(text, "<trkpt ")) {
+            // A segment longer than a piece goes on here.
+            segments.push_back(text);
+        }
+        for (const std::string& seg : segments) {
+            std::vector<std::string> parts = str::split(seg, "<rtept ");
+            if (parts.size() == 1) parts = str::split(seg, "<trkpt ");
+            if (parts.size() == 1) {
+                if (ui.message) ui.message("Can't locate coordinates");
+                error = first_error_;
+                return false;
+            }
+            std::vector<std::pair<std::string, std::string>> points;
+            const size_t last = parts.size() - 1;
+            for (size_t k = 1; k <= last; ++k) {
+                if (k % 100 == 0 && ui.progress) ui.progress(static_cast<double>(k) / static_cast<double>(last));
+                const std::string tag = remove_all(str::lower(parts[k].substr(0, parts[k].find('>'))), " ");
+                const std::string lat = attribute(tag, "lat="), lon = attribute(tag, "lon=");
+                if (!lat.empty() && !lon.empty()) points.emplace_back(lat, lon);  // a point without both is left out
+            }
+            if (points.empty()) continue;
+            std::string coords;
+            float length = 0;
+            for (size_t v = 0; v < points.size(); ++v) {
+                const std::string point = points[v].first + "," + points[v].second;
+                if (v == 0) append_poi(out, point, start_type, "Start");
+                if (v + 1 == points.size()) append_poi(out, point, finish_type, "Finish");
+                if (v > 0)
+                    length += static_cast<float>(distance(Module1::val(points[v - 1].first), Module1::val(points[v - 1].second),
+                                                          Module1::val(points[v].first), Module1::val(points[v].second), "K"));
+                coords += point + kCrlf;
+            }
+            bool cut = false;
+            const std::string type = gpx_type(line_type, &cut);
+            if (cut) {
+                line_type = type;
+                if (ui.type_cut) ui.type_cut(type);
+            }
+            for (const std::string& block : gpx_polyline(coords, label, type, polygon, override_label, counters))
+                append(out, block);
+            const std::string half = checkhalf(points, length);
+            if (!half.empty()) append_poi(out, half, half_type, "half way");
+        }
+    }
+    error = first_error_;
+    return true;
+}
+
+void GpxConverter::append_poi(const std::string& out, const std::string& point, const std::string& type,
+                              const std::string& name) {
+    const std::string text = gpx_point_mp(point, type, name, add_pois, counters);
+    if (!text.empty()) append(out, text);
+}
+
+}  // namespace tools

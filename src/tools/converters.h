@@ -1,0 +1,91 @@
+#pragma once
+// The KML and GPX converters without their windows: the input is cut into
+// numbered piece files in the temp folder (bounded memory), the pieces are read
+// back one by one and their placemarks or segments appended to the .mp output.
+// The window's part (questions, notices, progress) comes in through Ui.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/mpwriter.h"
+
+namespace tools {
+
+struct ConverterUi {
+    std::function<void(double fraction)> progress;               // 0..1 of the conversion
+    std::function<void(const std::string& text)> message;        // an OK box
+    std::function<int(const std::string& text)> ask;             // Yes/No/Cancel: 6 Yes, 7 No, 2 Cancel
+    std::function<void(const std::string& new_type)> type_cut;   // the GPX line type was cut
+};
+
+// What the two converters share: the piece files and the output.
+class Converter {
+public:
+    virtual ~Converter() = default;
+    std::string temp_dir;  // where the piece files "0", "1", ... go
+    size_t piece_size = 0;
+    ConverterUi ui;
+    Counters counters;
+    int piece_count = 1;  // the pieces of the last cut
+
+    // Cuts the input into piece files; each piece ends after the last closing
+    // tag it holds and the rest goes on into the next piece. False when the
+    // input cannot be read.
+    bool loadbinary(const std::string& in);
+    // The report of a finished conversion ("Created" and the counts).
+    std::string report(const std::string& created_word, const std::string& out, const std::string& lines_word) const;
+
+protected:
+    // Closing tags a piece may end after (lower case; searched without regard to case).
+    virtual std::vector<std::string> closing_tags() const = 0;
+    // Deletes the stale pieces before a cut.
+    virtual int stale_pieces() const { return 21; }
+    std::string piece_path(int i) const;
+    std::string loadtext(int i) const;
+    // Appends a block to the output; the first failure is kept for the report.
+    void append(const std::string& out, const std::string& text);
+    std::string first_error_;
+    int pieces_written_ = 0;  // pieces of the last cut that hold text
+};
+
+class KmlConverter : public Converter {
+public:
+    KmlConverter() { piece_size = 8867340; }
+    KmlBoxes boxes;
+    // Converts the pieces of the last cut into `out` (header first). True when
+    // something failed; `error` then holds the first failure.
+    bool parse(const std::string& out, std::string& error);
+    // The label of one placemark (its text in lower case).
+    static std::string placemark_label(const std::string& part);
+
+protected:
+    std::vector<std::string> closing_tags() const override { return {"</placemark>"}; }
+};
+
+class GpxConverter : public Converter {
+public:
+    GpxConverter() { piece_size = 17734684; }
+    std::string line_type;       // Text1(0); the cut of a four-digit type is kept here
+    std::string start_type, half_type, finish_type;
+    bool add_pois = false;       // Check3
+    bool polygon = false;        // Check2
+    bool override_on = false;    // Check1
+    std::string override_label;  // Text4
+    std::string label;           // the answer to the last label question
+    // Converts the pieces of the last cut into `out`. False when the conversion
+    // ended early (no route or track, or a segment without points: a box said
+    // so) or when something could not be written (`error`).
+    bool parsegpx(const std::string& out, std::string& error);
+    static double distance(double lat1, double lon1, double lat2, double lon2, const std::string& unit);
+    // The point ("lat,lon") where the running length first exceeds half the
+    // segment's length; "" when it never does.
+    static std::string checkhalf(const std::vector<std::pair<std::string, std::string>>& points, float length);
+
+protected:
+    std::vector<std::string> closing_tags() const override { return {"</trkseg>", "</rte>"}; }
+    int stale_pieces() const override { return 0; }
+    void append_poi(const std::string& out, const std::string& point, const std::string& type, const std::string& name);
+};
+
+}  // namespace tools

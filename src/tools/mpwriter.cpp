@@ -1,0 +1,175 @@
+#include "tools/mpwriter.h"
+
+#include "platform/fileio.h"
+#include "platform/strutil.h"
+
+#include <cstdint>
+
+namespace tools {
+
+namespace {
+
+const std::string kCrlf = "\r\n";
+
+// "&h" + text as the design's hexadecimal conversion reads it: one to eight
+// digits; false for anything else.
+bool hex_value(const std::string& text, int32_t& out) {
+    if (text.empty() || text.size() > 8) return false;
+    uint32_t v = 0;
+    for (char c : text) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return false;
+        v = v * 16 + static_cast<uint32_t>(d);
+    }
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+// How the two section writers differ.
+struct Family {
+    bool swap = false;             // KML: longitude first in the source
+    std::string continuation;      // section line of a continuation part
+    bool label_again = false;      // GPX repeats the label line in every part
+    bool poi_at_end = false;       // a last part of fewer than 2 points becomes a POI
+};
+
+std::string label_line(const std::string& override_label, const std::string& label) {
+    if (!override_label.empty()) return "Label=" + override_label + kCrlf;
+    if (!label.empty()) return "Label=" + label + kCrlf;
+    return {};
+}
+
+// Points of at most 1001 new ones per section; the section that follows a
+// full one starts again with its last point.
+std::vector<std::string> sections(const std::vector<std::string>& elements, const std::string& section,
+                                  const std::string& type, const std::string& labels, const Family& f,
+                                  Counters& counters) {
+    std::vector<std::string> blocks;
+    const std::string type_line = "Type=0x" + type + kCrlf;
+    std::string text = section + kCrlf + type_line + labels + "Data0=";
+    long count = 0;
+    for (const std::string& e : elements) {
+        if (e.find(',') == std::string::npos) continue;
+        const std::vector<std::string> v = str::split(e, ",");
+        const std::string x = str::trim(v[0]);
+        std::string y = str::trim(v[1]);
+        if (y.size() == 7) y += "0";
+        const std::string point = f.swap ? "(" + y + "," + x + ")" : "(" + x + "," + y + ")";
+        text += point + ",";
+        if (++count == 1001) {
+            text.pop_back();
+            blocks.push_back(text + kCrlf + "[END]" + kCrlf);
+            text = f.continuation + kCrlf + type_line + (f.label_again ? labels : std::string()) + "Data0=" + point + ",";
+            count = 0;
+            ++counters.line_count;
+        }
+    }
+    if (!text.empty() && text.back() == ',') text.pop_back();
+    if (f.poi_at_end && count < 2 && !str::contains(text, "POI")) text = str::replace_all(text, "POLYLINE", "POI");
+    blocks.push_back(text + kCrlf + "[END]" + kCrlf);
+    return blocks;
+}
+
+}  // namespace
+
+bool valid_type(const std::string& text) {
+    int32_t v = 0;
+    return hex_value(text, v) && v >= 1;
+}
+
+std::string invalid_type_message(const std::string& text) {
+    return "Invalid Type:" + text + kCrlf + kCrlf + "Type must be hexadecimal";
+}
+
+std::vector<std::string> coordinate_elements(const std::string& coords) {
+    std::vector<std::string> out(1);
+    bool in_run = false;
+    for (char c : coords) {
+        if (static_cast<unsigned char>(c) < 33) {
+            if (!in_run) out.emplace_back();
+            in_run = true;
+        } else {
+            out.back() += c;
+            in_run = false;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> kml_polyline(const std::string& coords, const std::string& label, const KmlBoxes& boxes,
+                                      Counters& counters) {
+    const std::vector<std::string> elements = coordinate_elements(coords);
+    std::string section, type;
+    if (elements.size() >= 4) {
+        section = "[POLYLINE]";
+        type = str::trim(str::contains(str::lower(label), boxes.word) ? boxes.line_type2 : boxes.line_type);
+        ++counters.line_count;
+    } else if (boxes.add_pois) {
+        section = "[POI]";
+        type = str::trim(boxes.poi_type);
+        ++counters.poi_count;
+    } else {
+        // Neither a line nor a POI: a block without a section line would only
+        // break the map, so the placemark is left out.
+        return {};
+    }
+    Family f;
+    f.swap = true;
+    f.continuation = "[POLYLINE]";
+    f.poi_at_end = boxes.add_pois;
+    return sections(elements, section, type, label_line(boxes.override_label, label), f, counters);
+}
+
+std::string gpx_type(const std::string& type, bool* cut) {
+    size_t i = 0;
+    while (i < type.size() && type[i] == '0') ++i;
+    std::string t = type.substr(i);
+    const bool four = t.size() == 4;
+    if (four) t = t.substr(0, 2);
+    if (cut) *cut = four;
+    return t;
+}
+
+std::vector<std::string> gpx_polyline(const std::string& coords, const std::string& label, const std::string& type,
+                                      bool polygon, const std::string& override_label, Counters& counters) {
+    const std::vector<std::string> elements = coordinate_elements(coords);
+    // A segment of a single point is no line; its Start and Finish POIs stand for it.
+    if (elements.size() < 3) return {};
+    const std::string section = polygon ? "[POLYGON]" : "[POLYLINE]";
+    ++counters.line_count;
+    Family f;
+    f.continuation = section;
+    f.label_again = true;
+    f.poi_at_end = true;
+    return sections(elements, section, type, label_line(override_label, label), f, counters);
+}
+
+std::string gpx_point_mp(const std::string& point, const std::string& type, const std::string& label, bool add_pois,
+                         Counters& counters) {
+    int32_t v = 0;
+    if (!add_pois || !hex_value(type, v) || v == 0) return {};
+    std::string text;
+    for (int n = 0; n < 3; ++n)
+        text += "[POI]" + kCrlf + "Type=0x" + type + kCrlf + "Label=" + label + kCrlf + "Data" + std::to_string(n) +
+                "=(" + point + ")" + kCrlf + "[END]" + kCrlf;
+    ++counters.poi_count;
+    return text;
+}
+
+bool append_block(const std::string& path, const std::string& text, std::string* error) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (path.empty() || name.find_first_of("?*") != std::string::npos) {
+        if (error) *error = "Cannot write " + path;
+        return false;
+    }
+    std::string why;
+    if (platform::append_file(path, text + kCrlf, &why)) return true;
+    if (error) *error = "Cannot write " + path + (why.empty() ? std::string() : ": " + why);
+    return false;
+}
+
+}  // namespace tools

@@ -1,0 +1,60 @@
+#pragma once
+// Polish-format (.mp) sections as the KML and GPX converters write them: the
+// point lists, the split of long lines into parts of at most 1002 points, the
+// POI sections of a GPX segment, and the appends to the output file.
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// The line and POI sections a conversion has written.
+struct Counters {
+    long line_count = 0;
+    long poi_count = 0;
+};
+
+// A type text is valid when "&h" + text reads as a signed 32-bit number of at
+// least 1 (one to eight hexadecimal digits, the top bit clear).
+bool valid_type(const std::string& text);
+// The box shown for an invalid type.
+std::string invalid_type_message(const std::string& text);
+
+// The elements of a coordinate text: every run of characters below 33 (blanks,
+// tabs, line ends) separates two elements; a run at either end gives an empty
+// first or last element.
+std::vector<std::string> coordinate_elements(const std::string& coords);
+
+// The boxes of the KML window the section writer reads.
+struct KmlBoxes {
+    std::string line_type;       // Text1(0)
+    std::string line_type2;      // Text1(1), for labels holding the word
+    std::string word;            // Text5
+    bool add_pois = false;       // Check2
+    std::string poi_type;        // Text3
+    std::string override_label;  // Text4
+};
+
+// One KML placemark: the blocks to append, in order (each ends with CRLF).
+// Longitude comes first in KML, so every point is written as (lat,lon).
+std::vector<std::string> kml_polyline(const std::string& coords, const std::string& label, const KmlBoxes& boxes,
+                                      Counters& counters);
+
+// The GPX line type with its leading zeros removed; a type of four digits
+// after that is cut to its first two (`cut` tells).
+std::string gpx_type(const std::string& type, bool* cut = nullptr);
+
+// One GPX segment (one "lat,lon" element per point): the blocks to append. The
+// type is taken as given (normalise it with gpx_type first).
+std::vector<std::string> gpx_polyline(const std::string& coords, const std::string& label, const std::string& type,
+                                      bool polygon, const std::string& override_label, Counters& counters);
+
+// The three POI sections of one GPX point ("lat,lon"), or "" when POIs are off
+// or the type is not a nonzero hexadecimal number.
+std::string gpx_point_mp(const std::string& point, const std::string& type, const std::string& label, bool add_pois,
+                         Counters& counters);
+
+// Appends text + CRLF to the file (created when missing). False when it could
+// not be written; a name holding "?" or "*" is refused as Windows refuses it.
+bool append_block(const std::string& path, const std::string& text, std::string* error = nullptr);
+
+}  // namespace tools

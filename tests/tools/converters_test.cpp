@@ -1,0 +1,269 @@
+// The KML and GPX converters on generated files: pieces, labels, the whole file
+// converted, outputs the real mkgmap compiles, and damaged input.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <random>
+
+#include "platform/strutil.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "mptext.h"
+#include "testutil.h"
+#include "tools/converters.h"
+
+using namespace tools;
+
+using mptest::count;
+
+namespace {
+
+// A KML file of `n` line placemarks with extended data (six data elements each)
+// and one point placemark named with an entity.
+std::string kml_fixture(int n, int points = 20) {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
+    char buf[96];
+    for (int p = 0; p < n; ++p) {
+        s += "<Placemark>\n<ExtendedData>\n";
+        for (int d = 0; d < 6; ++d)
+            s += "  <Data name=\"f" + std::to_string(d) + "\">\n    <value>V" + std::to_string(d) + "P" + std::to_string(p) +
+                 (p % 3 == 0 && d == 4 ? " bridleway" : "") + "</value>\n  </Data>\n";
+        s += "</ExtendedData>\n<LineString><coordinates>\n";
+        for (int i = 0; i < points; ++i) {
+            std::snprintf(buf, sizeof buf, "  8.%04d%d,47.%04d,0\n", p, i % 10, i * 7 + p % 5);
+            s += buf;
+        }
+        s += "</coordinates></LineString>\n</Placemark>\n";
+    }
+    s += "<Placemark><name>Caf&amp;e</name><Point><coordinates>8.5,47.5,0</coordinates></Point></Placemark>\n";
+    s += "</Document>\n</kml>\n";
+    return s;
+}
+
+// A GPX track of `segs` segments of `pts` points each, named "Morning Ride".
+std::string gpx_fixture(int segs, int pts) {
+    std::string s = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\">\n<trk><name>Morning Ride</name>\n";
+    char buf[128];
+    for (int g = 0; g < segs; ++g) {
+        s += "<trkseg>\n";
+        for (int i = 0; i < pts; ++i) {
+            std::snprintf(buf, sizeof buf, "  <trkpt lat=\"47.%05d\" lon=\"8.%05d\"><ele>400</ele></trkpt>\n", g * 100 + i, i * 3);
+            s += buf;
+        }
+        s += "</trkseg>\n";
+    }
+    s += "</trk>\n</gpx>\n";
+    return s;
+}
+
+struct ConverterTest : ::testing::Test {
+    testutil::TempDir dir;
+    std::string temp() const { return dir.file("temp"); }
+    void SetUp() override { QDir().mkpath(QString::fromStdString(temp())); }
+
+    std::string kml(const std::string& input, size_t piece, Counters* counters = nullptr, bool add_pois = true) {
+        KmlConverter k;
+        k.temp_dir = temp();
+        k.piece_size = piece;
+        k.boxes = {"10f00", "10f01", "bridleway", add_pois, "2a00", ""};
+        testutil::write(dir.file("in.kml"), input);
+        EXPECT_TRUE(k.loadbinary(dir.file("in.kml")));
+        const std::string out = dir.file("out" + std::to_string(piece) + ".mp");
+        std::string error;
+        EXPECT_FALSE(k.parse(out, error)) << error;
+        if (counters) *counters = k.counters;
+        return testutil::read(out);
+    }
+
+    std::string gpx(const std::string& input, size_t piece, int* questions = nullptr, bool* completed = nullptr) {
+        GpxConverter g;
+        g.temp_dir = temp();
+        g.piece_size = piece;
+        g.line_type = "10f00";
+        g.start_type = "2a00";
+        g.half_type = "2b00";
+        g.finish_type = "2c00";
+        g.add_pois = true;
+        g.ui.ask = [questions](const std::string& text) {
+            if (questions) ++*questions;
+            return str::contains(text, "'Morning Ride'") ? 6 : 7;
+        };
+        std::string messages;
+        g.ui.message = [&messages](const std::string& t) { messages += t; };
+        testutil::write(dir.file("in.gpx"), input);
+        g.loadbinary(dir.file("in.gpx"));
+        const std::string out = dir.file("out" + std::to_string(piece) + ".mp");
+        std::string error;
+        const bool done = g.parsegpx(out, error);
+        if (completed) *completed = done;
+        EXPECT_TRUE(error.empty()) << error;
+        return testutil::read(out);
+    }
+
+    // Compiles `mp` with the real mkgmap; true when an .img came out.
+    bool compiles(const std::string& mp_text, std::string* log) {
+        const std::string mp = dir.file("compile/31396604.mp");
+        testutil::write(mp, mp_text);
+        const int rc = testutil::run("java", {"-jar", testutil::kMkgmapJar, "--output-dir=" + QString::fromStdString(dir.file("compile")),
+                                              QString::fromStdString(mp)},
+                                     {}, log, 120000);
+        return rc == 0 && testutil::exists(dir.file("compile/31396604.img"));
+    }
+};
+
+}  // namespace
+
+TEST_F(ConverterTest, KmlAcrossPiecesGivesTheSameMapAsOnePiece) {
+    const std::string input = kml_fixture(40);
+    Counters whole, cut;
+    const std::string one = kml(input, 8867340, &whole);
+    const std::string many = kml(input, 1500, &cut);  // each placemark is larger than a piece
+    EXPECT_EQ(many, one);
+    EXPECT_EQ(whole.line_count, 40);
+    EXPECT_EQ(whole.poi_count, 1);
+    EXPECT_EQ(cut.line_count, 40);
+    EXPECT_TRUE(str::starts_with(one, Module1::mp_img_header() + "\r\n"));
+    // Labels from the third to fifth data values, in lower case; the word selects the second type.
+    EXPECT_TRUE(str::contains(one, "[POLYLINE]\r\nType=0x10f01\r\nLabel=v2p0 v3p0 v4p0bridleway\r\n"));
+    EXPECT_TRUE(str::contains(one, "[POLYLINE]\r\nType=0x10f00\r\nLabel=v2p1 v3p1 v4p1\r\n"));
+    // The ampersand of the entity has become "_".
+    EXPECT_TRUE(str::contains(one, "[POI]\r\nType=0x2a00\r\nLabel=caf_amp;e\r\nData0=(47.5,8.5)\r\n[END]"));
+    EXPECT_TRUE(testutil::exists(temp() + "/0"));
+}
+
+TEST_F(ConverterTest, KmlLongLineAndOutputCompileWithMkgmap) {
+    std::string input = kml_fixture(5);
+    // One line of 2,500 points, written in three parts.
+    std::string coords;
+    char buf[64];
+    for (int i = 0; i < 2500; ++i) {
+        std::snprintf(buf, sizeof buf, "8.%05d,47.%05d,0 ", 20000 + i, 20000 + i);
+        coords += buf;
+    }
+    input.insert(input.find("</Document>"), "<Placemark><LineString><coordinates> " + coords + "</coordinates></LineString></Placemark>\n");
+    Counters c;
+    const std::string mp = kml(input, 100000, &c);
+    EXPECT_EQ(c.line_count, 5 + 3);
+    EXPECT_EQ(count(mp, "[POLYLINE]"), 8);
+    std::string log;
+    EXPECT_TRUE(compiles(mp, &log)) << log;
+}
+
+TEST_F(ConverterTest, GpxWholeFileIsConvertedAcrossPieces) {
+    const std::string input = gpx_fixture(6, 30);
+    int asked_one = 0, asked_many = 0;
+    bool done_one = false, done_many = false;
+    const std::string one = gpx(input, 17734684, &asked_one, &done_one);
+    // A piece holds about one segment: the file is several pieces long and its
+    // tail after the last whole piece is converted too.
+    const std::string many = gpx(input, 2500, &asked_many, &done_many);
+    EXPECT_TRUE(done_one);
+    EXPECT_TRUE(done_many);
+    EXPECT_EQ(asked_one, 1);
+    EXPECT_EQ(count(one, "[POLYLINE]"), 6);
+    EXPECT_EQ(many, one);
+    // Start, half way and Finish POIs of each segment, three sections each.
+    EXPECT_EQ(count(one, "Label=Start\r\n"), 18);
+    EXPECT_EQ(count(one, "Label=half way\r\n"), 18);
+    EXPECT_EQ(count(one, "Label=Finish\r\n"), 18);
+    EXPECT_TRUE(str::contains(one, "[POLYLINE]\r\nType=0x10f00\r\nLabel=Morning Ride\r\nData0=(47.00000,8.000000),"));
+    EXPECT_TRUE(str::contains(one, "Type=0x2a00\r\nLabel=Start\r\nData0=(47.00000,8.00000)"));
+    EXPECT_TRUE(str::contains(one, "Type=0x2c00\r\nLabel=Finish\r\nData0=(47.00029,8.00087)"));
+    std::string log;
+    EXPECT_TRUE(compiles(one, &log)) << log;
+}
+
+TEST_F(ConverterTest, GpxBetweenOneAndTwoPiecesConvertsItsTail) {
+    const std::string input = gpx_fixture(2, 40);
+    bool done = false;
+    const std::string mp = gpx(input, input.size() * 2 / 3, nullptr, &done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(count(mp, "[POLYLINE]"), 2);
+    EXPECT_TRUE(str::contains(mp, "(47.00139,8.00117)"));  // the last point of the second segment
+}
+
+TEST_F(ConverterTest, GpxWithoutRouteOrTrackEndsWithItsMessage) {
+    GpxConverter g;
+    g.temp_dir = temp();
+    std::string messages;
+    g.ui.message = [&messages](const std::string& t) { messages += t + "|"; };
+    const struct {
+        const char* input;
+        const char* message;
+    } cases[] = {{"<gpx><wpt lat=\"1\" lon=\"2\"/></gpx>", "Cannot find required data|"},
+                 {"<gpx><trk><trkseg></trkseg></trk></gpx>", "Can't locate coordinates|"},
+                 // An empty file after that: the piece file left from before is not read.
+                 {"", "Cannot find required data|"}};
+    for (const auto& c : cases) {
+        messages.clear();
+        testutil::write(dir.file("x.gpx"), c.input);
+        g.loadbinary(dir.file("x.gpx"));
+        std::string error;
+        EXPECT_FALSE(g.parsegpx(dir.file("x.mp"), error)) << c.input;
+        EXPECT_EQ(messages, c.message);
+    }
+}
+
+TEST_F(ConverterTest, GpxDistanceAndHalfWay) {
+    // One degree of latitude on the converter's sphere.
+    EXPECT_NEAR(GpxConverter::distance(0, 0, 1, 0, "K"), 60 * 1.1515 * 1.609344, 1e-6);
+    EXPECT_NEAR(GpxConverter::distance(0, 0, 1, 0, "N"), 60 * 1.1515 * 0.8684, 1e-6);
+    EXPECT_NEAR(GpxConverter::distance(0, 0, 1, 0, "x"), 60 * 1.1515, 1e-6);
+    EXPECT_EQ(GpxConverter::distance(47, 8, 47, 8, "K"), 0);
+    const std::vector<std::pair<std::string, std::string>> two = {{"47", "8"}, {"47.1", "8"}};
+    EXPECT_EQ(GpxConverter::checkhalf(two, static_cast<float>(GpxConverter::distance(47, 8, 47.1, 8, "K"))), "47.1,8");
+    EXPECT_EQ(GpxConverter::checkhalf({{"47", "8"}}, 0), "");
+    EXPECT_EQ(GpxConverter::checkhalf({{"47", "8"}, {"47", "8"}}, 0), "");
+}
+
+TEST_F(ConverterTest, FailedWritesAreReported) {
+    KmlConverter k;
+    k.temp_dir = temp();
+    testutil::write(dir.file("in.kml"), kml_fixture(2));
+    k.loadbinary(dir.file("in.kml"));
+    std::string error;
+    EXPECT_TRUE(k.parse(dir.file("?.mp"), error));
+    EXPECT_TRUE(str::contains(error, "?.mp")) << error;
+    EXPECT_TRUE(k.parse(dir.file("no/such/folder.mp"), error));
+}
+
+TEST_F(ConverterTest, DamagedInputNeverHangsOrCrashes) {
+    std::mt19937 rng(24);
+    const std::string kml_text = kml_fixture(6), gpx_text = gpx_fixture(3, 10);
+    std::vector<std::string> inputs;
+    for (size_t cut = 0; cut < kml_text.size(); cut += 397) inputs.push_back(kml_text.substr(0, cut));
+    for (size_t cut = 0; cut < gpx_text.size(); cut += 189) inputs.push_back(gpx_text.substr(0, cut));
+    for (int i = 0; i < 16; ++i) {
+        std::string junk(1 + rng() % 3000, '\0');
+        for (char& ch : junk) ch = "<>/\"= ,.0123456789abcdeflnoprtkgmsx\n&"[rng() % 37];
+        inputs.push_back(junk);
+        std::string mixed = (i % 2 ? kml_text : gpx_text);
+        for (int k = 0; k < 20; ++k) mixed[rng() % mixed.size()] = static_cast<char>(rng() % 256);
+        inputs.push_back(mixed);
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        for (size_t piece : {size_t(200), size_t(100000)}) {
+            KmlConverter k;
+            k.temp_dir = temp();
+            k.piece_size = piece;
+            k.boxes.add_pois = true;
+            k.boxes.poi_type = "2a00";
+            GpxConverter g;
+            g.temp_dir = temp();
+            g.piece_size = piece;
+            g.add_pois = true;
+            g.start_type = "2a00";
+            testutil::write(dir.file("d.in"), inputs[i]);
+            std::string error;
+            k.loadbinary(dir.file("d.in"));
+            k.parse(dir.file("d.mp"), error);
+            g.loadbinary(dir.file("d.in"));
+            g.parsegpx(dir.file("d.mp"), error);
+            const std::string out = testutil::read(dir.file("d.mp"));
+            // Every section the writers open is closed.
+            EXPECT_EQ(count(out, "[END]\r\n"), count(out, "[POI]") + count(out, "[POLYLINE]") + count(out, "[POLYGON]"))
+                << i;
+            EXPECT_EQ(out.find("Label=\r"), std::string::npos);
+        }
+    }
+}

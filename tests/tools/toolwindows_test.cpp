@@ -1,0 +1,343 @@
+// The tool windows and the main window's starters: converters, script editor,
+// web windows and the wait for the download program.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "../shared/http_server.h"
+#include "mainwindow/f1.h"
+#include "platform/shell.h"
+#include "platform/strutil.h"
+#include "platform/vbcontrols.h"
+#include "platform/widgets.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
+#include "testutil.h"
+#include "tools/starters.h"
+#include "tools/toolforms.h"
+
+using namespace tools;
+
+namespace {
+
+// A program folder with its sub-folders, as start-up leaves it.
+struct ToolWindowTest : ::testing::Test {
+    testutil::TempDir home;
+    void SetUp() override {
+        g::app_dir = home.path();
+        g::system_dir = home.file("system");
+        g::scripts_dir = home.file("scripts");
+        g::plugs_dir = home.file("plugs");
+        g::temp_dir = home.file("temp");
+        for (const char* sub : {"system", "scripts", "plugs", "temp", "mps"}) QDir().mkpath(QString::fromStdString(home.file(sub)));
+        g::lang_words[1] = "Close";
+        g::kml2mp_line_type = "10f00";
+        g::kml2mp_line_type2 = "10f01";
+        g::kml2mp_poi_type = "2a00";
+        g::gpx2mp_line_type = "10f00";
+    }
+    void TearDown() override { platform::shell::record(false); }
+};
+
+std::string kml_text() {
+    return "<kml><Document>"
+           "<Placemark><name>Trail</name><LineString><coordinates>\n8.1,47.1,0 8.2,47.2,0 8.3,47.3,0\n</coordinates>"
+           "</LineString></Placemark>"
+           "<Placemark><name>Hut</name><Point><coordinates>\n8.5,47.5,0\n</coordinates></Point></Placemark>"
+           "</Document></kml>";
+}
+
+}  // namespace
+
+TEST_F(ToolWindowTest, KmlWindowConvertsAndReports) {
+    testutil::write(home.file("In.kml"), kml_text());
+    kml2mp w;
+    EXPECT_EQ(w.windowTitle(), "kml2mp ");
+    EXPECT_EQ(w.Text6->text().toStdString(), home.file("mps/?.mp"));
+    EXPECT_FALSE(w.Text3->isEnabled());
+    w.Check2->click();
+    EXPECT_TRUE(w.Text3->isEnabled());
+    w.Text2->setText(QString::fromStdString(home.file("In.kml")));
+    w.Text6->setText(QString::fromStdString(home.file("mps/in.mp")));
+    testutil::Answers answers;
+    w.Command4_Click();
+    EXPECT_EQ(answers->all_texts(), "");
+    EXPECT_EQ(w.Label2->text().toStdString(), "Created  " + home.file("mps/in.mp") + "\r\n\r\nLines: 1\r\nPOIs: 1");
+    const std::string mp = testutil::read(home.file("mps/in.mp"));
+    EXPECT_TRUE(str::contains(mp, "[POLYLINE]\r\nType=0x10f00\r\nLabel=trail\r\nData0=(47.1,8.1),(47.2,8.2),(47.3,8.3)\r\n[END]"));
+    EXPECT_TRUE(str::contains(mp, "[POI]\r\nType=0x2a00\r\nLabel=hut\r\nData0=(47.5,8.5)\r\n[END]"));
+    EXPECT_TRUE(w.Command4->isEnabled());
+    EXPECT_FALSE(w.Shape3->isVisible());
+}
+
+TEST_F(ToolWindowTest, KmlWindowRefusesBadInputWithItsMessages) {
+    testutil::write(home.file("a.kml"), kml_text());
+    const struct {
+        const char* in;
+        std::string out;
+        const char* type;
+        std::string message;
+    } cases[] = {
+        {"c:\\", home.file("mps/x.mp"), "10f00", "c:\\\r\n\r\nNot a kml file."},
+        {"", home.file("mps/x.txt"), "10f00", home.file("mps/x.txt") + " not a valid mp file"},
+        {"", home.file("mps/x.mp"), "0", "Invalid Type:0\r\n\r\nType must be hexadecimal"},
+        {"", home.file("mps/x.mp"), "10f00", "Cannot find  " + str::lower(home.file("Missing.KML"))},
+        // A write that fails is reported, never "Created".
+        {"", home.file("mps/?.mp"), "10f00", "There were errors:Cannot write " + home.file("mps/?.mp")},
+    };
+    for (const auto& c : cases) {
+        kml2mp w;
+        const std::string in = std::string(c.in).empty() ? (str::contains(c.message, "Cannot find") ? home.file("Missing.KML") : home.file("a.kml")) : c.in;
+        w.Text2->setText(QString::fromStdString(in));
+        w.Text6->setText(QString::fromStdString(c.out));
+        w.Text1[0]->setText(c.type);
+        testutil::Answers answers;
+        w.Command4_Click();
+        EXPECT_EQ(answers->all_texts(), c.message);
+        EXPECT_FALSE(str::contains(w.Label2->text().toStdString(), "Created")) << c.message;
+    }
+}
+
+TEST_F(ToolWindowTest, ConverterSettingsAreStoredOnlyWhenTheTypesAreValid) {
+    {
+        kml2mp w;
+        w.show();
+        w.Text1[1]->setText("abc");
+        w.Text5->setText("track");
+        testutil::Answers answers;
+        w.close();
+        EXPECT_EQ(answers->all_texts(), "");
+    }
+    EXPECT_EQ(g::kml2mp_line_type2, "abc");
+    EXPECT_EQ(g::kml2mp_line_word, "track");
+    {
+        gpx2mp w;
+        w.show();
+        w.Text1[0]->setText("xyz");
+        w.Text1[1]->setText("2a00");
+        testutil::Answers answers;
+        w.close();
+        EXPECT_EQ(answers->all_texts(), "Invalid Type:xyz\r\n\r\nType must be hexadecimal");
+    }
+    EXPECT_EQ(g::gpx2mp_line_type, "10f00");
+    EXPECT_EQ(g::gpx2mp_start_type, "");
+}
+
+TEST_F(ToolWindowTest, GpxWindowAsksForTheLabelAndCutsAFourDigitType) {
+    testutil::write(home.file("ride.gpx"),
+                    "<gpx><trk><name>Evening</name><trkseg><trkpt lat=\"47.1\" lon=\"8.1\"/><trkpt lat=\"47.2\" lon=\"8.2\"/>"
+                    "<trkpt lat=\"47.3\" lon=\"8.3\"/></trkseg></trk></gpx>");
+    gpx2mp w;
+    EXPECT_EQ(w.windowTitle(), "gpx2mp ");
+    w.Text2->setText(QString::fromStdString(home.file("ride.gpx")));
+    w.Text6->setText(QString::fromStdString(home.file("mps/ride.mp")));
+    w.Text1[0]->setText("1f02");
+    w.Check3->click();
+    EXPECT_TRUE(w.Text1[2]->isEnabled());
+    w.Text1[1]->setText("2a00");
+    w.Text1[2]->setText("2b00");
+    w.Check2->click();
+    testutil::Answers answers({"Yes", "OK"});
+    w.Command4_Click();
+    ASSERT_EQ(answers->log.size(), 2u) << answers->all_texts();
+    EXPECT_EQ(answers->log[0].text, "Found label:\r\n\r\n'Evening'\r\n\r\nUse as label?");
+    EXPECT_EQ(answers->log[1].text, "mkgmap patch:TYPE changed to 1f");
+    EXPECT_EQ(w.Text1[0]->text(), "1f");
+    EXPECT_EQ(w.Label2->text().toStdString(), "Created  " + home.file("mps/ride.mp") + "\r\n\r\nPolygons: 1\r\nPOIs: 2");
+    const std::string mp = testutil::read(home.file("mps/ride.mp"));
+    EXPECT_TRUE(str::contains(mp, "[POLYGON]\r\nType=0x1f\r\nLabel=Evening\r\nData0=(47.1,8.1),(47.2,8.2),(47.3,8.3)\r\n"));
+    EXPECT_TRUE(str::contains(mp, "Type=0x2b00\r\nLabel=half way\r\nData0=(47.2,8.2)"));
+}
+
+TEST_F(ToolWindowTest, ScriptEditorWritesANewScriptFromItsTemplate) {
+    f1 main;
+    main.Text2->setText("/maps/faroe.osm.pbf");
+    main.Text12->setText("Demo Map");
+    main.Text3->setText("");
+    platform::set_check_value(main.Check12, 1);
+    g::java_mem = "1536";
+    g::hgt_dir_idx = 5;
+    autoscr w(&main);
+    // The template and the command list are shipped into the system folder.
+    EXPECT_TRUE(testutil::exists(home.file("system/newscrpt")));
+    EXPECT_GT(w.List1->count(), 10);
+    EXPECT_EQ(w.Text1->toPlainText(), "");
+    testutil::Answers answers({home.file("scripts/mine")});
+    w.mau_Click(0);
+    EXPECT_TRUE(w.edited);
+    EXPECT_EQ(w.script_path, home.file("scripts/untitled.auto"));
+    const std::string text = w.Text1->toPlainText().toStdString();
+    for (const char* line : {"<cartoloom>6.08</cartoloom>", "<file>/maps/faroe.osm.pbf</file>", "<mapname>Demo Map</mapname>",
+                             "<fid>auto</fid>", "<dem>yes</dem>", "<memory>1536</memory>", "<hgt>auto</hgt>", "<typ>current</typ>"})
+        EXPECT_TRUE(str::contains(text, std::string(line) + "\n")) << line;
+    w.mau_Click(4);  // "Saves as" mine -> mine.auto
+    EXPECT_FALSE(w.edited);
+    const std::string saved = testutil::read(home.file("scripts/mine.auto"));
+    EXPECT_TRUE(str::starts_with(saved, "<cartoloom>6.08</cartoloom>\r\n<file>")) << saved;
+    EXPECT_EQ(w.windowTitle().toStdString(), "Auto Script " + home.file("scripts/mine.auto"));
+    ASSERT_EQ(w.File1->listCount(), 1);
+    // A command goes in before the character at the caret.
+    QTextCursor c = w.Text1->textCursor();
+    c.setPosition(1);
+    w.Text1->setTextCursor(c);
+    w.List1_Click(0);
+    EXPECT_TRUE(str::starts_with(w.Text1->toPlainText().toStdString(), "\n<file> </file>\n<cartoloom>"));
+    EXPECT_EQ(w.Text1->textCursor().position(), 7);
+    w.Command1_Click(0);
+    EXPECT_EQ(g::auto_script_path, "X" + home.file("scripts/mine.auto"));
+}
+
+TEST_F(ToolWindowTest, ScriptEditorOpensOnlyScriptsAtLoad) {
+    testutil::write(home.file("scripts/a.auto"), "<cartoloom>6.08</cartoloom>\r\n<dem>no</dem>\r\n");
+    testutil::write(home.file("scripts/b.auto"), "hello\r\n");
+    for (const auto& [file, shown] : {std::pair<const char*, bool>{"a.auto", true}, {"b.auto", false}}) {
+        g::auto_script_path = home.file(std::string("scripts/") + file);
+        autoscr w;
+        EXPECT_EQ(!w.Text1->toPlainText().isEmpty(), shown) << file;
+        EXPECT_EQ(w.File1->currentItem() ? w.File1->currentItem()->text().toStdString() : "", file);
+        testutil::Answers answers;
+        w.Command1_Click(1);
+        EXPECT_EQ(g::auto_script_path, home.file(std::string("scripts/") + file));
+    }
+}
+
+TEST_F(ToolWindowTest, UpdateWindowReadsTheVersionPage) {
+    LoopbackHttp server(LoopbackHttp::Answer, "6.10\r\nnotes\r\n");
+    testutil::ScopedEnv url("CARTOLOOM_UPDATE_URL", server.url());
+    {
+        updat w;
+        EXPECT_EQ(w.Label1->text().toStdString(), Module1::msg(31));
+        EXPECT_EQ(w.Label2->text().toStdString(), Module1::msg(31));
+    }
+    server.set_body("6.08\r\n");
+    {
+        updat w;
+        EXPECT_EQ(w.Label2->text(), "Current Version: 6.08");
+        EXPECT_EQ(w.Label1->text(), "No update available.");
+        platform::shell::record(true);
+        w.Command1_Click(1);
+        ASSERT_EQ(platform::shell::calls().size(), 1u);
+        EXPECT_TRUE(str::ends_with(platform::shell::calls()[0].file, "/ctlp_5.zip"));
+    }
+    EXPECT_GE(server.connections, 2);
+}
+
+TEST_F(ToolWindowTest, SoftwareWindowTicksWhatIsPresent) {
+    // Java's first line as start-up takes it from "java -version".
+    std::string out;
+    testutil::run("java", {"-version"}, {}, &out);
+    ASSERT_TRUE(str::contains(out, "build")) << out;
+    g::java_version = str::replace_all(str::split_lines(out).front(), "\"", "");
+    g::mkgmap_jar = testutil::kMkgmapJar;
+    g::splitter_jar = home.file("missing/splitter.jar");
+    testutil::write(home.file("bin/hgt2osm"), "#!/bin/sh\n");
+    QFile::setPermissions(QString::fromStdString(home.file("bin/hgt2osm")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    g::hgt2osm_exe = home.file("bin/hgt2osm");
+    downloads w;
+    const uint32_t green = 19 | 206 << 8 | 19 << 16;
+    const bool ticked[5] = {true, true, false, false, true};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(platform::fore_color(w.Label1[i]) == green, ticked[i]) << i;
+        EXPECT_EQ(w.Picture1[i]->isVisibleTo(&w), ticked[i]) << i;
+    }
+    EXPECT_EQ(w.Label1[5]->text().toStdString(), g::java_version);
+    EXPECT_EQ(w.Label1[3]->text(), "Download OS Style & TYP");
+    // Without Java the default text stays.
+    g::java_version = "Java not installed";
+    downloads none;
+    EXPECT_FALSE(none.Picture1[0]->isVisibleTo(&none));
+    EXPECT_EQ(none.Label1[5]->text(), "Check JAVA version : Tools --> Check Java Version");
+}
+
+TEST_F(ToolWindowTest, DownloadSitesOpenOnlyWebAddresses) {
+    g::download_urls[0] = "https://download.example.org/";
+    geofab w;
+    EXPECT_EQ(w.Text1[0]->text(), "https://download.example.org/");
+    platform::shell::record(true);
+    w.Text1[1]->setText("file:///etc/passwd");
+    w.Text1[2]->setText("");
+    for (int i : {1, 2}) {
+        testutil::Answers answers;
+        w.Picture2_MouseDown(i);
+        EXPECT_EQ(answers->all_texts(), "Please check url") << i;
+    }
+    EXPECT_TRUE(platform::shell::calls().empty());
+    w.Picture2_MouseDown(0);
+    ASSERT_EQ(platform::shell::calls().size(), 1u);
+    EXPECT_EQ(platform::shell::calls()[0].file, "https://download.example.org/");
+    w.Text1[6]->setText("https://other.example.org/x");
+    w.Command1_Click(0);
+    EXPECT_EQ(g::download_urls[6], "https://other.example.org/x");
+}
+
+TEST_F(ToolWindowTest, ToolsInterfaceDrivesTheDownloadSiteWindow) {
+    upcoming::set<upcoming::Tools>(std::make_unique<ToolWindows>());
+    testutil::Answers answers({"Text1(3)=https://maps.example.org/", "Command1(0)"});
+    upcoming::tools().geofab();
+    EXPECT_EQ(g::download_urls[3], "https://maps.example.org/");
+}
+
+TEST_F(ToolWindowTest, PauseCancelAndConverterMenus) {
+    f1 main;
+    main.frame12->show();
+    main.toolstarters.Command8_Click();
+    EXPECT_TRUE(g::abort_flag);
+    EXPECT_FALSE(main.frame12->isVisible());
+    testutil::Answers answers;  // no answer: each window is closed at once
+    main.mconv[0]->trigger();
+    main.mconv[1]->trigger();
+    main.mau[0]->trigger();
+    EXPECT_FALSE(g::abort_flag);  // the Auto menu clears it
+    upcoming::set<upcoming::Tools>(std::make_unique<ToolWindows>());
+    main.mhl[0]->trigger();   // Help > Check for software updates
+    main.mhl[14]->trigger();  // Help > Download Essential Software
+    ASSERT_EQ(answers->log.size(), 5u);
+    const char* titles[5] = {"kml2mp", "gpx2mp", "Auto Scripts", "Updates", "downloads"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(answers->log[static_cast<size_t>(i)].title, titles[i]);
+}
+
+TEST_F(ToolWindowTest, DownloaderWaitSucceedsOnlyWithAFreshTarget) {
+    // The downloader writes its result into the plugs folder of the program folder.
+    testutil::ScopedEnv program_folder("CARTOLOOM_HOME", home.path());
+    f1 main;
+    main.toolstarters.waits.before_start = 0;
+    main.toolstarters.waits.target_look = 1;
+    const std::string body(5000, 'x');
+    LoopbackHttp server(LoopbackHttp::Answer, body);
+    const std::string target = home.file("dl/my map.zip");
+    QDir().mkpath(QString::fromStdString(home.file("dl")));
+    EXPECT_TRUE(main.toolstarters.dwnload(DOWNLOAD_PROGRAM, server.url("/my.zip"), 5000, target));
+    EXPECT_EQ(testutil::read(target), body);
+    EXPECT_EQ(testutil::read(home.file("plugs/dwld")), "-1\r\n");
+    EXPECT_FALSE(main.Frame9->isVisible());
+    // A 404 with the old target and a stale "-1" left from before: no success.
+    server.status = "404 Not Found";
+    testutil::write(home.file("plugs/dwld"), "-1\r\n");
+    EXPECT_FALSE(main.toolstarters.dwnload(DOWNLOAD_PROGRAM, server.url("/my.zip"), 5000, target));
+    EXPECT_EQ(testutil::read(home.file("plugs/dwld")), "0\r\n");
+    EXPECT_EQ(testutil::read(target), body);
+    // Small files do not count.
+    server.status = "200 OK";
+    server.set_body("tiny");
+    EXPECT_FALSE(main.toolstarters.dwnload(DOWNLOAD_PROGRAM, server.url("/t"), 4, home.file("dl/tiny")));
+    // A downloader that cannot start ends the wait at once.
+    EXPECT_FALSE(main.toolstarters.dwnload(home.file("plugs/none"), server.url("/t"), 4, home.file("dl/x")));
+}
+
+TEST(DownloadProgress, LabelFollowsTheEstimate) {
+    const struct {
+        long elapsed;
+        double expected;
+        const char* text;
+    } cases[] = {{3, 0, "no <size> info!"}, {5, 10, "50%"}, {10, 10, "99%"}, {11, 10, ""}, {0, 10, "0%"}};
+    for (const auto& c : cases) EXPECT_EQ(ToolStarters::progress_text(c.elapsed, c.expected), c.text) << c.elapsed;
+    // A speed factor above 5 counts as 1.2: 12 units take 10 seconds.
+    EXPECT_EQ(ToolStarters::progress_text(5, 12 / 1.2), "50%");
+}
