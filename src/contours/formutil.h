@@ -10,28 +10,14 @@
 #include <type_traits>
 
 #include "platform/dialogs.h"
+#include "platform/formkit.h"
 #include "platform/vbcontrols.h"
 
 namespace contours::form {
 
-inline QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
+using platform::indexed;
+using platform::make;
 
-// A control of type T named `name` at the twips rectangle; labels show their
-// caption as plain text.
-template <class T>
-T* make(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h) {
-    T* c = new T(parent);
-    c->setObjectName(name);
-    if constexpr (std::is_same_v<T, QLabel>) {
-        c->setTextFormat(Qt::PlainText);
-        c->setText(caption);
-    } else if constexpr (std::is_base_of_v<QAbstractButton, T> || std::is_same_v<T, QLineEdit>) {
-        c->setText(caption);
-    }
-    if constexpr (std::is_same_v<T, QPushButton>) c->setAutoDefault(false);
-    platform::tw_set(c, l, t, w, h);
-    return c;
-}
 
 // Shows a loaded form modally until it closes (a scripted run acts on it from
 // its answers and closes it when they run out); then it is unloaded.

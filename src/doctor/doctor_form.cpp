@@ -32,6 +32,7 @@
 #include "mainwindow/f1.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/formkit.h"
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/widgets.h"
@@ -42,23 +43,9 @@ using platform::tw_set;
 
 namespace {
 
-QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
+using platform::indexed;
+using platform::make;
 
-// A control of type T named `name` at a twips rectangle; captions are plain text.
-template <class T>
-T* make(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h) {
-    T* c = new T(parent);
-    c->setObjectName(name);
-    if constexpr (std::is_same_v<T, QLabel>) {
-        c->setTextFormat(Qt::PlainText);
-        c->setText(caption);
-    } else if constexpr (std::is_base_of_v<QAbstractButton, T> || std::is_same_v<T, QLineEdit>) {
-        c->setText(caption);
-    }
-    if constexpr (std::is_same_v<T, QPushButton>) c->setAutoDefault(false);
-    tw_set(c, l, t, w, h);
-    return c;
-}
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 

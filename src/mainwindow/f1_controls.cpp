@@ -16,6 +16,7 @@
 
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "platform/formkit.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "tiles/tilecanvas.h"
@@ -24,7 +25,7 @@ using platform::tw_set;
 
 namespace {
 
-QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
+using platform::indexed;
 
 template <class T>
 T* named(T* w, const QString& name) {

@@ -1,4 +1,5 @@
 #include "settings/colour_picker.h"
+#include "platform/formkit.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -65,13 +66,7 @@ uint32_t from_rgb(QRgb c) {
 
 QRgb to_rgb(uint32_t c) { return qRgb(c & 255, (c >> 8) & 255, (c >> 16) & 255); }
 
-template <class T>
-T* make(QWidget* parent, const QString& name, double l, double t, double w, double h) {
-    T* c = new T(parent);
-    c->setObjectName(name);
-    tw_set(c, l, t, w, h);
-    return c;
-}
+using platform::make;
 
 QLabel* label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h) {
     QLabel* x = make<QLabel>(parent, name, l, t, w, h);

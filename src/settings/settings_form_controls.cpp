@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/formkit.h"
 #include "platform/widgets.h"
 #include "settings/settings_form.h"
 
@@ -15,24 +16,9 @@ using platform::tw_set;
 
 namespace {
 
-QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
+using platform::indexed;
+using platform::make;
 
-// A control of type T named `name` at the twips rectangle; labels and check
-// boxes show their caption as plain text.
-template <class T>
-T* make(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h) {
-    T* c = new T(parent);
-    c->setObjectName(name);
-    if constexpr (std::is_same_v<T, QLabel>) {
-        c->setTextFormat(Qt::PlainText);
-        c->setText(caption);
-    } else if constexpr (std::is_base_of_v<QAbstractButton, T> || std::is_same_v<T, QLineEdit>) {
-        c->setText(caption);
-    }
-    if constexpr (std::is_same_v<T, QPushButton>) c->setAutoDefault(false);
-    tw_set(c, l, t, w, h);
-    return c;
-}
 
 }  // namespace
 

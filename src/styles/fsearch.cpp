@@ -1,4 +1,5 @@
 #include "styles/fsearch.h"
+#include "platform/formkit.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -26,13 +27,7 @@ namespace {
 
 constexpr double kWidth = 10200, kHeight = 7200;  // the client area at load, twips
 
-template <class T>
-T* make(QWidget* parent, const char* name, double l, double t, double w, double h) {
-    auto* x = new T(parent);
-    x->setObjectName(name);
-    tw_set(x, l, t, w, h);
-    return x;
-}
+using platform::make;
 
 QCheckBox* tick(QWidget* parent, const char* name, const char* text, double l, double t, double w) {
     auto* c = make<QCheckBox>(parent, name, l, t, w, 285);

@@ -7,19 +7,14 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/formkit.h"
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
 
 namespace tools::kit {
 
-template <class T>
-T* make(QWidget* parent, const QString& name, double l, double t, double w, double h) {
-    T* c = new T(parent);
-    c->setObjectName(name);
-    platform::tw_set(c, l, t, w, h);
-    return c;
-}
+using platform::make;
 
 inline QLabel* label(QWidget* p, const QString& name, const QString& text, double l, double t, double w, double h) {
     QLabel* x = make<QLabel>(p, name, l, t, w, h);
@@ -35,7 +30,7 @@ inline QPushButton* button(QWidget* p, const QString& name, const QString& text,
     return b;
 }
 
-inline QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
+using platform::indexed;
 
 // Word 1 of the language's command words, "Close" by default.
 inline QString close_word() {
