@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "sandbox.h"
+
 #ifdef CARTOLOOM_WINDOW_TESTS
 #include "shared/state.h"
 
@@ -23,15 +25,7 @@ int main(int argc, char** argv) {
     QTemporaryDir root(QDir::tempPath() + "/cartoloom-test-XXXXXX");
     root.setAutoRemove(std::getenv("CARTOLOOM_KEEP_TEST_DIRS") == nullptr);
     const QString r = root.path();
-    for (const char* sub : {"home", "prog", "appdata", "programdata", "config", "data"}) QDir(r).mkpath(sub);
-    qputenv("HOME", (r + "/home").toUtf8());
-    qputenv("CARTOLOOM_HOME", (r + "/prog").toUtf8());
-    qputenv("CARTOLOOM_REGISTRY", (r + "/config/registry.reg").toUtf8());
-    qputenv("APPDATA", (r + "/appdata").toUtf8());
-    qputenv("PROGRAMDATA", (r + "/programdata").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (r + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (r + "/data").toUtf8());
-    qunsetenv("CARTOLOOM_ANSWERS");
+    sandbox_env(r);
 
     QApplication app(argc, argv);
     {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include "../sandbox.h"
 
 namespace {
 
@@ -38,16 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static QTemporaryDir dir(QDir::tempPath() + "/cartoloom-fuzz-XXXXXX");
     root_dir = dir.path().toStdString();
     const QString r = dir.path();
-    for (const char* sub : {"home", "prog", "appdata", "programdata", "config", "data"}) QDir(r).mkpath(sub);
-    qputenv("HOME", (r + "/home").toUtf8());
-    qputenv("CARTOLOOM_HOME", (r + "/prog").toUtf8());
-    qputenv("CARTOLOOM_REGISTRY", (r + "/config/registry.reg").toUtf8());
-    qputenv("APPDATA", (r + "/appdata").toUtf8());
-    qputenv("PROGRAMDATA", (r + "/programdata").toUtf8());
-    qputenv("XDG_CONFIG_HOME", (r + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (r + "/data").toUtf8());
+    sandbox_env(r);
     qputenv("CARTOLOOM_TESTING", "1");
-    qunsetenv("CARTOLOOM_ANSWERS");
     platform::set_answerer(std::make_shared<Cancel>());
     g::app_dir = root_dir + "/prog";
     g::system_dir = g::app_dir + "/system";

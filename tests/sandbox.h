@@ -1,0 +1,18 @@
+#pragma once
+// Points every folder the program reads or writes below `root`, so no test or
+// fuzz run touches the user's own files.
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+
+inline void sandbox_env(const QString& r) {
+    for (const char* sub : {"home", "prog", "appdata", "programdata", "config", "data"}) QDir(r).mkpath(sub);
+    qputenv("HOME", (r + "/home").toUtf8());
+    qputenv("CARTOLOOM_HOME", (r + "/prog").toUtf8());
+    qputenv("CARTOLOOM_REGISTRY", (r + "/config/registry.reg").toUtf8());
+    qputenv("APPDATA", (r + "/appdata").toUtf8());
+    qputenv("PROGRAMDATA", (r + "/programdata").toUtf8());
+    qputenv("XDG_CONFIG_HOME", (r + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (r + "/data").toUtf8());
+    qunsetenv("CARTOLOOM_ANSWERS");
+}
