@@ -30,6 +30,10 @@ std::string write_file(const std::string& name, const std::string& bytes);
 // Makes the folder `name` below root() and returns its path.
 std::string folder(const std::string& name);
 
+// True when every line of a Polish-format (.mp) text is a section line
+// ("[...]"), a "key=value" line or empty, and lines end only with CR LF.
+bool mp_lines_sound(const std::string& text);
+
 // Stops the process with a message: a property of the reader did not hold.
 [[noreturn]] void fail(const std::string& what);
 

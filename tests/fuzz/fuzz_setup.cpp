@@ -44,6 +44,19 @@ std::string folder(const std::string& name) {
     return path;
 }
 
+bool mp_lines_sound(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.find_first_of("\r\n") != std::string::npos) return false;
+        if (!line.empty() && line[0] != '[' && line.find('=') == std::string::npos) return false;
+        start = end + 2;
+    }
+    return true;
+}
+
 void fail(const std::string& what) {
     std::fprintf(stderr, "fuzz: %s\n", what.c_str());
     std::abort();

@@ -22,12 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     c.add_pois = (flags & 1) != 0;
     c.polygon = (flags & 2) != 0;
     c.override_on = (flags & 4) != 0;
-    c.override_label = "Trip";
+    if (c.override_on) c.override_label = "Trip";
     c.ui.ask = [flags](const std::string&) { return (flags & 8) ? 6 : 7; };
     if (!c.loadbinary(in)) fuzz::fail("the input file was not read");
     std::string error;
     c.parsegpx(out, error);
     if (!error.empty()) fuzz::fail("the output was not written: " + error);
+    std::string mp;
+    std::FILE* f = std::fopen(out.c_str(), "rb");
+    for (int ch; f && (ch = std::fgetc(f)) != EOF;) mp += static_cast<char>(ch);
+    if (f) std::fclose(f);
+    if (!fuzz::mp_lines_sound(mp)) fuzz::fail("a line of the .mp output is broken");
     c.report("Created", out, "Lines:");
     return 0;
 }
