@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QTextEdit>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -119,6 +120,18 @@ void f1::Form_Resize() {
         const double right = tw_left(VS) - 60, bottom = tw_top(HS) - 60;
         tw_move(Command4[1], right - tw_width(Command4[1]), bottom - tw_height(Command4[1]));
         tw_move(Command4[0], right - tw_width(Command4[0]), tw_top(Command4[1]) - tw_height(Command4[0]) - 60);
+    }
+    // The elapsed time and the estimate of a run take the width of their
+    // longest texts right of the progress bar, which gives up room for them in
+    // a narrow map frame.
+    if (Label15 && Label6 && Shape5[0]) {
+        auto need = [](QLabel* l, const char* longest) { return twips_of(l->fontMetrics().horizontalAdvance(longest) + 2); };
+        const double time = need(Label15, "59:59"), estimate = need(Label6, " 99 min");
+        const double bar = tw_left(Shape5[0]), room = tw_left(VS) - tw_left(Frame2) - 60;
+        const double left = std::max(bar + 600, std::min(3820.0, room - estimate - 60 - time));  // 3820: as designed
+        tw_set_width(Shape5[0], left - 60 - bar);
+        tw_set(Label15, left, tw_top(Label15), time, tw_height(Label15));
+        tw_set(Label6, left + time + 60, tw_top(Label6), estimate, tw_height(Label6));
     }
     tw_set(Shape3, 0, 0, tw_width(Frame2), tw_height(Frame2));
     // 25-27: the panel stack and its scroll bar.

@@ -270,6 +270,25 @@ TEST_F(Window, TileMapShowsEveryCaptionAfterZoomsResizesAndScrolls) {
     check("laid out again");
 }
 
+TEST_F(Window, RunTimesShowWholeBesideTheProgressBar) {
+    // The longest texts a run writes: minutes and seconds, and an estimate.
+    w->Label15->setText("59:59");
+    w->Label6->setText(" 99 min");
+    // The default size and a larger one (a much narrower window has no room for them).
+    for (auto [width, height] : {std::pair{12384.0, 11064.0}, std::pair{18000.0, 13500.0}}) {
+        layout(width, height);
+        SCOPED_TRACE(width);
+        const QRect time = w->Label15->geometry(), estimate = w->Label6->geometry(), bar = w->Shape5[0]->geometry();
+        EXPECT_GE(time.width(), w->Label15->fontMetrics().horizontalAdvance(w->Label15->text()));
+        EXPECT_GE(estimate.width(), w->Label6->fontMetrics().horizontalAdvance(w->Label6->text()));
+        EXPECT_LT(bar.right(), time.left());
+        EXPECT_LT(time.right(), estimate.left()) << "two texts, not one run together";
+        // Within the map frame, left of its scroll bar.
+        EXPECT_LE(w->Frame2->x() + estimate.right(), w->VS->x());
+        EXPECT_GT(bar.width(), 30);
+    }
+}
+
 TEST_F(Window, PassRedrawsTheMapOnlyOnceActivated) {
     layout(12384, 11064);
     tiles::TileCanvas* tile = one_tile();
