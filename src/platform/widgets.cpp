@@ -201,8 +201,10 @@ void PathLabel::paintEvent(QPaintEvent* e) {
 }
 
 bool PathLabel::event(QEvent* e) {
-    if (e->type() == QEvent::ToolTip && toolTip().isEmpty() && shownText() != text()) {
-        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+    if (e->type() == QEvent::ToolTip && shownText() != text()) {
+        // The whole path, then what the label's own tooltip says.
+        const QString tip = toolTip().isEmpty() ? text() : text() + '\n' + toolTip();
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip, this);
         return true;
     }
     return QLabel::event(e);

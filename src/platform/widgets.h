@@ -44,8 +44,8 @@ private:
 };
 
 // A label for a path: a path wider than the label is drawn with its middle left
-// out, so its start and file name stay readable; the tooltip then shows it whole.
-// text() is always the whole path.
+// out, so its start and file name stay readable; the tooltip then shows it whole
+// (above the label's own tooltip). text() is always the whole path.
 class PathLabel : public QLabel {
     Q_OBJECT
 public:
