@@ -182,6 +182,7 @@ public:
     Labels Image3;                 // tool icons 0, 1, 4, 6, 8, 9
     platform::ControlArray<QFrame> Picture5;  // boxes behind the tool icons (and 2)
     platform::Shape* Shape1 = nullptr;  // tool-icon outline
+    QWidget* shape1_icon = nullptr;     // the tool icon Shape1 outlines; the first before any hover
     QLabel* Image5 = nullptr;      // search icon
 
     // Notices and panels over the map.

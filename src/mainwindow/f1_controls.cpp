@@ -41,9 +41,10 @@ QFrame* frame(QWidget* parent, const QString& name, double l, double t, double w
     return f;
 }
 
-QLabel* label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h,
-              bool visible = true) {
-    auto* x = named(new QLabel(caption, parent), name);
+template <class Label = QLabel>
+Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h,
+             bool visible = true) {
+    auto* x = named(new Label(caption, parent), name);
     x->setTextFormat(Qt::PlainText);
     tw_set(x, l, t, w, h);
     x->setVisible(visible);
@@ -283,7 +284,8 @@ void f1::create_controls() {
     Label1->setCursor(Qt::PointingHandCursor);
     Picture1 = icon(p, "Picture1", "M", QColor(60, 110, 200), 1800, 1380, 420, 420);
     Picture1->setToolTip("Show Installed Maps ");
-    Label20.set(0, label(p, indexed("Label20", 0), "File", 2500, 1470, 2200, 260, false));
+    // It shows the input path.
+    Label20.set(0, label<platform::PathLabel>(p, indexed("Label20", 0), "File", 2500, 1470, 2200, 260, false));
     outlinebtn.set(0, shape(p, indexed("outlinebtn", 0), 0, 0, 0, 0, false));
 
     // The picker pop-up lies over the panels.

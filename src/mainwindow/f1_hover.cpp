@@ -100,7 +100,10 @@ void f1::wire_mainwindow() {
     Picture3->installEventFilter(this);
     for (auto& [k, img] : Image3) {
         QLabel* icon = img;
-        on_mouse(icon, move, [this, icon](QMouseEvent*) { outline(Shape1, icon, 30); });
+        on_mouse(icon, move, [this, icon](QMouseEvent*) {
+            shape1_icon = icon;
+            outline(Shape1, icon, 30);
+        });
     }
     for (auto& [k, f] : Frame7) {
         const int index = k;

@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QTextEdit>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -101,12 +102,13 @@ void f1::Form_Resize() {
         if (QFrame* box = Picture5[k]) tw_set(box, tw_left(icon), y, tw_width(icon), tw_height(icon));
         previous = icon;
     }
-    if (tw_height(Picture3) < tw_height(Frame3)) tw_set_height(Picture3, tw_height(Frame3));
-    // 19: redraw the tile map once the window has been activated.
-    if (activated) {
-        Module1::do_events();
-        tilemap.plot(2);
+    // The tool-icon outline stays on its icon, which the row just moved; left
+    // behind it would stand as a stray square over the tile map.
+    if (QWidget* icon = shape1_icon ? shape1_icon : Image3[8]; icon && Shape1) {
+        const platform::TwipsRect r = platform::tw_rect(icon);
+        tw_set(Shape1, r.left - 30, r.top - 30, r.width + 60, r.height + 60);
     }
+    if (tw_height(Picture3) < tw_height(Frame3)) tw_set_height(Picture3, tw_height(Frame3));
     // 20-24: the tile map's scroll bars and background.
     if (tw_width(Frame2) - tw_left(p1) > 60) tw_set_width(HS, tw_width(Frame2) - tw_left(p1));
     tw_move(HS, tw_left(Frame2) + tw_left(p1), barTop - tw_height(HS));
@@ -119,6 +121,18 @@ void f1::Form_Resize() {
         tw_move(Command4[1], right - tw_width(Command4[1]), bottom - tw_height(Command4[1]));
         tw_move(Command4[0], right - tw_width(Command4[0]), tw_top(Command4[1]) - tw_height(Command4[0]) - 60);
     }
+    // The elapsed time and the estimate of a run take the width of their
+    // longest texts right of the progress bar, which gives up room for them in
+    // a narrow map frame.
+    if (Label15 && Label6 && Shape5[0]) {
+        auto need = [](QLabel* l, const char* longest) { return twips_of(l->fontMetrics().horizontalAdvance(longest) + 2); };
+        const double time = need(Label15, "59:59"), estimate = need(Label6, " 99 min");
+        const double bar = tw_left(Shape5[0]), room = tw_left(VS) - tw_left(Frame2) - 60;
+        const double left = std::max(bar + 600, std::min(3820.0, room - estimate - 60 - time));  // 3820: as designed
+        tw_set_width(Shape5[0], left - 60 - bar);
+        tw_set(Label15, left, tw_top(Label15), time, tw_height(Label15));
+        tw_set(Label6, left + time + 60, tw_top(Label6), estimate, tw_height(Label6));
+    }
     tw_set(Shape3, 0, 0, tw_width(Frame2), tw_height(Frame2));
     // 25-27: the panel stack and its scroll bar.
     if (Frame7[9]) tw_set_height(Frame6, tw_top(Frame7[9]) + tw_height(Frame7[9]) + 60);
@@ -130,21 +144,24 @@ void f1::Form_Resize() {
     tw_set_left(Image5, (tw_width(Frame3) - tw_width(Image5)) / 2 + tw_left(Frame3));
     tw_move(Frame9, (tw_width(HS) - tw_width(Frame9)) / 2 + tw_left(HS), tw_height(VS) / 2 + tw_top(VS));
     // 30, 31: the tile map's scroll ranges; a changed position raises the scroll handling.
-    const double h = static_cast<double>(round_even(tw_height(Frame2)));
-    set_range(VS, h, h - (tw_height(p1) + tw_top(p1)), -50);
-    if (W > 8100) {
-        const double w = static_cast<double>(round_even(tw_width(Frame2)));
-        const double room = w - (tw_width(p1) + tw_left(p1));
-        if (room > 0) set_range(HS, w, room, 50);
-    }
+    // Each pass brings the map back to its rest, the whole map in view at zoom 1.
+    tilemap.rest_scroll_bar(VS, static_cast<double>(round_even(tw_height(Frame2))));
+    if (W > 8100) tilemap.rest_scroll_bar(HS, static_cast<double>(round_even(tw_width(Frame2))));
     // 32.
     tw_set_width(Label21, tw_width(p1));
+    // 19, once the window has been activated: the tile map is redrawn when the
+    // scroll bars that bound it have their places.
+    if (activated) {
+        Module1::do_events();
+        tilemap.plot(2);
+    }
     resizing = false;
 }
 
 void f1::VS_Change() {
     int offset;
-    if (!to_int16((VS->value() - 50) * 5.0, offset)) return;
+    // Down the bar the map moves up, as across it moves left.
+    if (!to_int16((50 - VS->value()) * 5.0, offset)) return;
     tilemap_y_offset = offset;
     tilemap.plot(2);
 }

@@ -381,9 +381,9 @@ void f1::Form_Activate() {
         } else {
             timback->start();
         }
-        HS->setMax(tilemap_hs_max);
+        // The saved positions come back where the range of this window and
+        // zoom holds them; a saved maximum belonged to the last window size.
         HS->setValue(tilemap_hs_value);
-        VS->setMax(tilemap_vs_max);
         VS->setValue(tilemap_vs_value);
         Text12->setText("Demo Map");
         tilemap.plot(1);

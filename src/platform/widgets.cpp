@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QToolTip>
 
 namespace platform {
 
@@ -177,6 +180,34 @@ QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     }
     size.setWidth(std::max(size.width(), x + 2 * opt.fontMetrics.averageCharWidth()));
     return size;
+}
+
+QString PathLabel::shownText() const {
+    const int room = contentsRect().width() - 2 * std::max(0, margin());
+    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(0, room));
+}
+
+void PathLabel::paintEvent(QPaintEvent* e) {
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&painter, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
+                          shown, foregroundRole());
+}
+
+bool PathLabel::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip && shownText() != text()) {
+        // The whole path, then what the label's own tooltip says.
+        const QString tip = toolTip().isEmpty() ? text() : text() + '\n' + toolTip();
+        QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), tip, this);
+        return true;
+    }
+    return QLabel::event(e);
 }
 
 }  // namespace platform

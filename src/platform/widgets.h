@@ -1,5 +1,6 @@
 #pragma once
 // Small widgets standing for Windows controls that Qt lacks as such.
+#include <QLabel>
 #include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -40,6 +41,21 @@ private:
     uint32_t fill_ = 0;
     bool filled_ = false;
     int width_ = 1;
+};
+
+// A label for a path: a path wider than the label is drawn with its middle left
+// out, so its start and file name stay readable; the tooltip then shows it whole
+// (above the label's own tooltip). text() is always the whole path.
+class PathLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // What the label draws.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
 };
 
 // Draws list rows whose text holds TAB-separated columns at fixed tab stops; the

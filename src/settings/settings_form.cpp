@@ -121,6 +121,8 @@ void settings::wire() {
     connect(Check3, &QCheckBox::clicked, this, [this] { Check3_MouseUp(); });
     connect(maxj, &QCheckBox::clicked, this, [this] { maxj_MouseUp(); });
     connect(Drive1, &platform::DriveListBox::Change, this, [this] { Drive1_Change(); });
+    // The box is narrower than a long path: its tooltip shows the path whole.
+    connect(Text9, &QLineEdit::textChanged, Text9, [this](const QString& t) { Text9->setToolTip(t); });
 }
 
 // ---- loading --------------------------------------------------------------------------

@@ -163,14 +163,16 @@ void settings::create_controls() {
         *box = make<QCheckBox>(p, name, caption, 3780, y, 3400, 255);
         y += 360;
     }
+    Check12 = make<QCheckBox>(p, "Check12", "Enable Logging", 3780, y, 3400, 255);
+    // The script and log paths take the page's width below both columns, so a
+    // path in a program folder such as ~/.local/share/cartoloom reads whole.
     label1(p, 14, "Script");
-    tw_set(Label1[14], 3780, 2400, 700, 255);
-    txt6 = make<QLabel>(p, "txt6", "Script", 4500, 2400, 2760, 255);
-    Check12 = make<QCheckBox>(p, "Check12", "Enable Logging", 3780, 2820, 3400, 255);
+    tw_set(Label1[14], 240, 4380, 700, 255);
+    txt6 = make<platform::PathLabel>(p, "txt6", "Script", 960, 4380, 6180, 255);
     label1(p, 18, "Log");
-    tw_set(Label1[18], 3780, 3240, 500, 255);
-    Text9 = make<QLineEdit>(p, "Text9", "(log script location)", 4320, 3210, 2340, 315);
-    Command4.set(11, make<QPushButton>(p, "Command4(11)", "...", 6720, 3210, 480, 315));
+    tw_set(Label1[18], 240, 4860, 700, 255);
+    Text9 = make<QLineEdit>(p, "Text9", "(log script location)", 960, 4830, 5640, 315);
+    Command4.set(11, make<QPushButton>(p, "Command4(11)", "...", 6660, 4830, 480, 315));
 
     // ---- tab 4 "Other" ------------------------------------------------------------------
     p = Frame2[4];

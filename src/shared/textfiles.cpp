@@ -229,7 +229,9 @@ std::string read_in_pieces(const std::string& file) {
         return out;
     }
     while (!f.atEnd()) {
-        QByteArray piece = f.read(kPiece);
+        // Asks no more than is left: a read reserves all it asks for.
+        const qint64 left = f.size() - f.pos();
+        QByteArray piece = f.read(left > 0 ? std::min(kPiece, left) : kPiece);
         if (piece.isEmpty() && f.error() != QFileDevice::NoError) {
             normal_cursor();
             platform::msgbox(f.errorString().toStdString());

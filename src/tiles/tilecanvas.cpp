@@ -112,7 +112,14 @@ QRect TileCanvas::tile_rect(int k) const {
     return t ? t->rect : QRect();
 }
 
+void TileCanvas::set_shown(const QRect& r) {
+    if (r == shown_) return;
+    shown_ = r;
+    update();
+}
+
 int TileCanvas::tile_at(const QPoint& p) const {
+    if (!shown().contains(p)) return 0;
     // Later tiles lie above earlier ones.
     for (int k = count(); k >= 1; --k)
         if (tiles_[static_cast<size_t>(k - 1)].shown && tiles_[static_cast<size_t>(k - 1)].rect.contains(p)) return k;
@@ -194,15 +201,16 @@ void TileCanvas::paintEvent(QPaintEvent* e) {
     }
     std::vector<const Tile*> shown;
     for (const Tile& t : tiles_)
-        if (t.shown && t.rect.intersects(e->rect())) shown.push_back(&t);
+        if (t.shown && t.rect.intersects(e->rect() & this->shown())) shown.push_back(&t);
     if (now.images) paint_text_images(shown, now);
     QStyleOptionFrame frame;
     frame.initFrom(this);
     frame.frameShape = QFrame::Box;
     frame.lineWidth = 1;
     frame.midLineWidth = 0;
+    const QRect area = this->shown();
     for (const Tile* t : shown) {
-        p.setClipRect(t->rect);
+        p.setClipRect(t->rect & area);
         frame.rect = t->rect;
         paint_tile(p, *t, frame, now);
     }

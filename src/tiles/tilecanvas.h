@@ -32,6 +32,10 @@ public:
     void set_colour(int k, uint32_t rgb);
     // Moves tile k to `r` (twips, in the map panel) and shows it.
     void place(int k, const platform::TwipsRect& r);
+    // The part of the map that shows (this widget's coordinates); tiles are
+    // drawn and pressed only there. Empty: all of the widget.
+    void set_shown(const QRect& r);
+    QRect shown() const { return shown_.isEmpty() ? rect() : shown_ & rect(); }
     // The tooltip of every tile.
     void set_tip(const QString& tip) { tip_ = tip; }
 
@@ -90,6 +94,7 @@ private:
     void paint_tile(QPainter& p, const Tile& t, const QStyleOptionFrame& frame, const Look& look);
     std::vector<Tile> tiles_;
     QString tip_;
+    QRect shown_;
 
     // Text images: a caption's text as painted on its colour, at least as
     // large as its rectangle, side by side on pages of one colour.

@@ -263,8 +263,17 @@ bool tile_rect(double lon_a, double lat_a, double lon_b, double lat_b, float min
     const double h = std::fabs(lat_a - lat_b) / span_lat * v.H * z;
     const double x = (lon_a - min_lon) / span_lon * v.W * z;
     const double y = (v.H - (lat_a - min_lat) / span_lat * v.H) * z;
-    out = {x + v.dx + cx, y + v.dy - h + cy, w, h};
+    out = {v.x0 + x + v.dx + cx, v.y0 + y + v.dy - h + cy, w, h};
     return true;
+}
+
+ScrollRange scroll_range(double extent, double zoom) {
+    // With offset d the zoomed map starts at d (1 + z) / 2 - extent (z - 1) / 2:
+    // its edges come into view at d = +-extent (z - 1) / (z + 1).
+    double reach = zoom > 1 && extent > 0 ? extent * (zoom - 1) / (zoom + 1) / 5 : 0;
+    if (!(reach < 32000)) reach = 32000;
+    const int m = static_cast<int>(std::ceil(reach));
+    return {50 - m, 50 + m};
 }
 
 std::string tile_file(const std::string& split_dir, const std::string& backup_dir, const std::string& id,

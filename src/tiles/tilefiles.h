@@ -84,11 +84,21 @@ struct View {
     double W = 0, H = 0, Wo = 0, Ho = 0;  // inner and outer size of the map panel, twips
     double zoom = 1;
     double dx = 0, dy = 0;  // scroll offsets, twips
+    double x0 = 0, y0 = 0;  // where the shown part of the panel starts, twips
 };
 // The rectangle of a tile with corners (lon_a, lat_a) and (lon_b, lat_b);
 // false for a zero span. North is up.
 bool tile_rect(double lon_a, double lat_a, double lon_b, double lat_b, float min_lon, float min_lat, float span_lon,
                float span_lat, const View& v, Rect& out);
+
+// The range of a scroll bar of the tile map around its rest position 50
+// (offset 0, the offset being (50 - position) x 5): its ends move a map zoomed
+// by `zoom` in a panel `extent` twips long just far enough to show the map's
+// edges.
+struct ScrollRange {
+    int min = 50, max = 50;
+};
+ScrollRange scroll_range(double extent, double zoom);
 
 // ---- argument file of the selected tiles ---------------------------------------
 // The tile file of tile `id`: id.osm.pbf or id.o5m in the split folder, else

@@ -170,10 +170,29 @@ void TileMap::plot(int mode) {
 }
 
 // The tile map's current view: its size in twips, the zoom and the offsets.
+QRect TileMap::shown_area() const {
+    // The map fills the part of the panel that shows: inside the map frame,
+    // above and left of the scroll bars, below the split-date line.
+    QRect shown = w.p1->rect();
+    if (QWidget* frame = w.p1->parentWidget()) shown &= QRect(w.p1->mapFrom(frame, QPoint(0, 0)), frame->size());
+    if (QWidget* top = w.form; top && top->isAncestorOf(w.p1)) {
+        if (w.HS && !w.HS->isHidden() && w.HS->parentWidget() == top)
+            shown.setBottom(std::min(shown.bottom(), w.p1->mapFrom(top, w.HS->pos()).y() - 1));
+        if (w.VS && !w.VS->isHidden() && w.VS->parentWidget() == top)
+            shown.setRight(std::min(shown.right(), w.p1->mapFrom(top, w.VS->pos()).x() - 1));
+    }
+    if (w.Label21) shown.setTop(std::max(shown.top(), w.Label21->geometry().bottom() + 1));
+    if (shown.width() < 2 || shown.height() < 2) shown = w.p1->rect();
+    return shown;
+}
+
 View TileMap::tile_view() const {
     View v;
-    v.W = v.Wo = platform::tw_width(w.p1);
-    v.H = v.Ho = platform::tw_height(w.p1);
+    const QRect shown = shown_area();
+    v.W = v.Wo = platform::to_twips(shown.width());
+    v.H = v.Ho = platform::to_twips(shown.height());
+    v.x0 = platform::to_twips(shown.left());
+    v.y0 = platform::to_twips(shown.top());
     v.zoom = w.zoom;
     v.dx = w.tilemap_x_offset;
     v.dy = w.tilemap_y_offset;
@@ -182,6 +201,7 @@ View TileMap::tile_view() const {
 
 void TileMap::place_tiles(int mode, int corners) {
     const View v = tile_view();
+    w.tilecanvas->set_shown(shown_area());
     const SelectedTiles sel = selected();
     bool placed = false;
     for (int k = 1;; ++k) {
@@ -454,23 +474,26 @@ void TileMap::Command4_MouseDown(int index) {
     if (index == 1) w.zoom -= 0.2f;
     if (w.zoom < 1.0f) w.zoom = 1.0f;
     plot(2);
-    auto fix = [](platform::ScrollBar* s) {
-        if (s->largeChange() < s->smallChange()) s->setLargeChange(s->max());
-    };
-    platform::ScrollBar* VS = w.VS;
-    platform::ScrollBar* HS = w.HS;
-    const double fh = static_cast<double>(platform::round_even(platform::tw_height(w.Frame2)));
-    VS->setMax((fh - (platform::tw_top(w.p1) + platform::tw_height(w.p1))) / w.zoom);
-    VS->setLargeChange(fh / 10);
-    VS->setValue(VS->max() / 2.0);
-    VS->setSmallChange(fh / 20);
-    fix(VS);
-    const double fw = platform::tw_width(w.Frame2);
-    HS->setMax(fw - (platform::tw_left(w.p1) + platform::tw_width(w.p1)) / w.zoom);
-    HS->setLargeChange(fw / 10);
-    HS->setValue(50);
-    HS->setSmallChange(fw / 20);
-    fix(HS);
+    rest_scroll_bar(w.VS, static_cast<double>(platform::round_even(platform::tw_height(w.Frame2))));
+    rest_scroll_bar(w.HS, platform::tw_width(w.Frame2));
+}
+
+void TileMap::rest_scroll_bar(platform::ScrollBar* bar, double frame_size) {
+    const bool vertical = bar == w.VS;
+    const View v = tile_view();
+    const ScrollRange range = scroll_range(vertical ? v.Ho : v.Wo, w.zoom);
+    bar->setMin(range.min);
+    bar->setMax(range.max);
+    bar->setLargeChange(frame_size / 10);
+    bar->setValue(50);
+    bar->setSmallChange(frame_size / 20);
+    if (bar->largeChange() < bar->smallChange()) bar->setLargeChange(bar->max());
+    // An offset not from the bar (one read from the settings) goes too.
+    int32_t& offset = vertical ? w.tilemap_y_offset : w.tilemap_x_offset;
+    if (offset != 0) {
+        offset = 0;
+        plot(2);
+    }
 }
 
 void TileMap::HS_Scroll() {

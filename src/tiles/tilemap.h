@@ -2,6 +2,7 @@
 // The tile map on the main window and Split Map: drawing the tiles of a split,
 // their selection, zoom and scrolling, the input-mode panels, the argument
 // file of the selected tiles, the clip polygon, the splitter run and its monitor.
+#include <QRect>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "tiles/tilefiles.h"
 
 class f1;
+namespace platform {
+class ScrollBar;
+}
 
 namespace tiles {
 
@@ -45,6 +49,9 @@ public:
     void med_Click(int index);
     void Command4_MouseDown(int index);
     void HS_Scroll();
+    // Puts a scroll bar of the map at its rest (offset 0) with the range the
+    // zoom needs; its steps follow the map frame's size along it.
+    void rest_scroll_bar(platform::ScrollBar* bar, double frame_size);
     void Frame7_MouseDown(int index);
     void Label4_MouseDown(int index);
     void Text2_MouseDown();
@@ -85,6 +92,8 @@ private:
     void remove_tile_labels();
     void new_tile_labels(int count);
     void place_tiles(int mode, int corners);
+    // The part of the map panel that shows, in its pixels.
+    QRect shown_area() const;
     View tile_view() const;
     void split_failed(const std::string& why);
     void read_tile_files(int mode);

@@ -28,6 +28,23 @@ size_t rfind_nocase(const std::string& text, const std::string& tag) {
 
 std::string remove_all(std::string s, const std::string& what) { return str::replace_all(s, what, ""); }
 
+// A name laid out over several lines as one line: a .mp label ends at its line
+// end. Each run of blanks holding a line break or tab becomes one blank.
+std::string one_line(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        const size_t end = std::min(name.find_first_not_of(" \t\r\n", i), name.size());
+        if (end == i) {
+            out += name[i++];
+            continue;
+        }
+        const std::string run = name.substr(i, end - i);
+        out += run.find_first_of("\t\r\n") == std::string::npos ? run : " ";
+        i = end;
+    }
+    return str::trim(out);
+}
+
 }  // namespace
 
 std::string Converter::piece_path(int i) const { return temp_dir + "/" + std::to_string(i); }
@@ -194,7 +211,7 @@ bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
             const std::string rest = text.substr(nm + 6);
             const size_t lt = rest.find('<');
             if (lt != std::string::npos) {
-                const std::string candidate = rest.substr(0, lt);
+                const std::string candidate = one_line(rest.substr(0, lt));
                 const int answer = ui.ask ? ui.ask("Found label:" + kCrlf + kCrlf + "'" + candidate + "'" + kCrlf + kCrlf +
                                                    "Use as label?")
                                           : 7;

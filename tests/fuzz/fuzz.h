@@ -24,6 +24,16 @@ inline std::pair<std::string, std::string> two_texts(const std::string& all) {
 // The temporary folder of this process (made by LLVMFuzzerInitialize).
 const std::string& root();
 
+// Writes `bytes` to `name` below root() (folders made as needed) and returns
+// the file's path: for readers that take a path.
+std::string write_file(const std::string& name, const std::string& bytes);
+// Makes the folder `name` below root() and returns its path.
+std::string folder(const std::string& name);
+
+// True when every line of a Polish-format (.mp) text is a section line
+// ("[...]"), a "key=value" line or empty, and lines end only with CR LF.
+bool mp_lines_sound(const std::string& text);
+
 // Stops the process with a message: a property of the reader did not hold.
 [[noreturn]] void fail(const std::string& what);
 

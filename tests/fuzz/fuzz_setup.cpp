@@ -4,6 +4,7 @@
 #include "shared/globals.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,34 @@ std::string root_dir;
 namespace fuzz {
 
 const std::string& root() { return root_dir; }
+
+std::string write_file(const std::string& name, const std::string& bytes) {
+    const std::string path = root_dir + "/" + name;
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+        fail("cannot write " + path);
+    return path;
+}
+
+std::string folder(const std::string& name) {
+    const std::string path = root_dir + "/" + name;
+    QDir().mkpath(QString::fromStdString(path));
+    return path;
+}
+
+bool mp_lines_sound(const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.find_first_of("\r\n") != std::string::npos) return false;
+        if (!line.empty() && line[0] != '[' && line.find('=') == std::string::npos) return false;
+        start = end + 2;
+    }
+    return true;
+}
 
 void fail(const std::string& what) {
     std::fprintf(stderr, "fuzz: %s\n", what.c_str());

@@ -182,25 +182,118 @@ TEST_F(Window, LayoutAtTheDesignSize) {
     EXPECT_FALSE(w->resizing);
 }
 
-TEST_F(Window, VerticalMapBarKeepsItsNegativeRange) {
+// What the tile map shows wrong, if anything: a tile's caption corner outside
+// the part of the map that shows or under the split-date line, the scroll
+// bars or the zoom buttons; at zoom 1 the map not filling exactly that part.
+std::vector<std::string> map_faults(f1& w) {
+    std::vector<std::string> faults;
+    const tiles::TileCanvas* c = w.tilecanvas;
+    const QRect shown = c->shown();
+    // What covers the map, in the map panel's pixels.
+    std::vector<std::pair<std::string, QRect>> over = {{"Label21", w.Label21->geometry()}};
+    for (QWidget* o : {static_cast<QWidget*>(w.HS), static_cast<QWidget*>(w.VS), static_cast<QWidget*>(w.Command4[0]),
+                       static_cast<QWidget*>(w.Command4[1])})
+        over.push_back({o->objectName().toStdString(), QRect(w.p1->mapFrom(w.form, o->pos()), o->size())});
+    QRect all;
+    const int line = c->fontMetrics().height();
+    for (int k = 1; k <= c->count(); ++k) {
+        const QRect t = c->tile_rect(k);
+        all |= t;
+        if (!shown.intersects(t)) continue;  // scrolled away
+        // The caption's first characters, when the tile's corner shows.
+        const QRect corner(t.topLeft() + QPoint(1, 1), QSize(std::min(30, t.width() - 2), std::min(line, t.height() - 2)));
+        if (!shown.contains(t.topLeft())) continue;
+        for (const auto& [name, r] : over)
+            if (r.intersects(corner)) faults.push_back("tile " + std::to_string(k) + " caption under " + name);
+    }
+    if (w.zoom == 1.0f && (std::abs(all.left() - shown.left()) > 1 || std::abs(all.top() - shown.top()) > 1 ||
+                           std::abs(all.right() - shown.right()) > 1 || std::abs(all.bottom() - shown.bottom()) > 1))
+        faults.push_back("map at " + std::to_string(all.x()) + "," + std::to_string(all.y()) + " " +
+                         std::to_string(all.width()) + "x" + std::to_string(all.height()) + ", shown part at " +
+                         std::to_string(shown.x()) + "," + std::to_string(shown.y()) + " " +
+                         std::to_string(shown.width()) + "x" + std::to_string(shown.height()));
+    for (const auto& [name, r] : over)
+        if (name.rfind("Command4", 0) != 0 && r.intersects(shown)) faults.push_back(name + " over the shown part");
+    return faults;
+}
+
+TEST_F(Window, TileMapShowsEveryCaptionAfterZoomsResizesAndScrolls) {
     layout(12384, 11064);
-    const double h = tw_height(w->Frame2);
-    EXPECT_EQ(w->VS->min(), 0);
-    EXPECT_EQ(w->VS->max(), 240 - 516) << "runs from 0 down to a negative maximum";
-    EXPECT_EQ(w->VS->value(), -50);
-    EXPECT_EQ(w->tilemap_y_offset, -500);
-    EXPECT_EQ(w->VS->largeChange(), round_even(h / 10));
-    EXPECT_EQ(w->VS->smallChange(), round_even(h / 20));
-    // A scrolled map comes back to -500 and is redrawn at the next pass.
+    w->activated = true;
+    // Four tiles, two by two.
+    draw_tiles("1: 0,0 to 1,1\n#       : 1.0,1.0 to 2.0,2.0\n"
+               "2: 0,1 to 1,2\n#       : 1.0,2.0 to 2.0,3.0\n"
+               "3: 1,0 to 2,1\n#       : 2.0,1.0 to 3.0,2.0\n"
+               "4: 1,1 to 2,2\n#       : 2.0,2.0 to 3.0,3.0\n",
+               4);
+    ASSERT_EQ(w->tilecanvas->count(), 4);
+    auto check = [&](const char* step) {
+        const std::vector<std::string> faults = map_faults(*w);
+        EXPECT_TRUE(faults.empty()) << step << ":\n" << testing::PrintToString(faults);
+    };
+    check("drawn");
+    EXPECT_EQ(w->VS->value(), 50);
+    EXPECT_EQ(w->tilemap_y_offset, 0);
+    for (int i = 0; i < 2; ++i) w->tilemap.Command4_MouseDown(0);
+    for (int i = 0; i < 3; ++i) w->tilemap.Command4_MouseDown(1);
+    check("zoomed in and out");
+    // A larger and a smaller window, zoomed in and out again.
+    for (auto [width, height] : {std::pair{18000.0, 13500.0}, std::pair{11000.0, 9000.0}}) {
+        layout(width, height);
+        check("resized");
+        w->tilemap.Command4_MouseDown(0);
+        w->tilemap.Command4_MouseDown(1);
+        check("resized, zoomed in and out");
+    }
+    // Zoomed in, the bars' ends bring each edge of the map into view.
+    for (int i = 0; i < 5; ++i) w->tilemap.Command4_MouseDown(0);
+    const QRect shown = w->tilecanvas->shown();
+    auto map = [&] { return w->tilecanvas->tile_rect(1) | w->tilecanvas->tile_rect(4); };
+    EXPECT_GT(map().height(), shown.height() * 3 / 2);
+    w->VS->setValue(w->VS->min());
+    EXPECT_NEAR(map().top(), shown.top(), 1) << "the top of the bar shows the north edge";
+    check("scrolled to the top");
+    w->VS->setValue(w->VS->max());
+    EXPECT_NEAR(map().bottom(), shown.bottom(), 1);
+    w->HS->setValue(w->HS->min());
+    EXPECT_NEAR(map().left(), shown.left(), 1);
+    check("scrolled to the left");
+    w->HS->setValue(w->HS->max());
+    EXPECT_NEAR(map().right(), shown.right(), 1);
+    // Back to zoom 1, and an offset read from the settings: a layout pass shows the whole map.
+    for (int i = 0; i < 5; ++i) w->tilemap.Command4_MouseDown(1);
+    w->tilemap_y_offset = -940;
+    w->tilemap_x_offset = 250;
+    layout(12384, 11064);
+    EXPECT_EQ(w->tilemap_y_offset, 0);
+    EXPECT_EQ(w->tilemap_x_offset, 0);
+    check("laid out again");
+}
+
+TEST_F(Window, RunTimesShowWholeBesideTheProgressBar) {
+    // The longest texts a run writes: minutes and seconds, and an estimate.
+    w->Label15->setText("59:59");
+    w->Label6->setText(" 99 min");
+    // The default size and a larger one (a much narrower window has no room for them).
+    for (auto [width, height] : {std::pair{12384.0, 11064.0}, std::pair{18000.0, 13500.0}}) {
+        layout(width, height);
+        SCOPED_TRACE(width);
+        const QRect time = w->Label15->geometry(), estimate = w->Label6->geometry(), bar = w->Shape5[0]->geometry();
+        EXPECT_GE(time.width(), w->Label15->fontMetrics().horizontalAdvance(w->Label15->text()));
+        EXPECT_GE(estimate.width(), w->Label6->fontMetrics().horizontalAdvance(w->Label6->text()));
+        EXPECT_LT(bar.right(), time.left());
+        EXPECT_LT(time.right(), estimate.left()) << "two texts, not one run together";
+        // Within the map frame, left of its scroll bar.
+        EXPECT_LE(w->Frame2->x() + estimate.right(), w->VS->x());
+        EXPECT_GT(bar.width(), 30);
+    }
+}
+
+TEST_F(Window, PassRedrawsTheMapOnlyOnceActivated) {
+    layout(12384, 11064);
     tiles::TileCanvas* tile = one_tile();
     ASSERT_NE(tile, nullptr);
-    w->VS->setValue(-200);
-    EXPECT_EQ(w->tilemap_y_offset, -1250);
-    EXPECT_EQ(tile_top(), -1250) << "the scroll handling re-places the tiles";
-    layout(12000, 10005);
-    EXPECT_EQ(w->VS->value(), -50);
-    EXPECT_EQ(w->tilemap_y_offset, -500);
-    EXPECT_EQ(tile_top(), -500);
+    const double rest = tile_top();
     // Without a scroll change only the pass itself could re-place them: it waits for activation.
     TwipsRect moved = tile->tile_twips(1);
     moved.top = 3000;
@@ -209,15 +302,34 @@ TEST_F(Window, VerticalMapBarKeepsItsNegativeRange) {
     EXPECT_EQ(tile_top(), 3000);
     w->activated = true;
     layout(12000, 10500);
-    EXPECT_EQ(tile_top(), -500);
-    EXPECT_EQ(tile->tile_twips(1).height, tw_height(w->p1)) << "one tile fills the map";
+    EXPECT_EQ(tile_top(), rest);
+    EXPECT_NEAR(tile->tile_rect(1).height(), tile->shown().height(), 1) << "one tile fills the map";
+}
+
+TEST_F(Window, TheToolIconOutlineStaysOnItsIcon) {
+    auto around = [&](QWidget* icon) {
+        const TwipsRect r = tw_rect(icon);
+        return tw_pixels({r.left - 30, r.top - 30, r.width + 60, r.height + 60});
+    };
+    for (auto [width, height] : {std::pair{12384.0, 11064.0}, std::pair{18000.0, 13500.0}, std::pair{11000.0, 9000.0}}) {
+        layout(width, height);
+        EXPECT_EQ(w->Shape1->geometry(), around(w->Image3[8])) << width;
+        EXPECT_FALSE(w->Shape1->geometry().intersects(w->Frame2->geometry())) << "no stray square on the map";
+    }
+    // After a hover it follows that icon.
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), w->Image3[4]->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w->Image3[4], &move);
+    layout(12384, 11064);
+    EXPECT_EQ(w->Shape1->geometry(), around(w->Image3[4]));
 }
 
 TEST_F(Window, HorizontalBarIsResetOnlyAbove8100Twips) {
     int changes = 0;
     QObject::connect(w->HS, &ScrollBar::Change, [&] { ++changes; });
     layout(12384, 11064);
-    EXPECT_EQ(w->HS->max(), 318);  // Frame2 width - (p1 width + p1 left) = 270 + 48
+    EXPECT_EQ(w->HS->min(), 50) << "at zoom 1 the whole map shows: nothing to scroll";
+    EXPECT_EQ(w->HS->max(), 50);
     EXPECT_EQ(w->HS->largeChange(), round_even(tw_width(w->Frame2) / 10));
     EXPECT_EQ(w->HS->value(), 50);
     w->HS->setMax(1000);

@@ -1,14 +1,17 @@
 // The Settings dialog: loading from the variables, tabs, Apply and Cancel
 // through the dialog, the browse and default buttons and the folder picker.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
@@ -145,6 +148,42 @@ TEST_F(SettingsDialog, LoadShowsTheVariablesAndMakesItsCorrections) {
     s->Command2_Click();
     EXPECT_EQ(g::split_mb, 15);
     EXPECT_EQ(g::upload_target, 0);
+}
+
+TEST_F(SettingsDialog, AdvancedPageShowsTheScriptAndLogPathsWhole) {
+    const std::string prog = "/home/map-maker/.local/share/cartoloom";
+    g::script_file = prog + "/scripts/myscript.txt";
+    g::logging_props = prog + "/logging.properties";
+    g::settings_tab = 3;
+    settings* s = settings_window();
+    QWidget* page = s->Frame2[3];
+    auto* script = qobject_cast<platform::PathLabel*>(s->txt6);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->shownText().toStdString(), g::script_file);
+    // The whole log path fits inside its box's frame and text margins.
+    EXPECT_LE(s->Text9->fontMetrics().horizontalAdvance(s->Text9->text()), s->Text9->width() - 12);
+    // The rows lie on the page and nothing else on it covers them.
+    const std::vector<QWidget*> rows = {s->Label1[14], s->txt6, s->Label1[18], s->Text9, s->Command4[11]};
+    for (QWidget* w : rows) {
+        EXPECT_TRUE(page->rect().contains(w->geometry())) << w->objectName().toStdString();
+        for (QWidget* other : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (std::find(rows.begin(), rows.end(), other) != rows.end() || !other->isVisibleTo(page)) continue;
+            EXPECT_FALSE(w->geometry().intersects(other->geometry()))
+                << w->objectName().toStdString() << " / " << other->objectName().toStdString();
+        }
+    }
+
+    // A path longer than the row keeps its start and file name, and its tooltip shows it whole.
+    const QString deep = QString::fromStdString(prog + "/" + std::string(80, 'd') + "/myscript.txt");
+    s->txt6->setText(deep);
+    const QString shown = script->shownText();
+    EXPECT_TRUE(shown.startsWith("/home/") && shown.endsWith("/myscript.txt") && shown.contains(QChar(0x2026)))
+        << shown.toStdString();
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), s->txt6->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(s->txt6, &help);
+    EXPECT_EQ(QToolTip::text(), deep);
+    s->Text9->setText(deep);
+    EXPECT_EQ(s->Text9->toolTip(), deep);
 }
 
 TEST_F(SettingsDialog, EnablingRulesFollowTheirBoxes) {

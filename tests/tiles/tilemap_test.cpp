@@ -82,8 +82,9 @@ TEST_F(TileMap, DrawsOneLabelPerTileNorthUpWithCaptions) {
     EXPECT_EQ(tiles()->tile_caption(2).substr(0, 10), "63240002\r\n");
     EXPECT_LT(tile(3).top, tile(1).top) << "north is up";
     EXPECT_LT(tile(1).left, tile(2).left);
-    EXPECT_NEAR(tile(1).width * 2, tw_width(w->p1), 30);
-    EXPECT_NEAR(tile(1).height * 2, tw_height(w->p1), 30);
+    // Two tiles span the part of the map that shows.
+    EXPECT_NEAR(tile(1).width * 2, tiles()->shown().width() * 15, 30);
+    EXPECT_NEAR(tile(1).height * 2, tiles()->shown().height() * 15, 30);
     EXPECT_EQ(g::tile_selection, "#1#2#3#");
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(back_color(k), kSelected);
 }

@@ -173,6 +173,14 @@ TEST_F(ConverterTest, GpxWholeFileIsConvertedAcrossPieces) {
     EXPECT_TRUE(compiles(one, &log)) << log;
 }
 
+TEST_F(ConverterTest, GpxNameOverSeveralLinesIsOneLabelLine) {
+    std::string input = gpx_fixture(1, 5);
+    input = str::replace_all(input, "<name>Morning Ride</name>", "<name>\r\n    Morning\n\tRide\n  </name>");
+    const std::string mp = gpx(input, 17734684);
+    EXPECT_TRUE(str::contains(mp, "[POLYLINE]\r\nType=0x10f00\r\nLabel=Morning Ride\r\nData0=(47.00000,8.000000),"));
+    EXPECT_EQ(str::replace_all(mp, "\r\n", "").find_first_of("\r\n"), std::string::npos);
+}
+
 TEST_F(ConverterTest, GpxBetweenOneAndTwoPiecesConvertsItsTail) {
     const std::string input = gpx_fixture(2, 40);
     bool done = false;
