@@ -34,7 +34,7 @@ function(cartoloom_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CARTOLOOM_TESTING=1"
+    ENVIRONMENT "${CARTOLOOM_TEST_ENV}"
     TIMEOUT 900)
 endfunction()
 
@@ -118,5 +118,13 @@ function(cartoloom_fuzz name)
   endif()
   add_test(NAME fuzz_${name} COMMAND fuzz_${name} -runs=0 ${dir}/corpus/${name})
   set_tests_properties(fuzz_${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CARTOLOOM_TESTING=1" TIMEOUT 300)
+    ENVIRONMENT "${CARTOLOOM_TEST_ENV}" TIMEOUT 300)
 endfunction()
+
+# The environment of every test. A build with leak checking (flags in
+# CMAKE_CXX_FLAGS, or the fuzz build) gives its tests tests/lsan.supp: leaks
+# inside system libraries that our code cannot free.
+set(CARTOLOOM_TEST_ENV "QT_QPA_PLATFORM=offscreen;CARTOLOOM_TESTING=1")
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[a-z,-]*(address|leak)" OR CARTOLOOM_FUZZ)
+  list(APPEND CARTOLOOM_TEST_ENV "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+endif()
