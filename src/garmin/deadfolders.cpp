@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 namespace garmin {
 
-namespace {
-
-std::string with_slash(const std::string& folder) {
-    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
-
-}  // namespace
-
 bool folder_in_use(const std::string& folder, const std::vector<std::string>& locations) {
     const QString dir = QString::fromStdString(with_slash(folder));
     for (const std::string& location : locations) {

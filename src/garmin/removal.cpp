@@ -86,10 +86,6 @@ void collect_tdbs(const reg::Tree& tree, const std::string& key, int depth, std:
 
 std::string folder_of(const std::string& file) { return file.substr(0, file.rfind('/') + 1); }
 
-std::string with_slash(const std::string& folder) {
-    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
 }  // namespace
 
 FamilyKey find_family_key(const reg::Tree& tree, const std::string& family_text, const std::string& location) {

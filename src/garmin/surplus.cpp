@@ -226,8 +226,7 @@ void surplus::Command4_Click() {
 void surplus::List2_Click(int row) {
     QListWidgetItem* item = row >= 0 ? List2->item(row) : nullptr;
     if (!item) return;
-    std::string base = Text1->text().toStdString();
-    if (!str::ends_with(base, "/")) base += "/";
+    const std::string base = Module1::add_backslash(Text1->text().toStdString());
     platform::shell_execute("", base + item->text().toStdString(), "", g::app_dir, 1);
 }
 
