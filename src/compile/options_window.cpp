@@ -147,11 +147,7 @@ options_::options_(QWidget* owner) : QDialog(owner) {
         connect(box, &QPlainTextEdit::textChanged, this, [this] {
             if (!filling_) text_changed = true;
         });
-    connect(Drive1, &platform::DriveListBox::Change, this, [this] { Dir1->setPath(Drive1->drive()); });
-    connect(Dir1, &platform::DirListBox::Change, this, [this] {
-        File1->setPath(Dir1->path());
-        File1->refresh();
-    });
+    platform::link_file_boxes(Drive1, Dir1, File1);
     connect(Command2_0, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
