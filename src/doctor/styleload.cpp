@@ -49,18 +49,13 @@ int64_t get_type(const std::string& line) {
     return v;
 }
 
-std::string type_code(int64_t type) {
-    static const char* const digits = "0123456789ABCDEF";
-    std::string s;
-    uint64_t v = static_cast<uint64_t>(type);
-    do {
-        s.insert(s.begin(), digits[v % 16]);
-        v /= 16;
-    } while (v);
-    if (s.size() < 3) s += "00";
-    if (s.size() < 5) s.insert(0, 5 - s.size(), '0');
-    return s;
+std::string pad_code(std::string code) {
+    if (code.size() < 3) code += "00";
+    if (code.size() < 5) code.insert(0, 5 - code.size(), '0');
+    return code;
 }
+
+std::string type_code(int64_t type) { return pad_code(Module1::hex(static_cast<unsigned long>(type))); }
 
 int category_of_path(const std::string& path) {
     int k = 0;

@@ -32,6 +32,8 @@ int64_t get_type(const std::string& line);
 // Five upper-case hexadecimal characters: "00" appended to a type without
 // subtype, then left-padded with "0".
 std::string type_code(int64_t type);
+// The same padding for a hexadecimal text.
+std::string pad_code(std::string code);
 
 // The category that a style file's path names: 1 "lines", then 0 "poly",
 // then 2 "points", a later match winning; 0 when none.

@@ -12,6 +12,8 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
+#include "platform/vbcontrols.h"
+#include "shared/module1.h"
 
 namespace fs = std::filesystem;
 
@@ -195,16 +197,8 @@ std::string same_file_key(const std::string& path) {
 
 }  // namespace
 
-long round_even(double v) { return std::lrint(v); }
-
-std::string f_mat(const std::string& hex) { return hex.size() == 1 ? "0" + hex : hex; }
-
 std::string fncol(int first, int second, int third) {
-    auto h = [](int v) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(std::clamp(v, 0, 255)));
-        return f_mat(buf);
-    };
+    auto h = [](int v) { return Module1::zero_pad2(Module1::hex(static_cast<unsigned long>(std::clamp(v, 0, 255)))); };
     return h(first) + h(second) + h(third);
 }
 
@@ -410,27 +404,27 @@ std::string point_section(const ItemParts& p, const std::string& colour) {
 }
 
 std::string polygon_colour(Random& rnd, bool water) {
-    int r = static_cast<int>(round_even(rnd.next() * 255));
-    int g = static_cast<int>(round_even(rnd.next() * 255));
-    int b = static_cast<int>(round_even(rnd.next() * 255));
+    int r = static_cast<int>(platform::round_even(rnd.next() * 255));
+    int g = static_cast<int>(platform::round_even(rnd.next() * 255));
+    int b = static_cast<int>(platform::round_even(rnd.next() * 255));
     if (water) {
-        b = static_cast<int>(round_even(rnd.next() * 55 + 200));
+        b = static_cast<int>(platform::round_even(rnd.next() * 55 + 200));
         r = 0;
-        g = static_cast<int>(round_even(rnd.next() * 64));
+        g = static_cast<int>(platform::round_even(rnd.next() * 64));
     }
     return fncol(r, g, b);
 }
 
 std::string line_colour(Random& rnd) {
-    const int green = static_cast<int>(round_even(rnd.next() * 100 + 123));
-    const int blue = static_cast<int>(round_even(rnd.next() * 45 + 160));
+    const int green = static_cast<int>(platform::round_even(rnd.next() * 100 + 123));
+    const int blue = static_cast<int>(platform::round_even(rnd.next() * 45 + 160));
     return fncol(blue, green, 160);
 }
 
 std::string point_colour(Random& rnd) {
-    const int r = static_cast<int>(round_even(rnd.next() * 255));
-    const int g = static_cast<int>(round_even(rnd.next() * 255));
-    const int b = static_cast<int>(round_even(rnd.next() * 255));
+    const int r = static_cast<int>(platform::round_even(rnd.next() * 255));
+    const int g = static_cast<int>(platform::round_even(rnd.next() * 255));
+    const int b = static_cast<int>(platform::round_even(rnd.next() * 255));
     return fncol(r, g, b);
 }
 
