@@ -52,6 +52,13 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 // Outer size of the full window, twips.
 constexpr double kFullWidth = 14140, kFullHeight = 10000;
 
+// A file the window cannot write is reported once per session.
+void file_error_once(const std::string& error) {
+    if (g::file_error_shown) return;
+    platform::msgbox(error);
+    g::file_error_shown = true;
+}
+
 }  // namespace
 
 doctor::doctor(QWidget* parent) : QMainWindow(parent) {
@@ -359,10 +366,7 @@ std::string doctor::typ_txt_path() const { return g::temp_dir + "/typ.txt"; }
 void doctor::append_(const std::string& file, const std::string& text) {
     Module1::do_events();
     std::string error;
-    if (!styledoc::append_line(file, text, &error) && !g::file_error_shown) {
-        platform::msgbox(error);
-        g::file_error_shown = true;
-    }
+    if (!styledoc::append_line(file, text, &error)) file_error_once(error);
     Module1::do_events();
 }
 
@@ -398,11 +402,7 @@ bool doctor::chk_typstl(bool to_file) {
     report.typ_txt = typ_txt_path();
     report.style_name = Label2->text().toStdString();
     report.typ_label = Label1[3]->text().toStdString();
-    report.on_file_error = [](const std::string& error) {
-        if (g::file_error_shown) return;
-        platform::msgbox(error);
-        g::file_error_shown = true;
-    };
+    report.on_file_error = file_error_once;
     if (check.category >= 0) styledoc::chk_typstl_rows(check, report);
     issue_count = check.issue_count;
     draworder = check.draworder;
@@ -412,12 +412,7 @@ bool doctor::chk_typstl(bool to_file) {
         return true;
     }
     List4->show();
-    if (QLabel* count = Label6[cur_category]) {
-        count->setText(QString::number(issue_count));
-        QPalette pal = count->palette();
-        pal.setColor(QPalette::WindowText, issue_count == 0 ? QColor(0, 128, 0) : QColor(255, 0, 0));
-        count->setPalette(pal);
-    }
+    show_count(Label6[cur_category], issue_count);
     if (check.rows > 0) notext();
     else platform::msgbox("No Issues found");
     report_busy = false;
