@@ -755,10 +755,9 @@ void doctor::get_osmtags(const std::string& path) {
 
     // Which values does the style never mention?
     prog(0);
-    static const char* const names[3] = {"/polygons", "/lines", "/points"};
     const int c = cur_category < 0 || cur_category > 2 ? 0 : cur_category;
     bool found = false;
-    const std::string text = styledoc::loadbinary(g::curstyle_path + names[c], true, c, style_types, &found);
+    const std::string text = styledoc::loadbinary(styledoc::category_file(g::curstyle_path, c), true, c, style_types, &found);
     if (found) {
         report.clear();
         List4->clear();
