@@ -203,12 +203,8 @@ std::string fncol(int first, int second, int third) {
 }
 
 double GetFileSize(const std::string& file, int unit) {
-    std::error_code ec;
-    const std::string path = platform::resolve(file);
-    if (file.empty() || !fs::is_regular_file(fs::path(path), ec)) return 0;
-    const auto size = fs::file_size(fs::path(path), ec);
-    if (ec) return 0;
-    const double bytes = static_cast<double>(size);
+    if (file.empty() || !platform::is_file(file)) return 0;
+    const double bytes = static_cast<double>(platform::file_size(file));
     auto two_places = [](double v) { return std::trunc(v * 100) / 100; };
     switch (unit) {
         case 0: return bytes;
@@ -468,9 +464,8 @@ void Generator::scan(const std::string& file, Kind kind,
         if (!loadbinary(current, text, error) && report) report(error);
         do_pump();
         items_.clear();
-        for (std::string raw : str::split(normalise(text), "\n")) {
-            // A CR before the LF is no part of the line (an include name would carry it).
-            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // A CR before the LF is no part of the line (an include name would carry it).
+        for (const std::string& raw : str::split_lines(normalise(text))) {
             const std::string line = str::trim(raw);
             if (line.empty()) continue;
             if (str::contains(line, "inc/") && line[0] != '#') queue.push_back(line);
