@@ -465,6 +465,13 @@ bool doctor::start_report(bool needs_style_folder, int select) {
     return !chknodata();
 }
 
+bool doctor::start_with_text(bool needs_style_folder, int select) {
+    if (!start_report(needs_style_folder, select)) return false;
+    if (!loaded.category_text.empty()) return true;
+    nodata();
+    return false;
+}
+
 void doctor::end_report() {
     show_report();
     notext();
@@ -492,37 +499,32 @@ void doctor::Command3_Click() {
 }
 
 void doctor::Command1_Click() {
-    if (!start_report(false, 2)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false, 2)) return;
     styledoc::parseplaces(loaded, cur_category, report);
     end_report();
 }
 
 void doctor::Command5_Click() {
-    if (!start_report(false, 1)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false, 1)) return;
     const int notes = styledoc::parse_roadclass(loaded, cur_category, true, report, issue_count);
     end_report();
     if (notes > 0) platform::msgbox("Found possible errors: " + std::to_string(notes));
 }
 
 void doctor::Command4_Click() {
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     styledoc::parsename(loaded, cur_category, report);
     end_report();
 }
 
 void doctor::Command12_Click() {
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     styledoc::parse_notused(loaded, cur_category, report);
     end_report();
 }
 
 void doctor::Command7_Click(int index) {
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     std::string message;
     if (!styledoc::parseaddset(loaded, cur_category, index == 0 ? "add" : "set", report, &message)) {
         show_report();
@@ -532,15 +534,13 @@ void doctor::Command7_Click(int index) {
 }
 
 void doctor::Command9_Click() {
-    if (!start_report(true)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(true)) return;
     styledoc::parse_mkg(loaded, cur_category, report);
     end_report();
 }
 
 void doctor::Command11_Click() {
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     std::string message;
     if (!styledoc::parse_own(loaded, Text4->text().toStdString(), report, &message)) {
         show_report();
@@ -552,16 +552,14 @@ void doctor::Command11_Click() {
 void doctor::Command2_Click() {
     report.clear();
     List4->clear();
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     notext();
     styledoc::resolution_report(loaded, cur_category, false, report);
     end_report();
 }
 
 void doctor::Command6_Click() {
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     notext();
     styledoc::resolution_report(loaded, cur_category, true, report);
     end_report();

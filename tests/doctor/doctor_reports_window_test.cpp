@@ -83,6 +83,21 @@ TEST_F(DoctorReports, ReportButtonsOnMkgmapsDefaultStyle) {
     EXPECT_NE(answers->all_texts().find("Please select Polygon , Lines or Points"), std::string::npos);
 }
 
+TEST_F(DoctorReports, ReportButtonsOnAnEmptyStyleSayNoData) {
+    const std::string style = tmp.file("empty");
+    for (const char* name : {"polygons", "lines", "points"}) ASSERT_TRUE(testutil::write(style + "/" + name, ""));
+    g::curstyle_path = style;
+    d->Option2[0]->click();
+    QPushButton* const buttons[] = {d->Command1, d->Command5,    d->Command4,    d->Command12, d->Command7[0],
+                                    d->Command9, d->Command11, d->Command2, d->Command6};
+    for (QPushButton* b : buttons) {
+        answers->log.clear();
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(answers->all_texts(), "No style data") << b->objectName().toStdString();
+        EXPECT_FALSE(d->report_busy) << b->objectName().toStdString();
+    }
+}
+
 TEST_F(DoctorReports, SaveCopyAndPrint) {
     d->Option2[0]->click();
     QTest::mouseClick(d->Command4, Qt::LeftButton);
