@@ -52,6 +52,13 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 // Outer size of the full window, twips.
 constexpr double kFullWidth = 14140, kFullHeight = 10000;
 
+// A file the window cannot write is reported once per session.
+void file_error_once(const std::string& error) {
+    if (g::file_error_shown) return;
+    platform::msgbox(error);
+    g::file_error_shown = true;
+}
+
 }  // namespace
 
 doctor::doctor(QWidget* parent) : QMainWindow(parent) {
@@ -359,10 +366,7 @@ std::string doctor::typ_txt_path() const { return g::temp_dir + "/typ.txt"; }
 void doctor::append_(const std::string& file, const std::string& text) {
     Module1::do_events();
     std::string error;
-    if (!styledoc::append_line(file, text, &error) && !g::file_error_shown) {
-        platform::msgbox(error);
-        g::file_error_shown = true;
-    }
+    if (!styledoc::append_line(file, text, &error)) file_error_once(error);
     Module1::do_events();
 }
 
@@ -398,11 +402,7 @@ bool doctor::chk_typstl(bool to_file) {
     report.typ_txt = typ_txt_path();
     report.style_name = Label2->text().toStdString();
     report.typ_label = Label1[3]->text().toStdString();
-    report.on_file_error = [](const std::string& error) {
-        if (g::file_error_shown) return;
-        platform::msgbox(error);
-        g::file_error_shown = true;
-    };
+    report.on_file_error = file_error_once;
     if (check.category >= 0) styledoc::chk_typstl_rows(check, report);
     issue_count = check.issue_count;
     draworder = check.draworder;
@@ -412,12 +412,7 @@ bool doctor::chk_typstl(bool to_file) {
         return true;
     }
     List4->show();
-    if (QLabel* count = Label6[cur_category]) {
-        count->setText(QString::number(issue_count));
-        QPalette pal = count->palette();
-        pal.setColor(QPalette::WindowText, issue_count == 0 ? QColor(0, 128, 0) : QColor(255, 0, 0));
-        count->setPalette(pal);
-    }
+    show_count(Label6[cur_category], issue_count);
     if (check.rows > 0) notext();
     else platform::msgbox("No Issues found");
     report_busy = false;
@@ -470,6 +465,13 @@ bool doctor::start_report(bool needs_style_folder, int select) {
     return !chknodata();
 }
 
+bool doctor::start_with_text(bool needs_style_folder, int select) {
+    if (!start_report(needs_style_folder, select)) return false;
+    if (!loaded.category_text.empty()) return true;
+    nodata();
+    return false;
+}
+
 void doctor::end_report() {
     show_report();
     notext();
@@ -497,37 +499,32 @@ void doctor::Command3_Click() {
 }
 
 void doctor::Command1_Click() {
-    if (!start_report(false, 2)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false, 2)) return;
     styledoc::parseplaces(loaded, cur_category, report);
     end_report();
 }
 
 void doctor::Command5_Click() {
-    if (!start_report(false, 1)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false, 1)) return;
     const int notes = styledoc::parse_roadclass(loaded, cur_category, true, report, issue_count);
     end_report();
     if (notes > 0) platform::msgbox("Found possible errors: " + std::to_string(notes));
 }
 
 void doctor::Command4_Click() {
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     styledoc::parsename(loaded, cur_category, report);
     end_report();
 }
 
 void doctor::Command12_Click() {
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     styledoc::parse_notused(loaded, cur_category, report);
     end_report();
 }
 
 void doctor::Command7_Click(int index) {
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     std::string message;
     if (!styledoc::parseaddset(loaded, cur_category, index == 0 ? "add" : "set", report, &message)) {
         show_report();
@@ -537,15 +534,13 @@ void doctor::Command7_Click(int index) {
 }
 
 void doctor::Command9_Click() {
-    if (!start_report(true)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(true)) return;
     styledoc::parse_mkg(loaded, cur_category, report);
     end_report();
 }
 
 void doctor::Command11_Click() {
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     std::string message;
     if (!styledoc::parse_own(loaded, Text4->text().toStdString(), report, &message)) {
         show_report();
@@ -557,16 +552,14 @@ void doctor::Command11_Click() {
 void doctor::Command2_Click() {
     report.clear();
     List4->clear();
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     notext();
     styledoc::resolution_report(loaded, cur_category, false, report);
     end_report();
 }
 
 void doctor::Command6_Click() {
-    if (!start_report(false)) return;
-    if (loaded.category_text.empty()) return nodata();
+    if (!start_with_text(false)) return;
     notext();
     styledoc::resolution_report(loaded, cur_category, true, report);
     end_report();
@@ -760,10 +753,9 @@ void doctor::get_osmtags(const std::string& path) {
 
     // Which values does the style never mention?
     prog(0);
-    static const char* const names[3] = {"/polygons", "/lines", "/points"};
     const int c = cur_category < 0 || cur_category > 2 ? 0 : cur_category;
     bool found = false;
-    const std::string text = styledoc::loadbinary(g::curstyle_path + names[c], true, c, style_types, &found);
+    const std::string text = styledoc::loadbinary(styledoc::category_file(g::curstyle_path, c), true, c, style_types, &found);
     if (found) {
         report.clear();
         List4->clear();

@@ -155,6 +155,8 @@ private:
     void wire();
     // The steps every report button shares around its report; false when it must stop.
     bool start_report(bool needs_style_folder, int select = -1);
+    // The same, and false after the "no data" message when the category file has no text.
+    bool start_with_text(bool needs_style_folder, int select = -1);
     void end_report();
     void show_count(QLabel* label, int count);
     // Lists the style's type codes into Combo3 and List2.

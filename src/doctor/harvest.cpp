@@ -11,22 +11,10 @@ namespace styledoc {
 
 namespace {
 
-struct Slot {
-    int slot;
-    const char* word;
-    const char* word2;
-    const char* name;
-};
-
-// In the order the test words are tried.
-const Slot kSlotTable[] = {
-    {0, "landuse", nullptr, "Landuse"},   {1, "amenity", nullptr, "Amenity"},   {2, "tourism", nullptr, "Tourism"},
-    {3, "railway", nullptr, "Railway"},   {4, "highway", nullptr, "Highway"},   {5, "natural", nullptr, "Natural"},
-    {6, "place", nullptr, "Place"},       {7, "barrier", nullptr, "Barrier"},   {8, "incline", nullptr, "Incline"},
-    {9, "man_made", nullptr, "Man Mader"}, {11, "waterway", nullptr, "Waterway"}, {12, "shop", nullptr, "Shop"},
-    {13, ":", nullptr, ":"},              {14, "leisure", nullptr, "Leisure"},  {15, "aeroway", nullptr, "Aeroway"},
-    {16, "military", nullptr, "Military"}, {17, "historic", nullptr, "Historic"},
-    {18, "denomination", "religion", "Denonination Religion"}, {19, "sport", nullptr, "Sport"},
+// The slots' names in the category list. The test words are in first_slot.
+const char* const kSlotNames[] = {
+    "Landuse", "Amenity", "Tourism", "Railway", "Highway", "Natural", "Place", "Barrier", "Incline", "Man Mader",
+    nullptr,   "Waterway", "Shop", ":", "Leisure", "Aeroway", "Military", "Historic", "Denonination Religion", "Sport",
 };
 
 // Whether the line holds one of the noise words phone, email, note, FIXME,
@@ -135,9 +123,8 @@ bool has_www(std::string_view s) {
 }  // namespace
 
 std::string slot_name(int slot) {
-    for (const Slot& s : kSlotTable)
-        if (s.slot == slot) return s.name;
-    return {};
+    if (slot < 0 || slot >= static_cast<int>(std::size(kSlotNames)) || !kSlotNames[slot]) return {};
+    return kSlotNames[slot];
 }
 
 void TagHarvest::keep(std::string_view item, Set& seen, std::vector<std::string>& list) {

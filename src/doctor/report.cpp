@@ -1,8 +1,6 @@
 #include "doctor/report.h"
 
-#include <QFile>
-#include <QSaveFile>
-
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
 
@@ -45,29 +43,21 @@ void Report::putheader(int category, bool with_category, const std::string& titl
     items.push_back(std::string(title.size() + word.size() + 3, '-') + "\t\t");
 }
 
+namespace {
+
+bool no_name(std::string* error) {
+    if (error) *error = "No file name specified";
+    return false;
+}
+
+}  // namespace
+
 bool append_line(const std::string& path, const std::string& text, std::string* error) {
-    QFile f(QString::fromStdString(path));
-    if (path.empty() || !f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (error) *error = f.errorString().toStdString();
-        return false;
-    }
-    const std::string line = text + "\r\n";
-    if (f.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size())) {
-        if (error) *error = f.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return path.empty() ? no_name(error) : platform::append_file(path, text + "\r\n", error);
 }
 
 bool save_text(const std::string& path, const std::string& text, std::string* error) {
-    QSaveFile f(QString::fromStdString(path));
-    const std::string body = text + "\r\n";
-    if (path.empty() || !f.open(QIODevice::WriteOnly) ||
-        f.write(body.data(), static_cast<qint64>(body.size())) != static_cast<qint64>(body.size()) || !f.commit()) {
-        if (error) *error = f.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return path.empty() ? no_name(error) : platform::write_file_atomic(path, text + "\r\n", error);
 }
 
 }  // namespace styledoc

@@ -24,11 +24,6 @@ std::string close_up_equals(const std::string& text) {
     return str::replace_all(str::replace_all(text, " =", "="), "= ", "=");
 }
 
-std::string include_letter(int j) {
-    const int c = 97 + j;
-    return std::string(1, static_cast<char>(c <= 126 ? c : '?'));
-}
-
 // The rule lines of every text with the report's own spacing rule, and the
 // rows that `pick` makes of them (an empty column 1 from `pick` skips the line).
 template <class Pick>

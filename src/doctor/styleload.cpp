@@ -49,17 +49,22 @@ int64_t get_type(const std::string& line) {
     return v;
 }
 
-std::string type_code(int64_t type) {
-    static const char* const digits = "0123456789ABCDEF";
-    std::string s;
-    uint64_t v = static_cast<uint64_t>(type);
-    do {
-        s.insert(s.begin(), digits[v % 16]);
-        v /= 16;
-    } while (v);
-    if (s.size() < 3) s += "00";
-    if (s.size() < 5) s.insert(0, 5 - s.size(), '0');
-    return s;
+std::string pad_code(std::string code) {
+    if (code.size() < 3) code += "00";
+    if (code.size() < 5) code.insert(0, 5 - code.size(), '0');
+    return code;
+}
+
+std::string type_code(int64_t type) { return pad_code(Module1::hex(static_cast<unsigned long>(type))); }
+
+std::string category_file(const std::string& style_path, int category) {
+    static const char* const names[] = {"/polygons", "/lines", "/points"};
+    return style_path + names[category < 0 || category > 2 ? 0 : category];
+}
+
+std::string include_letter(int index) {
+    const int c = 'a' + index;
+    return std::string(1, static_cast<char>(c <= 126 ? c : '?'));
 }
 
 int category_of_path(const std::string& path) {
@@ -109,9 +114,8 @@ std::string loadbinary(const std::string& file_in, bool remember, int cur_catego
 
 LoadedStyle load_category(const std::string& style_path, int category, StyleTypes& types,
                           const std::string& version_caption) {
-    static const char* const names[] = {"/polygons", "/lines", "/points"};
     LoadedStyle out;
-    out.category_file = style_path + names[category < 0 || category > 2 ? 0 : category];
+    out.category_file = category_file(style_path, category);
     out.caption = version_caption;
     bool found = false;
     out.category_text = second_normalise(loadbinary(out.category_file, true, category, types, &found));
@@ -127,8 +131,7 @@ LoadedStyle load_category(const std::string& style_path, int category, StyleType
         const std::string name = str::replace_all(str::trim(piece), "\\", "/");
         const std::string file = style_path + "/" + name;
         if (name.empty() || !platform::is_file(file)) continue;
-        const int letter = 'a' + out.include_count + 1;
-        label += " " + std::string(1, static_cast<char>(letter <= 126 ? letter : '?')) + ")" + piece;
+        label += " " + include_letter(out.include_count + 1) + ")" + piece;
         const std::string text = second_normalise(loadbinary(file, false, category, types));
         out.caption = version_caption;
         out.include_texts[static_cast<size_t>(++out.include_count)] = text;

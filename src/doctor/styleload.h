@@ -32,6 +32,13 @@ int64_t get_type(const std::string& line);
 // Five upper-case hexadecimal characters: "00" appended to a type without
 // subtype, then left-padded with "0".
 std::string type_code(int64_t type);
+// The same padding for a hexadecimal text.
+std::string pad_code(std::string code);
+
+// The file of a category (0 polygons, 1 lines, 2 points; any other 0) in a style folder.
+std::string category_file(const std::string& style_path, int category);
+// The letter of include `index` (0 "a"); "?" past "~".
+std::string include_letter(int index);
 
 // The category that a style file's path names: 1 "lines", then 0 "poly",
 // then 2 "points", a later match winning; 0 when none.

@@ -1,6 +1,7 @@
 #include "doctor/typcheck.h"
 
 #include "platform/strutil.h"
+#include "shared/module1.h"
 
 namespace styledoc {
 
@@ -48,7 +49,7 @@ void chk_typstl_rows(TypCheck& c, Report& report) {
     std::string& labels_list = c.typ_labels[static_cast<size_t>(cat)];
     for (const IndexEntry& e : index_walk(c.typ, cat)) {
         if (cat == Polygons) {
-            c.colour_types += hex(static_cast<uint64_t>(c.typ.dt(e.absolute) % 16));
+            c.colour_types += Module1::hex(static_cast<unsigned long>(c.typ.dt(e.absolute) % 16));
             labels_list += polygon_bmp(c.typ, e.absolute) + "#";
             codes_list += e.code + "#";
         } else if (cat == Lines) {
@@ -72,9 +73,7 @@ void chk_typstl_rows(TypCheck& c, Report& report) {
     pump(c);
     const std::string name = category_name(cat);
     for (size_t i = 0; i < style_codes.size(); ++i) {
-        std::string code = style_codes[i];
-        if (code.size() < 3) code += "00";
-        if (code.size() < 5) code.insert(0, 5 - code.size(), '0');
+        const std::string code = pad_code(style_codes[i]);
         if (str::contains(codes_list, "#" + str::upper(code) + "#")) continue;
         Row row{"Not in TYP", name, code + " " + (i < style_conds.size() ? style_conds[i] : std::string())};
         report.addlist4(row, c.to_file);

@@ -2,8 +2,11 @@
 
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
+#include "shared/module1.h"
 
 namespace styledoc {
+
+using Module1::hex;
 
 namespace {
 // Label scans hold their count in 16 bits; a larger one gives no label.
@@ -24,18 +27,6 @@ int64_t TypFile::bit4(int64_t offset) const {
     return bit3(offset) + (int64_t{dt(offset + 3)} << 24);
 }
 
-std::string f_mat(const std::string& text) { return text.size() == 1 ? "0" + text : text; }
-
-std::string hex(uint64_t value) {
-    static const char* const digits = "0123456789ABCDEF";
-    std::string s;
-    do {
-        s.insert(s.begin(), digits[value % 16]);
-        value /= 16;
-    } while (value);
-    return s;
-}
-
 IndexFields index_fields(int category) {
     switch (category) {
         case Points: return {0x33, 0x37, 0x39, 0x17};
@@ -45,7 +36,7 @@ IndexFields index_fields(int category) {
 }
 
 std::string index_code(int64_t word) {
-    std::string code = f_mat(hex(static_cast<uint64_t>(word / 32))) + f_mat(hex(static_cast<uint64_t>(word % 32)));
+    std::string code = Module1::zero_pad2(hex(static_cast<unsigned long>(word / 32))) + Module1::zero_pad2(hex(static_cast<unsigned long>(word % 32)));
     if (code.size() < 5) code.insert(0, 5 - code.size(), '0');
     return code;
 }
@@ -217,7 +208,7 @@ std::string subtypes(int t, unsigned mask, int level, int base) {
     std::string s;
     for (int k = 0; k < 16; ++k)
         if (mask & (1u << k))
-            s += "1" + f_mat(hex(t)) + f_mat(hex(base + k)) + "," + std::to_string(level) + " ";
+            s += "1" + Module1::zero_pad2(hex(t)) + Module1::zero_pad2(hex(base + k)) + "," + std::to_string(level) + " ";
     return s;
 }
 
@@ -238,7 +229,7 @@ std::string get_draworder(const TypFile& typ) {
             if (lo) list += " " + subtypes(t, lo, level, 0);
             if (hi) list += " " + subtypes(t, hi, level, 16);
         } else {
-            list += "0" + f_mat(hex(t)) + "00," + std::to_string(level) + " ";
+            list += "0" + Module1::zero_pad2(hex(t)) + "00," + std::to_string(level) + " ";
         }
     }
     return list;

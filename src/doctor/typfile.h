@@ -32,11 +32,6 @@ private:
     std::string data_;
 };
 
-// "A" -> "0A"; any other length unchanged.
-std::string f_mat(const std::string& text);
-// Upper-case hexadecimal without leading zeros ("0" for 0).
-std::string hex(uint64_t value);
-
 // Header fields of one category's index: index offset, element size, length
 // and data-section offset.
 struct IndexFields {

@@ -61,15 +61,7 @@ fsearch::fsearch(f1& main) : QDialog(&main), w(main) {
     connect(Text2, &QLineEdit::returnPressed, this, [this] { Command1_Click(); });
     connect(Check2, &QCheckBox::clicked, this, [this] { Check2_MouseUp(); });
     // Unticks "Select All" before the click changes the selection.
-    struct PressFilter : QObject {
-        fsearch* f;
-        explicit PressFilter(fsearch* s) : QObject(s), f(s) {}
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::MouseButtonPress) f->List1_MouseDown();
-            return false;
-        }
-    };
-    List1->viewport()->installEventFilter(new PressFilter(this));
+    platform::on_mouse(List1->viewport(), QEvent::MouseButtonPress, [this](QMouseEvent*) { List1_MouseDown(); }, false);
 }
 
 void fsearch::Form_Load() {

@@ -8,21 +8,6 @@ namespace {
 
 const std::string kCrlf = "\r\n";
 
-// The text's lines cut at LF, each without a CR before its LF; the piece after
-// the last LF counts as a line too.
-template <class Fn>
-void each_line(const std::string& text, Fn fn) {
-    size_t n = 0;
-    for (size_t i = 0;; ++n) {
-        const size_t j = text.find('\n', i);
-        std::string line = text.substr(i, j == std::string::npos ? std::string::npos : j - i);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        fn(n + 1, line, j == std::string::npos);
-        if (j == std::string::npos) return;
-        i = j + 1;
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> terms(const std::string& words) { return str::split(words, "#"); }
@@ -37,9 +22,9 @@ bool line_matches(const std::string& line, const std::vector<std::string>& terms
 std::string file_hits(const std::string& text, const std::string& words, bool case_sensitive) {
     const std::vector<std::string> t = terms(case_sensitive ? words : str::lower(words));
     std::string hits;
-    each_line(text, [&](size_t n, const std::string& line, bool) {
-        if (line_matches(line, t, case_sensitive)) hits += std::to_string(n) + " " + line + kCrlf;
-    });
+    const std::vector<std::string> lines = str::split_lines(text);
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (line_matches(lines[i], t, case_sensitive)) hits += std::to_string(i + 1) + " " + lines[i] + kCrlf;
     return hits;
 }
 
@@ -51,11 +36,11 @@ std::string tag_hits(const std::string& tag_text, const std::string& words, bool
     const std::string w = case_sensitive ? words : str::lower(words);
     const std::string list = str::lower(tag_text);
     std::string hits;
-    each_line(list, [&](size_t, const std::string& line, bool) {
-        if (line.empty() || !str::contains(line, w)) return;
+    for (const std::string& line : str::split_lines(list)) {
+        if (line.empty() || !str::contains(line, w)) continue;
         const std::vector<std::string> f = str::split(line, ",");
         if (f.size() >= 2) hits += f[0] + " " + f[1] + kCrlf;
-    });
+    }
     return hits;
 }
 

@@ -12,6 +12,8 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
+#include "platform/vbcontrols.h"
+#include "shared/module1.h"
 
 namespace fs = std::filesystem;
 
@@ -195,26 +197,14 @@ std::string same_file_key(const std::string& path) {
 
 }  // namespace
 
-long round_even(double v) { return std::lrint(v); }
-
-std::string f_mat(const std::string& hex) { return hex.size() == 1 ? "0" + hex : hex; }
-
 std::string fncol(int first, int second, int third) {
-    auto h = [](int v) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(std::clamp(v, 0, 255)));
-        return f_mat(buf);
-    };
+    auto h = [](int v) { return Module1::zero_pad2(Module1::hex(static_cast<unsigned long>(std::clamp(v, 0, 255)))); };
     return h(first) + h(second) + h(third);
 }
 
 double GetFileSize(const std::string& file, int unit) {
-    std::error_code ec;
-    const std::string path = platform::resolve(file);
-    if (file.empty() || !fs::is_regular_file(fs::path(path), ec)) return 0;
-    const auto size = fs::file_size(fs::path(path), ec);
-    if (ec) return 0;
-    const double bytes = static_cast<double>(size);
+    if (file.empty() || !platform::is_file(file)) return 0;
+    const double bytes = static_cast<double>(platform::file_size(file));
     auto two_places = [](double v) { return std::trunc(v * 100) / 100; };
     switch (unit) {
         case 0: return bytes;
@@ -410,27 +400,27 @@ std::string point_section(const ItemParts& p, const std::string& colour) {
 }
 
 std::string polygon_colour(Random& rnd, bool water) {
-    int r = static_cast<int>(round_even(rnd.next() * 255));
-    int g = static_cast<int>(round_even(rnd.next() * 255));
-    int b = static_cast<int>(round_even(rnd.next() * 255));
+    int r = static_cast<int>(platform::round_even(rnd.next() * 255));
+    int g = static_cast<int>(platform::round_even(rnd.next() * 255));
+    int b = static_cast<int>(platform::round_even(rnd.next() * 255));
     if (water) {
-        b = static_cast<int>(round_even(rnd.next() * 55 + 200));
+        b = static_cast<int>(platform::round_even(rnd.next() * 55 + 200));
         r = 0;
-        g = static_cast<int>(round_even(rnd.next() * 64));
+        g = static_cast<int>(platform::round_even(rnd.next() * 64));
     }
     return fncol(r, g, b);
 }
 
 std::string line_colour(Random& rnd) {
-    const int green = static_cast<int>(round_even(rnd.next() * 100 + 123));
-    const int blue = static_cast<int>(round_even(rnd.next() * 45 + 160));
+    const int green = static_cast<int>(platform::round_even(rnd.next() * 100 + 123));
+    const int blue = static_cast<int>(platform::round_even(rnd.next() * 45 + 160));
     return fncol(blue, green, 160);
 }
 
 std::string point_colour(Random& rnd) {
-    const int r = static_cast<int>(round_even(rnd.next() * 255));
-    const int g = static_cast<int>(round_even(rnd.next() * 255));
-    const int b = static_cast<int>(round_even(rnd.next() * 255));
+    const int r = static_cast<int>(platform::round_even(rnd.next() * 255));
+    const int g = static_cast<int>(platform::round_even(rnd.next() * 255));
+    const int b = static_cast<int>(platform::round_even(rnd.next() * 255));
     return fncol(r, g, b);
 }
 
@@ -474,9 +464,8 @@ void Generator::scan(const std::string& file, Kind kind,
         if (!loadbinary(current, text, error) && report) report(error);
         do_pump();
         items_.clear();
-        for (std::string raw : str::split(normalise(text), "\n")) {
-            // A CR before the LF is no part of the line (an include name would carry it).
-            if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        // A CR before the LF is no part of the line (an include name would carry it).
+        for (const std::string& raw : str::split_lines(normalise(text))) {
             const std::string line = str::trim(raw);
             if (line.empty()) continue;
             if (str::contains(line, "inc/") && line[0] != '#') queue.push_back(line);

@@ -24,11 +24,6 @@ private:
     std::mt19937 gen_;
 };
 
-// Round to the nearest integer, halves to the even one.
-long round_even(double v);
-
-// One hexadecimal text padded to two digits ("A" -> "0A").
-std::string f_mat(const std::string& hex);
 // Three components 0..255 as six upper-case hexadecimal digits, in argument order.
 std::string fncol(int first, int second, int third);
 

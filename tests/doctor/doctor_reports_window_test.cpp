@@ -13,52 +13,27 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "doctor/doctor_form.h"
 #include "doctor/osmgen.h"
-#include "mainwindow/f1.h"
-#include "platform/shell.h"
-#include "shared/globals.h"
-#include "styles/stylefixture.h"
+#include "doctorfixture.h"
 
 namespace {
 
-class DoctorReports : public ::testing::Test {
+class DoctorReports : public doctortest::DoctorFixture {
 protected:
     void SetUp() override {
-        g::app_dir = tmp.path();
-        g::temp_dir = tmp.file("temp");
-        g::system_dir = tmp.file("system");
-        QDir().mkpath(QString::fromStdString(g::temp_dir));
-        g::styles_dir = stylestest::jar_styles();
-        g::cur_typ = tmp.file("mymap.typ");
-        auto l = std::make_unique<DoctorLauncher>(w);
-        launcher = l.get();
-        upcoming::set<upcoming::Doctor>(std::move(l));
-        w.Text4[0]->setText("default");
+        prepare(tmp.file("mymap.typ"));
         g::doctor_compact = false;
         upcoming::doctor().mdoctor_Click();
         d = launcher->window();
-        platform::shell::record(true);
     }
-    void TearDown() override {
-        platform::shell::record(false);
-        delete launcher->window();
-    }
-    std::vector<std::string> rows() { return stylestest::texts(d->List4); }
-    bool has(const std::string& s) {
-        const auto r = rows();
-        return std::find(r.begin(), r.end(), s) != r.end();
-    }
+    std::vector<std::string> rows() { return DoctorFixture::rows(d); }
+    bool has(const std::string& s) { return DoctorFixture::has(rows(), s); }
     bool has_prefix(const std::string& s) {
         for (const std::string& r : rows())
             if (r.rfind(s, 0) == 0) return true;
         return false;
     }
 
-    testutil::TempDir tmp;
-    testutil::Answers answers;
-    f1 w;
-    DoctorLauncher* launcher = nullptr;
     doctor* d = nullptr;
 };
 
@@ -106,6 +81,21 @@ TEST_F(DoctorReports, ReportButtonsOnMkgmapsDefaultStyle) {
     d->select_category(-1);
     QTest::mouseClick(d->Command4, Qt::LeftButton);
     EXPECT_NE(answers->all_texts().find("Please select Polygon , Lines or Points"), std::string::npos);
+}
+
+TEST_F(DoctorReports, ReportButtonsOnAnEmptyStyleSayNoData) {
+    const std::string style = tmp.file("empty");
+    for (const char* name : {"polygons", "lines", "points"}) ASSERT_TRUE(testutil::write(style + "/" + name, ""));
+    g::curstyle_path = style;
+    d->Option2[0]->click();
+    QPushButton* const buttons[] = {d->Command1, d->Command5,    d->Command4,    d->Command12, d->Command7[0],
+                                    d->Command9, d->Command11, d->Command2, d->Command6};
+    for (QPushButton* b : buttons) {
+        answers->log.clear();
+        QTest::mouseClick(b, Qt::LeftButton);
+        EXPECT_EQ(answers->all_texts(), "No style data") << b->objectName().toStdString();
+        EXPECT_FALSE(d->report_busy) << b->objectName().toStdString();
+    }
 }
 
 TEST_F(DoctorReports, SaveCopyAndPrint) {

@@ -11,48 +11,19 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "doctor/doctor_form.h"
-#include "mainwindow/f1.h"
-#include "platform/shell.h"
-#include "shared/globals.h"
-#include "styles/stylefixture.h"
+#include "doctorfixture.h"
 #include "typfixture.h"
 
 namespace {
 
-class DoctorWindow : public ::testing::Test {
+class DoctorWindow : public doctortest::DoctorFixture {
 protected:
-    void SetUp() override {
-        g::app_dir = tmp.path();
-        g::temp_dir = tmp.file("temp");
-        g::system_dir = tmp.file("system");
-        QDir().mkpath(QString::fromStdString(g::temp_dir));
-        g::styles_dir = stylestest::jar_styles();
-        g::cur_typ = typtest::compiled("small");
-        auto l = std::make_unique<DoctorLauncher>(w);
-        launcher = l.get();
-        upcoming::set<upcoming::Doctor>(std::move(l));
-        w.Text4[0]->setText("default");
-        platform::shell::record(true);
-    }
-    void TearDown() override {
-        platform::shell::record(false);
-        if (doctor* d = launcher->window()) delete d;
-    }
+    void SetUp() override { prepare(typtest::compiled("small")); }
     doctor* open(bool compact) {
         g::doctor_compact = compact;
         upcoming::doctor().mdoctor_Click();
         return launcher->window();
     }
-    std::vector<std::string> rows(doctor* d) { return stylestest::texts(d->List4); }
-    static bool has(const std::vector<std::string>& v, const std::string& s) {
-        return std::find(v.begin(), v.end(), s) != v.end();
-    }
-
-    testutil::TempDir tmp;
-    testutil::Answers answers;
-    f1 w;
-    DoctorLauncher* launcher = nullptr;
 };
 
 TEST_F(DoctorWindow, OpensFullFromTheToolStrip) {

@@ -74,6 +74,13 @@ TEST(Harvest, EachItemOnceAndExactly) {
     EXPECT_EQ(h.unused({&style}), "internet_cafe,");
 }
 
+TEST(Harvest, CategoryNames) {
+    const std::pair<int, const char*> names[] = {{0, "Landuse"}, {9, "Man Mader"}, {10, ""}, {11, "Waterway"},
+                                                 {13, ":"}, {18, "Denonination Religion"}, {19, "Sport"}, {20, ""},
+                                                 {28, ""}, {-1, ""}, {29, ""}};
+    for (const auto& [slot, name] : names) EXPECT_EQ(slot_name(slot), name) << slot;
+}
+
 TEST(Harvest, PiecesCutAnywhereGiveTheSameResult) {
     std::string text = "<?xml version='1.0'?>\n<osm>\n";
     for (int i = 0; i < 40; ++i)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "doctor/reports.h"
+#include "platform/strutil.h"
 
 using namespace styledoc;
 
@@ -20,17 +21,7 @@ LoadedStyle style(const std::string& text, std::vector<std::string> includes = {
 }
 
 std::string column(const std::string& item, size_t n) {
-    const std::vector<std::string> parts = [&] {
-        std::vector<std::string> v;
-        size_t start = 0;
-        for (;;) {
-            const size_t tab = item.find('\t', start);
-            v.push_back(item.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-            if (tab == std::string::npos) break;
-            start = tab + 1;
-        }
-        return v;
-    }();
+    const std::vector<std::string> parts = str::split(item, "\t");
     return n < parts.size() ? parts[n] : std::string();
 }
 
@@ -174,12 +165,7 @@ const char* kRoads =
     "highway=footway [0x16]\n";
 
 TEST(RoadClass, ButtonAndCheckModes) {
-    const std::vector<std::string> lines = [] {
-        std::vector<std::string> v;
-        std::string s = kRoads;
-        for (size_t p; (p = s.find('\n')) != std::string::npos; s = s.substr(p + 1)) v.push_back(s.substr(0, p));
-        return v;
-    }();
+    const std::vector<std::string> lines = str::split(kRoads, "\n");
     auto row = [&lines](const std::string& c1, int n) { return c1 + "\t" + std::to_string(n) + "\t" + lines[static_cast<size_t>(n - 1)]; };
     const std::string explain = "\t\t**Non routable** means take out road_class=xx and road_speed=xx";
     const std::string section = std::string(14, ' ') + "\t\t";

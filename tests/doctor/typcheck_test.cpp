@@ -25,6 +25,25 @@ std::string label_block(const std::string& label) {
     return b + '\x04' + label + '\0';
 }
 
+// A 3-byte index entry: type word, record offset.
+void add_entry(std::string& index, int word, size_t rec) {
+    index += static_cast<char>(word & 0xFF);
+    index += static_cast<char>(word >> 8);
+    index += static_cast<char>(rec);
+}
+
+// Appends a category's index and fills its header fields: data-section
+// offset, index offset, entry size and index length.
+void put_index(std::string& s, size_t data, const std::string& index, size_t data_at, size_t index_at, size_t size_at,
+               size_t length_at) {
+    const size_t at = s.size();
+    s += index;
+    put4(s, data_at, static_cast<int64_t>(data));
+    put4(s, index_at, static_cast<int64_t>(at));
+    s[size_at] = 3;
+    put4(s, length_at, static_cast<int64_t>(index.size()));
+}
+
 // A TYP file with polygon records (3-byte index entries) and a draw order of
 // (type, level) pairs.
 std::string make_typ(const std::vector<Poly>& polys, const std::vector<std::pair<int, int>>& order,
@@ -41,33 +60,18 @@ std::string make_typ(const std::vector<Poly>& polys, const std::vector<std::pair
         s += std::string(static_cast<size_t>(3 * colours[ct]), '\x11');
         if (ct != 6 && ct != 7) s += std::string(128, '\x55');
         if (p.kind & 0x10) s += label_block(p.label);
-        const int word = p.type * 32;
-        pindex += static_cast<char>(word & 0xFF);
-        pindex += static_cast<char>(word >> 8);
-        pindex += static_cast<char>(rec);
+        add_entry(pindex, p.type * 32, rec);
     }
-    const size_t pidx = s.size();
-    s += pindex;
-    put4(s, 0x27, static_cast<int64_t>(pdata));
-    put4(s, 0x47, static_cast<int64_t>(pidx));
-    s[0x4B] = 3;
-    put4(s, 0x4D, static_cast<int64_t>(pindex.size()));
+    put_index(s, pdata, pindex, 0x27, 0x47, 0x4B, 0x4D);
     // POI data: flags with a label, a 1 x 1 icon of one run.
     const size_t idata = s.size();
     std::string iindex;
     for (const auto& [word, label] : pois) {
         const size_t rec = s.size() - idata;
         s += std::string("\x04\x01\x01\x00\x10\x07", 6) + label_block(label);
-        iindex += static_cast<char>(word & 0xFF);
-        iindex += static_cast<char>(word >> 8);
-        iindex += static_cast<char>(rec);
+        add_entry(iindex, word, rec);
     }
-    const size_t iidx = s.size();
-    s += iindex;
-    put4(s, 0x17, static_cast<int64_t>(idata));
-    put4(s, 0x33, static_cast<int64_t>(iidx));
-    s[0x37] = 3;
-    put4(s, 0x39, static_cast<int64_t>(iindex.size()));
+    put_index(s, idata, iindex, 0x17, 0x33, 0x37, 0x39);
     // Draw order.
     const size_t dorder = s.size();
     int level = 1;

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "doctor/typfile.h"
+#include "shared/module1.h"
 #include "typfixture.h"
 
 using namespace styledoc;
@@ -44,9 +45,9 @@ TEST(TypBytes, IndexCodes) {
         {0x0140, "00A00"}, {0x0945, "04A05"}, {0x21E4, "10F04"}, {0x0003, "00003"}, {0xFFFF, "7FF1F"}, {0x21E0, "10F00"},
     };
     for (const auto& [word, code] : cases) EXPECT_EQ(index_code(word), code) << std::hex << word;
-    EXPECT_EQ(f_mat("A"), "0A");
-    EXPECT_EQ(f_mat("4A"), "4A");
-    EXPECT_EQ(f_mat(""), "");
+    EXPECT_EQ(Module1::zero_pad2("A"), "0A");
+    EXPECT_EQ(Module1::zero_pad2("4A"), "4A");
+    EXPECT_EQ(Module1::zero_pad2(""), "");
 }
 
 // A header whose polygon index is at 0x60 with element size `es` and length

@@ -25,9 +25,7 @@ inline std::string compile_typ(const std::string& folder, const std::string& nam
     const std::string txt = folder + "/" + name + ".txt";
     if (src.empty() || !testutil::write(txt, src)) return {};
     std::string out;
-    testutil::run("java", {"-jar", testutil::kMkgmapJar, QString("--family-id=%1").arg(family_id),
-                           QString::fromStdString("--output-dir=" + folder), QString::fromStdString(txt)},
-                  QString::fromStdString(folder), &out);
+    mkgmap_typ(txt, folder, family_id, &out);
     const std::string typ = folder + "/" + name + ".typ";
     if (!testutil::exists(typ)) {
         ADD_FAILURE() << "mkgmap made no TYP file: " << out;

@@ -4,6 +4,8 @@
 
 #include "jarstyles.h"
 #include "platform/strutil.h"
+#include "platform/vbcontrols.h"
+#include "shared/module1.h"
 #include "styles/typsource.h"
 #include "testutil.h"
 
@@ -229,9 +231,9 @@ TEST(TypSource, DrawOrderHoldsEachTypeWhole) {
 TEST(TypSource, ColoursAndSizes) {
     EXPECT_EQ(fncol(10, 255, 60), "0AFF3C");
     EXPECT_EQ(fncol(0, 0, 0), "000000");
-    EXPECT_EQ(f_mat("A"), "0A");
-    EXPECT_EQ(f_mat("FF"), "FF");
-    for (auto [v, r] : {std::pair{0.5, 0L}, {1.5, 2L}, {2.5, 2L}, {254.5, 254L}, {2.51, 3L}}) EXPECT_EQ(round_even(v), r) << v;
+    EXPECT_EQ(Module1::zero_pad2("A"), "0A");
+    EXPECT_EQ(Module1::zero_pad2("FF"), "FF");
+    for (auto [v, r] : {std::pair{0.5, 0L}, {1.5, 2L}, {2.5, 2L}, {254.5, 254L}, {2.51, 3L}}) EXPECT_EQ(platform::round_even(v), r) << v;
     testutil::TempDir tmp;
     ASSERT_TRUE(testutil::write(tmp.file("f"), std::string(5000, 'x')));
     for (auto [unit, size] : {std::pair{0, 5000.0}, {1, 4.88}, {2, 0.0}, {3, 0.0}, {4, 0.0}})
