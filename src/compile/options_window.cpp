@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -21,6 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
+#include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 
@@ -88,7 +88,10 @@ options_::options_(QWidget* owner) : QDialog(owner) {
     f2->addLayout(sets, 0, 0, 1, 2);
     Text2 = new QLineEdit(Frame2);
     Text2->hide();
-    Text2->installEventFilter(this);
+    platform::on_key(Text2, [this](int key) {
+        Text2_KeyPress(key);
+        return key == 13;
+    });
     Label3_1 = plain_label("Options:", Frame2);
     f2->addWidget(Label3_1, 1, 0);
     Text1[0] = option_box(Frame2);
@@ -147,11 +150,7 @@ options_::options_(QWidget* owner) : QDialog(owner) {
         connect(box, &QPlainTextEdit::textChanged, this, [this] {
             if (!filling_) text_changed = true;
         });
-    connect(Drive1, &platform::DriveListBox::Change, this, [this] { Dir1->setPath(Drive1->drive()); });
-    connect(Dir1, &platform::DirListBox::Change, this, [this] {
-        File1->setPath(Dir1->path());
-        File1->refresh();
-    });
+    platform::link_file_boxes(Drive1, Dir1, File1);
     connect(Command2_0, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
@@ -373,13 +372,6 @@ bool options_::eventFilter(QObject* o, QEvent* e) {
             Option1_MouseDown(i, static_cast<QMouseEvent*>(e)->button());
         else if (e->type() == QEvent::MouseButtonRelease)
             Option1_MouseUp(i);
-    }
-    if (o == Text2 && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            Text2_KeyPress(13);
-            return true;
-        }
     }
     return QDialog::eventFilter(o, e);
 }

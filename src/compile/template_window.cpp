@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "compile/optionsets.h"
 #include "platform/dialogs.h"
 #include "platform/vbcontrols.h"
 #include "shared/globals.h"
@@ -55,19 +56,23 @@ void template_::Form_Load() {
     Command2_Click();
 }
 
+void template_::show_file(const std::string& path) {
+    Text1->setPlainText(QString::fromStdString(to_box(Module1::read_textfile(path, 0))));
+}
+
 void template_::Command2_Click() {
     if (g::template_file.empty() || Module1::dir_safe(g::template_file, 0).empty()) {
         platform::msgbox("No current Template File found.");
         return;
     }
-    Text1->setPlainText(QString::fromStdString(Module1::read_textfile(g::template_file, 0)).replace("\r\n", "\n"));
+    show_file(g::template_file);
 }
 
 void template_::File1_MouseDown() {
     const int row = File1->currentRow();
     if (row < 0) return;
     const std::string file = g::app_dir + "/args/" + File1->list(row);
-    Text1->setPlainText(QString::fromStdString(Module1::read_textfile(file, 0)).replace("\r\n", "\n"));
+    show_file(file);
 }
 
 }  // namespace compile

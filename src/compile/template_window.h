@@ -3,6 +3,7 @@
 // argument file of the current build. It only shows files.
 #include <QDialog>
 #include <QPointer>
+#include <string>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -29,6 +30,9 @@ public:
     QPlainTextEdit* Text1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command1_0 = nullptr;
+
+private:
+    void show_file(const std::string& path);
 };
 
 }  // namespace compile

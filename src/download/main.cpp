@@ -2,10 +2,8 @@
 // and the target path; the result ("-1" downloaded, "0" failed) goes to the
 // file "dwld" in the program's own folder.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -38,15 +36,8 @@ public:
         if (slash != std::string::npos) setWindowTitle(QString::fromStdString(url.substr(slash + 1)));
     }
 
-    // Runs once the window is up.
+    // Runs a second after the window is up, so that "Downloading..." is painted first.
     void Command1_Click() {
-        // A second so that "Downloading..." is painted before the download.
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() <= 1000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(10);
-        }
         std::string why;
         result = download::download_to_file(url, target, &why);
         if (result != -1) std::fprintf(stderr, "download: %s\n", why.c_str());
@@ -70,7 +61,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) command += (i > 1 ? " " : "") + std::string(argv[i]);
     Form1 form(command);
     form.show();
-    QTimer::singleShot(0, &form, [&form] { form.Command1_Click(); });
+    QTimer::singleShot(1000, &form, [&form] { form.Command1_Click(); });
     app.exec();
     return form.result == -1 ? 0 : 1;
 }

@@ -14,15 +14,6 @@ namespace fs = std::filesystem;
 
 namespace garmin {
 
-namespace {
-
-std::string with_slash(const std::string& folder) {
-    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
-
-}  // namespace
-
 bool folder_in_use(const std::string& folder, const std::vector<std::string>& locations) {
     const QString dir = QString::fromStdString(with_slash(folder));
     for (const std::string& location : locations) {
@@ -54,8 +45,7 @@ DeadFolders unused_maps(const std::string& folder, const std::vector<std::string
 }
 
 std::string dead_folder_problem(const std::string& folder, const std::string& map_target_dir) {
-    if (!platform::is_dir(folder)) return "it does not exist";
-    if (!is_below(folder, map_target_dir)) return "it is not below the map target folder " + map_target_dir;
+    if (std::string why = target_folder_problem(folder, map_target_dir); !why.empty()) return why;
     if (list_files(folder, "*.tdb").empty()) return "it holds no .tdb file";
     return {};
 }

@@ -91,4 +91,8 @@ std::string name_problem(const std::string& name) {
     return {};
 }
 
+std::string with_slash(const std::string& folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
 }  // namespace garmin

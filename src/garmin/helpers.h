@@ -27,6 +27,8 @@ void regi(std::string& path);
 std::vector<std::string> list_files(const std::string& folder, const std::string& pattern);
 // Names of the sub-folders of a folder, in the same order.
 std::vector<std::string> list_folders(const std::string& folder);
+// `folder` ending with one "/" ("" stays "").
+std::string with_slash(const std::string& folder);
 
 // Why a family or product name cannot become a registry key and a folder below
 // the map target folder ("" when it can).

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QFrame>
@@ -528,26 +527,8 @@ void InstalledMaps::show_unregistered() {
 
 void MapRemovalCommands::Image1_MouseDown(int index, int button) { w.installed.Image1_MouseDown(index, button); }
 
-namespace {
-// Enter in the search box searches; other keys restart the search at the top.
-class SearchKeys : public QObject {
-public:
-    SearchKeys(QObject* parent, InstalledMaps* maps) : QObject(parent), maps_(maps) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        return maps_->Text14_KeyPress(key == Qt::Key_Return || key == Qt::Key_Enter ? 13 : key);
-    }
-
-private:
-    InstalledMaps* maps_;
-};
-}  // namespace
-
 void InstalledMaps::wire() {
-    if (w.Text14) w.Text14->installEventFilter(new SearchKeys(w.Text14, this));
+    platform::on_key(w.Text14, [this](int key) { return Text14_KeyPress(key); });
     // The "M" icon and the "Remove Maps" link open the panel when it is hidden.
     for (QWidget* opener : {static_cast<QWidget*>(w.Picture1), static_cast<QWidget*>(w.Label1)}) {
         if (!opener) continue;

@@ -86,10 +86,6 @@ void collect_tdbs(const reg::Tree& tree, const std::string& key, int depth, std:
 
 std::string folder_of(const std::string& file) { return file.substr(0, file.rfind('/') + 1); }
 
-std::string with_slash(const std::string& folder) {
-    return folder.empty() || folder.back() == '/' ? folder : folder + "/";
-}
-
 }  // namespace
 
 FamilyKey find_family_key(const reg::Tree& tree, const std::string& family_text, const std::string& location) {
@@ -164,10 +160,15 @@ bool is_below(const std::string& folder, const std::string& parent) {
     return first != ".." && first != ".";
 }
 
-std::string product_folder_problem(const std::string& folder, const std::string& map_target_dir,
-                                   const std::string& family_tdb) {
+std::string target_folder_problem(const std::string& folder, const std::string& map_target_dir) {
     if (!platform::is_dir(folder)) return "it does not exist";
     if (!is_below(folder, map_target_dir)) return "it is not below the map target folder " + map_target_dir;
+    return {};
+}
+
+std::string product_folder_problem(const std::string& folder, const std::string& map_target_dir,
+                                   const std::string& family_tdb) {
+    if (std::string why = target_folder_problem(folder, map_target_dir); !why.empty()) return why;
     const auto same_folder = [](const std::string& a, const std::string& b) {
         return fs::path(with_slash(a)).lexically_normal() == fs::path(with_slash(b)).lexically_normal();
     };

@@ -57,6 +57,8 @@ std::string product_folder_problem(const std::string& folder, const std::string&
                                    const std::string& family_tdb);
 // Whether `folder` lies below `parent` (not `parent` itself), links followed.
 bool is_below(const std::string& folder, const std::string& parent);
+// Why `folder` is not an existing folder below the map target folder ("" when it is).
+std::string target_folder_problem(const std::string& folder, const std::string& map_target_dir);
 
 // Deletes one file; tests replace it to meet a file held open by another program.
 inline std::function<std::error_code(const std::string& path)> delete_file;

@@ -1,7 +1,6 @@
 #include "garmin/surplus.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -47,19 +46,6 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, double l, 
     return x;
 }
 
-// Enter in the folder box does nothing (and does not press a button).
-class SwallowEnter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
-    }
-};
-
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // The locations of the installed maps, read again now; false (after a box) when
@@ -85,7 +71,8 @@ surplus::surplus(f1& w) : QDialog(&w), w(w) {
     setFixedSize(platform::twips(7200), platform::twips(6600));
     Label1 = label(this, "Label1", "Checking for Dead Folders in", 240, 180, 5000, 285);
     Text1 = place(new QLineEdit(this), "Text1", 240, 480, 5400, 330);
-    Text1->installEventFilter(new SwallowEnter(Text1));
+    // Enter in the folder box does nothing (and does not press a button).
+    platform::on_key(Text1, [](int key) { return key == 13; });
     Command1 = button(this, "Command1", "Check", 5760, 450, 1200, 390);
     List1 = place(new QListWidget(this), "List1", 240, 960, 6720, 2760);
     Label2 = label(this, "Label2", "No Key (TDB) File", 240, 3840, 5000, 285);
@@ -226,8 +213,7 @@ void surplus::Command4_Click() {
 void surplus::List2_Click(int row) {
     QListWidgetItem* item = row >= 0 ? List2->item(row) : nullptr;
     if (!item) return;
-    std::string base = Text1->text().toStdString();
-    if (!str::ends_with(base, "/")) base += "/";
+    const std::string base = Module1::add_backslash(Text1->text().toStdString());
     platform::shell_execute("", base + item->text().toStdString(), "", g::app_dir, 1);
 }
 

@@ -431,4 +431,9 @@ bool DriveListBox::setDrive(const std::string& path) {
     return true;
 }
 
+void link_file_boxes(DriveListBox* drive, DirListBox* dir, FileListBox* files) {
+    QObject::connect(drive, &DriveListBox::Change, dir, [drive, dir] { dir->setPath(drive->drive()); });
+    QObject::connect(dir, &DirListBox::Change, files, [dir, files] { files->setPath(dir->path()); });
+}
+
 }  // namespace platform

@@ -188,4 +188,8 @@ private:
     bool syncing_ = false;
 };
 
+// The usual trio: a drive change shows its root in `dir`, a folder change shows
+// that folder's files in `files`.
+void link_file_boxes(DriveListBox* drive, DirListBox* dir, FileListBox* files);
+
 }  // namespace platform

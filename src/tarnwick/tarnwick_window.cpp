@@ -126,11 +126,7 @@ f1::f1() {
     grid->setRowStretch(3, 1);
     grid->setRowStretch(4, 1);
 
-    connect(Drive1, &platform::DriveListBox::Change, this, [this] { Dir1->setPath(Drive1->drive()); });
-    connect(Dir1, &platform::DirListBox::Change, this, [this] {
-        File1->setPath(Dir1->path());
-        File1->refresh();
-    });
+    platform::link_file_boxes(Drive1, Dir1, File1);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     resize(760, 520);

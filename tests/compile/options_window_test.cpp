@@ -44,6 +44,16 @@ TEST_F(OptionWindows, BlankSetNamesBecomeOptionN) {
     EXPECT_EQ(o->Option1[2]->text(), "Option 3");
     EXPECT_EQ(g::mkgmap_opt_names[2], "Option 3");
     EXPECT_EQ(o->Option1[5]->text(), "Cycle");
+    // A right click on a set edits its name; Enter keeps it.
+    QTest::mouseClick(o->Option1[5], Qt::RightButton);
+    ASSERT_TRUE(o->Text2->isVisible());
+    o->Text2->setText("");
+    QTest::keyClicks(o->Text2, "Hills");
+    EXPECT_TRUE(o->Text2->isVisible());
+    QTest::keyClick(o->Text2, Qt::Key_Return);
+    EXPECT_FALSE(o->Text2->isVisible());
+    EXPECT_EQ(g::mkgmap_opt_names[5], "Hills");
+    EXPECT_EQ(o->Option1[5]->text(), "Hills");
     EXPECT_TRUE(o->Frame2->isVisible());
     EXPECT_FALSE(o->Frame1->isVisible());
     o->hide();
