@@ -6,6 +6,7 @@
 
 #include "platform/paths.h"
 #include "platform/strutil.h"
+#include "shared/globals.h"
 
 namespace contours {
 
@@ -151,21 +152,18 @@ std::string missing_files(const std::string& cell_list, int view, const std::str
 }
 
 uint32_t view_colour(int view, int cells, int missing, int found, bool no_folder) {
-    auto rgb = [](long long r, long long g, long long b) {
-        return static_cast<uint32_t>(r | (g << 8) | (b << 16));
-    };
     // Halves go to the even neighbour.
-    auto round_even = [](double v) { return static_cast<long long>(std::nearbyint(v)); };
-    if (cells <= 0) return rgb(180, 232, 244);
+    auto round_even = [](double v) { return static_cast<unsigned>(std::nearbyint(v)); };
+    if (cells <= 0) return RGB(180, 232, 244);
     if (view == hgt_view) {
-        if (missing <= 0) return rgb(0, 255, 0);
-        if (missing >= cells) return rgb(255, 0, 0);
-        return rgb(0, round_even(250.0 - 150.0 * missing / cells), 0);
+        if (missing <= 0) return RGB(0, 255, 0);
+        if (missing >= cells) return RGB(255, 0, 0);
+        return RGB(0, round_even(250.0 - 150.0 * missing / cells), 0);
     }
-    if (no_folder || found <= 0) return rgb(255, 0, 0);
-    if (found >= cells) return rgb(0, 255, 0);
-    const long long v = round_even(100.0 + 150.0 * found / cells);
-    return rgb(v, v, 0);
+    if (no_folder || found <= 0) return RGB(255, 0, 0);
+    if (found >= cells) return RGB(0, 255, 0);
+    const unsigned v = round_even(100.0 + 150.0 * found / cells);
+    return RGB(v, v, 0);
 }
 
 std::string trycont(const std::string& hgt_path) {

@@ -53,9 +53,9 @@ ConverterForm::ConverterForm(QWidget* parent, const std::string& name, const std
     Text4 = box("Text4", 2300, 2860, 4500, 340);
     Text4->setEnabled(false);
     Shape2 = make<platform::Shape>(this, "Shape2", 240, 3420, 6560, 220);
-    Shape2->setBorderColor(rgb(128, 128, 128));
+    Shape2->setBorderColor(RGB(128, 128, 128));
     Shape3 = make<platform::Shape>(this, "Shape3", 240, 3420, 15, 220);
-    Shape3->setFillColor(rgb(0, 128, 255));
+    Shape3->setFillColor(RGB(0, 128, 255));
     Shape3->hide();
     Label2 = kit::label(this, "Label2", "", 240, 3760, 6560, 900);
     Label2->setWordWrap(true);

@@ -37,10 +37,6 @@ inline QString close_word() {
     return QString::fromStdString(g::lang_words[1].empty() ? std::string("Close") : g::lang_words[1]);
 }
 
-constexpr uint32_t rgb(int r, int g, int b) {
-    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16;
-}
-
 // The one instance of a window, made on first use with the main window as parent.
 template <class T>
 T* single() {

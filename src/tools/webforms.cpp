@@ -26,10 +26,10 @@ using namespace kit;
 
 namespace {
 
-constexpr uint32_t kBlack = rgb(0, 0, 0);
-constexpr uint32_t kGreen = rgb(19, 206, 19);
-constexpr uint32_t kBlue = rgb(0, 0, 255);
-constexpr uint32_t kMagenta = rgb(255, 0, 255);
+constexpr uint32_t kBlack = RGB(0, 0, 0);
+constexpr uint32_t kGreen = RGB(19, 206, 19);
+constexpr uint32_t kBlue = RGB(0, 0, 255);
+constexpr uint32_t kMagenta = RGB(255, 0, 255);
 
 // Only web addresses leave the program for the browser.
 bool web_address(const std::string& address) {
@@ -71,7 +71,7 @@ geofab::geofab(QWidget* parent) : QDialog(parent) {
         pic->setToolTip("Download map data ");
         Picture2.set(i, pic);
         QLineEdit* box = make<QLineEdit>(this, indexed("Text1", i), 720, y, 6540, 360);
-        platform::set_back_color(box, rgb(220, 220, 220));
+        platform::set_back_color(box, RGB(220, 220, 220));
         Text1.set(i, box);
         platform::on_mouse(pic, QEvent::MouseButtonPress, [this, i](QMouseEvent*) { Picture2_MouseDown(i); });
     }
@@ -231,7 +231,7 @@ updat::updat(QWidget* parent) : QDialog(parent) {
     setFixedSize(platform::twips(6900), platform::twips(2700));
     setMouseTracking(true);
     auto* frame = make<platform::Shape>(this, "Shape1", 120, 120, 6660, 1200);
-    frame->setBorderColor(rgb(160, 160, 160));
+    frame->setBorderColor(RGB(160, 160, 160));
     Label2 = label(this, "Label2", "", 360, 260, 6200, 320);
     Label1 = label(this, "Label1", "", 360, 700, 6200, 320);
     Label1->setCursor(Qt::PointingHandCursor);
