@@ -1,5 +1,6 @@
 #pragma once
-// Building the tool windows' controls at their twips positions.
+// What the tool windows share: controls placed in twips (platform::make),
+// the Close caption and one instance per window.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,23 +15,8 @@
 
 namespace tools::kit {
 
-using platform::make;
-
-inline QLabel* label(QWidget* p, const QString& name, const QString& text, double l, double t, double w, double h) {
-    QLabel* x = make<QLabel>(p, name, l, t, w, h);
-    x->setTextFormat(Qt::PlainText);
-    x->setText(text);
-    return x;
-}
-
-inline QPushButton* button(QWidget* p, const QString& name, const QString& text, double l, double t, double w, double h) {
-    QPushButton* b = make<QPushButton>(p, name, l, t, w, h);
-    b->setText(text);
-    b->setAutoDefault(false);
-    return b;
-}
-
 using platform::indexed;
+using platform::make;
 
 // Word 1 of the language's command words, "Close" by default.
 inline QString close_word() {

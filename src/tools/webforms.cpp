@@ -57,13 +57,13 @@ geofab::geofab(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Geofabrik");
     setModal(true);
     setFixedSize(platform::twips(7500), platform::twips(4900));
-    Picture1 = label(this, "Picture1", "Map data download sites", 240, 160, 7000, 300);
+    Picture1 = make<QLabel>(this, "Picture1", "Map data download sites", 240, 160, 7000, 300);
     QFont bold = Picture1->font();
     bold.setBold(true);
     Picture1->setFont(bold);
     for (int i = 0; i < 7; ++i) {
         const double y = 640 + i * 480;
-        QLabel* pic = label(this, indexed("Picture2", i), QString::fromUtf8("\u2B07"), 240, y, 360, 360);
+        QLabel* pic = make<QLabel>(this, indexed("Picture2", i), QString::fromUtf8("\u2B07"), 240, y, 360, 360);
         pic->setAlignment(Qt::AlignCenter);
         pic->setFrameShape(QFrame::Panel);
         pic->setFrameShadow(QFrame::Raised);
@@ -75,7 +75,7 @@ geofab::geofab(QWidget* parent) : QDialog(parent) {
         Text1.set(i, box);
         platform::on_mouse(pic, QEvent::MouseButtonPress, [this, i](QMouseEvent*) { Picture2_MouseDown(i); });
     }
-    Command1.set(0, button(this, indexed("Command1", 0), "Close", 5860, 4120, 1400, 400));
+    Command1.set(0, make<QPushButton>(this, indexed("Command1", 0), "Close", 5860, 4120, 1400, 400));
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     Form_Load();
 }
@@ -118,7 +118,7 @@ downloads::downloads(QWidget* parent) : QDialog(parent) {
     setModal(true);
     setFixedSize(platform::twips(6600), platform::twips(5700));
     setMouseTracking(true);
-    Label2 = label(this, "Label2", "Click to download", 240, 160, 5000, 300);
+    Label2 = make<QLabel>(this, "Label2", "Click to download", 240, 160, 5000, 300);
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
@@ -142,8 +142,8 @@ downloads::downloads(QWidget* parent) : QDialog(parent) {
     };
     for (const Row& r : rows) {
         // A doubled ampersand shows as one.
-        QLabel* l = label(this, indexed("Label1", r.index), str::replace_all(r.caption, "&&", "&").c_str(), 640, r.top,
-                          5600, 320);
+        QLabel* l = make<QLabel>(this, indexed("Label1", r.index), str::replace_all(r.caption, "&&", "&").c_str(), 640,
+                                 r.top, 5600, 320);
         if (r.heading) l->setFont(bold);
         if (r.index == 5) {
             QFont small = l->font();
@@ -159,15 +159,17 @@ downloads::downloads(QWidget* parent) : QDialog(parent) {
         Label1.set(r.index, l);
     }
     const double marker_tops[3] = {2380, 3320, 4260};
-    for (int k = 0; k < 3; ++k) Label1.set(7 + k, label(this, indexed("Label1", 7 + k), "*", 300, marker_tops[k], 240, 320));
+    for (int k = 0; k < 3; ++k)
+        Label1.set(7 + k, make<QLabel>(this, indexed("Label1", 7 + k), "*", 300, marker_tops[k], 240, 320));
     const double tick_tops[5] = {640, 1420, 1800, 2740, 3680};
     for (int i = 0; i < 5; ++i) {
-        QLabel* t = label(this, indexed("Picture1", i), QString::fromUtf8("\u2714"), 240, tick_tops[i], 360, 320);
+        QLabel* t =
+            make<QLabel>(this, indexed("Picture1", i), QString::fromUtf8("\u2714"), 240, tick_tops[i], 360, 320);
         platform::set_fore_color(t, kGreen);
         t->hide();
         Picture1.set(i, t);
     }
-    Command1 = button(this, "Command1", "Close", 4960, 5080, 1400, 400);
+    Command1 = make<QPushButton>(this, "Command1", "Close", 4960, 5080, 1400, 400);
     connect(Command1, &QPushButton::clicked, this, [this] { close(); });
     Form_Load();
 }
@@ -232,16 +234,16 @@ updat::updat(QWidget* parent) : QDialog(parent) {
     setMouseTracking(true);
     auto* frame = make<platform::Shape>(this, "Shape1", 120, 120, 6660, 1200);
     frame->setBorderColor(RGB(160, 160, 160));
-    Label2 = label(this, "Label2", "", 360, 260, 6200, 320);
-    Label1 = label(this, "Label1", "", 360, 700, 6200, 320);
+    Label2 = make<QLabel>(this, "Label2", "", 360, 260, 6200, 320);
+    Label1 = make<QLabel>(this, "Label1", "", 360, 700, 6200, 320);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
     platform::set_fore_color(Label1, kBlue);
     platform::on_mouse(Label1, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label1_MouseDown(); });
-    Command1.set(0, button(this, indexed("Command1", 0), "Download Portable", 120, 1800, 2100, 420));
-    Command1.set(1, button(this, indexed("Command1", 1), "Download Setup", 2360, 1800, 2100, 420));
-    Command2 = button(this, "Command2", "Close", 5380, 1800, 1400, 420);
+    Command1.set(0, make<QPushButton>(this, indexed("Command1", 0), "Download Portable", 120, 1800, 2100, 420));
+    Command1.set(1, make<QPushButton>(this, indexed("Command1", 1), "Download Setup", 2360, 1800, 2100, 420));
+    Command2 = make<QPushButton>(this, "Command2", "Close", 5380, 1800, 1400, 420);
     for (int i : {0, 1}) connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(Command2, &QPushButton::clicked, this, [this] { close(); });
     Form_Load();
