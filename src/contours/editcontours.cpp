@@ -25,6 +25,7 @@
 #include "platform/widgets.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
+#include "shared/languages.h"
 #include "shared/module1.h"
 
 namespace contours {
@@ -196,7 +197,7 @@ void EditContours::Form_Load() {
     if (g::eros_continent.empty()) g::eros_continent = "Eurasia";
     Combo1->setCurrentText(QString::fromStdString(g::eros_continent));
     if (g::hgt_dir_idx < 5 && str::trim(slot).empty()) Label2->setText("Check option in DEM/Contour Settings");
-    Command1[0]->setText(QString::fromStdString(g::lang_words[1].empty() ? "Close" : g::lang_words[1]));
+    Command1[0]->setText(QString::fromStdString(lang::close_word()));
     Module1::busy_cursor();
     Text4->setText(QString::fromStdString(g::eros_base_url.empty() ? kDefaultArchive : g::eros_base_url));
     g::abort_flag = false;

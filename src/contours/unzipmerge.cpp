@@ -15,6 +15,7 @@
 #include "platform/widgets.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
+#include "shared/languages.h"
 #include "shared/module1.h"
 
 namespace contours {
@@ -26,8 +27,6 @@ using form::make;
 const std::string& crlf = g::crlf;
 
 bool exists_file(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 0).empty(); }
-
-std::string close_word() { return g::lang_words[1].empty() ? "Close" : g::lang_words[1]; }
 
 void take_main_icon(QWidget* w) {
     if (QWidget* main = platform::windows::main_window()) w->setWindowIcon(main->windowIcon());
@@ -93,7 +92,7 @@ void Unzip::Form_Load() {
     Text1->setText(QString::fromStdString(g::sevenzip_exe));
     take_main_icon(this);
     picker.go(g::unzip_dir);
-    Command1[1]->setText(QString::fromStdString(close_word()));
+    Command1[1]->setText(QString::fromStdString(lang::close_word()));
 }
 
 void Unzip::Command1_Click(int index) {

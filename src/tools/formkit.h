@@ -11,17 +11,15 @@
 #include "platform/formkit.h"
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
-#include "shared/globals.h"
+#include "shared/languages.h"
 
 namespace tools::kit {
 
 using platform::indexed;
 using platform::make;
 
-// Word 1 of the language's command words, "Close" by default.
-inline QString close_word() {
-    return QString::fromStdString(g::lang_words[1].empty() ? std::string("Close") : g::lang_words[1]);
-}
+// The Close buttons' caption in the current language.
+inline QString close_word() { return QString::fromStdString(lang::close_word()); }
 
 // The one instance of a window, made on first use with the main window as parent.
 template <class T>
