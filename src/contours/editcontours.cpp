@@ -35,6 +35,7 @@ namespace {
 using platform::tw_set;
 using form::indexed;
 using form::make;
+using form::exists_file;
 const std::string& crlf = g::crlf;
 
 QListWidget* list(QWidget* parent, const char* name, double l, double t, double w, double h) {
@@ -43,7 +44,6 @@ QListWidget* list(QWidget* parent, const char* name, double l, double t, double 
     return lw;
 }
 
-bool exists_file(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 0).empty(); }
 
 std::string row_text(const QListWidgetItem* item) { return item ? item->text().toStdString() : std::string(); }
 

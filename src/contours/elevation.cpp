@@ -13,6 +13,7 @@
 #include "contours/cells.h"
 #include "contours/demsettings.h"
 #include "contours/editcontours.h"
+#include "contours/formutil.h"
 #include "contours/unzipmerge.h"
 #include "mainwindow/f1.h"
 #include "platform/clock.h"
@@ -33,8 +34,8 @@ namespace contours {
 namespace {
 
 const std::string& crlf = g::crlf;
+using form::exists_file;
 
-bool exists_file(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 0).empty(); }
 bool exists_dir(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 16).empty(); }
 
 // The file as it is spelled on disk (names are matched without regard to case).

@@ -24,9 +24,9 @@ namespace {
 
 using form::indexed;
 using form::make;
+using form::exists_file;
 const std::string& crlf = g::crlf;
 
-bool exists_file(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 0).empty(); }
 
 void take_main_icon(QWidget* w) {
     if (QWidget* main = platform::windows::main_window()) w->setWindowIcon(main->windowIcon());
