@@ -229,7 +229,7 @@ void EditContours::Form_Load() {
         Command10_Click();
     }
     update_counters();
-    if (QWidget* main = platform::windows::main_window()) setWindowIcon(main->windowIcon());
+    platform::windows::take_main_icon(this);
     Module1::centre_form(this);
     Module1::normal_cursor();
 }

@@ -28,10 +28,6 @@ using form::exists_file;
 const std::string& crlf = g::crlf;
 
 
-void take_main_icon(QWidget* w) {
-    if (QWidget* main = platform::windows::main_window()) w->setWindowIcon(main->windowIcon());
-}
-
 // The file dialog offering the programs of a folder (Linux programs have no
 // extension); the chosen path keeps its case.
 std::string pick_program(QWidget* owner, const std::string& what, const std::string& start) {
@@ -90,7 +86,7 @@ void Unzip::Form_Load() {
     loaded_ = true;
     Module1::centre_form(this);
     Text1->setText(QString::fromStdString(g::sevenzip_exe));
-    take_main_icon(this);
+    platform::windows::take_main_icon(this);
     picker.go(g::unzip_dir);
     Command1[1]->setText(QString::fromStdString(lang::close_word()));
 }
@@ -161,7 +157,7 @@ void Merge::show_modal() {
 }
 
 void Merge::Form_Load() {
-    take_main_icon(this);
+    platform::windows::take_main_icon(this);
     picker.go(g::merge_dir);
     Text2->setText(QString::fromStdString(g::merge_osmconvert_exe));
     Text1->setText(QString::fromStdString((g::merge_dir.empty() ? g::output_dir : g::merge_dir) + "/untitled.pbf"));

@@ -85,7 +85,7 @@ QCheckBox* ConverterForm::check(const QString& name, const QString& text, double
 }
 
 void ConverterForm::Form_Load() {
-    if (QWidget* m = platform::windows::main_window()) setWindowIcon(m->windowIcon());
+    platform::windows::take_main_icon(this);
     Text6->setText(QString::fromStdString(g::app_dir + "/mps/?.mp"));
     load_settings();
     cap("");

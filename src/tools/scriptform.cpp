@@ -134,7 +134,7 @@ void autoscr::resizeEvent(QResizeEvent* e) {
 }
 
 void autoscr::Form_Load() {
-    if (QWidget* m = platform::windows::main_window()) setWindowIcon(m->windowIcon());
+    platform::windows::take_main_icon(this);
     search_start = 1;
     ship_system_files();
     const std::string text = Module1::read_textfile(g::auto_script_path, 0);

@@ -44,10 +44,6 @@ void open_page(const std::string& address) {
     Module1::normal_cursor();
 }
 
-void take_icon(QWidget* w) {
-    if (QWidget* m = platform::windows::main_window()) w->setWindowIcon(m->windowIcon());
-}
-
 }  // namespace
 
 // ---- geofab -------------------------------------------------------------------------------
@@ -81,7 +77,7 @@ geofab::geofab(QWidget* parent) : QDialog(parent) {
 }
 
 void geofab::Form_Load() {
-    take_icon(this);
+    platform::windows::take_main_icon(this);
     for (int i = 0; i < 7; ++i) Text1[i]->setText(QString::fromStdString(g::download_urls[i]));
     Command1[0]->setText(close_word());
 }
@@ -176,7 +172,7 @@ downloads::downloads(QWidget* parent) : QDialog(parent) {
 
 void downloads::Form_Load() {
     setWindowTitle("");
-    take_icon(this);
+    platform::windows::take_main_icon(this);
     for (int i = 0; i <= 4; ++i) platform::set_fore_color(Label1[i], kBlack);
     chkexist(g::java_version, "java", 0);
     chkexist(g::mkgmap_jar, ".jar", 1);
@@ -251,7 +247,7 @@ updat::updat(QWidget* parent) : QDialog(parent) {
 
 void updat::Form_Load() {
     Module1::busy_cursor();
-    take_icon(this);
+    platform::windows::take_main_icon(this);
     if (Module1::update_available()) {
         Label2->setText(QString::fromStdString(Module1::msg(31)));
         Label1->setText(QString::fromStdString(Module1::msg(31)));
