@@ -374,7 +374,7 @@ void EditContours::Command8_Click() {
         if (row.empty()) continue;
         const std::string hgt = str::replace_all(row, ".zip", "");
         if (!exists_file(hgt)) continue;
-        if (!exists_file(contour_of(hgt))) List3->insertItem(List3->count(), QString::fromStdString(platform::resolve(hgt)));
+        if (!exists_file(trycont(hgt))) List3->insertItem(List3->count(), QString::fromStdString(platform::resolve(hgt)));
         delete List4->takeItem(i);
         ++count;
     }
@@ -388,7 +388,7 @@ void EditContours::Command2_Click() {
         moved = false;
         for (int i = 0; i < List3->count(); ++i) {
             QListWidgetItem* item = List3->item(i);
-            if (!item->isSelected() || !exists_file(contour_of(row_text(item)))) continue;
+            if (!item->isSelected() || !exists_file(trycont(row_text(item)))) continue;
             List1->addItem(item->text());
             delete List3->takeItem(i);
             Module1::do_events();
@@ -427,7 +427,7 @@ std::string EditContours::get_selected2() {
             if (!l->item(i)->isSelected()) continue;
             const std::string row = row_text(l->item(i));
             result += row + crlf;
-            List2->addItem(QString::fromStdString(contour_of(row)));
+            List2->addItem(QString::fromStdString(trycont(row)));
             ++n;
         }
     expected = n;
@@ -473,7 +473,7 @@ void EditContours::Command7_Click() {
             missing += row + crlf;
             ++missing_count;
         }
-        const std::string contour = contour_of(row);
+        const std::string contour = trycont(row);
         if (exists_file(contour)) {
             // An old contour file goes only when the user asked to overwrite.
             if (!overwrite) {
