@@ -366,7 +366,7 @@ void EditContours::Command8_Click() {
     // The files are counted once 7-Zip is done with them: the console ends
     // with the batch (after its pause, when one is asked for).
     g::op_start_time = platform::seconds();
-    do pump(console_poll_ms / 1000.0);
+    do Module1::wait_events(console_poll_ms / 1000.0);
     while (console_running());
     int count = 0;
     for (int i = List4->count() - 1; i >= 0; --i) {
@@ -531,7 +531,7 @@ void EditContours::Timer1_Timer() {
     Timer1->stop();
     converting = false;
     g::op_start_time = platform::seconds();
-    pump(1.0);
+    Module1::wait_events(1.0);
     set_bars(15, 15);
     if (!finished) platform::msgbox("Contours not made:" + crlf + not_made);
     Command2_Click();

@@ -1,13 +1,11 @@
 #include "contours/elevation.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextEdit>
-#include <QThread>
 #include <set>
 
 #include "contours/cells.h"
@@ -83,14 +81,6 @@ void Elevation::wire() {
     static const char* tips[4] = {"Show Map", "Show HGT", "Show Contours", "Show Contours"};
     for (int i = 0; i < 4; ++i)
         if (w.cmd[i]) w.cmd[i]->setToolTip(tips[i]);
-}
-
-void pump(double seconds) {
-    const double start = platform::seconds();
-    while (platform::seconds() - start <= seconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
 }
 
 bool console_running() {
@@ -382,7 +372,7 @@ std::string Elevation::clip(const std::string& files) {
     // The console closes itself when the batch has ended.
     do {
         g::op_start_time = platform::seconds();
-        pump(clip_poll_ms / 1000.0);
+        Module1::wait_events(clip_poll_ms / 1000.0);
     } while (console_running());
     w.Label23->setText("Please Wait...");
     g::op_start_time = platform::seconds();
@@ -390,7 +380,7 @@ std::string Elevation::clip(const std::string& files) {
     std::string result;
     for (const std::string& out : outputs)
         if (exists_file(out)) result += on_disk(out) + crlf;
-    pump(std::min(1.0, clip_poll_ms / 1000.0));
+    Module1::wait_events(std::min(1.0, clip_poll_ms / 1000.0));
     w.Frame9->hide();
     Module1::normal_cursor();
     return result;
