@@ -32,8 +32,6 @@ std::string stem_of(const std::string& cell) {
     return str::ends_with(cell, ".hgt") ? cell.substr(0, cell.size() - 4) : cell;
 }
 
-bool file_there(const std::string& path) { return platform::is_file(path); }
-
 }  // namespace
 
 int cell_index(double v) {
@@ -120,8 +118,9 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 
 bool hgt_present(const std::string& folder, const std::string& cell) {
     const std::string stem = stem_of(cell);
-    return file_there(in_folder(folder, stem + ".hgt")) || file_there(in_folder(folder, stem + ".zip")) ||
-           file_there(in_folder(folder, stem + ".hgt.zip"));
+    for (const char* ext : {".hgt", ".zip", ".hgt.zip"})
+        if (platform::is_file(in_folder(folder, stem + ext))) return true;
+    return false;
 }
 
 std::string find_slot(const std::array<std::string, 6>& slots, const std::string& cell_list) {
@@ -142,7 +141,7 @@ std::string missing_files(const std::string& cell_list, int view, const std::str
         if (view == contour_view || view == clipped_view) {
             const std::string f = view == contour_view ? in_folder(hgt_dir, stem + ".osm")
                                                        : in_folder(clip_dir, stem + "clp.pbf");
-            if (!file_there(f)) todo += f;
+            if (!platform::is_file(f)) todo += f;
             continue;
         }
         // The cells of a list differ, so each path comes once.
