@@ -26,6 +26,7 @@ using platform::tw_set;
 namespace {
 
 using platform::indexed;
+using platform::make;
 
 template <class T>
 T* named(T* w, const QString& name) {
@@ -34,9 +35,8 @@ T* named(T* w, const QString& name) {
 }
 
 QFrame* frame(QWidget* parent, const QString& name, double l, double t, double w, double h, bool visible = true) {
-    auto* f = named(new QFrame(parent), name);
+    auto* f = make<QFrame>(parent, name, l, t, w, h);
     f->setFrameShape(QFrame::StyledPanel);
-    tw_set(f, l, t, w, h);
     f->setVisible(visible);
     return f;
 }
@@ -44,9 +44,7 @@ QFrame* frame(QWidget* parent, const QString& name, double l, double t, double w
 template <class Label = QLabel>
 Label* label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h,
              bool visible = true) {
-    auto* x = named(new Label(caption, parent), name);
-    x->setTextFormat(Qt::PlainText);
-    tw_set(x, l, t, w, h);
+    auto* x = make<Label>(parent, name, caption, l, t, w, h);
     x->setVisible(visible);
     return x;
 }
@@ -62,17 +60,14 @@ void fit_caption(QLabel* caption, QWidget* box) {
 }
 
 QLineEdit* edit(QWidget* parent, const QString& name, double l, double t, double w, double h) {
-    auto* e = named(new QLineEdit(parent), name);
+    auto* e = make<QLineEdit>(parent, name, l, t, w, h);
     e->setFrame(false);
-    tw_set(e, l, t, w, h);
     return e;
 }
 
 QCheckBox* check(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
                  double h = 255) {
-    auto* c = named(new QCheckBox(caption, parent), name);
-    tw_set(c, l, t, w, h);
-    return c;
+    return make<QCheckBox>(parent, name, caption, l, t, w, h);
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w,
@@ -84,8 +79,7 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
 }
 
 platform::Shape* shape(QWidget* parent, const QString& name, double l, double t, double w, double h, bool visible) {
-    auto* s = named(new platform::Shape(parent), name);
-    tw_set(s, l, t, w, h);
+    auto* s = make<platform::Shape>(parent, name, l, t, w, h);
     s->setVisible(visible);
     return s;
 }

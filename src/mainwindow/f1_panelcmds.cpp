@@ -2,7 +2,6 @@
 // step panels and the bottom bar, and the character filters of the text boxes.
 #include <QCheckBox>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -53,7 +52,6 @@ bool digit_or_backspace(int ch) { return (ch >= '0' && ch <= '9') || ch == 8; }
 bool illegal_name_char(int ch) {
     return ch > 0 && ch < 128 && g::illegal_name_chars.find(static_cast<char>(ch)) != std::string::npos;
 }
-
 
 }  // namespace
 

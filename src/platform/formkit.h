@@ -29,13 +29,13 @@ T* make(QWidget* parent, const QString& name, double l, double t, double w, doub
 template <class T>
 T* make(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h) {
     T* c = make<T>(parent, name, l, t, w, h);
-    if constexpr (std::is_same_v<T, QLabel>) {
+    if constexpr (std::is_base_of_v<QLabel, T>) {
         c->setTextFormat(Qt::PlainText);
         c->setText(caption);
     } else if constexpr (std::is_base_of_v<QAbstractButton, T> || std::is_same_v<T, QLineEdit>) {
         c->setText(caption);
     }
-    if constexpr (std::is_same_v<T, QPushButton>) c->setAutoDefault(false);
+    if constexpr (std::is_base_of_v<QPushButton, T>) c->setAutoDefault(false);
     return c;
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/widgets.h"
 
 namespace fs = std::filesystem;
 
@@ -24,12 +25,6 @@ namespace platform {
 namespace {
 const char* kTwipsProp = "cl_twips";
 
-// As twips() of widgets.h: within what a widget can hold, never NaN.
-int px(double t) {
-    const double p = std::round(t / 15.0);
-    return std::isnan(p) ? 0 : static_cast<int>(std::clamp(p, -16777215.0, 16777215.0));
-}
-
 void apply(QWidget* w, const TwipsRect& r) {
     w->setProperty(kTwipsProp, QRectF(r.left, r.top, r.width, r.height));
     w->setGeometry(tw_pixels(r));
@@ -37,8 +32,8 @@ void apply(QWidget* w, const TwipsRect& r) {
 }  // namespace
 
 QRect tw_pixels(const TwipsRect& r) {
-    const int l = px(r.left), t = px(r.top);
-    return QRect(l, t, std::max(0, px(r.left + r.width) - l), std::max(0, px(r.top + r.height) - t));
+    const int l = twips(r.left), t = twips(r.top);
+    return QRect(l, t, std::max(0, twips(r.left + r.width) - l), std::max(0, twips(r.top + r.height) - t));
 }
 
 TwipsRect tw_rect(const QWidget* w) {
@@ -48,9 +43,9 @@ TwipsRect tw_rect(const QWidget* w) {
     if (v.isValid()) {
         QRectF r = v.toRectF();
         // A pixel geometry changed behind our back (by Qt or by other code) wins.
-        if (px(r.left()) == g.x() && px(r.top()) == g.y() &&
-            px(r.left() + r.width()) - px(r.left()) == g.width() &&
-            px(r.top() + r.height()) - px(r.top()) == g.height())
+        if (twips(r.left()) == g.x() && twips(r.top()) == g.y() &&
+            twips(r.left() + r.width()) - twips(r.left()) == g.width() &&
+            twips(r.top() + r.height()) - twips(r.top()) == g.height())
             return {r.left(), r.top(), r.width(), r.height()};
     }
     return {g.x() * 15.0, g.y() * 15.0, g.width() * 15.0, g.height() * 15.0};

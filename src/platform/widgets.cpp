@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QHelpEvent>
@@ -68,6 +69,29 @@ protected:
 private:
     std::function<bool(int)> fn_;
 };
+
+// Where each column of a row starts, from the row text's left, and (last)
+// where the text ends: a column starts at the next stop right of the text so
+// far, else a default step on.
+std::vector<int> column_starts(const QStringList& cols, const std::vector<int>& stops, const QFontMetrics& fm) {
+    std::vector<int> starts;
+    int x = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        if (i > 0) {
+            int next = x + 8 * fm.averageCharWidth();
+            for (int s : stops)
+                if (s > x) {
+                    next = s;
+                    break;
+                }
+            x = next;
+        }
+        starts.push_back(x);
+        x += fm.horizontalAdvance(cols[i]);
+    }
+    starts.push_back(x);
+    return starts;
+}
 
 }  // namespace
 
@@ -136,25 +160,10 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     painter->setPen(opt.state & QStyle::State_Selected ? opt.palette.color(QPalette::HighlightedText)
                                                        : opt.palette.color(QPalette::Text));
-    int x = r.left();
+    const std::vector<int> starts = column_starts(cols, stops_, opt.fontMetrics);
     for (int i = 0; i < cols.size(); ++i) {
-        if (i > 0) {
-            int next = x;
-            // The next stop right of the text so far, else a default step.
-            bool found = false;
-            for (int s : stops_) {
-                if (r.left() + s > x) {
-                    next = r.left() + s;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) next = x + 8 * opt.fontMetrics.averageCharWidth();
-            x = next;
-        }
-        int right = r.right();
-        painter->drawText(QRect(x, r.top(), right - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft, cols[i]);
-        x += opt.fontMetrics.horizontalAdvance(cols[i]);
+        const int x = r.left() + starts[static_cast<size_t>(i)];
+        painter->drawText(QRect(x, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft, cols[i]);
     }
     painter->restore();
 }
@@ -165,19 +174,7 @@ QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     initStyleOption(&opt, index);
     // As wide as the columns are drawn, so that a list can scroll to a long last column.
     const QStringList cols = index.data(Qt::DisplayRole).toString().split('\t');
-    int x = 0;
-    for (int i = 0; i < cols.size(); ++i) {
-        if (i > 0) {
-            int next = x + 8 * opt.fontMetrics.averageCharWidth();
-            for (int s : stops_)
-                if (s > x) {
-                    next = s;
-                    break;
-                }
-            x = next;
-        }
-        x += opt.fontMetrics.horizontalAdvance(cols[i]);
-    }
+    const int x = column_starts(cols, stops_, opt.fontMetrics).back();
     size.setWidth(std::max(size.width(), x + 2 * opt.fontMetrics.averageCharWidth()));
     return size;
 }

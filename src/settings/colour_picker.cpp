@@ -68,13 +68,6 @@ QRgb to_rgb(uint32_t c) { return qRgb(c & 255, (c >> 8) & 255, (c >> 16) & 255);
 
 using platform::make;
 
-QLabel* label(QWidget* parent, const QString& name, const QString& caption, double l, double t, double w, double h) {
-    QLabel* x = make<QLabel>(parent, name, l, t, w, h);
-    x->setTextFormat(Qt::PlainText);
-    x->setText(caption);
-    return x;
-}
-
 }  // namespace
 
 cmcolor::cmcolor(QWidget* parent) : QDialog(parent) {
@@ -85,7 +78,7 @@ cmcolor::cmcolor(QWidget* parent) : QDialog(parent) {
     // The design's width and room for a shade bar of all 256 bands.
     setFixedSize(platform::twips(7320), platform::twips(6216));
 
-    Label1.set(0, label(this, "Label1(0)", "", 168, 408, 540, 348));
+    Label1.set(0, make<QLabel>(this, "Label1(0)", "", 168, 408, 540, 348));
     Shape13 = make<platform::Shape>(this, "Shape13", 108, 348, 2270, 2250);
     Shape13->setBorderColor(0xC0C0C0);  // RGB(192,192,192)
     auto* field = new PictureBox(this, &field_);
@@ -93,21 +86,21 @@ cmcolor::cmcolor(QWidget* parent) : QDialog(parent) {
     tw_set(field, 3168, 276, 2820, 2748);
     p5 = field;
     p5->setCursor(Qt::CrossCursor);
-    Image1 = label(p5, "Image1", "", 0, 0, 240, 240);
+    Image1 = make<QLabel>(p5, "Image1", "", 0, 0, 240, 240);
     Image1->setPixmap(marker_picture());
     auto* bar = new PictureBox(this, &bar_);
     bar->setObjectName("p6(0)");
     tw_set(bar, 3192, 3096, 3840, 312);
     p6.set(0, bar);
     p7 = make<QWidget>(this, "p7", 3144, 3420, 2748, 192);
-    pointer1 = label(p7, "pointer1", "", 0, 0, 225, 120);
+    pointer1 = make<QLabel>(p7, "pointer1", "", 0, 0, 225, 120);
     pointer1->setPixmap(pointer_picture());
-    Label3 = label(this, "Label3", "", 3852, 3684, 552, 552);
-    Labelcol = label(this, "Labelcol", "", 5100, 3684, 552, 552);
+    Label3 = make<QLabel>(this, "Label3", "", 3852, 3684, 552, 552);
+    Labelcol = make<QLabel>(this, "Labelcol", "", 5100, 3684, 552, 552);
     for (QLabel* s : {Label3, Labelcol}) s->setFrameShape(QFrame::Box);
-    Label4.set(0, label(this, "Label4(0)", "Original:", 3708, 4296, 804, 240));
-    Label4.set(1, label(this, "Label4(1)", "Modified:", 5088, 4296, 804, 264));
-    Label2 = label(this, "Label2", "#", 4560, 4920, 168, 324);
+    Label4.set(0, make<QLabel>(this, "Label4(0)", "Original:", 3708, 4296, 804, 240));
+    Label4.set(1, make<QLabel>(this, "Label4(1)", "Modified:", 5088, 4296, 804, 264));
+    Label2 = make<QLabel>(this, "Label2", "#", 4560, 4920, 168, 324);
     Text1 = make<QLineEdit>(this, "Text1", 4800, 4884, 1272, 372);
     QFont mono("Courier");
     mono.setStyleHint(QFont::Monospace);
@@ -141,7 +134,7 @@ void cmcolor::Form_Load() {
     const platform::TwipsRect first = tw_rect(Label1[0]);
     double x = first.left, y = first.top;
     for (int i = 1; i <= 23; ++i) {
-        QLabel* s = label(this, QString("Label1(%1)").arg(i), "", x, y, first.width, first.height);
+        QLabel* s = make<QLabel>(this, QString("Label1(%1)").arg(i), "", x, y, first.width, first.height);
         x += first.width + 10;
         if (i % 4 == 0) {
             x = first.left;

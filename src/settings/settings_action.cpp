@@ -47,8 +47,8 @@ void f1::msl_Click() {
     if (g::styles_dir != styles_before) {
         platform::msgbox(Module1::msg(151), platform::vbOKOnly);
         if (Text4[0]) Text4[0]->setText("");
-        stylepanel.get_styles();
     }
+    // The style list is read again, from a folder seeded with mkgmap's styles when it has none.
     if (g::styles_dir != styles_before || g::mkgmap_jar != jar_before) {
         stylepanel.seed_styles();
         stylepanel.get_styles();

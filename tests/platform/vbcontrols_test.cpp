@@ -1,10 +1,11 @@
-// Drive and folder list boxes, mouse handlers of plain widgets and the
-// programs entry of file filters.
+// Drive and folder list boxes, mouse handlers of plain widgets, rows with
+// tab stops and the programs entry of file filters.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QLabel>
@@ -98,6 +99,22 @@ TEST(MouseHandlers, RunForTheirEventTypeAndMayPassTheEventOn) {
     QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, 2));
     EXPECT_EQ(seen, (std::vector<std::string>{"down 4", "down again", "up"}));
     EXPECT_EQ(label->findChildren<QObject*>("cl_mouse_filter").size(), 1);
+}
+
+// A column starts at the next stop right of the text before it, past the last
+// stop eight average characters on; a row is as wide as its columns so drawn.
+TEST(TabStops, RowsAreAsWideAsTheirColumnsAtTheirStops) {
+    QListWidget list;
+    auto* d = new platform::TabStopDelegate(&list);
+    list.setItemDelegate(d);
+    d->setStops({100, 300});
+    list.addItem("a\tbb\tccc\tdddd");
+    const QFontMetrics fm = list.fontMetrics();
+    const int avg = fm.averageCharWidth();
+    const int end = 300 + fm.horizontalAdvance("ccc") + 8 * avg + fm.horizontalAdvance("dddd");
+    QStyleOptionViewItem opt;
+    opt.initFrom(&list);
+    EXPECT_EQ(d->sizeHint(opt, list.model()->index(0, 0)).width(), end + 2 * avg);
 }
 
 TEST(Filters, ProgramsEntryShowsAllNamesToQt) {

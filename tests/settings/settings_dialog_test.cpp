@@ -160,6 +160,7 @@ TEST_F(SettingsDialog, AdvancedPageShowsTheScriptAndLogPathsWhole) {
     auto* script = qobject_cast<platform::PathLabel*>(s->txt6);
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->shownText().toStdString(), g::script_file);
+    EXPECT_EQ(script->textFormat(), Qt::PlainText) << "a path is never read as markup";
     // The whole log path fits inside its box's frame and text margins.
     EXPECT_LE(s->Text9->fontMetrics().horizontalAdvance(s->Text9->text()), s->Text9->width() - 12);
     // The rows lie on the page and nothing else on it covers them.

@@ -11,6 +11,15 @@ using testutil::TempDir;
 
 namespace {
 
+// A file of `size` bytes that takes no room on the disk.
+std::string sparse_file(const TempDir& d, const std::string& name, long long size) {
+    std::string p = d.file(name);
+    QFile f(QString::fromStdString(p));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(f.resize(size));
+    return p;
+}
+
 std::string header_bytes(unsigned char marker) {
     std::string b(500, '\0');
     b[0] = static_cast<char>(marker);
@@ -80,13 +89,7 @@ TEST(MapData, ZeroPad2) {
 
 TEST(MapData, NeedsSplit) {
     TempDir d;
-    auto sparse = [&](const std::string& name, long long size) {
-        std::string p = d.file(name);
-        QFile f(QString::fromStdString(p));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        EXPECT_TRUE(f.resize(size));
-        return p;
-    };
+    auto sparse = [&](const std::string& name, long long size) { return sparse_file(d, name, size); };
     g::split_mb = 17;
     EXPECT_TRUE(Module1::needs_split(sparse("name.osm.pbf", 30000000)));
     EXPECT_FALSE(Module1::needs_split(sparse("name.osm", 30000000))) << "non-pbf sizes count a 44th";
@@ -105,13 +108,7 @@ TEST(MapData, NeedsSplit) {
 
 TEST(MapData, AddFilesDialogLeavesOutFilesThatNeedSplitting) {
     TempDir d;
-    auto sparse = [&](const std::string& name, long long size) {
-        std::string p = d.file(name);
-        QFile f(QString::fromStdString(p));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        EXPECT_TRUE(f.resize(size));
-        return p;
-    };
+    auto sparse = [&](const std::string& name, long long size) { return sparse_file(d, name, size); };
     g::split_mb = 17;
     const std::string small = sparse("small.pbf", 1000), big = sparse("big.pbf", 30000000),
                       big2 = sparse("big two.osm.pbf", 20000000), osm = sparse("plain.osm", 30000000);

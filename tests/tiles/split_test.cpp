@@ -226,6 +226,12 @@ TEST_F(Split, TheCommandLineFollowsTheSettings) {
         std::string command;             // "" when nothing may run
     };
     const std::string warn = "Any temporary splitter tiles will be overwritten.\r\n\r\nContinue without saving?";
+    // Tiles of another input, not saved.
+    const auto unsaved = [] {
+        g::tilemap_input = "/maps/old.pbf";
+        g::last_split_file = "/maps/old.pbf";
+        g::tiles_unsaved = true;
+    };
     const std::vector<Case> cases = {
         {"defaults", [] {}, {}, {},
          head + " --max-nodes=100000  --max-areas=255   --output=o5m " + tail},
@@ -246,18 +252,8 @@ TEST_F(Split, TheCommandLineFollowsTheSettings) {
          head + " --max-nodes=100000  --max-areas=255 " + tail},
         {"description", [this] { w->Text5->setText("Alps"); }, {}, {},
          head + " --description=\"Alps\"  --max-nodes=100000  --max-areas=255   --output=o5m " + tail},
-        {"unsaved tiles, not overwritten", [] {
-             g::tilemap_input = "/maps/old.pbf";
-             g::last_split_file = "/maps/old.pbf";
-             g::tiles_unsaved = true;
-         },
-         {"No"}, {warn}, ""},
-        {"unsaved tiles, overwritten", [] {
-             g::tilemap_input = "/maps/old.pbf";
-             g::last_split_file = "/maps/old.pbf";
-             g::tiles_unsaved = true;
-         },
-         {"Yes"}, {warn},
+        {"unsaved tiles, not overwritten", unsaved, {"No"}, {warn}, ""},
+        {"unsaved tiles, overwritten", unsaved, {"Yes"}, {warn},
          head + " --max-nodes=100000  --max-areas=255   --output=o5m " + tail},
     };
     for (const Case& c : cases) {
