@@ -49,13 +49,6 @@ bool chkfile(const std::string& label) {
            (name[3] == 'E' || name[3] == 'W');
 }
 
-std::string contour_of(const std::string& row) {
-    std::string name = str::lower(file_name(row));
-    name = str::replace_all(name, ".zip", "");
-    name = str::replace_all(name, ".hgt", ".osm");
-    return folder_of(row) + name;
-}
-
 bool plain_number(const std::string& text, double& value) {
     std::string t = str::trim_ws(text);
     if (!t.empty() && t[0] == '+') t.erase(0, 1);

@@ -20,9 +20,6 @@ std::string cell_of(const std::string& row);
 // A plausible cell label: at most 7 characters before the first dot, "N" or
 // "S" first and "E" or "W" fourth.
 bool chkfile(const std::string& label);
-// The contour file of an HGT row: lower-cased file name, ".zip" removed,
-// ".hgt" made ".osm", the folder kept.
-std::string contour_of(const std::string& row);
 // A decimal number as the user typed it ("." as the point): the value, or
 // false when the text is no plain number.
 bool plain_number(const std::string& text, double& value);

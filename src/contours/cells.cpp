@@ -6,6 +6,7 @@
 
 #include "platform/paths.h"
 #include "platform/strutil.h"
+#include "shared/globals.h"
 
 namespace contours {
 
@@ -30,8 +31,6 @@ bool read_number(std::string t, double& out) {
 std::string stem_of(const std::string& cell) {
     return str::ends_with(cell, ".hgt") ? cell.substr(0, cell.size() - 4) : cell;
 }
-
-bool file_there(const std::string& path) { return platform::is_file(path); }
 
 }  // namespace
 
@@ -119,8 +118,9 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 
 bool hgt_present(const std::string& folder, const std::string& cell) {
     const std::string stem = stem_of(cell);
-    return file_there(in_folder(folder, stem + ".hgt")) || file_there(in_folder(folder, stem + ".zip")) ||
-           file_there(in_folder(folder, stem + ".hgt.zip"));
+    for (const char* ext : {".hgt", ".zip", ".hgt.zip"})
+        if (platform::is_file(in_folder(folder, stem + ext))) return true;
+    return false;
 }
 
 std::string find_slot(const std::array<std::string, 6>& slots, const std::string& cell_list) {
@@ -141,7 +141,7 @@ std::string missing_files(const std::string& cell_list, int view, const std::str
         if (view == contour_view || view == clipped_view) {
             const std::string f = view == contour_view ? in_folder(hgt_dir, stem + ".osm")
                                                        : in_folder(clip_dir, stem + "clp.pbf");
-            if (!file_there(f)) todo += f;
+            if (!platform::is_file(f)) todo += f;
             continue;
         }
         // The cells of a list differ, so each path comes once.
@@ -151,21 +151,18 @@ std::string missing_files(const std::string& cell_list, int view, const std::str
 }
 
 uint32_t view_colour(int view, int cells, int missing, int found, bool no_folder) {
-    auto rgb = [](long long r, long long g, long long b) {
-        return static_cast<uint32_t>(r | (g << 8) | (b << 16));
-    };
     // Halves go to the even neighbour.
-    auto round_even = [](double v) { return static_cast<long long>(std::nearbyint(v)); };
-    if (cells <= 0) return rgb(180, 232, 244);
+    auto round_even = [](double v) { return static_cast<unsigned>(std::nearbyint(v)); };
+    if (cells <= 0) return RGB(180, 232, 244);
     if (view == hgt_view) {
-        if (missing <= 0) return rgb(0, 255, 0);
-        if (missing >= cells) return rgb(255, 0, 0);
-        return rgb(0, round_even(250.0 - 150.0 * missing / cells), 0);
+        if (missing <= 0) return RGB(0, 255, 0);
+        if (missing >= cells) return RGB(255, 0, 0);
+        return RGB(0, round_even(250.0 - 150.0 * missing / cells), 0);
     }
-    if (no_folder || found <= 0) return rgb(255, 0, 0);
-    if (found >= cells) return rgb(0, 255, 0);
-    const long long v = round_even(100.0 + 150.0 * found / cells);
-    return rgb(v, v, 0);
+    if (no_folder || found <= 0) return RGB(255, 0, 0);
+    if (found >= cells) return RGB(0, 255, 0);
+    const unsigned v = round_even(100.0 + 150.0 * found / cells);
+    return RGB(v, v, 0);
 }
 
 std::string trycont(const std::string& hgt_path) {

@@ -18,6 +18,7 @@
 #include "platform/widgets.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
+#include "shared/languages.h"
 #include "shared/module1.h"
 
 namespace contours {
@@ -119,11 +120,10 @@ void DemSettings::Form_Load() {
     loaded_ = true;
     Text7->setText(QString::fromStdString(g::clip_osmconvert_exe));
     g::dem_options = dem_options_for_edit(g::dem_options);
-    const std::string close = g::lang_words[1].empty() ? "Close" : g::lang_words[1];
-    Command1[2]->setText(QString::fromStdString(close));
+    Command1[2]->setText(QString::fromStdString(lang::close_word()));
     Text6->setPlainText(QString::fromStdString(str::replace_all(g::dem_options, "\r\n", "\n")));
     if (str::trim(g::dem_options).empty()) Command5_Click();
-    if (QWidget* main = platform::windows::main_window()) setWindowIcon(main->windowIcon());
+    platform::windows::take_main_icon(this);
     File1->setPattern("*.hgt;*hgt.zip");
     Module1::centre_form(this);
     if (g::contour_interval.empty()) g::contour_interval = "20";

@@ -25,6 +25,7 @@
 #include "platform/widgets.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
+#include "shared/languages.h"
 #include "shared/module1.h"
 
 namespace contours {
@@ -34,6 +35,7 @@ namespace {
 using platform::tw_set;
 using form::indexed;
 using form::make;
+using form::exists_file;
 const std::string& crlf = g::crlf;
 
 QListWidget* list(QWidget* parent, const char* name, double l, double t, double w, double h) {
@@ -42,7 +44,6 @@ QListWidget* list(QWidget* parent, const char* name, double l, double t, double 
     return lw;
 }
 
-bool exists_file(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 0).empty(); }
 
 std::string row_text(const QListWidgetItem* item) { return item ? item->text().toStdString() : std::string(); }
 
@@ -196,7 +197,7 @@ void EditContours::Form_Load() {
     if (g::eros_continent.empty()) g::eros_continent = "Eurasia";
     Combo1->setCurrentText(QString::fromStdString(g::eros_continent));
     if (g::hgt_dir_idx < 5 && str::trim(slot).empty()) Label2->setText("Check option in DEM/Contour Settings");
-    Command1[0]->setText(QString::fromStdString(g::lang_words[1].empty() ? "Close" : g::lang_words[1]));
+    Command1[0]->setText(QString::fromStdString(lang::close_word()));
     Module1::busy_cursor();
     Text4->setText(QString::fromStdString(g::eros_base_url.empty() ? kDefaultArchive : g::eros_base_url));
     g::abort_flag = false;
@@ -228,7 +229,7 @@ void EditContours::Form_Load() {
         Command10_Click();
     }
     update_counters();
-    if (QWidget* main = platform::windows::main_window()) setWindowIcon(main->windowIcon());
+    platform::windows::take_main_icon(this);
     Module1::centre_form(this);
     Module1::normal_cursor();
 }
@@ -365,7 +366,7 @@ void EditContours::Command8_Click() {
     // The files are counted once 7-Zip is done with them: the console ends
     // with the batch (after its pause, when one is asked for).
     g::op_start_time = platform::seconds();
-    do pump(console_poll_ms / 1000.0);
+    do Module1::wait_events(console_poll_ms / 1000.0);
     while (console_running());
     int count = 0;
     for (int i = List4->count() - 1; i >= 0; --i) {
@@ -373,7 +374,7 @@ void EditContours::Command8_Click() {
         if (row.empty()) continue;
         const std::string hgt = str::replace_all(row, ".zip", "");
         if (!exists_file(hgt)) continue;
-        if (!exists_file(contour_of(hgt))) List3->insertItem(List3->count(), QString::fromStdString(platform::resolve(hgt)));
+        if (!exists_file(trycont(hgt))) List3->insertItem(List3->count(), QString::fromStdString(platform::resolve(hgt)));
         delete List4->takeItem(i);
         ++count;
     }
@@ -387,7 +388,7 @@ void EditContours::Command2_Click() {
         moved = false;
         for (int i = 0; i < List3->count(); ++i) {
             QListWidgetItem* item = List3->item(i);
-            if (!item->isSelected() || !exists_file(contour_of(row_text(item)))) continue;
+            if (!item->isSelected() || !exists_file(trycont(row_text(item)))) continue;
             List1->addItem(item->text());
             delete List3->takeItem(i);
             Module1::do_events();
@@ -426,7 +427,7 @@ std::string EditContours::get_selected2() {
             if (!l->item(i)->isSelected()) continue;
             const std::string row = row_text(l->item(i));
             result += row + crlf;
-            List2->addItem(QString::fromStdString(contour_of(row)));
+            List2->addItem(QString::fromStdString(trycont(row)));
             ++n;
         }
     expected = n;
@@ -472,7 +473,7 @@ void EditContours::Command7_Click() {
             missing += row + crlf;
             ++missing_count;
         }
-        const std::string contour = contour_of(row);
+        const std::string contour = trycont(row);
         if (exists_file(contour)) {
             // An old contour file goes only when the user asked to overwrite.
             if (!overwrite) {
@@ -530,7 +531,7 @@ void EditContours::Timer1_Timer() {
     Timer1->stop();
     converting = false;
     g::op_start_time = platform::seconds();
-    pump(1.0);
+    Module1::wait_events(1.0);
     set_bars(15, 15);
     if (!finished) platform::msgbox("Contours not made:" + crlf + not_made);
     Command2_Click();

@@ -1,18 +1,17 @@
 #include "contours/elevation.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextEdit>
-#include <QThread>
 #include <set>
 
 #include "contours/cells.h"
 #include "contours/demsettings.h"
 #include "contours/editcontours.h"
+#include "contours/formutil.h"
 #include "contours/unzipmerge.h"
 #include "mainwindow/f1.h"
 #include "platform/clock.h"
@@ -33,8 +32,8 @@ namespace contours {
 namespace {
 
 const std::string& crlf = g::crlf;
+using form::exists_file;
 
-bool exists_file(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 0).empty(); }
 bool exists_dir(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 16).empty(); }
 
 // The file as it is spelled on disk (names are matched without regard to case).
@@ -82,14 +81,6 @@ void Elevation::wire() {
     static const char* tips[4] = {"Show Map", "Show HGT", "Show Contours", "Show Contours"};
     for (int i = 0; i < 4; ++i)
         if (w.cmd[i]) w.cmd[i]->setToolTip(tips[i]);
-}
-
-void pump(double seconds) {
-    const double start = platform::seconds();
-    while (platform::seconds() - start <= seconds) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
 }
 
 bool console_running() {
@@ -381,7 +372,7 @@ std::string Elevation::clip(const std::string& files) {
     // The console closes itself when the batch has ended.
     do {
         g::op_start_time = platform::seconds();
-        pump(clip_poll_ms / 1000.0);
+        Module1::wait_events(clip_poll_ms / 1000.0);
     } while (console_running());
     w.Label23->setText("Please Wait...");
     g::op_start_time = platform::seconds();
@@ -389,7 +380,7 @@ std::string Elevation::clip(const std::string& files) {
     std::string result;
     for (const std::string& out : outputs)
         if (exists_file(out)) result += on_disk(out) + crlf;
-    pump(std::min(1.0, clip_poll_ms / 1000.0));
+    Module1::wait_events(std::min(1.0, clip_poll_ms / 1000.0));
     w.Frame9->hide();
     Module1::normal_cursor();
     return result;

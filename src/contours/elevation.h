@@ -97,9 +97,6 @@ private:
 // A console window of this program (titled "cmd.exe") is still open.
 bool console_running();
 
-// Processes window messages for `seconds`, sleeping between passes.
-void pump(double seconds);
-
 // Installs the elevation services for the built code (Create Map, the tile
 // map, the settings reader) through the interface they call.
 void install();

@@ -15,6 +15,7 @@
 #include "platform/widgets.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
+#include "shared/languages.h"
 #include "shared/module1.h"
 
 namespace contours {
@@ -23,15 +24,9 @@ namespace {
 
 using form::indexed;
 using form::make;
+using form::exists_file;
 const std::string& crlf = g::crlf;
 
-bool exists_file(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 0).empty(); }
-
-std::string close_word() { return g::lang_words[1].empty() ? "Close" : g::lang_words[1]; }
-
-void take_main_icon(QWidget* w) {
-    if (QWidget* main = platform::windows::main_window()) w->setWindowIcon(main->windowIcon());
-}
 
 // The file dialog offering the programs of a folder (Linux programs have no
 // extension); the chosen path keeps its case.
@@ -91,9 +86,9 @@ void Unzip::Form_Load() {
     loaded_ = true;
     Module1::centre_form(this);
     Text1->setText(QString::fromStdString(g::sevenzip_exe));
-    take_main_icon(this);
+    platform::windows::take_main_icon(this);
     picker.go(g::unzip_dir);
-    Command1[1]->setText(QString::fromStdString(close_word()));
+    Command1[1]->setText(QString::fromStdString(lang::close_word()));
 }
 
 void Unzip::Command1_Click(int index) {
@@ -162,7 +157,7 @@ void Merge::show_modal() {
 }
 
 void Merge::Form_Load() {
-    take_main_icon(this);
+    platform::windows::take_main_icon(this);
     picker.go(g::merge_dir);
     Text2->setText(QString::fromStdString(g::merge_osmconvert_exe));
     Text1->setText(QString::fromStdString((g::merge_dir.empty() ? g::output_dir : g::merge_dir) + "/untitled.pbf"));

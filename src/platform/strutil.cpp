@@ -120,4 +120,19 @@ bool valid_utf8(const std::string& s) {
     return !dec.hasError();
 }
 
+bool hex_number(const std::string& s, size_t max_digits, uint32_t& out) {
+    if (s.empty() || s.size() > max_digits || max_digits > 8) return false;
+    uint32_t v = 0;
+    for (char c : s) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return false;
+        v = v << 4 | static_cast<uint32_t>(d);
+    }
+    out = v;
+    return true;
+}
+
 }  // namespace str

@@ -1,5 +1,6 @@
 #pragma once
 // Small text helpers shared by every subsystem.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,8 @@ std::string join(const std::vector<std::string>& parts, const std::string& sep);
 std::string cp1252_to_utf8(const std::string& s);
 std::string utf8_to_cp1252(const std::string& s);
 bool valid_utf8(const std::string& s);
+// One to `max_digits` hexadecimal digits (either case) as a number; false for
+// anything else.
+bool hex_number(const std::string& s, size_t max_digits, uint32_t& out);
 
 }  // namespace str

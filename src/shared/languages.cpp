@@ -81,6 +81,8 @@ void read_messages(const std::string& text, std::array<std::string, 251>& msgs) 
     }
 }
 
+std::string close_word() { return g::lang_words[1].empty() ? "Close" : g::lang_words[1]; }
+
 }  // namespace lang
 
 namespace Module1 {

@@ -35,6 +35,10 @@ std::string line_value(const std::string& line);
 // message number 1..250); numbers the text does not set keep their text.
 void read_messages(const std::string& text, std::array<std::string, 251>& msgs);
 
+// The language's command word 1 for the windows' Close buttons; "Close" when
+// the language gives none.
+std::string close_word();
+
 }  // namespace lang
 
 namespace Module1 {

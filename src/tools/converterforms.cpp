@@ -43,26 +43,26 @@ ConverterForm::ConverterForm(QWidget* parent, const std::string& name, const std
     setModal(true);
     setFixedSize(platform::twips(7080), platform::twips(5400));
     const QString up = QString::fromStdString(str::upper(ext.substr(1)));
-    Command1 = button(this, "Command1", "Load  " + up, 240, 240, 1400, 400);
+    Command1 = make<QPushButton>(this, "Command1", "Load  " + up, 240, 240, 1400, 400);
     Text2 = make<QLineEdit>(this, "Text2", 1800, 270, 5000, 340);
     Text2->setText("c:\\");
-    Label1.set(5, kit::label(this, indexed("Label1", 5), "Output File", 240, 790, 1500, 300));
+    Label1.set(5, make<QLabel>(this, indexed("Label1", 5), "Output File", 240, 790, 1500, 300));
     Text6 = make<QLineEdit>(this, "Text6", 1800, 750, 5000, 340);
     Check1 = check("Check1", "", 240, 2880, 300, 300);
     label("Label3", "Overriding Label", 600, 2910, 1600, 300);
     Text4 = box("Text4", 2300, 2860, 4500, 340);
     Text4->setEnabled(false);
     Shape2 = make<platform::Shape>(this, "Shape2", 240, 3420, 6560, 220);
-    Shape2->setBorderColor(rgb(128, 128, 128));
+    Shape2->setBorderColor(RGB(128, 128, 128));
     Shape3 = make<platform::Shape>(this, "Shape3", 240, 3420, 15, 220);
-    Shape3->setFillColor(rgb(0, 128, 255));
+    Shape3->setFillColor(RGB(0, 128, 255));
     Shape3->hide();
-    Label2 = kit::label(this, "Label2", "", 240, 3760, 6560, 900);
+    Label2 = make<QLabel>(this, "Label2", "", 240, 3760, 6560, 900);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Command4 = button(this, "Command4", "Create mp", 240, 4800, 1400, 400);
-    Command3 = button(this, "Command3", "Show mps", 1800, 4800, 1400, 400);
-    Command2 = button(this, "Command2", "Close", 5400, 4800, 1400, 400);
+    Command4 = make<QPushButton>(this, "Command4", "Create mp", 240, 4800, 1400, 400);
+    Command3 = make<QPushButton>(this, "Command3", "Show mps", 1800, 4800, 1400, 400);
+    Command2 = make<QPushButton>(this, "Command2", "Close", 5400, 4800, 1400, 400);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -71,7 +71,7 @@ ConverterForm::ConverterForm(QWidget* parent, const std::string& name, const std
 }
 
 QLabel* ConverterForm::label(const QString& name, const QString& text, double l, double t, double w, double h) {
-    return kit::label(this, name, text, l, t, w, h);
+    return make<QLabel>(this, name, text, l, t, w, h);
 }
 
 QLineEdit* ConverterForm::box(const QString& name, double l, double t, double w, double h) {
@@ -85,7 +85,7 @@ QCheckBox* ConverterForm::check(const QString& name, const QString& text, double
 }
 
 void ConverterForm::Form_Load() {
-    if (QWidget* m = platform::windows::main_window()) setWindowIcon(m->windowIcon());
+    platform::windows::take_main_icon(this);
     Text6->setText(QString::fromStdString(g::app_dir + "/mps/?.mp"));
     load_settings();
     cap("");

@@ -1,5 +1,6 @@
 #pragma once
-// Building the tool windows' controls at their twips positions.
+// What the tool windows share: controls placed in twips (platform::make),
+// the Close caption and one instance per window.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,36 +11,15 @@
 #include "platform/formkit.h"
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
-#include "shared/globals.h"
+#include "shared/languages.h"
 
 namespace tools::kit {
 
+using platform::indexed;
 using platform::make;
 
-inline QLabel* label(QWidget* p, const QString& name, const QString& text, double l, double t, double w, double h) {
-    QLabel* x = make<QLabel>(p, name, l, t, w, h);
-    x->setTextFormat(Qt::PlainText);
-    x->setText(text);
-    return x;
-}
-
-inline QPushButton* button(QWidget* p, const QString& name, const QString& text, double l, double t, double w, double h) {
-    QPushButton* b = make<QPushButton>(p, name, l, t, w, h);
-    b->setText(text);
-    b->setAutoDefault(false);
-    return b;
-}
-
-using platform::indexed;
-
-// Word 1 of the language's command words, "Close" by default.
-inline QString close_word() {
-    return QString::fromStdString(g::lang_words[1].empty() ? std::string("Close") : g::lang_words[1]);
-}
-
-constexpr uint32_t rgb(int r, int g, int b) {
-    return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16;
-}
+// The Close buttons' caption in the current language.
+inline QString close_word() { return QString::fromStdString(lang::close_word()); }
 
 // The one instance of a window, made on first use with the main window as parent.
 template <class T>

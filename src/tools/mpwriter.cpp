@@ -12,18 +12,10 @@ namespace {
 const std::string kCrlf = "\r\n";
 
 // "&h" + text as the design's hexadecimal conversion reads it: one to eight
-// digits; false for anything else.
+// digits read as a signed 32-bit number; false for anything else.
 bool hex_value(const std::string& text, int32_t& out) {
-    if (text.empty() || text.size() > 8) return false;
     uint32_t v = 0;
-    for (char c : text) {
-        int d;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return false;
-        v = v * 16 + static_cast<uint32_t>(d);
-    }
+    if (!str::hex_number(text, 8, v)) return false;
     out = static_cast<int32_t>(v);
     return true;
 }

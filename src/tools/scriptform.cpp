@@ -99,9 +99,9 @@ autoscr::autoscr(QWidget* parent) : QDialog(parent) {
     Text1->setFont(mono);
     File1 = make<platform::FileListBox>(this, "File1", 7760, 480, 2300, 5400);
     Text2 = make<QLineEdit>(this, "Text2", 120, 6060, 3000, 360);
-    Command2 = button(this, "Command2", "Search", 3240, 6040, 1100, 400);
-    Command1.set(0, button(this, indexed("Command1", 0), "Start Script", 6400, 6040, 1700, 400));
-    Command1.set(1, button(this, indexed("Command1", 1), "Cancel", 8260, 6040, 1700, 400));
+    Command2 = make<QPushButton>(this, "Command2", "Search", 3240, 6040, 1100, 400);
+    Command1.set(0, make<QPushButton>(this, indexed("Command1", 0), "Start Script", 6400, 6040, 1700, 400));
+    Command1.set(1, make<QPushButton>(this, indexed("Command1", 1), "Cancel", 8260, 6040, 1700, 400));
     for (int i : {0, 1}) connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(Text2, &QLineEdit::returnPressed, this, [this] { Command2_Click(); });
@@ -134,7 +134,7 @@ void autoscr::resizeEvent(QResizeEvent* e) {
 }
 
 void autoscr::Form_Load() {
-    if (QWidget* m = platform::windows::main_window()) setWindowIcon(m->windowIcon());
+    platform::windows::take_main_icon(this);
     search_start = 1;
     ship_system_files();
     const std::string text = Module1::read_textfile(g::auto_script_path, 0);

@@ -26,10 +26,10 @@ using namespace kit;
 
 namespace {
 
-constexpr uint32_t kBlack = rgb(0, 0, 0);
-constexpr uint32_t kGreen = rgb(19, 206, 19);
-constexpr uint32_t kBlue = rgb(0, 0, 255);
-constexpr uint32_t kMagenta = rgb(255, 0, 255);
+constexpr uint32_t kBlack = RGB(0, 0, 0);
+constexpr uint32_t kGreen = RGB(19, 206, 19);
+constexpr uint32_t kBlue = RGB(0, 0, 255);
+constexpr uint32_t kMagenta = RGB(255, 0, 255);
 
 // Only web addresses leave the program for the browser.
 bool web_address(const std::string& address) {
@@ -44,10 +44,6 @@ void open_page(const std::string& address) {
     Module1::normal_cursor();
 }
 
-void take_icon(QWidget* w) {
-    if (QWidget* m = platform::windows::main_window()) w->setWindowIcon(m->windowIcon());
-}
-
 }  // namespace
 
 // ---- geofab -------------------------------------------------------------------------------
@@ -57,13 +53,13 @@ geofab::geofab(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Geofabrik");
     setModal(true);
     setFixedSize(platform::twips(7500), platform::twips(4900));
-    Picture1 = label(this, "Picture1", "Map data download sites", 240, 160, 7000, 300);
+    Picture1 = make<QLabel>(this, "Picture1", "Map data download sites", 240, 160, 7000, 300);
     QFont bold = Picture1->font();
     bold.setBold(true);
     Picture1->setFont(bold);
     for (int i = 0; i < 7; ++i) {
         const double y = 640 + i * 480;
-        QLabel* pic = label(this, indexed("Picture2", i), QString::fromUtf8("\u2B07"), 240, y, 360, 360);
+        QLabel* pic = make<QLabel>(this, indexed("Picture2", i), QString::fromUtf8("\u2B07"), 240, y, 360, 360);
         pic->setAlignment(Qt::AlignCenter);
         pic->setFrameShape(QFrame::Panel);
         pic->setFrameShadow(QFrame::Raised);
@@ -71,17 +67,17 @@ geofab::geofab(QWidget* parent) : QDialog(parent) {
         pic->setToolTip("Download map data ");
         Picture2.set(i, pic);
         QLineEdit* box = make<QLineEdit>(this, indexed("Text1", i), 720, y, 6540, 360);
-        platform::set_back_color(box, rgb(220, 220, 220));
+        platform::set_back_color(box, RGB(220, 220, 220));
         Text1.set(i, box);
         platform::on_mouse(pic, QEvent::MouseButtonPress, [this, i](QMouseEvent*) { Picture2_MouseDown(i); });
     }
-    Command1.set(0, button(this, indexed("Command1", 0), "Close", 5860, 4120, 1400, 400));
+    Command1.set(0, make<QPushButton>(this, indexed("Command1", 0), "Close", 5860, 4120, 1400, 400));
     connect(Command1[0], &QPushButton::clicked, this, [this] { Command1_Click(0); });
     Form_Load();
 }
 
 void geofab::Form_Load() {
-    take_icon(this);
+    platform::windows::take_main_icon(this);
     for (int i = 0; i < 7; ++i) Text1[i]->setText(QString::fromStdString(g::download_urls[i]));
     Command1[0]->setText(close_word());
 }
@@ -118,7 +114,7 @@ downloads::downloads(QWidget* parent) : QDialog(parent) {
     setModal(true);
     setFixedSize(platform::twips(6600), platform::twips(5700));
     setMouseTracking(true);
-    Label2 = label(this, "Label2", "Click to download", 240, 160, 5000, 300);
+    Label2 = make<QLabel>(this, "Label2", "Click to download", 240, 160, 5000, 300);
     QFont bold = Label2->font();
     bold.setBold(true);
     Label2->setFont(bold);
@@ -142,8 +138,8 @@ downloads::downloads(QWidget* parent) : QDialog(parent) {
     };
     for (const Row& r : rows) {
         // A doubled ampersand shows as one.
-        QLabel* l = label(this, indexed("Label1", r.index), str::replace_all(r.caption, "&&", "&").c_str(), 640, r.top,
-                          5600, 320);
+        QLabel* l = make<QLabel>(this, indexed("Label1", r.index), str::replace_all(r.caption, "&&", "&").c_str(), 640,
+                                 r.top, 5600, 320);
         if (r.heading) l->setFont(bold);
         if (r.index == 5) {
             QFont small = l->font();
@@ -159,22 +155,24 @@ downloads::downloads(QWidget* parent) : QDialog(parent) {
         Label1.set(r.index, l);
     }
     const double marker_tops[3] = {2380, 3320, 4260};
-    for (int k = 0; k < 3; ++k) Label1.set(7 + k, label(this, indexed("Label1", 7 + k), "*", 300, marker_tops[k], 240, 320));
+    for (int k = 0; k < 3; ++k)
+        Label1.set(7 + k, make<QLabel>(this, indexed("Label1", 7 + k), "*", 300, marker_tops[k], 240, 320));
     const double tick_tops[5] = {640, 1420, 1800, 2740, 3680};
     for (int i = 0; i < 5; ++i) {
-        QLabel* t = label(this, indexed("Picture1", i), QString::fromUtf8("\u2714"), 240, tick_tops[i], 360, 320);
+        QLabel* t =
+            make<QLabel>(this, indexed("Picture1", i), QString::fromUtf8("\u2714"), 240, tick_tops[i], 360, 320);
         platform::set_fore_color(t, kGreen);
         t->hide();
         Picture1.set(i, t);
     }
-    Command1 = button(this, "Command1", "Close", 4960, 5080, 1400, 400);
+    Command1 = make<QPushButton>(this, "Command1", "Close", 4960, 5080, 1400, 400);
     connect(Command1, &QPushButton::clicked, this, [this] { close(); });
     Form_Load();
 }
 
 void downloads::Form_Load() {
     setWindowTitle("");
-    take_icon(this);
+    platform::windows::take_main_icon(this);
     for (int i = 0; i <= 4; ++i) platform::set_fore_color(Label1[i], kBlack);
     chkexist(g::java_version, "java", 0);
     chkexist(g::mkgmap_jar, ".jar", 1);
@@ -231,17 +229,17 @@ updat::updat(QWidget* parent) : QDialog(parent) {
     setFixedSize(platform::twips(6900), platform::twips(2700));
     setMouseTracking(true);
     auto* frame = make<platform::Shape>(this, "Shape1", 120, 120, 6660, 1200);
-    frame->setBorderColor(rgb(160, 160, 160));
-    Label2 = label(this, "Label2", "", 360, 260, 6200, 320);
-    Label1 = label(this, "Label1", "", 360, 700, 6200, 320);
+    frame->setBorderColor(RGB(160, 160, 160));
+    Label2 = make<QLabel>(this, "Label2", "", 360, 260, 6200, 320);
+    Label1 = make<QLabel>(this, "Label1", "", 360, 700, 6200, 320);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
     platform::set_fore_color(Label1, kBlue);
     platform::on_mouse(Label1, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label1_MouseDown(); });
-    Command1.set(0, button(this, indexed("Command1", 0), "Download Portable", 120, 1800, 2100, 420));
-    Command1.set(1, button(this, indexed("Command1", 1), "Download Setup", 2360, 1800, 2100, 420));
-    Command2 = button(this, "Command2", "Close", 5380, 1800, 1400, 420);
+    Command1.set(0, make<QPushButton>(this, indexed("Command1", 0), "Download Portable", 120, 1800, 2100, 420));
+    Command1.set(1, make<QPushButton>(this, indexed("Command1", 1), "Download Setup", 2360, 1800, 2100, 420));
+    Command2 = make<QPushButton>(this, "Command2", "Close", 5380, 1800, 1400, 420);
     for (int i : {0, 1}) connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(Command2, &QPushButton::clicked, this, [this] { close(); });
     Form_Load();
@@ -249,7 +247,7 @@ updat::updat(QWidget* parent) : QDialog(parent) {
 
 void updat::Form_Load() {
     Module1::busy_cursor();
-    take_icon(this);
+    platform::windows::take_main_icon(this);
     if (Module1::update_available()) {
         Label2->setText(QString::fromStdString(Module1::msg(31)));
         Label1->setText(QString::fromStdString(Module1::msg(31)));

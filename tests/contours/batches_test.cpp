@@ -19,7 +19,6 @@ TEST(Batches, Hgt2OsmCall) {
 TEST(Batches, CellLabelsAndNumbers) {
     for (const char* good : {"N47E008.HGT", "/x/S01W001.HGT", "N47E008"}) EXPECT_TRUE(chkfile(good)) << good;
     for (const char* bad : {"n47e008.hgt", "N47X008.HGT", "N47E0088.HGT", "E47N008.HGT", ""}) EXPECT_FALSE(chkfile(bad)) << bad;
-    EXPECT_EQ(contour_of("/Data/SRTM/N47E008.hgt"), "/Data/SRTM/n47e008.osm");
     EXPECT_EQ(cell_of("/data/n47e008.hgt.zip"), "N47E008");
     double v = 0;
     EXPECT_TRUE(plain_number("0.15", v));

@@ -172,6 +172,7 @@ TEST(Cells, ContourFileOfAnHgtFile) {
     EXPECT_EQ(trycont("/data/SRTM/N47E008.hgt.zip"), "/data/SRTM/n47e008.osm");
     EXPECT_EQ(trycont("/data/SRTM/N47E008.hgt"), "/data/SRTM/n47e008.osm");
     EXPECT_EQ(trycont("/data/SRTM/N47E008.zip"), "/data/SRTM/n47e008");
+    EXPECT_EQ(trycont("/Data/SRTM/N47E008.hgt"), "/Data/SRTM/n47e008.osm");
 }
 
 TEST(Cells, ClipBatch) {

@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& row : str::split_lines(names)) {
         contours::cell_of(row);
         contours::chkfile(row);
-        contours::contour_of(row);
         contours::trycont(row);
         contours::clip_output(fuzz::root() + "/clip", row);
         double v;

@@ -33,6 +33,8 @@ std::string folder(const std::string& name);
 // True when every line of a Polish-format (.mp) text is a section line
 // ("[...]"), a "key=value" line or empty, and lines end only with CR LF.
 bool mp_lines_sound(const std::string& text);
+// Reads the .mp file a converter wrote and fails unless its lines are sound.
+void check_mp_file(const std::string& path);
 
 // Stops the process with a message: a property of the reader did not hold.
 [[noreturn]] void fail(const std::string& what);

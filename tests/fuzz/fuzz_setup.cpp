@@ -1,6 +1,7 @@
 #include "fuzz.h"
 
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "shared/globals.h"
 
 #include <QDir>
@@ -55,6 +56,12 @@ bool mp_lines_sound(const std::string& text) {
         start = end + 2;
     }
     return true;
+}
+
+void check_mp_file(const std::string& path) {
+    std::string mp;
+    if (!platform::read_file(path, mp)) fail("cannot read " + path);
+    if (!mp_lines_sound(mp)) fail("a line of the .mp output is broken");
 }
 
 void fail(const std::string& what) {

@@ -28,11 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     c.parsegpx(out, error);
     if (!error.empty()) fuzz::fail("the output was not written: " + error);
-    std::string mp;
-    std::FILE* f = std::fopen(out.c_str(), "rb");
-    for (int ch; f && (ch = std::fgetc(f)) != EOF;) mp += static_cast<char>(ch);
-    if (f) std::fclose(f);
-    if (!fuzz::mp_lines_sound(mp)) fuzz::fail("a line of the .mp output is broken");
+    fuzz::check_mp_file(out);
     c.report("Created", out, "Lines:");
     return 0;
 }

@@ -3,12 +3,9 @@
 #include "fuzz.h"
 #include "settings/memory_window.h"
 #include "settings/settings_file.h"
-#include "shared/globals.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings::reset_variables();
-    g::app_dir = fuzz::root() + "/prog";
-    g::temp_dir = g::app_dir + "/temp";
     MemoryWindow w;
     settings::read(fuzz::text(data, size), w);
     // What was read is written back whole: one line per value and TYP path.
