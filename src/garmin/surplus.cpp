@@ -10,6 +10,7 @@
 #include "garmin/helpers.h"
 #include "garmin/installed.h"
 #include "mainwindow/f1.h"
+#include "shared/languages.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -81,8 +82,7 @@ surplus::surplus(f1& w) : QDialog(&w), w(w) {
     Check1->setChecked(true);
     Command3 = button(this, "Command3", "Remove", 240, 5940, 1500, 390);
     Command4 = button(this, "Command4", "Restore", 1860, 5940, 1500, 390);
-    const std::string close_word = g::lang_words[1].empty() ? "Close" : g::lang_words[1];
-    Command2 = button(this, "Command2", qs(close_word), 5460, 5940, 1500, 390);
+    Command2 = button(this, "Command2", qs(lang::close_word()), 5460, 5940, 1500, 390);
     Command3->setEnabled(false);
     Command4->setEnabled(false);
 
