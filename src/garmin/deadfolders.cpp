@@ -2,6 +2,7 @@
 
 #include "garmin/helpers.h"
 #include "garmin/removal.h"
+#include "platform/canonical.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
 #include "shared/module1.h"
@@ -16,15 +17,20 @@ namespace garmin {
 
 bool folder_in_use(const std::string& folder, const std::vector<std::string>& locations) {
     const QString dir = QString::fromStdString(with_slash(folder));
+    std::vector<std::string> paths;
     for (const std::string& location : locations) {
         const std::string path = removal_folder(location);
         if (path.empty()) continue;
+        paths.push_back(path);
+        // A spelling that differs only in case still counts: a folder is never
+        // taken for unused on a guess.
         const QString loc = QString::fromStdString(with_slash(path));
         if (loc.startsWith(dir, Qt::CaseInsensitive)) return true;
         // A location written without its last "/" names the folder itself too.
         if (QString::fromStdString(path).compare(dir.chopped(1), Qt::CaseInsensitive) == 0) return true;
     }
-    return false;
+    // Through a link or "..": the folders as the file system sees them.
+    return !path_in_folder(folder, paths).empty();
 }
 
 DeadFolders unused_maps(const std::string& folder, const std::vector<std::string>& locations) {
@@ -46,20 +52,22 @@ DeadFolders unused_maps(const std::string& folder, const std::vector<std::string
 
 std::string dead_folder_problem(const std::string& folder, const std::string& map_target_dir) {
     if (std::string why = target_folder_problem(folder, map_target_dir); !why.empty()) return why;
-    if (list_files(folder, "*.tdb").empty()) return "it holds no .tdb file";
+    if (list_files(folder, "*.tdb", true).empty()) return "holds no .tdb file";
     return {};
 }
 
 std::vector<std::string> killfolder(const std::string& folder, bool include_typ) {
-    const std::string dir = with_slash(platform::resolve(folder));
-    for (const std::string& name : list_files(dir, "")) {
+    // The folder under exactly its name, as the file system sees it.
+    const std::string dir = with_slash(platform::canonical_path(folder));
+    if (!platform::is_dir_exact(dir)) return {};
+    for (const std::string& name : list_files(dir, "", true)) {
         if (!include_typ && str::ends_with(name, ".typ")) continue;
         std::error_code ec;
         fs::remove(fs::path(dir + name), ec);
         Module1::do_events();
         Module1::do_events();
     }
-    std::vector<std::string> left = list_files(dir, "");
+    std::vector<std::string> left = list_files(dir, "", true);
     if (left.empty()) {
         std::error_code ec;
         fs::remove(fs::path(dir), ec);

@@ -16,20 +16,21 @@ struct DeadFolders {
 };
 
 // Whether `folder` is in use: a location of the installed-maps list (with or
-// without the mark of a missing folder) is that folder or lies inside it.
-// Compared without regard to case, as the Garmin programs compare paths.
+// without the mark of a missing folder), or another path a map names, is that
+// folder or lies inside it: compared as written without regard to case, and
+// as canonical paths (links and ".." resolved).
 bool folder_in_use(const std::string& folder, const std::vector<std::string>& locations);
 
 // The sub-folders of `folder` that no location uses.
 DeadFolders unused_maps(const std::string& folder, const std::vector<std::string>& locations);
 
 // Why `folder` must not be deleted as a dead map folder ("" when it may): it must
-// lie below the map target folder and hold a .tdb file.
+// lie below the map target folder and hold a .tdb file. The reason reads after "it".
 std::string dead_folder_problem(const std::string& folder, const std::string& map_target_dir);
 
 // Deletes the files directly in `folder` (a ".typ" file is kept unless
 // `include_typ`) and then the folder when nothing is left. Returns the names of
-// the files left.
+// the files left. A link is followed: the folder it names is emptied.
 std::vector<std::string> killfolder(const std::string& folder, bool include_typ);
 
 // The Garmin keys of a REGEDIT4 text that a restore may import: the sections of

@@ -49,10 +49,11 @@ void regi(std::string& path) {
 
 namespace {
 
-std::vector<std::string> list_entries(const std::string& folder, const std::string& pattern, bool folders) {
+std::vector<std::string> list_entries(const std::string& folder, const std::string& pattern, bool folders,
+                                      bool exact = false) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(fs::path(platform::resolve(folder)), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(fs::path(exact ? folder : platform::resolve(folder)), ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = it->path().filename().string();
         if (n.empty() || n[0] == '.') continue;
         std::error_code ec2;
@@ -69,8 +70,8 @@ std::vector<std::string> list_entries(const std::string& folder, const std::stri
 
 }  // namespace
 
-std::vector<std::string> list_files(const std::string& folder, const std::string& pattern) {
-    return list_entries(folder, pattern, false);
+std::vector<std::string> list_files(const std::string& folder, const std::string& pattern, bool exact) {
+    return list_entries(folder, pattern, false, exact);
 }
 
 std::vector<std::string> list_folders(const std::string& folder) { return list_entries(folder, "", true); }

@@ -24,7 +24,9 @@ void regi(std::string& path);
 
 // Names of the ordinary files of a folder that match `pattern` (without regard
 // to case), in alphabetical order without regard to case; hidden files are left out.
-std::vector<std::string> list_files(const std::string& folder, const std::string& pattern);
+// `exact` lists only the folder of exactly that name (for a deletion), never one
+// whose name differs in letter case.
+std::vector<std::string> list_files(const std::string& folder, const std::string& pattern, bool exact = false);
 // Names of the sub-folders of a folder, in the same order.
 std::vector<std::string> list_folders(const std::string& folder);
 // `folder` ending with one "/" ("" stays "").

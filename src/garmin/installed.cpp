@@ -1,6 +1,7 @@
 #include "garmin/installed.h"
 
 #include "garmin/helpers.h"
+#include "platform/canonical.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "shared/globals.h"
@@ -110,7 +111,8 @@ Row family_row(const std::string& block, const std::string& folder, bool& found)
             line = str::replace_all(line, "//", "/");
             if (str::contains(line, "/")) {
                 line = line.substr(0, line.rfind('/') + 1);
-                if (!platform::is_dir(line)) line = "?? " + line;
+                // Only the folder under exactly this name is the product's.
+                if (!platform::is_dir_exact(line)) line = "?? " + line;
                 row[4] = line;
             }
             if (!line.empty() && str::contains(folder, line)) found = true;
@@ -154,14 +156,19 @@ std::string visible_row(const Row& row) {
     return out;
 }
 
-void sort_rows(std::vector<Row>& rows) {
+void sort_rows(std::vector<Row>& rows, std::vector<std::string>* keys) {
     if (rows.size() < 2) return;
+    if (keys) keys->resize(rows.size());
+    const auto swap_rows = [&rows, keys](size_t i) {
+        std::swap(rows[i], rows[i + 1]);
+        if (keys) std::swap((*keys)[i], (*keys)[i + 1]);
+    };
     Module1::busy_cursor();
     for (bool swapped = true; swapped;) {
         swapped = false;
         for (size_t i = 0; i + 1 < rows.size(); ++i) {
             if (first_code(rows[i][0], true) > first_code(rows[i + 1][0], true)) {
-                std::swap(rows[i], rows[i + 1]);
+                swap_rows(i);
                 swapped = true;
             }
             Module1::do_events();
@@ -175,7 +182,7 @@ void sort_rows(std::vector<Row>& rows) {
             for (size_t k = 1; k < std::min(a.size(), b.size()); ++k) {
                 if (a[k] == b[k]) continue;
                 if (static_cast<unsigned char>(a[k]) > static_cast<unsigned char>(b[k])) {
-                    std::swap(rows[i], rows[i + 1]);
+                    swap_rows(i);
                     swapped = true;
                 }
                 break;
@@ -197,6 +204,7 @@ InstalledList define_list(const RegistryDump& dump, const std::string& folder) {
     for (size_t p = dump.pieces.size(); p-- > 1;) {
         if (dump.pieces[p].empty()) continue;
         list.rows.push_back(family_row(dump.pieces[p], folder, list.found));
+        list.keys.push_back(p < dump.keys.size() ? dump.keys[p] : std::string());
         families += "," + list.rows.back()[0];
         Module1::do_events();
     }
@@ -233,7 +241,8 @@ InstalledList define_list(const RegistryDump& dump, const std::string& folder) {
         }
     }
 
-    sort_rows(list.rows);
+    list.keys.resize(list.rows.size());
+    sort_rows(list.rows, &list.keys);
     list.lines.push_back(kListHeader);
     std::string fids;
     for (const Row& row : list.rows) {

@@ -23,6 +23,9 @@ inline const std::vector<double> kListTabs{72, 144, 168, 220};
 
 struct InstalledList {
     std::vector<Row> rows;
+    // The registry key each row was read from, below HKEY_LOCAL_MACHINE, spelled
+    // as the registry keeps it; "" for a folder row or an Installed-key row.
+    std::vector<std::string> keys;
     // The visible list: the header, then one fitted text per row (rows[k - 1] for line k).
     std::vector<std::string> lines;
     std::string reg_fids = ",";      // "," + each non-zero family ID + ","
@@ -37,7 +40,8 @@ std::string fit_column(const std::string& text, int column);
 std::string visible_row(const Row& row);
 // Orders the rows by family name: first letter without regard to case, then,
 // among rows with the same first character, by the rest of the text.
-void sort_rows(std::vector<Row>& rows);
+// `keys`, when given, moves with its rows.
+void sort_rows(std::vector<Row>& rows, std::vector<std::string>* keys = nullptr);
 
 // BaseCamp's map folder: the one below ProgramData, else the one below AppData.
 std::string basecamp_maps_dir();

@@ -26,6 +26,7 @@
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/small_windows.h"
+#include "platform/canonical.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -46,6 +47,9 @@ std::string item_text(const QListWidget* list, int row) {
     const QListWidgetItem* item = list && row >= 0 ? list->item(row) : nullptr;
     return item ? item->text().toStdString() : std::string();
 }
+
+// Where an entry of the family column keeps its registry key.
+constexpr int kKeyRole = Qt::UserRole + 1;
 
 std::string box_text(const QLineEdit* box) { return box ? box->text().toStdString() : std::string(); }
 
@@ -88,6 +92,10 @@ void InstalledMaps::show_installed(const InstalledList& list) {
         column->clear();
         for (const Row& row : list.rows) column->addItem(QString::fromStdString(row[static_cast<size_t>(c)]));
     }
+    // The family column keeps the key each row came from: the removal deletes that key.
+    if (QListWidget* families = w.Li[0])
+        for (size_t i = 0; i < list.keys.size() && i < static_cast<size_t>(families->count()); ++i)
+            families->item(static_cast<int>(i))->setData(kKeyRole, QString::fromStdString(list.keys[i]));
     if (w.List2) {
         Module1::set_list_tabs(w.List2, kListTabs);
         w.List2->clear();
@@ -376,24 +384,32 @@ void InstalledMaps::remove_installed() {
         enable_create_map(true);
         return;
     }
-    // The key and the folder both belong to the picked row.
+    // The key and the folder both belong to the picked row: its own key, as the
+    // registry spells it, never one found again by the name the row shows.
     const int found = pick.row;
     family = pick.family;
-    const std::string folder = removal_folder(item_text(w.Li[4], found));
+    const QListWidgetItem* entry = w.Li[0] ? w.Li[0]->item(found) : nullptr;
+    const std::string key_path = entry ? entry->data(kKeyRole).toString().toStdString() : std::string();
+    if (key_path.empty()) {
+        platform::msgbox(Module1::msg(89) + " " + family);
+        enable_create_map(true);
+        return;
+    }
     platform::registry::Tree tree;
     platform::registry::load(tree);
-    const FamilyKey key = find_family_key(tree, family, folder);
-    // Only a map product folder below the map target is emptied: the location
-    // comes from the registry, which could name any folder.
-    const std::string refused = product_folder_problem(folder, g::map_target_dir, key.tdb);
-    const bool empty_folder = refused.empty();
+    // Only a map product folder below the map target that no other map uses is
+    // emptied: the location comes from the registry, which could name any folder.
+    const RemovalPlan plan = plan_removal(tree, key_path, item_text(w.Li[4], found), g::map_target_dir);
 
     Module1::normal_cursor();
     std::string question = Module1::msg(115) + " '" + family + "' ?";
-    if (empty_folder)
-        question += g::crlf + g::crlf + "Its folder will be deleted:" + g::crlf + folder;
-    else if (platform::is_dir(folder))
-        question += g::crlf + g::crlf + "Its folder stays (" + refused + "):" + g::crlf + folder;
+    if (!plan.empty.empty()) {
+        // A link or ".." shows the folder that really goes.
+        const std::string shown = platform::canonical_path(plan.folder) == plan.empty ? plan.folder : plan.empty + "/";
+        question += g::crlf + g::crlf + "Its folder will be deleted:" + g::crlf + shown;
+    } else if (!plan.folder.empty()) {
+        question += g::crlf + g::crlf + "Its folder stays (it " + plan.kept + "):" + g::crlf + plan.folder;
+    }
     if (map_exists_flag) question = Module1::msg(229) + g::crlf + g::crlf + question;
     map_exists_flag = false;
     if (platform::msgbox(question, platform::vbYesNo) != platform::vbYes) {
@@ -405,8 +421,6 @@ void InstalledMaps::remove_installed() {
     Module1::busy_cursor();
     enable_create_map(false);
     if (str::starts_with(item_text(w.List2, found + 1), "*") && w.mru) w.mru->clear();
-    // The key's own name: the row shows it with its default value.
-    const std::string key_path = family_key(key.found ? key.name : family);
     reg_delete_tree("HKEY_LOCAL_MACHINE", key_path);
     for (int i = 0; i < 3; ++i) Module1::do_events();
     family.clear();
@@ -415,9 +429,9 @@ void InstalledMaps::remove_installed() {
                           !tree.key_exists("HKEY_LOCAL_MACHINE\\" + key_path, platform::registry::View::Wow32);
 
     bool attempted = false;
-    if (empty_folder && key_gone) {
+    if (!plan.empty.empty() && key_gone) {
         empty_product_folder(
-            folder,
+            plan.empty,
             [this](const std::string& error) {
                 const int answer = querymapsource(error);
                 Module1::do_events();
@@ -434,7 +448,7 @@ void InstalledMaps::remove_installed() {
     const int after = w.Li[0] ? w.Li[0]->count() : 0;
     if (after == before) {
         platform::msgbox(adminmsg("Access to Registry denied."), platform::vbInformation);
-    } else if (attempted && platform::is_dir(folder)) {
+    } else if (attempted && platform::is_dir_exact(plan.empty)) {
         platform::msgbox("Please remove files manually");
     } else if (attempted && w.fram1 && w.fram1->isHidden()) {
         platform::msgbox("All files were removed." + g::crlf + g::crlf + "Click Create Map");

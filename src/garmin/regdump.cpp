@@ -61,7 +61,9 @@ std::string subkey_caption(const reg::Tree& tree, const std::string& key, const 
 
 namespace {
 
-void dump(const reg::Tree& tree, const std::string& key, int depth, std::vector<std::string>& pieces) {
+// `names` receives the name of each subkey that starts a block.
+void dump(const reg::Tree& tree, const std::string& key, int depth, std::vector<std::string>& pieces,
+          std::vector<std::string>* names = nullptr) {
     if (!tree.key_exists(key, reg::View::Wow32)) return;
     const std::string blanks(static_cast<size_t>(depth), ' ');
     for (const reg::Value& v : tree.values(key, reg::View::Wow32)) {
@@ -73,7 +75,10 @@ void dump(const reg::Tree& tree, const std::string& key, int depth, std::vector<
     for (const std::string& name : tree.subkeys(key, reg::View::Wow32)) {
         if (name.size() > kMaxKeyName) break;
         const std::string sub = key + "\\" + name;
-        if (depth == 4) pieces.emplace_back();
+        if (depth == 4) {
+            pieces.emplace_back();
+            if (names) names->push_back(name);
+        }
         pieces.back() += blanks + subkey_caption(tree, sub, name) + g::crlf;
         dump(tree, sub, depth + 4, pieces);
     }
@@ -105,10 +110,13 @@ RegistryDump registry_dump(const reg::Tree& tree) {
                                               "SOFTWARE\\Garmin\\mapsource\\product\\"};
     RegistryDump d;
     for (int i = 0; i < 3; ++i) {
-        std::vector<std::string> part = key_dump(tree, "HKEY_LOCAL_MACHINE", kFamilyKeys[i], 4);
+        std::vector<std::string> part{std::string()};
+        std::vector<std::string> names;
+        dump(tree, std::string("HKEY_LOCAL_MACHINE\\") + kFamilyKeys[i], 4, part, &names);
         // Dumps follow each other with nothing between them.
         d.pieces.back() += part[0];
         d.pieces.insert(d.pieces.end(), part.begin() + 1, part.end());
+        for (const std::string& name : names) d.keys.push_back(kFamilyKeys[i] + name);
         if (i < 2) Module1::do_events();
     }
     d.installed = key_dump_text(tree, "HKEY_LOCAL_MACHINE", "SOFTWARE\\Garmin\\Installed\\", 3);

@@ -21,6 +21,9 @@ struct RegistryDump {
     std::vector<std::string> pieces{std::string()};
     // The dump of Garmin's Installed key.
     std::string installed;
+    // The key each piece after the first was read from, below HKEY_LOCAL_MACHINE
+    // ("SOFTWARE\Garmin\mapsource\families\<name>"), exactly as the registry spells it.
+    std::vector<std::string> keys{std::string()};
 
     // The dump as one text: the pieces joined by the marker, CR "xyz,,," CR, and
     // the Installed part.

@@ -2,8 +2,8 @@
 
 #include "garmin/helpers.h"
 #include "garmin/regdump.h"
+#include "platform/canonical.h"
 #include "platform/dialogs.h"
-#include "platform/paths.h"
 #include "platform/registry.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
@@ -69,46 +69,6 @@ RemovalPick pick_removal(const std::vector<Row>& rows, const std::vector<bool>& 
     return pick;
 }
 
-std::string family_key(const std::string& family) { return "SOFTWARE\\Garmin\\mapsource\\families\\" + family; }
-
-namespace {
-
-// The TDB files a key tree names, as the installed-maps list reads them.
-void collect_tdbs(const reg::Tree& tree, const std::string& key, int depth, std::vector<std::string>& out) {
-    if (depth > 32) return;
-    for (const reg::Value& v : tree.values(key, kView)) {
-        if (v.type != reg::REG_SZ && v.type != reg::REG_EXPAND_SZ) continue;
-        const std::string text = str::replace_all(v.text(), "//", "/");
-        if (str::icontains(text, ".tdb") && str::contains(text, "/")) out.push_back(text);
-    }
-    for (const std::string& name : tree.subkeys(key, kView)) collect_tdbs(tree, key + "\\" + name, depth + 1, out);
-}
-
-std::string folder_of(const std::string& file) { return file.substr(0, file.rfind('/') + 1); }
-
-}  // namespace
-
-FamilyKey find_family_key(const reg::Tree& tree, const std::string& family_text, const std::string& location) {
-    const std::string families = "HKEY_LOCAL_MACHINE\\" + family_key("");
-    const std::string families_key = families.substr(0, families.size() - 1);
-    const std::string wanted = str::trim(family_text);
-    const std::string place = with_slash(removal_folder(location));
-    FamilyKey best;
-    for (const std::string& name : tree.subkeys(families_key, kView)) {
-        const std::string key = families + name;
-        if (str::trim(subkey_caption(tree, key, name)) != wanted) continue;
-        std::vector<std::string> tdbs;
-        collect_tdbs(tree, key, 0, tdbs);
-        FamilyKey k{true, name, tdbs.empty() ? std::string() : tdbs.back()};
-        for (const std::string& tdb : tdbs)
-            if (!place.empty() && folder_of(tdb) == place) k.tdb = tdb;
-        const bool placed = !k.tdb.empty() && folder_of(k.tdb) == place;
-        if (!best.found || placed) best = k;
-        if (placed) break;
-    }
-    return best;
-}
-
 void reg_delete_subkeys(const std::string& root, const std::string& key) {
     const std::string path = root + "\\" + key;
     reg::Tree tree;
@@ -147,34 +107,79 @@ std::string removal_folder(const std::string& location) {
     return str::starts_with(location, "?? ") ? location.substr(3) : location;
 }
 
-bool is_below(const std::string& folder, const std::string& parent) {
-    if (folder.empty() || parent.empty() || folder[0] != '/' || parent[0] != '/') return false;
-    std::error_code ec;
-    const fs::path f = fs::weakly_canonical(fs::path(platform::resolve(folder)), ec);
-    if (ec) return false;
-    const fs::path p = fs::weakly_canonical(fs::path(platform::resolve(parent)), ec);
-    if (ec) return false;
-    const fs::path rel = f.lexically_relative(p);
-    if (rel.empty() || rel == ".") return false;
-    const std::string first = rel.begin()->string();
-    return first != ".." && first != ".";
+std::string target_folder_problem(const std::string& folder, const std::string& map_target_dir) {
+    if (folder.empty() || folder[0] != '/' || !platform::is_dir_exact(folder)) return "does not exist";
+    if (platform::same_place(folder, map_target_dir)) return "is the map target folder itself";
+    if (map_target_dir.empty() || !platform::is_inside(folder, map_target_dir))
+        return "is not below the map target folder " + map_target_dir;
+    return {};
 }
 
-std::string target_folder_problem(const std::string& folder, const std::string& map_target_dir) {
-    if (!platform::is_dir(folder)) return "it does not exist";
-    if (!is_below(folder, map_target_dir)) return "it is not below the map target folder " + map_target_dir;
+namespace {
+
+std::string parent_of(const std::string& file) { return file.substr(0, file.rfind('/') + 1); }
+
+// Every text value of a key tree that names a path, as the installed-maps list reads it.
+void collect_paths(const reg::Tree& tree, const std::string& key, const std::string& except, int depth,
+                   std::vector<std::string>& out) {
+    if (depth > 32 || (!except.empty() && str::iequals(key, except))) return;
+    for (const reg::Value& v : tree.values(key, kView)) {
+        if (v.type != reg::REG_SZ && v.type != reg::REG_EXPAND_SZ) continue;
+        const std::string text = str::replace_all(str::replace_all(v.text(), "\"", ""), "//", "/");
+        if (!text.empty() && text[0] == '/') out.push_back(text);
+    }
+    for (const std::string& name : tree.subkeys(key, kView)) collect_paths(tree, key + "\\" + name, except, depth + 1, out);
+}
+
+}  // namespace
+
+std::vector<std::string> registered_paths(const reg::Tree& tree, const std::string& except_key) {
+    const std::string except = except_key.empty() ? std::string() : "HKEY_LOCAL_MACHINE\\" + except_key;
+    std::vector<std::string> out;
+    for (const char* key : {"SOFTWARE\\Garmin\\mapsource\\families", "SOFTWARE\\Garmin\\mapsource\\familiesnt",
+                            "SOFTWARE\\Garmin\\mapsource\\product", "SOFTWARE\\Garmin\\Installed"})
+        collect_paths(tree, std::string("HKEY_LOCAL_MACHINE\\") + key, except, 0, out);
+    return out;
+}
+
+std::string path_in_folder(const std::string& folder, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        if (!path.empty() && path[0] == '/' && (platform::same_place(path, folder) || platform::is_inside(path, folder)))
+            return path;
     return {};
 }
 
 std::string product_folder_problem(const std::string& folder, const std::string& map_target_dir,
                                    const std::string& family_tdb) {
     if (std::string why = target_folder_problem(folder, map_target_dir); !why.empty()) return why;
-    const auto same_folder = [](const std::string& a, const std::string& b) {
-        return fs::path(with_slash(a)).lexically_normal() == fs::path(with_slash(b)).lexically_normal();
-    };
-    if (family_tdb.empty() || !same_folder(folder, folder_of(family_tdb)) || !platform::is_file(family_tdb))
-        return "it does not hold the family's TDB file";
+    std::error_code ec;
+    if (family_tdb.empty() || !platform::same_place(folder, parent_of(family_tdb)) ||
+        !fs::is_regular_file(fs::path(family_tdb), ec))
+        return "does not hold the family's TDB file";
     return {};
+}
+
+RemovalPlan plan_removal(const reg::Tree& tree, const std::string& key, const std::string& location,
+                         const std::string& map_target_dir) {
+    RemovalPlan plan;
+    const std::string folder = removal_folder(location);
+    if (folder.empty() || folder[0] != '/' || !platform::is_dir_exact(folder)) return plan;
+    plan.folder = folder;
+    // The family's own TDB file: the one in this folder, else any it names.
+    std::vector<std::string> own;
+    if (!key.empty()) collect_paths(tree, "HKEY_LOCAL_MACHINE\\" + key, "", 0, own);
+    std::string tdb;
+    for (const std::string& path : own) {
+        if (!str::ends_with(str::lower(path), ".tdb")) continue;
+        if (tdb.empty() || platform::same_place(parent_of(path), folder)) tdb = path;
+    }
+    plan.kept = product_folder_problem(folder, map_target_dir, tdb);
+    if (plan.kept.empty()) {
+        const std::string used = path_in_folder(folder, registered_paths(tree, key));
+        if (!used.empty()) plan.kept = "is used by another installed map: " + used;
+    }
+    if (plan.kept.empty()) plan.empty = platform::canonical_path(folder);
+    return plan;
 }
 
 void empty_product_folder(const std::string& folder, const std::function<int(const std::string&)>& on_locked,
@@ -186,8 +191,8 @@ void empty_product_folder(const std::string& folder, const std::function<int(con
         again = false;
         Module1::normal_cursor();
         Module1::busy_cursor();
-        for (const std::string& name : list_files(dir, "*.*")) {
-            std::error_code ec = remove_path(platform::resolve(dir + name));
+        for (const std::string& name : list_files(dir, "*.*", true)) {
+            std::error_code ec = remove_path(dir + name);
             if (ec && permission_refused(ec) && !retried && on_locked && on_locked(ec.message()) == platform::vbYes) {
                 retried = again = true;
                 break;
@@ -195,11 +200,11 @@ void empty_product_folder(const std::string& folder, const std::function<int(con
             Module1::do_events();
         }
     }
-    const bool left = !list_files(dir, "*.*").empty();
+    const bool left = !list_files(dir, "*.*", true).empty();
     if (settle_seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(settle_seconds));
     if (left) platform::msgbox("Not all files were removed");
     std::error_code ec;
-    fs::remove(fs::path(platform::resolve(folder)), ec);
+    fs::remove(fs::path(folder), ec);
     Module1::do_events();
 }
 

@@ -9,6 +9,7 @@
 #include "garmin/deadfolders.h"
 #include "garmin/helpers.h"
 #include "garmin/installed.h"
+#include "garmin/removal.h"
 #include "mainwindow/f1.h"
 #include "shared/languages.h"
 #include "platform/dialogs.h"
@@ -49,17 +50,21 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, double l, 
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-// The locations of the installed maps, read again now; false (after a box) when
-// the registry cannot be read: nothing may then count as unregistered.
+// The locations of the installed maps and every other path their keys name,
+// read again now; false (after a box) when the registry cannot be read: nothing
+// may then count as unregistered.
 bool installed_locations(std::vector<std::string>& locations) {
     std::string error;
     std::optional<InstalledList> list = read_installed("", &error);
+    platform::registry::Tree tree;
+    if (list && !platform::registry::load(tree, &error)) list.reset();
     if (!list) {
         platform::msgbox("Cannot read the installed maps:" + g::crlf + error);
         return false;
     }
     locations.clear();
     for (const Row& row : list->rows) locations.push_back(row[4]);
+    for (const std::string& path : registered_paths(tree, "")) locations.push_back(path);
     return true;
 }
 

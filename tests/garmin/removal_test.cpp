@@ -1,3 +1,4 @@
+#include "garmin/installed.h"
 #include "garmin/removal.h"
 #include "garmin_fixture.h"
 
@@ -65,31 +66,28 @@ protected:
     void load() { ASSERT_TRUE(reg::load(tree)); }
 };
 
-TEST_F(RemovalKeys, TheKeyIsFoundByWhatTheRowShowsNeverTakenFromIt) {
+// Rows that show the same text keep apart the keys they were read from, spelled
+// as the registry keeps them (trailing blank included), whatever the sort does.
+TEST_F(RemovalKeys, EveryRowKeepsTheKeyItWasReadFrom) {
+    const std::string nt = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\FamiliesNT\\";
     import("REGEDIT4\r\n\r\n" + families + "Fam]\r\n@=\"Sub Name\"\r\n\"ID\"=hex:01,00\r\n" + families +
            "Fam\\1]\r\n\"TDB\"=\"/m/Fam/fam.tdb\"\r\n" + families + "Fam Sub Name]\r\n\"ID\"=hex:02,00\r\n" + families +
-           "Fam Sub Name\\1]\r\n\"TDB\"=\"/m/Other/o.tdb\"\r\n" + families + "Plain]\r\n\"ID\"=hex:03,00\r\n");
-    load();
-    const struct {
-        const char* row_family;
-        const char* location;
-        bool found;
-        const char* name;
-        const char* tdb;
-    } cases[] = {
-        // Two keys show the same text: the one whose TDB lies in the row's folder.
-        {"Fam Sub Name", "/m/Fam/", true, "Fam", "/m/Fam/fam.tdb"},
-        {"Fam Sub Name", "?? /m/Other/", true, "Fam Sub Name", "/m/Other/o.tdb"},
-        {"Plain", "XXXXX", true, "Plain", ""},
-        {"Fam", "/m/Fam/", false, "", ""},  // the name alone is not what the row of Fam shows
-        {"Missing", "", false, "", ""},
-    };
-    for (const auto& c : cases) {
-        const garmin::FamilyKey k = garmin::find_family_key(tree, c.row_family, c.location);
-        EXPECT_EQ(k.found, c.found) << c.row_family << " " << c.location;
-        EXPECT_EQ(k.name, c.name) << c.row_family << " " << c.location;
-        EXPECT_EQ(k.tdb, c.tdb) << c.row_family << " " << c.location;
-    }
+           "Fam Sub Name\\1]\r\n\"TDB\"=\"/m/Other/o.tdb\"\r\n" + families + "Plain]\r\n\"ID\"=hex:03,00\r\n" + families +
+           "Plain ]\r\n\"ID\"=hex:04,00\r\n" + nt + "Fam]\r\n\"ID\"=hex:05,00\r\n" + families + "Zed]\r\n\"ID\"=hex:06,00\r\n");
+    const std::optional<garmin::InstalledList> list = garmin::read_installed("");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->keys.size(), list->rows.size());
+    std::vector<std::pair<std::string, std::string>> got;
+    for (size_t i = 0; i < list->rows.size(); ++i) got.push_back({list->rows[i][2], list->keys[i]});
+    const std::string f = "SOFTWARE\\Garmin\\mapsource\\families\\";
+    // Sorted by the shown text; rows that compare equal keep the reverse dump order.
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
+                       {"5", "SOFTWARE\\Garmin\\mapsource\\familiesnt\\Fam"},
+                       {"2", f + "Fam Sub Name"},
+                       {"1", f + "Fam"},
+                       {"4", f + "Plain "},
+                       {"3", f + "Plain"},
+                       {"6", f + "Zed"}}));
 }
 
 TEST_F(RemovalKeys, OnlyAProductFolderBelowTheTargetHoldingTheFamilysTdbMayBeEmptied) {

@@ -1,0 +1,23 @@
+#pragma once
+// Paths compared as the file system sees them: links and ".." resolved, letter
+// case as written. What deletes files decides with these, never with resolve().
+#include <string>
+
+namespace platform {
+
+// The absolute path with every link and "." or ".." of its existing part
+// resolved; a missing tail is kept as written, normalised. No trailing "/"
+// (but "/" itself). "" for an empty path.
+std::string canonical_path(const std::string& path);
+
+// True when `path` names the same place as `other`, both canonical.
+bool same_place(const std::string& path, const std::string& other);
+
+// True when `path` lies inside `folder` (not `folder` itself), both canonical.
+bool is_inside(const std::string& path, const std::string& folder);
+
+// True when `path` is an existing folder under exactly this name (a link to a
+// folder counts); never a folder whose name differs only in letter case.
+bool is_dir_exact(const std::string& path);
+
+}  // namespace platform
