@@ -125,6 +125,9 @@ TEST_F(Surplus, RemoveKeepsTheTypFileWhenAskedAndNeverLeavesTheTarget) {
     s.Command3->click();
     const std::string all = answers->all_texts();
     EXPECT_TRUE(str::contains(all, "Not deleted: " + root.file("elsewhere/Maps/"))) << all;
+    EXPECT_TRUE(str::contains(all, "Not deleted: " + root.file("elsewhere/Maps/") +
+                                       "\r\n\r\nThe folder is not below the map target folder " + target + "."))
+        << all;
     EXPECT_TRUE(fs::exists(root.file("elsewhere/Maps/m.tdb")));
 }
 

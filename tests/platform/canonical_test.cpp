@@ -1,0 +1,60 @@
+// Paths compared as the file system sees them: links and ".." resolved, letter
+// case as written, never a case-blind match.
+#include "platform/canonical.h"
+#include "testutil.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Canonical, LinksAndDotsResolveLetterCaseCounts) {
+    testutil::TempDir d;
+    const std::string T = d.file("T");
+    testutil::write(T + "/Topo/t.tdb", "x");
+    testutil::write(T + "/Alps/a.tdb", "x");
+    testutil::write(d.file("outside/o.tdb"), "x");
+    fs::create_directory_symlink(T + "/Topo", T + "/Alias");
+    fs::create_directory_symlink(d.file("outside"), T + "/Out");
+    fs::create_directories(T + "/Evil");
+    const std::string real = fs::canonical(T).string();  // the temp folder may itself be a link
+
+    EXPECT_EQ(platform::canonical_path(T + "/Alias/"), real + "/Topo");
+    EXPECT_EQ(platform::canonical_path(T + "/Evil/../Alps/a.tdb"), real + "/Alps/a.tdb");
+    EXPECT_EQ(platform::canonical_path(T + "/topo/t.tdb"), real + "/topo/t.tdb") << "no case-blind match";
+    EXPECT_EQ(platform::canonical_path(T + "/Gone/../Alps"), real + "/Alps") << "a missing tail is normalised";
+    EXPECT_EQ(platform::canonical_path("/"), "/");
+    EXPECT_EQ(platform::canonical_path(""), "");
+
+    const struct {
+        std::string path, folder;
+        bool same, inside;
+    } cases[] = {
+        {T + "/Topo", T + "/Topo/", true, false},
+        {T + "/Alias", T + "/Topo", true, false},         // a link is the folder it names
+        {T + "/Alias/t.tdb", T + "/Topo", false, true},
+        {T + "/topo", T + "/Topo", false, false},         // letter case counts
+        {T + "/Alp", T + "/Alps", false, false},          // a shared prefix is no parent
+        {T + "/Alps/a.tdb", T + "/Alp", false, false},
+        {T + "/Evil/../Alps/a.tdb", T + "/Alps", false, true},
+        {T + "/Evil/../Alps", T + "/Evil", false, false},
+        {T + "/Out/o.tdb", T, false, false},              // a link out of the folder
+        {T, T, true, false},                              // not inside itself
+        {T + "/Topo", "/", false, true},
+        {"", T, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::same_place(c.path, c.folder), c.same) << c.path << " " << c.folder;
+        EXPECT_EQ(platform::is_inside(c.path, c.folder), c.inside) << c.path << " " << c.folder;
+    }
+
+    EXPECT_TRUE(platform::is_dir_exact(T + "/Topo"));
+    EXPECT_TRUE(platform::is_dir_exact(T + "/Alias"));
+    EXPECT_FALSE(platform::is_dir_exact(T + "/topo"));
+    EXPECT_FALSE(platform::is_dir_exact(T + "/Topo/t.tdb"));
+    EXPECT_FALSE(platform::is_dir_exact(""));
+}
+
+}  // namespace
