@@ -53,7 +53,7 @@ void append_log(QTextEdit* log, const std::string& t) {
 }
 void remove_file(const std::string& path) {
     std::error_code ec;
-    fs::remove(fs::path(platform::resolve(path)), ec);
+    fs::remove(fs::path(path), ec);
 }
 
 std::mt19937& rng() {

@@ -1,12 +1,11 @@
 #include "compile/runtext.h"
 
 #include "platform/cmdline.h"
+#include "platform/canonical.h"
 #include "platform/paths.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -174,16 +173,10 @@ std::string runbat_text(const std::string& command, bool copy_dos, bool pause) {
 
 namespace {
 
-std::string canonical(const std::string& path) {
-    if (path.empty()) return {};
-    QFileInfo fi(QString::fromStdString(platform::resolve(path)));
-    const QString c = fi.canonicalFilePath();
-    return (c.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : c).toStdString();
-}
-
-bool below(const std::string& path, const std::string& folder) {
-    return !folder.empty() && path.size() > folder.size() + 1 && str::starts_with(path, folder + "/");
-}
+// A folder that is emptied counts under exactly its name (links and ".."
+// resolved); a file the user named counts as it is read.
+std::string canonical(const std::string& path) { return platform::canonical_path(path); }
+std::string canonical_read(const std::string& file) { return platform::canonical_path(platform::resolve(file)); }
 
 }  // namespace
 
@@ -192,12 +185,12 @@ std::string refuse_to_empty(const std::string& folder, const std::string& app_di
     const std::string f = canonical(folder);
     if (f.empty()) return {};
     const std::string app = canonical(app_dir);
-    if (below(f, app)) return {};
+    if (platform::is_inside(f, app)) return {};
     if (f == "/") return "the root folder";
     if (!home.empty() && f == canonical(home)) return "the home folder";
     if (f == app) return "the program folder";
     if (!input_file.empty() && platform::is_file(input_file)) {
-        const std::string in = canonical(input_file);
+        const std::string in = canonical_read(input_file);
         if (canonical(in.substr(0, in.rfind('/'))) == f) return "the folder of the input file";
     }
     return {};
@@ -227,17 +220,16 @@ bool run_output_file(const std::string& name, const std::vector<std::string>& fo
 std::vector<std::string> files_to_empty(const std::string& folder, const std::string& keep_part,
                                         const std::vector<std::string>& spare, const std::string& app_dir) {
     std::vector<std::string> out;
-    if (folder.empty() || !platform::is_dir(folder)) return out;
+    if (folder.empty() || !platform::is_dir_exact(folder)) return out;
     std::vector<std::string> kept;
     for (const std::string& s : spare)
-        if (!s.empty() && platform::is_file(s)) kept.push_back(canonical(s));
+        if (!s.empty() && platform::is_file(s)) kept.push_back(canonical_read(s));
     // Below the program folder everything goes; elsewhere the folder may hold
     // the user's own files, and only what a run writes is deleted.
-    const bool own = below(canonical(folder), canonical(app_dir));
+    const bool own = platform::is_inside(folder, app_dir);
     std::error_code ec;
-    const std::string dir = platform::resolve(folder);
     std::vector<std::string> names;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code e2;
         if (it->is_directory(e2) || !it->is_regular_file(e2)) continue;
         names.push_back(it->path().filename().string());

@@ -43,7 +43,7 @@ bool ticked(const QCheckBox* box) { return box && platform::check_value(box) == 
 
 void remove_file(const std::string& path) {
     std::error_code ec;
-    fs::remove(fs::path(platform::resolve(path)), ec);
+    fs::remove(fs::path(path), ec);
 }
 
 // Waits, pumping window messages, until `path` exists or the time is up.

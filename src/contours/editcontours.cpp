@@ -481,7 +481,7 @@ void EditContours::Command7_Click() {
                 continue;
             }
             std::error_code ec;
-            std::filesystem::remove(platform::resolve(contour), ec);
+            std::filesystem::remove(contour, ec);
             Module1::do_events();
         }
         const std::string upper = str::upper(row);

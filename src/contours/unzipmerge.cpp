@@ -253,7 +253,7 @@ bool Merge::merg() {
             platform::vbYes)
             return false;
         std::error_code ec;
-        std::filesystem::remove(platform::resolve(target), ec);
+        std::filesystem::remove(target, ec);
         if (ec) {
             platform::msgbox(ec.message());
             return false;

@@ -68,7 +68,7 @@ bool register_product(const std::string& install_dir, const std::string& reg_set
     g::op_start_time = platform::seconds();
     Module1::wait_events(wait_seconds);
     std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(platform::resolve(reg_file)), ec);
+    std::filesystem::remove(std::filesystem::path(reg_file), ec);
     Module1::normal_cursor();
     return true;
 }

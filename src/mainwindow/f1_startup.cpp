@@ -243,7 +243,7 @@ bool f1::Form_Load() {
     if (Text4[2]) Text4[2]->setText("10");
     if (!Module1::dir_safe(g::app_dir + "/gmapsupp.img", 0).empty()) {
         std::error_code ec;
-        fs::remove(platform::resolve(g::app_dir + "/gmapsupp.img"), ec);
+        fs::remove(g::app_dir + "/gmapsupp.img", ec);
     }
     g::input_file = Text2->text().toStdString();
     if (List5->count() > 0 && Text4[1]) Text4[1]->setText(QString::fromStdString(Module1::path_part(g::cur_typ, 0)));

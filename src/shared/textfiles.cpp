@@ -246,7 +246,8 @@ std::string read_in_pieces(const std::string& file) {
 void drop_scratch_file() {
     std::error_code ec;
     std::string tmp = g::app_dir + "/tmp.txt";
-    if (platform::is_file(tmp)) fs::remove(fs::path(platform::resolve(tmp)), ec);
+    // Only the program's own scratch file under exactly its name.
+    if (fs::is_regular_file(fs::path(tmp), ec)) fs::remove(fs::path(tmp), ec);
     do_events();
     do_events();
 }

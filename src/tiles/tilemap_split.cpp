@@ -133,7 +133,7 @@ void TileMap::do_splitter() {
     for (const std::string& path : build::files_to_empty(g::split_dir, "", {g::input_file, g::cur_typ}, g::app_dir)) {
         Module1::do_events();
         std::error_code ec;
-        fs::remove(fs::path(platform::resolve(path)), ec);
+        fs::remove(fs::path(path), ec);
         Module1::do_events();
     }
     g::tiles_unsaved = false;

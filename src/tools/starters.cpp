@@ -110,7 +110,7 @@ bool ToolStarters::dwnload(const std::string& program, const std::string& url, d
     w.Frame9->show();
     // A result left from an earlier run must not end this wait.
     const std::string result_file = g::plugs_dir + "/dwld";
-    std::remove(platform::resolve(result_file).c_str());
+    std::remove(result_file.c_str());
     const Stamp before = stamp(target);
     const double t0 = platform::seconds();
     while (platform::seconds() - t0 <= waits.before_start) pause_ms(10);

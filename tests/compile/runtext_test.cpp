@@ -143,3 +143,25 @@ TEST(RunBatText, OutsideTheProgramFolderOnlyWhatARunWrites) {
     for (const std::string& f : user_files) testutil::write(app + "/output/" + f, "x");
     EXPECT_EQ(build::files_to_empty(app + "/output", "", {}, app).size(), user_files.size());
 }
+
+namespace {
+
+// Emptying goes by the folder's exact name, links and ".." resolved; a file
+// that is spared is spared as it is read.
+TEST(RunBatText, AFolderIsEmptiedOnlyUnderExactlyItsName) {
+    testutil::TempDir d;
+    const std::string app = d.file("app"), home = d.file("home"), out = d.file("Documents");
+    testutil::write(out + "/63240001.img", "x");
+    testutil::write(home + "/63240001.img", "x");
+    testutil::write(app + "/output/in.pbf", "x");
+    testutil::write(app + "/output/63240001.img", "x");
+    std::filesystem::create_directory_symlink(home, d.file("HomeLink"));
+    EXPECT_TRUE(build::files_to_empty(d.file("documents"), "", {}, app).empty()) << "only a case sibling exists";
+    EXPECT_EQ(build::refuse_to_empty(d.file("HomeLink"), app, home, ""), "the home folder");
+    EXPECT_EQ(build::refuse_to_empty(app + "/../home/", app, home, ""), "the home folder");
+    EXPECT_EQ(build::refuse_to_empty(app + "/output/..", app, home, ""), "the program folder");
+    EXPECT_EQ(build::files_to_empty(app + "/output", "", {app + "/output/IN.PBF"}, app),
+              std::vector<std::string>{app + "/output/63240001.img"});
+}
+
+}  // namespace
