@@ -123,6 +123,14 @@ TEST_F(RemovalGuard, OnlyThePickedRowsKeyAndAFolderNoOtherMapUsesGo) {
          family("Docs", H + "/Docs/d.tdb"),
          {H + "/Docs/d.tdb", H + "/Docs/letter.txt"}, {}, "Docs", H + "/Docs/",
          {}, {"Docs"}, {H + "/Docs/d.tdb", H + "/Docs/letter.txt"}, {}, "Its folder stays (it is not below"},
+        {"Western European and Cyrillic names",
+         family("\xC3\x96lberg \xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0", T + "/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0/k.tdb") +
+             family("\xC3\x96lberg", T + "/\xC3\x96lberg/o.tdb"),
+         {T + "/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0/k.tdb", T + "/\xC3\x96lberg/o.tdb"}, {},
+         "\xC3\x96lberg \xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0", T + "/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0/",
+         {"\xC3\x96lberg"}, {"\xC3\x96lberg \xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0"},
+         {T + "/\xC3\x96lberg/o.tdb"}, {T + "/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0"},
+         "Its folder will be deleted:\r\n" + T + "/\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0/"},
         {"the map target itself",
          family("Whole", T + "/w.tdb"),
          {T + "/w.tdb", T + "/other.img"}, {}, "Whole", T + "/",
@@ -139,6 +147,8 @@ TEST_F(RemovalGuard, OnlyThePickedRowsKeyAndAFolderNoOtherMapUsesGo) {
         for (const std::string& f : c.files) testutil::write(f, c.what);
         for (const auto& [link, folder] : c.links) fs::create_directory_symlink(folder, link);
         answers->log.clear();
+        for (const std::string& k : c.keys_left) ASSERT_TRUE(key(k)) << "key [" << k << "] before";
+        for (const std::string& k : c.keys_gone) ASSERT_TRUE(key(k)) << "key [" << k << "] before";
 
         if (c.family.empty()) {
             garmin::surplus s(w);
