@@ -33,6 +33,69 @@ std::string upper(std::string s) {
     return s;
 }
 
+namespace {
+
+// The length of the valid UTF-8 sequence at `i` (its code point in `cp`); 0 when
+// the bytes there are no valid sequence.
+size_t utf8_sequence(const std::string& s, size_t i, char32_t& cp) {
+    const auto b = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    struct Lead { unsigned char first, last; size_t n; unsigned char bits; char32_t min; };
+    static const Lead leads[] = {{0xC2, 0xDF, 2, 0x1F, 0x80}, {0xE0, 0xEF, 3, 0x0F, 0x800}, {0xF0, 0xF4, 4, 0x07, 0x10000}};
+    const Lead* lead = nullptr;
+    for (const Lead& l : leads)
+        if (c >= l.first && c <= l.last) lead = &l;
+    if (!lead) return 0;
+    const size_t n = lead->n;
+    const char32_t min = lead->min;
+    cp = c & lead->bits;
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (b(i + k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string lower_text(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0;
+        const size_t n = c < 0x80 ? 0 : utf8_sequence(s, i, cp);
+        if (n == 0) {
+            out += static_cast<char>(std::tolower(c));
+            ++i;
+            continue;
+        }
+        append_utf8(out, QChar::toLower(cp));
+        i += n;
+    }
+    return out;
+}
+
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 bool icontains(const std::string& s, const std::string& part) { return lower(s).find(lower(part)) != std::string::npos; }
 bool iequals(const std::string& a, const std::string& b) { return a.size() == b.size() && lower(a) == lower(b); }
@@ -118,6 +181,27 @@ bool valid_utf8(const std::string& s) {
     QStringDecoder dec(QStringDecoder::Utf8);
     (void)dec(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
     return !dec.hasError();
+}
+
+bool to_codepage(const std::string& utf8, int codepage, std::string& out) {
+    out.clear();
+    // Only the single-byte pages (874, 1250 to 1258); not 65001, which is UTF-8.
+    if (codepage != 874 && (codepage < 1250 || codepage > 1258)) return false;
+    QStringEncoder enc(("windows-" + std::to_string(codepage)).c_str());
+    if (!enc.isValid()) return false;
+    QString u;
+    for (size_t i = 0; i < utf8.size();) {
+        // A byte that is no UTF-8 has no character to write.
+        char32_t cp = static_cast<unsigned char>(utf8[i]);
+        const size_t n = cp < 0x80 ? 1 : utf8_sequence(utf8, i, cp);
+        if (n == 0) return false;
+        u += QString::fromUcs4(&cp, 1);
+        i += n;
+    }
+    const QByteArray b = enc(u);
+    if (enc.hasError()) return false;
+    out.assign(b.constData(), static_cast<size_t>(b.size()));
+    return true;
 }
 
 bool hex_number(const std::string& s, size_t max_digits, uint32_t& out) {
