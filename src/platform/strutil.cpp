@@ -1,10 +1,14 @@
 #include "platform/strutil.h"
 
+#include <QList>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 
 namespace str {
 
@@ -183,24 +187,54 @@ bool valid_utf8(const std::string& s) {
     return !dec.hasError();
 }
 
+namespace {
+
+// The bytes 0x80 to 0xFF of a single-byte Windows code page by character; read
+// once per page from the page's own table. Empty for a page Qt does not know.
+const std::unordered_map<char32_t, char>& upper_half(int codepage) {
+    static std::mutex lock;
+    static std::map<int, std::unordered_map<char32_t, char>> pages;
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto known = pages.find(codepage);
+    if (known != pages.end()) return known->second;
+    std::unordered_map<char32_t, char>& table = pages[codepage];
+    QStringDecoder dec(("windows-" + std::to_string(codepage)).c_str());
+    if (!dec.isValid()) return table;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char b = static_cast<char>(byte);
+        const QList<uint> chars = QString(dec(QByteArrayView(&b, 1))).toUcs4();
+        // A byte the page leaves undefined stands for no character.
+        if (chars.size() == 1 && chars[0] != 0xFFFD && chars[0] >= 0x80) table.emplace(chars[0], b);
+    }
+    return table;
+}
+
+}  // namespace
+
 bool to_codepage(const std::string& utf8, int codepage, std::string& out) {
     out.clear();
     // Only the single-byte pages (874, 1250 to 1258); not 65001, which is UTF-8.
     if (codepage != 874 && (codepage < 1250 || codepage > 1258)) return false;
-    QStringEncoder enc(("windows-" + std::to_string(codepage)).c_str());
-    if (!enc.isValid()) return false;
-    QString u;
+    const std::unordered_map<char32_t, char>& table = upper_half(codepage);
+    if (table.empty()) return false;
+    out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        // A byte that is no UTF-8 has no character to write.
         char32_t cp = static_cast<unsigned char>(utf8[i]);
-        const size_t n = cp < 0x80 ? 1 : utf8_sequence(utf8, i, cp);
-        if (n == 0) return false;
-        u += QString::fromUcs4(&cp, 1);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            ++i;
+            continue;
+        }
+        // A byte that is no UTF-8 has no character to write.
+        const size_t n = utf8_sequence(utf8, i, cp);
+        const auto at = n == 0 ? table.end() : table.find(cp);
+        if (at == table.end()) {
+            out.clear();
+            return false;
+        }
+        out += at->second;
         i += n;
     }
-    const QByteArray b = enc(u);
-    if (enc.hasError()) return false;
-    out.assign(b.constData(), static_cast<size_t>(b.size()));
     return true;
 }
 
