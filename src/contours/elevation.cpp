@@ -238,7 +238,7 @@ bool Elevation::get_contours(int mode) {
     }
 
     // A DEM build would quietly lose the heights of a cell named in another case.
-    if (ticked_box(12) && !wrong_case.empty()) {
+    if (mode == 0 && ticked_box(12) && !wrong_case.empty()) {
         std::string ask = "mkgmap opens elevation files by their exact names. These are named otherwise, so the map "
                           "would have no heights there:" + crlf;
         const size_t shown = std::min<size_t>(wrong_case.size(), 10);
