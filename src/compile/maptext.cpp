@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "compile/optionsets.h"
 #include "compile/runtext.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
@@ -147,7 +148,7 @@ NewTemplate renumber_template(const std::string& source, const std::string& map_
 }
 
 std::string dem_args(const std::string& hgt_dir, const std::string& dem_options, const std::string& poly) {
-    std::string opts = str::replace_all(dem_options, std::string(1, '\x1f'), kCrlf);
+    std::string opts = compile::dem_lines(dem_options);
     opts = str::replace_all(opts, "--", "");
     std::string t = "dem=" + arg_value(hgt_dir) + kCrlf + opts;
     if (!poly.empty()) t += kCrlf + "dem-poly=" + arg_value(poly) + kCrlf;

@@ -197,7 +197,7 @@ void options_::Form_Load() {
         }
         Option1[size_t(edited)]->setChecked(true);
     } else {
-        set_box(Text1[1], page == 1 ? g::splitter_extra : g::dem_options);
+        set_box(Text1[1], page == 1 ? g::splitter_extra : dem_lines(g::dem_options));
     }
     Check1[0]->setChecked(g::mkgmap_extra_on == 1);
     Check1[1]->setChecked(g::splitter_extra_on == 1);
@@ -264,8 +264,10 @@ void options_::Command2_Click() {
     std::vector<std::string> paths;
     for (int i = 0; i < File1->count(); ++i)
         if (File1->item(i)->isSelected()) paths.push_back(Dir1->path() + "/" + File1->list(i));
-    const QTextCursor c = Text1[0]->textCursor();
-    const InsertResult r = insert_paths(Text1[0]->toPlainText().toStdString(), c.position(), paths, "\n");
+    // The cursor counts UTF-16 units; the insert counts characters.
+    const QString box = Text1[0]->toPlainText();
+    const long caret = static_cast<long>(box.left(Text1[0]->textCursor().position()).toUcs4().size());
+    const InsertResult r = insert_paths(box.toStdString(), caret, paths, "\n");
     if (r.message) {
         platform::msgbox(msg(r.message));
         return;

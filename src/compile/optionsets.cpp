@@ -45,7 +45,12 @@ InsertResult insert_paths(const std::string& text, long caret, const std::vector
         r.message = 187;
         return r;
     }
-    const size_t at = std::min(size_t(caret), text.size());
+    // The caret counts characters; a character outside ASCII takes several bytes.
+    size_t at = 0;
+    for (long chars = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // inside a character
+        if (chars++ == caret) break;
+    }
     r.text = text.substr(0, at) + eol + added + eol + text.substr(at);
     r.inserted = true;
     return r;
@@ -62,6 +67,8 @@ std::string append_inputs(const std::string& text, const std::string& input, std
     }
     return out;
 }
+
+std::string dem_lines(const std::string& stored) { return str::replace_all(stored, std::string(1, '\x1f'), "\r\n"); }
 
 std::string to_box(const std::string& stored) { return str::replace_all(stored, "\r\n", "\n"); }
 

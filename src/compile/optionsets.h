@@ -16,8 +16,9 @@ std::string option_backup_name(int set_number, int year, int month, int day);
 // to 1 when nothing was found.
 long find_option_text(const std::string& text, const std::string& word, long& pos);
 
-// Add File(s): the paths not yet in `text` go in at `caret` (0-based), as a
-// block between line ends followed by an empty line.
+// Add File(s): the paths not yet in `text` go in at `caret` (0-based, counted
+// in characters of the UTF-8 text), as a block between line ends followed by
+// an empty line.
 struct InsertResult {
     std::string text;       // the new text (unchanged unless `inserted`)
     bool inserted = false;
@@ -32,6 +33,10 @@ InsertResult insert_paths(const std::string& text, long caret, const std::vector
 // `text` are appended, each after a CRLF; `added` collects them with CRLF.
 std::string append_inputs(const std::string& text, const std::string& input, std::string& added,
                           const std::string& eol = "\r\n");
+
+// The DEM options one per CRLF line, whether the store joined them with CRLF
+// or with the character 31 (as the DEM settings window stores them).
+std::string dem_lines(const std::string& stored);
 
 // Line ends of the stored texts (CRLF) and of a text box (LF).
 std::string to_box(const std::string& stored);

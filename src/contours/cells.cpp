@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "platform/paths.h"
 #include "platform/strutil.h"
@@ -91,6 +92,17 @@ std::vector<std::string> split_cells(const std::string& list) {
         start = at + 4;
     }
     return out;
+}
+
+std::string each_cell_once(const std::string& list) {
+    std::set<std::string> seen;
+    std::string out;
+    size_t used = 0;
+    for (const std::string& cell : split_cells(list)) {
+        used += cell.size();
+        if (seen.insert(cell).second) out += cell;
+    }
+    return out + list.substr(used);
 }
 
 std::vector<std::string> crlf_entries(const std::string& list) {

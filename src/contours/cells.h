@@ -30,6 +30,9 @@ std::vector<std::string> tile_cells(const std::string& caption, const std::strin
 std::string tile_cell_text(const std::string& caption, const std::string& land_list);
 // A cell list cut after each ".hgt" (the names keep their ".hgt").
 std::vector<std::string> split_cells(const std::string& list);
+// A list of that kind with each entry once, in the order first met: tiles that
+// share a cell add it once each.
+std::string each_cell_once(const std::string& list);
 // The CRLF-terminated entries of a list; the piece after the last CRLF is not one.
 std::vector<std::string> crlf_entries(const std::string& list);
 // How often `part` occurs in `text`.

@@ -190,6 +190,9 @@ void EditContours::update_counters() {
 
 void EditContours::Form_Load() {
     loaded_ = true;
+    // Selected tiles that share a cell hand it over once per tile; it is one file.
+    g::hgt_needed = each_cell_once(g::hgt_needed);
+    g::todo_list = each_cell_once(g::todo_list);
     const std::string slot = slot_folder();
     Label2->setText(QString::fromStdString(g::hgt_dir_idx < 5 ? slot : std::string("Search All")));
     Combo1->clear();

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextEdit>
+#include <algorithm>
 #include <set>
 
 #include "contours/cells.h"
@@ -169,7 +170,7 @@ bool Elevation::get_contours(int mode) {
     }
 
     std::set<std::string> handled;
-    std::vector<std::string> found, missing_contours;
+    std::vector<std::string> found, missing_contours, wrong_case;
     int needed = 0;
     const auto add_once = [](std::vector<std::string>& list, const std::string& item) {
         for (const std::string& s : list)
@@ -187,9 +188,17 @@ bool Elevation::get_contours(int mode) {
             const bool existing_clips = ticked_box(16);
             std::string f;
             const auto first_of = [&](const std::string& folder, const std::string& a, const std::string& b) {
+                // mkgmap opens a cell only under its exact name: such a file
+                // wins, and one that answers only without regard to case is noted.
                 for (const std::string& name : {a, b}) {
                     const std::string p = Module1::clean_path(in_folder(folder, name));
-                    if (exists_file(p)) return on_disk(p);
+                    if (platform::is_file_exact(p)) return p;
+                }
+                for (const std::string& name : {a, b}) {
+                    const std::string p = Module1::clean_path(in_folder(folder, name));
+                    if (!exists_file(p)) continue;
+                    wrong_case.push_back(on_disk(p) + " (mkgmap opens " + p + ")");
+                    return on_disk(p);
                 }
                 return std::string();
             };
@@ -228,6 +237,16 @@ bool Elevation::get_contours(int mode) {
         }
     }
 
+    // A DEM build would quietly lose the heights of a cell named in another case.
+    if (mode == 0 && ticked_box(12) && !wrong_case.empty()) {
+        std::string ask = "mkgmap opens elevation files by their exact names. These are named otherwise, so the map "
+                          "would have no heights there:" + crlf;
+        const size_t shown = std::min<size_t>(wrong_case.size(), 10);
+        for (size_t i = 0; i < shown; ++i) ask += crlf + wrong_case[i];
+        if (shown < wrong_case.size()) ask += crlf + "... and " + std::to_string(wrong_case.size() - shown) + " more";
+        ask += crlf + crlf + "Rename the files to build with their heights." + crlf + crlf + Module1::msg(171);
+        if (msgbox(ask, platform::vbYesNo) != platform::vbYes) return false;
+    }
     const int m = static_cast<int>(crlf_entries(g::todo_list).size());
     const int n = static_cast<int>(missing_contours.size());
     if (needed == 0) {

@@ -30,8 +30,34 @@ std::string chk_include(const std::string& text) {
     return out;
 }
 
+namespace {
+
+// The first "0x" outside quoted text and outside the action block {...}: the
+// type in the rule's element bracket, not a value an action sets.
+size_t element_type_at(const std::string& line) {
+    char quote = 0;
+    int depth = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const char c = line[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (depth > 0) --depth;
+        } else if (depth == 0 && c == '0' && line[i + 1] == 'x') {
+            return i;
+        }
+    }
+    return line.find("0x");
+}
+
+}  // namespace
+
 int64_t get_type(const std::string& line) {
-    const size_t x = line.find("0x");
+    const size_t x = element_type_at(line);
     const std::string rest = x == std::string::npos ? line.substr(line.empty() ? 0 : 1) : line.substr(x + 2);
     const size_t blank = rest.find(' ');
     if (blank == std::string::npos || blank == 0) return 0;

@@ -26,8 +26,9 @@ std::string second_normalise(const std::string& text);
 // The include lines of a normalised text, concatenated.
 std::string chk_include(const std::string& text);
 
-// The number written after the first "0x" of a rule line, up to the next
-// blank; 0 when none can be read.
+// The number written after the "0x" of a rule line's element bracket (the
+// first "0x" outside quotes and the action block {...}), up to the next blank;
+// 0 when none can be read.
 int64_t get_type(const std::string& line);
 // Five upper-case hexadecimal characters: "00" appended to a type without
 // subtype, then left-padded with "0".

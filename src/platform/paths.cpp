@@ -125,6 +125,12 @@ bool is_file(const std::string& path) {
     return fs::is_regular_file(fs::path(resolve(path)), ec);
 }
 
+bool is_file_exact(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(path), ec);
+}
+
 std::string home_dir() {
     std::string h = env("HOME");
     if (h.empty()) h = QDir::homePath().toStdString();

@@ -13,6 +13,9 @@ std::string resolve(const std::string& path);
 bool exists(const std::string& path);
 bool is_dir(const std::string& path);
 bool is_file(const std::string& path);
+// True when a regular file (or a link to one) answers to `path` exactly as
+// spelled: no case-blind lookup. For files an outside program opens by name.
+bool is_file_exact(const std::string& path);
 
 // Matches `name` against a pattern with * and ?, without regard to case.
 // Several patterns may be joined with ';' ("*.pbf;*.o5m").

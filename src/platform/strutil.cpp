@@ -1,10 +1,14 @@
 #include "platform/strutil.h"
 
+#include <QList>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 
 namespace str {
 
@@ -31,6 +35,69 @@ std::string lower(std::string s) {
 std::string upper(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
+}
+
+namespace {
+
+// The length of the valid UTF-8 sequence at `i` (its code point in `cp`); 0 when
+// the bytes there are no valid sequence.
+size_t utf8_sequence(const std::string& s, size_t i, char32_t& cp) {
+    const auto b = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    struct Lead { unsigned char first, last; size_t n; unsigned char bits; char32_t min; };
+    static const Lead leads[] = {{0xC2, 0xDF, 2, 0x1F, 0x80}, {0xE0, 0xEF, 3, 0x0F, 0x800}, {0xF0, 0xF4, 4, 0x07, 0x10000}};
+    const Lead* lead = nullptr;
+    for (const Lead& l : leads)
+        if (c >= l.first && c <= l.last) lead = &l;
+    if (!lead) return 0;
+    const size_t n = lead->n;
+    const char32_t min = lead->min;
+    cp = c & lead->bits;
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = cp << 6 | (b(i + k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::string lower_text(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0;
+        const size_t n = c < 0x80 ? 0 : utf8_sequence(s, i, cp);
+        if (n == 0) {
+            out += static_cast<char>(std::tolower(c));
+            ++i;
+            continue;
+        }
+        append_utf8(out, QChar::toLower(cp));
+        i += n;
+    }
+    return out;
 }
 
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
@@ -118,6 +185,57 @@ bool valid_utf8(const std::string& s) {
     QStringDecoder dec(QStringDecoder::Utf8);
     (void)dec(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
     return !dec.hasError();
+}
+
+namespace {
+
+// The bytes 0x80 to 0xFF of a single-byte Windows code page by character; read
+// once per page from the page's own table. Empty for a page Qt does not know.
+const std::unordered_map<char32_t, char>& upper_half(int codepage) {
+    static std::mutex lock;
+    static std::map<int, std::unordered_map<char32_t, char>> pages;
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto known = pages.find(codepage);
+    if (known != pages.end()) return known->second;
+    std::unordered_map<char32_t, char>& table = pages[codepage];
+    QStringDecoder dec(("windows-" + std::to_string(codepage)).c_str());
+    if (!dec.isValid()) return table;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const char b = static_cast<char>(byte);
+        const QList<uint> chars = QString(dec(QByteArrayView(&b, 1))).toUcs4();
+        // A byte the page leaves undefined stands for no character.
+        if (chars.size() == 1 && chars[0] != 0xFFFD && chars[0] >= 0x80) table.emplace(chars[0], b);
+    }
+    return table;
+}
+
+}  // namespace
+
+bool to_codepage(const std::string& utf8, int codepage, std::string& out) {
+    out.clear();
+    // Only the single-byte pages (874, 1250 to 1258); not 65001, which is UTF-8.
+    if (codepage != 874 && (codepage < 1250 || codepage > 1258)) return false;
+    const std::unordered_map<char32_t, char>& table = upper_half(codepage);
+    if (table.empty()) return false;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = static_cast<unsigned char>(utf8[i]);
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+            ++i;
+            continue;
+        }
+        // A byte that is no UTF-8 has no character to write.
+        const size_t n = utf8_sequence(utf8, i, cp);
+        const auto at = n == 0 ? table.end() : table.find(cp);
+        if (at == table.end()) {
+            out.clear();
+            return false;
+        }
+        out += at->second;
+        i += n;
+    }
+    return true;
 }
 
 bool hex_number(const std::string& s, size_t max_digits, uint32_t& out) {

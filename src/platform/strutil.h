@@ -10,6 +10,9 @@ std::string trim(const std::string& s);         // blanks (spaces) at both ends
 std::string trim_ws(const std::string& s);      // spaces, TABs, CR and LF at both ends
 std::string lower(std::string s);
 std::string upper(std::string s);
+// Lower case for every letter of UTF-8 text, capitals outside ASCII too ("Ünter"
+// gives "ünter"); bytes that are no valid UTF-8 stay as they are.
+std::string lower_text(const std::string& s);
 bool contains(const std::string& s, const std::string& part);
 bool icontains(const std::string& s, const std::string& part);  // without regard to case
 bool iequals(const std::string& a, const std::string& b);
@@ -27,6 +30,9 @@ std::string join(const std::vector<std::string>& parts, const std::string& sep);
 std::string cp1252_to_utf8(const std::string& s);
 std::string utf8_to_cp1252(const std::string& s);
 bool valid_utf8(const std::string& s);
+// UTF-8 text in Windows code page `codepage` (1250, 1251, 1252, ...). False
+// when the code page is unknown or holds not every character of the text.
+bool to_codepage(const std::string& utf8, int codepage, std::string& out);
 // One to `max_digits` hexadecimal digits (either case) as a number; false for
 // anything else.
 bool hex_number(const std::string& s, size_t max_digits, uint32_t& out);

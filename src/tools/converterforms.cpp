@@ -214,6 +214,7 @@ std::vector<QLineEdit*> kml2mp::checked_types() const { return {Text1[0], Text1[
 bool kml2mp::convert(const std::string& in, const std::string& out, std::string& error) {
     converter.temp_dir = g::app_dir + "/temp";
     converter.ui.progress = [this](double f) { progress(f); };
+    converter.ui.message = [](const std::string& text) { platform::msgbox(text); };
     if (!converter.loadbinary(in)) platform::msgbox(in + " doesn't exist");
     start_output(out);
     converter.counters = {};

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <map>
 
 namespace tools {
 
@@ -94,6 +96,15 @@ void Converter::append(const std::string& out, const std::string& text) {
     if (!append_block(out, text, &why) && first_error_.empty()) first_error_ = why;
 }
 
+void Converter::finish_output(const std::string& out) {
+    MpCodepage page;
+    if (!encode_mp_file(out, page)) {
+        if (first_error_.empty()) first_error_ = page.error;
+        return;
+    }
+    if (!page.left_out.empty() && ui.message) ui.message(codepage_notice(page));
+}
+
 std::string Converter::report(const std::string& created_word, const std::string& out,
                               const std::string& lines_word) const {
     return created_word + "  " + out + kCrlf + kCrlf + lines_word + " " + std::to_string(counters.line_count) + kCrlf +
@@ -134,7 +145,7 @@ bool KmlConverter::parse(const std::string& out, std::string& error) {
     append(out, Module1::mp_img_header());
     const int pieces = std::max(pieces_written_, 1);
     for (int i = 0; i < pieces; ++i) {
-        const std::vector<std::string> parts = str::split(str::lower(loadtext(i)), "<placemark>");
+        const std::vector<std::string> parts = str::split(str::lower_text(loadtext(i)), "<placemark>");
         const size_t last = parts.size() - 1;
         for (size_t j = 0; j < parts.size(); ++j) {
             const size_t at = parts[j].find("<coordinates>");
@@ -149,6 +160,7 @@ bool KmlConverter::parse(const std::string& out, std::string& error) {
                 append(out, block);
         }
     }
+    finish_output(out);
     error = first_error_;
     return !error.empty();
 }
@@ -200,44 +212,102 @@ std::string attribute(const std::string& tag, const std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// The name written after the first "<name>" of `text`, up to the next "<"; ""
+// when there is none.
+std::string name_in(const std::string& text) {
+    const size_t nm = text.find("<name>");
+    if (nm == std::string::npos) return {};
+    const std::string rest = text.substr(nm + 6);
+    const size_t lt = rest.find('<');
+    return lt == std::string::npos ? std::string() : one_line(rest.substr(0, lt));
+}
+
+// A route or a track segment of a piece, with the name of its route or track.
+struct Segment {
+    std::string text;
+    std::string name;
+};
+
+size_t first_of(const std::string& text, std::initializer_list<const char*> tags, size_t from) {
+    size_t at = std::string::npos;
+    for (const char* t : tags) at = std::min(at, text.find(t, from));
+    return at;
+}
+
+// The routes and track segments of a piece in file order. `current` is the
+// name of the route or track last opened; a piece that goes on with its points
+// (`continued`) starts with a segment of that name.
+std::vector<Segment> segments_of(const std::string& text, bool continued, std::string& current) {
+    std::vector<Segment> out;
+    const auto start = [&text](size_t from) { return first_of(text, {"<rte>", "<trk>", "<trkseg>"}, from); };
+    size_t at = start(0);
+    if (continued) {
+        const std::string head = text.substr(0, at);
+        if (str::contains(head, "<rtept ") || str::contains(head, "<trkpt ")) out.push_back({head, current});
+    }
+    while (at != std::string::npos) {
+        if (text.compare(at, 5, "<trk>") == 0) {
+            const size_t body = at + 5;
+            const size_t stop = first_of(text, {"<trkseg>", "</trk>"}, body);
+            current = name_in(text.substr(body, stop == std::string::npos ? std::string::npos : stop - body));
+            at = start(body);
+            continue;
+        }
+        const bool route = text.compare(at, 5, "<rte>") == 0;
+        const size_t body = at + (route ? 5 : 8);
+        const size_t next = start(body);
+        const size_t end = std::min(next, text.find(route ? "</rte>" : "</trkseg>", body));
+        const std::string seg = text.substr(body, end == std::string::npos ? std::string::npos : end - body);
+        if (route) current = name_in(seg.substr(0, seg.find("<rtept ")));
+        out.push_back({seg, current});
+        at = next;
+    }
+    return out;
+}
+
+}  // namespace
+
 bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
     first_error_.clear();
     append(out, Module1::mp_img_header());
+    std::map<std::string, int> answers;  // each name is asked about once
+    std::string current;                 // the route or track whose points may go on in the next piece
+    const auto done = [&](bool result) {
+        finish_output(out);
+        error = first_error_;
+        return result;
+    };
     const int pieces = std::max(pieces_written_, 1);
     for (int i = 0; i < pieces; ++i) {
         const std::string text = loadtext(i);
-        const size_t nm = text.find("<name>");
-        if (nm != std::string::npos && !override_on) {
-            const std::string rest = text.substr(nm + 6);
-            const size_t lt = rest.find('<');
-            if (lt != std::string::npos) {
-                const std::string candidate = one_line(rest.substr(0, lt));
-                const int answer = ui.ask ? ui.ask("Found label:" + kCrlf + kCrlf + "'" + candidate + "'" + kCrlf + kCrlf +
-                                                   "Use as label?")
-                                          : 7;
-                label = answer == 6 ? candidate : std::string();
-            }
-        }
-        std::vector<std::string> segments;
-        const std::string key = str::contains(text, "<rte>") ? "<rte>" : str::contains(text, "<trkseg>") ? "<trkseg>" : "";
-        if (!key.empty()) {
-            segments = str::split(text, key);
-            segments.erase(segments.begin());
-        } else if (i == 0) {
+        const std::string file_name = name_in(text);
+        const bool has_key = str::contains(text, "<rte>") || str::contains(text, "<trkseg>");
+        if (!has_key && i == 0) {
             if (ui.message) ui.message("Cannot find required data");
-            error = first_error_;
-            return false;
-        } else if (str::contains(text, "<rtept ") || str::contains(text, "<trkpt ")) {
-            // A segment longer than a piece goes on here.
-            segments.push_back(text);
+            return done(false);
         }
-        for (const std::string& seg : segments) {
+        for (const Segment& segment : segments_of(text, i > 0, current)) {
+            // Each route and track is labelled with its own name; one without
+            // a name is offered the file's first name.
+            const std::string candidate = segment.name.empty() ? file_name : segment.name;
+            if (!override_on && !candidate.empty()) {
+                auto it = answers.find(candidate);
+                if (it == answers.end())
+                    it = answers
+                             .emplace(candidate, ui.ask ? ui.ask("Found label:" + kCrlf + kCrlf + "'" + candidate + "'" +
+                                                                 kCrlf + kCrlf + "Use as label?")
+                                                        : 7)
+                             .first;
+                label = it->second == 6 ? candidate : std::string();
+            }
+            const std::string& seg = segment.text;
             std::vector<std::string> parts = str::split(seg, "<rtept ");
             if (parts.size() == 1) parts = str::split(seg, "<trkpt ");
             if (parts.size() == 1) {
                 if (ui.message) ui.message("Can't locate coordinates");
-                error = first_error_;
-                return false;
+                return done(false);
             }
             std::vector<std::pair<std::string, std::string>> points;
             const size_t last = parts.size() - 1;
@@ -271,8 +341,7 @@ bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
             if (!half.empty()) append_poi(out, half, half_type, "half way");
         }
     }
-    error = first_error_;
-    return true;
+    return done(true);
 }
 
 void GpxConverter::append_poi(const std::string& out, const std::string& point, const std::string& type,

@@ -45,6 +45,9 @@ protected:
     std::string loadtext(int i) const;
     // Appends a block to the output; the first failure is kept for the report.
     void append(const std::string& out, const std::string& text);
+    // Puts the finished output into the code page its header declares and
+    // names the labels no code page could hold with the others.
+    void finish_output(const std::string& out);
     std::string first_error_;
     int pieces_written_ = 0;  // pieces of the last cut that hold text
 };

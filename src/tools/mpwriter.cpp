@@ -1,9 +1,15 @@
 #include "tools/mpwriter.h"
 
 #include "platform/fileio.h"
+#include "platform/paths.h"
 #include "platform/strutil.h"
 
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <set>
 
 namespace tools {
 
@@ -65,7 +71,130 @@ std::vector<std::string> sections(const std::vector<std::string>& elements, cons
     return blocks;
 }
 
+bool ascii(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// One line of the .mp as UTF-8; a line that is no UTF-8 was Windows-1252 text.
+std::string as_utf8(const std::string& line) { return str::valid_utf8(line) ? line : str::cp1252_to_utf8(line); }
+
+// Each line of the file without its line end, and that line end.
+bool each_line(const std::string& path, const std::function<void(const std::string&, const std::string&)>& f) {
+    QFile in(QString::fromStdString(path));
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    while (!in.atEnd()) {
+        const QByteArray b = in.readLine();
+        std::string line(b.constData(), static_cast<size_t>(b.size()));
+        std::string end;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            end = "\n";
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+                end = kCrlf;
+            }
+        }
+        f(line, end);
+    }
+    return true;
+}
+
+// Text outside a label in the code page, "?" for a character it lacks.
+std::string encode_marked(const std::string& utf8, int codepage) {
+    std::string out, one;
+    const QString u = QString::fromStdString(utf8);
+    for (char32_t c : u.toUcs4()) {
+        const std::string ch = QString::fromUcs4(&c, 1).toStdString();
+        out += str::to_codepage(ch, codepage, one) ? one : "?";
+    }
+    return out;
+}
+
 }  // namespace
+
+const std::vector<int>& mp_codepages() {
+    static const std::vector<int> pages = {1251, 1252, 1250, 1257, 1253, 1254, 1255, 1256, 1258};
+    return pages;
+}
+
+int choose_codepage(const std::vector<std::string>& labels, std::vector<std::string>* left_out) {
+    int best = mp_codepages().front();
+    size_t best_fit = 0;
+    std::string bytes;
+    for (int cp : mp_codepages()) {
+        size_t fit = 0;
+        for (const std::string& l : labels) fit += str::to_codepage(l, cp, bytes) ? 1 : 0;
+        if (fit > best_fit || cp == mp_codepages().front()) {
+            best = cp;
+            best_fit = fit;
+        }
+        if (fit == labels.size()) break;
+    }
+    if (left_out) {
+        left_out->clear();
+        for (const std::string& l : labels)
+            if (!str::to_codepage(l, best, bytes)) left_out->push_back(l);
+    }
+    return best;
+}
+
+bool encode_mp_file(const std::string& path, MpCodepage& result) {
+    result = MpCodepage{};
+    const std::string file = platform::resolve(path);
+    const std::string label_key = "Label=";
+    std::vector<std::string> labels;
+    std::set<std::string> seen;
+    bool plain = true;
+    const bool read = each_line(file, [&](const std::string& line, const std::string&) {
+        if (ascii(line)) return;
+        plain = false;
+        if (!str::starts_with(line, label_key)) return;
+        const std::string label = as_utf8(line.substr(label_key.size()));
+        if (seen.insert(label).second) labels.push_back(label);
+    });
+    if (!read || plain) return true;  // nothing written, or nothing to change
+    result.codepage = choose_codepage(labels, &result.left_out);
+    const std::set<std::string> dropped(result.left_out.begin(), result.left_out.end());
+    QSaveFile out(QString::fromStdString(file));
+    if (!out.open(QIODevice::WriteOnly)) {
+        result.error = "Cannot write " + path;
+        return false;
+    }
+    bool in_header = true, declared = false;
+    std::string bytes;
+    each_line(file, [&](const std::string& line, const std::string& end) {
+        std::string text = line;
+        if (in_header && !declared && str::starts_with(line, "Codepage=")) {
+            text = "Codepage=" + std::to_string(result.codepage);
+            declared = true;
+        } else if (!ascii(line)) {
+            const std::string u = as_utf8(line);
+            if (str::starts_with(line, label_key) && dropped.count(u.substr(label_key.size()))) return;
+            text = str::to_codepage(u, result.codepage, bytes) ? bytes : encode_marked(u, result.codepage);
+        }
+        if (line == "[END-IMG ID]") in_header = false;
+        text += end;
+        out.write(text.data(), static_cast<qint64>(text.size()));
+    });
+    if (!out.commit()) {
+        result.error = "Cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+std::string codepage_notice(const MpCodepage& result) {
+    std::string text = "No one code page holds every name of this map. It is written in code page " +
+                       std::to_string(result.codepage) + "; these names could not be written, so their lines and "
+                       "points have no label:" + kCrlf;
+    const size_t shown = std::min<size_t>(result.left_out.size(), 20);
+    for (size_t i = 0; i < shown; ++i) text += kCrlf + result.left_out[i];
+    if (shown < result.left_out.size())
+        text += kCrlf + "... and " + std::to_string(result.left_out.size() - shown) + " more";
+    return text;
+}
 
 bool valid_type(const std::string& text) {
     int32_t v = 0;

@@ -57,4 +57,29 @@ std::string gpx_point_mp(const std::string& point, const std::string& type, cons
 // not be written; a name holding "?" or "*" is refused as Windows refuses it.
 bool append_block(const std::string& path, const std::string& text, std::string* error = nullptr);
 
+// The Windows code pages a .mp may declare, in the order they are tried: the
+// header's own 1251 first (peers read it), then the Western and Central
+// European pages and the rest. mkgmap reads the header's page as "cp" + number.
+const std::vector<int>& mp_codepages();
+
+// The code page for a set of labels (UTF-8): the first of mp_codepages() that
+// holds them all, else the one that holds the most; `left_out` gets the labels
+// it cannot hold.
+int choose_codepage(const std::vector<std::string>& labels, std::vector<std::string>* left_out = nullptr);
+
+// A .mp file that the writers appended as UTF-8 (text that is no UTF-8 counts
+// as Windows-1252) rewritten in the code page its header then declares: the
+// header's "Codepage=" line names the page chosen for its labels, and a label
+// that page cannot hold is left out (its section stays) and listed in
+// `left_out`. A file of ASCII only stays as it is. False with `error` when the
+// file could not be rewritten (the old file then stays).
+struct MpCodepage {
+    int codepage = 1251;
+    std::vector<std::string> left_out;
+    std::string error;
+};
+bool encode_mp_file(const std::string& path, MpCodepage& result);
+// The box that names the labels left out (at most 20, then how many more).
+std::string codepage_notice(const MpCodepage& result);
+
 }  // namespace tools

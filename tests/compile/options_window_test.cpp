@@ -89,8 +89,41 @@ TEST_F(OptionWindows, AddFilesInsertsAtTheCaret) {
     o->File1->item(1)->setSelected(true);
     o->Command2_Click();
     EXPECT_EQ(answers->log.back().text, "Already includes " + data.file("b.pbf"));
+
+    // After text outside ASCII the paths go where the caret stands, whole
+    // characters kept ("\xF0\x9F\x97\xBA" takes two places in the box).
+    const struct {
+        const char* text;
+        int caret;  // as the box counts
+        const char* before;
+        const char* after;
+    } cases[] = {{"--description=\xC3\x84\xC3\x96\xC3\x9C\n--route", 18, "--description=\xC3\x84\xC3\x96\xC3\x9C\n", "--route"},
+                 {"--description=\xF0\x9F\x97\xBA Karte\n--route", 23, "--description=\xF0\x9F\x97\xBA Karte\n", "--route"}};
+    o->File1->clearSelection();
+    o->File1->item(0)->setSelected(true);
+    for (const auto& k : cases) {
+        o->Text1[0]->setPlainText(QString::fromUtf8(k.text));
+        c = o->Text1[0]->textCursor();
+        c.setPosition(k.caret);
+        o->Text1[0]->setTextCursor(c);
+        o->Command2_Click();
+        EXPECT_EQ(o->Text1[0]->toPlainText().toStdString(),
+                  std::string(k.before) + "\n" + data.file("a.pbf") + "\n\n" + k.after)
+            << k.text;
+    }
     o->text_changed = false;
     o->hide();
+}
+
+// The DEM page shows one option a line, whichever separator the store holds.
+TEST_F(OptionWindows, DemPageShowsOneOptionALine) {
+    for (const std::string& stored : {std::string("--dem-dists=3312\x1f--overview-dem-dist=88888"),
+                                      std::string("--dem-dists=3312\r\n--overview-dem-dist=88888")}) {
+        g::dem_options = stored;
+        compile::options_* o = editor(2);
+        EXPECT_EQ(o->Text1[1]->toPlainText().toStdString(), "--dem-dists=3312\n--overview-dem-dist=88888");
+        o->hide();
+    }
 }
 
 TEST_F(OptionWindows, SearchSelectsTheNextLowerCaseHit) {

@@ -31,14 +31,21 @@ TEST(OptionSets, InsertPathsAtTheCaret) {
         std::string text;
         int message;
         std::string note;
+        std::string before = "--route\n/d/b.pbf";
     } cases[] = {
         {"two new of three", 8, {"/d/a.pbf", "/d/b.pbf", "/d/c.pbf"}, "--route\n\n/d/a.pbf\n/d/c.pbf\n\n/d/b.pbf", 0, ""},
         {"all there", 8, {"/d/b.pbf"}, "--route\n/d/b.pbf", 0, "Already includes /d/b.pbf"},
         {"caret at the start", 0, {"/d/a.pbf"}, "--route\n/d/b.pbf", 187, ""},
         {"nothing selected", 3, {}, "--route\n/d/b.pbf", 20, ""},
+        // The caret counts characters: "ÄÖÜ" is three of them and six bytes.
+        {"after non-ASCII text", 18, {"/d/a.pbf"}, "--description=\xC3\x84\xC3\x96\xC3\x9C\n\n/d/a.pbf\n\n--route", 0, "",
+         "--description=\xC3\x84\xC3\x96\xC3\x9C\n--route"},
+        {"between two non-ASCII characters", 15, {"/d/a.pbf"},
+         "--description=\xC3\x84\n/d/a.pbf\n\n\xC3\x96\xC3\x9C", 0, "", "--description=\xC3\x84\xC3\x96\xC3\x9C"},
+        {"caret past the end", 99, {"/d/a.pbf"}, "\xD0\x9C\n/d/a.pbf\n\n", 0, "", "\xD0\x9C"},
     };
     for (const Case& c : cases) {
-        const InsertResult r = insert_paths("--route\n/d/b.pbf", c.caret, c.paths, "\n");
+        const InsertResult r = insert_paths(c.before, c.caret, c.paths, "\n");
         EXPECT_EQ(r.text, c.text) << c.what;
         EXPECT_EQ(r.message, c.message) << c.what;
         EXPECT_EQ(r.note, c.note) << c.what;
@@ -52,5 +59,8 @@ TEST(OptionSets, AppendInputsAndLineEnds) {
     EXPECT_EQ(append_inputs("/a.pbf", "/a.pbf", added), "/a.pbf");
     EXPECT_EQ(added, "");
     EXPECT_EQ(to_box("a\r\nb\r\n"), "a\nb\n");
+    // The DEM options as the DEM settings window stores them, or as typed here.
+    EXPECT_EQ(dem_lines("--dem-dists=3312\x1f--overview-dem-dist=88888"), "--dem-dists=3312\r\n--overview-dem-dist=88888");
+    EXPECT_EQ(dem_lines("--dem-dists=3312\r\n--x"), "--dem-dists=3312\r\n--x");
     EXPECT_EQ(from_box("a\nb\r\nc"), "a\r\nb\r\nc");
 }

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -44,47 +45,77 @@ std::array<double, 4> poly_box(const std::string& poly) {
 
 }  // namespace
 
-TEST_F(Elevation, RealBuildWithDemAndClippedContours) {
-    ASSERT_FALSE(osmconvert().empty());
-    platform::shell::record(false);  // the batch files run for real
-    // The program's folders and a small style that draws contour lines.
-    g::split_dir = g::app_dir + "/args";
-    g::output_dir = g::app_dir + "/output";
-    g::styles_dir = g::app_dir + "/styles";
-    g::scripts_dir = g::app_dir + "/scripts";
-    g::map_target_dir = g::app_dir + "/maps";
-    g::backup_args_dir = g::app_dir + "/backup/args";
-    for (const std::string& f : {g::split_dir, g::output_dir, g::scripts_dir, g::system_dir, g::map_target_dir,
-                                 g::app_dir + "/plugs"})
-        QDir().mkpath(QString::fromStdString(f));
-    testutil::write(g::styles_dir + "/tiny/version", "0\n");
-    testutil::write(g::styles_dir + "/tiny/lines",
-                    "highway=* [0x06 road_class=1 road_speed=1 resolution 20]\ncontour=elevation [0x20 resolution 20]\n");
-    g::splitter_jar = testutil::kSplitterJar;
-    g::mkgmap_jar = testutil::kMkgmapJar;
-    g::java_version = "openjdk version";
-    g::java_mem = "512";
-    g::map_id = "13224385";
-    g::used_mapids = g::used_mapfids = g::reg_fids = g::reg_families = ",";
-    g::mkgmap_opt_sets[0].clear();
-    g::no_typ_reminder = 1;
-    g::use_tiles = 0;
-    g::sea_flag = 0;
-    g::route_flag = 1;
-    g::mkgmap_extra_on = 1;
-    g::mkgmap_opt_idx = 0;
-    g::last_split_file.clear();
-    w->Text8->setText("100000");
-    w->Text3->setText("4712");
-    w->Text6->setText("Testland");
-    w->stylepanel.get_styles();
-    w->Text4[0]->setText("tiny");
-    platform::set_check_value(w->Check2, 1);
-    platform::set_check_value(w->upmaps, 0);
-    platform::set_check_value(w->Check8, 0);
-    w->createmap.gmapsupp_wait = 0;
-    w->show();
+// The program's folders, a small style that draws contour lines, and the real
+// splitter and mkgmap.
+struct RealBuild : Elevation {
+    void prepare() {
+        ASSERT_FALSE(osmconvert().empty());
+        platform::shell::record(false);  // the batch files run for real
+        // The program's folders and a small style that draws contour lines.
+        g::split_dir = g::app_dir + "/args";
+        g::output_dir = g::app_dir + "/output";
+        g::styles_dir = g::app_dir + "/styles";
+        g::scripts_dir = g::app_dir + "/scripts";
+        g::map_target_dir = g::app_dir + "/maps";
+        g::backup_args_dir = g::app_dir + "/backup/args";
+        for (const std::string& f : {g::split_dir, g::output_dir, g::scripts_dir, g::system_dir, g::map_target_dir,
+                                     g::app_dir + "/plugs"})
+            QDir().mkpath(QString::fromStdString(f));
+        testutil::write(g::styles_dir + "/tiny/version", "0\n");
+        testutil::write(g::styles_dir + "/tiny/lines",
+                        "highway=* [0x06 road_class=1 road_speed=1 resolution 20]\ncontour=elevation [0x20 resolution 20]\n");
+        g::splitter_jar = testutil::kSplitterJar;
+        g::mkgmap_jar = testutil::kMkgmapJar;
+        g::java_version = "openjdk version";
+        g::java_mem = "512";
+        g::map_id = "13224385";
+        g::used_mapids = g::used_mapfids = g::reg_fids = g::reg_families = ",";
+        g::mkgmap_opt_sets[0].clear();
+        g::no_typ_reminder = 1;
+        g::use_tiles = 0;
+        g::sea_flag = 0;
+        g::route_flag = 1;
+        g::mkgmap_extra_on = 1;
+        g::mkgmap_opt_idx = 0;
+        g::last_split_file.clear();
+        w->Text8->setText("100000");
+        w->Text3->setText("4712");
+        w->Text6->setText("Testland");
+        w->stylepanel.get_styles();
+        w->Text4[0]->setText("tiny");
+        platform::set_check_value(w->Check2, 1);
+        platform::set_check_value(w->upmaps, 0);
+        platform::set_check_value(w->Check8, 0);
+        w->createmap.gmapsupp_wait = 0;
+        w->show();
+    }
 
+    // Splits a generated extract whose south-west corner lies at lat, lon.
+    void split(double lat, double lon) {
+        const std::string input = dir.file("grid.pbf");
+        std::string log;
+        ASSERT_TRUE(testutil::make_pbf(input, 300, &log, lat, lon)) << log;
+        w->Text2->setText(QString::fromStdString(input));
+        testutil::Answers answers({"Yes"});
+        QTest::mouseClick(w->p44[1], Qt::LeftButton);
+        ASSERT_TRUE(testutil::wait_until([this] { return !w->splittertim->isActive(); }, 60000))
+            << "splitter did not finish: " << answers->all_texts();
+        ASSERT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 30000))
+            << "the split's console did not close";
+        ASSERT_GE(g::tile_count, 1) << answers->all_texts() << testutil::read(g::app_dir + "/run.bat");
+    }
+
+    // Create Map; with `runs` until mkgmap has run and the run is judged.
+    void create_map(testutil::Answers& answers, bool runs) {
+        QTest::mouseClick(w->p44[0], Qt::LeftButton);
+        ASSERT_TRUE(testutil::wait_until([this, runs] { return !w->tm1->isActive() && (!runs || w->createmap.run_judged); },
+                                         180000))
+            << "mkgmap did not finish: " << answers->all_texts();
+    }
+};
+
+TEST_F(RealBuild, RealBuildWithDemAndClippedContours) {
+    prepare();
     // Two SRTM cells with their contour files, a clip folder and osmconvert.
     const std::string srtm = dir.file("srtm"), clip = dir.file("clip out");
     ASSERT_TRUE(testutil::write(srtm + "/N47E008.hgt", contours_test::hgt_cell()));
@@ -100,18 +131,7 @@ TEST_F(Elevation, RealBuildWithDemAndClippedContours) {
     g::dem_options = "--dem-dists=3312\x1f";
 
     // The extract lies across both cells.
-    const std::string input = dir.file("grid.pbf");
-    std::string log;
-    ASSERT_TRUE(testutil::make_pbf(input, 300, &log, 47.1, 8.95)) << log;
-    w->Text2->setText(QString::fromStdString(input));
-    {
-        testutil::Answers answers({"Yes"});
-        QTest::mouseClick(w->p44[1], Qt::LeftButton);
-        ASSERT_TRUE(testutil::wait_until([this] { return !w->splittertim->isActive(); }, 60000)) << answers->all_texts();
-        ASSERT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 30000));
-        ASSERT_GE(g::tile_count, 1) << answers->all_texts();
-    }
-    ASSERT_GE(g::tile_count, 1) << testutil::read(g::app_dir + "/run.bat");
+    ASSERT_NO_FATAL_FAILURE(split(47.1, 8.95));
 
     tick(w->Check12, true);
     tick(w->Check6, true);
@@ -158,4 +178,41 @@ TEST_F(Elevation, RealBuildWithDemAndClippedContours) {
     EXPECT_TRUE(dem_entry.match(QString::fromLatin1(img.data(), static_cast<qsizetype>(std::min<size_t>(img.size(), 1 << 20))))
                     .hasMatch());
     EXPECT_NE(img.find("13224385DEM"), std::string::npos);
+}
+
+// mkgmap opens a cell only under its exact name: a DEM build whose cell file is
+// named in another case stops with a message naming that file, and builds with
+// heights once the file is named as mkgmap opens it.
+TEST_F(RealBuild, DemCellNamedInAnotherCaseStopsTheBuild) {
+    prepare();
+    const std::string srtm = dir.file("srtm");
+    ASSERT_TRUE(testutil::write(srtm + "/n47e008.hgt", contours_test::hgt_cell()));
+    g::hgt_dirs[0] = srtm;
+    g::hgt_dir_idx = 0;
+    g::dem_options = "--dem-dists=3312\x1f";
+    ASSERT_NO_FATAL_FAILURE(split(47.1, 8.1));
+    tick(w->Check12, true);
+    tick(w->Check6, false);
+    tick(w->Check13, false);
+    tick(w->Check16, false);
+    const std::string img = g::output_dir + "/gmapsupp.img";
+    {
+        testutil::Answers answers({"No"});
+        ASSERT_NO_FATAL_FAILURE(create_map(answers, false));
+        ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();
+        const std::string& text = answers->log[0].text;
+        EXPECT_NE(text.find("exact names"), std::string::npos) << text;
+        EXPECT_NE(text.find(srtm + "/n47e008.hgt (mkgmap opens " + srtm + "/N47E008.hgt)"), std::string::npos) << text;
+        EXPECT_FALSE(testutil::exists(img)) << "no build after No";
+        EXPECT_FALSE(testutil::exists(g::split_dir + "/dem.args"));
+    }
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(srtm + "/n47e008.hgt"), QString::fromStdString(srtm + "/N47E008.hgt")));
+    {
+        testutil::Answers answers;
+        ASSERT_NO_FATAL_FAILURE(create_map(answers, true));
+        EXPECT_EQ(answers->all_texts(), "") << "every cell is there under its name";
+    }
+    const std::string map = testutil::read(img);
+    ASSERT_FALSE(map.empty());
+    EXPECT_NE(map.find("13224385DEM"), std::string::npos) << "the map carries heights";
 }

@@ -96,6 +96,44 @@ TEST_F(Elevation, ContourCreatorUnzipsWithSevenZip) {
     EXPECT_NE(testutil::read(g::system_dir + "/zip.cmd").find("cd /d \"" + srtm + "\""), std::string::npos);
 }
 
+// Two selected tiles that share both their cells hand each cell over twice;
+// both pages list and count each cell once.
+TEST_F(Elevation, ContourCreatorListsEachSharedCellOnce) {
+    const std::string srtm = dir.file("srtm");
+    testutil::write(srtm + "/N47E008.hgt.zip", "z");  // downloaded, not yet unzipped
+    QDir().mkpath(QString::fromStdString(srtm));
+    g::hgt_dirs[0] = srtm;
+    g::hgt_dir_idx = 0;
+    g::tile_count = 2;
+    const struct {
+        int mode;
+        std::vector<std::string> list2, list3, list4;
+        std::string label4;
+    } cases[] = {
+        {1, {srtm + "/N47E009.hgt"}, {}, {}, " HGT not found: 1/2\r\n" + srtm},
+        {3, {}, {"?" + srtm + "/N47E008.hgt", "?" + srtm + "/N47E009.hgt"}, {srtm + "/N47E008.hgt.zip"}, ""},
+    };
+    for (const auto& c : cases) {
+        g::hgt_found_dir = srtm;
+        g::hgt_needed = "N47E008.hgtN47E009.hgtN47E008.hgtN47E009.hgt";
+        const std::string tile = srtm + "/N47E008.hgt" + srtm + "/N47E009.hgt";
+        g::todo_list = tile + tile;
+        g::contour_mode = static_cast<uint8_t>(c.mode);
+        contours::EditContours e(w.get());
+        testutil::Answers answers;
+        e.Form_Load();
+        EXPECT_EQ(rows(e.List2), c.list2) << c.mode;
+        EXPECT_EQ(rows(e.List3), c.list3) << c.mode;
+        EXPECT_EQ(rows(e.List4), c.list4) << c.mode;
+        if (c.mode == 1) {
+            EXPECT_EQ(e.Label4->text().toStdString(), c.label4);
+        } else {
+            EXPECT_EQ(e.Label10[0]->text().toStdString(), "2");
+        }
+        EXPECT_EQ(answers->all_texts(), "") << c.mode;
+    }
+}
+
 TEST_F(Elevation, ContourCreatorConvertsAndWatchesTheFiles) {
     platform::shell::record(false);
     const std::string srtm = dir.file("srtm");

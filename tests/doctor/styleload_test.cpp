@@ -28,6 +28,12 @@ TEST(StyleText, RuleTypesAndTypeCodes) {
         {"a=b [0x2a06 resolution 24]", "02A06"}, {"a=b [0x10f04 resolution 24]", "10F04"},
         {"a=b [0x100 level 2]", "00100"},       {"a=b [resolution 24]", "00000"},
         {"a=b [0x01]", "00000"},                {"a=b [0xzz resolution 2]", "00000"},
+        // The type stands in the element bracket, not in an action or a quoted value.
+        {"highway=services {add exit:facility=\"0x02,I,0x47,Features\"} [0x230f resolution 20 default_name 'Services']",
+         "0230F"},
+        {"a=b {set x=0x05} [0x2b resolution 22]", "02B00"},
+        {"name='0x1' & a=b [0x2c resolution 22]", "02C00"},
+        {"a=b {name '${name} }0x7'} [0x2d resolution 22]", "02D00"},
     };
     for (const auto& [line, code] : codes) EXPECT_EQ(type_code(get_type(line)), code) << line;
     EXPECT_EQ(get_type("x 0X2a resolution"), 0) << "only a lower-case x";
@@ -52,6 +58,9 @@ TEST(StyleText, TypeCodesPerFile) {
         {"an action without a blank", "/s/lines", "a=1 [0x01]\n", 1, {"00000"}, {"a=1 "}},
         {"an action on its own line", "/s/lines", "a=1\r\n[0x02 resolution 20]\r\n", 1, {"00200"}, {""}},
         {"'poly' in the path after 'lines'", "/s/polystyle/lines", "a=1 [0x02 resolution 20]\n", 0, {"00200"}, {"a=1 "}},
+        {"a type an action sets is no rule type", "/s/points",
+         "highway=services {add exit:facility=\"0x02,I,0x47,Features\"} [0x230f resolution 20 default_name 'Services']\n", 2,
+         {"0230F"}, {"highway=services {add exit:facility=\"0x02,I,0x47,Features\"} "}},
     };
     for (const Case& c : cases) {
         StyleTypes t;

@@ -1,5 +1,6 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/strutil.h"
 #include "platform/sysinfo.h"
 #include "testutil.h"
 
@@ -25,6 +26,59 @@ TEST(Resolve, ExactMatchWinsElseEachPartIgnoresCase) {
     EXPECT_TRUE(platform::is_file(d.path() + "/ONLY/one.typ"));
     EXPECT_TRUE(platform::is_dir(d.path() + "/oNLY"));
     EXPECT_FALSE(platform::is_dir(d.path() + "/only/one.typ"));
+}
+
+// A file that an outside program opens by name counts only under that name.
+TEST(ExactFile, NoCaseBlindLookupAndLinksFollowed) {
+    TempDir d;
+    testutil::write(d.path() + "/srtm/n49e008.hgt", "x");
+    testutil::write(d.path() + "/srtm/N49E009.hgt", "y");
+    ASSERT_EQ(::symlink((d.path() + "/srtm/N49E009.hgt").c_str(), (d.path() + "/srtm/N50E009.hgt").c_str()), 0);
+    const struct {
+        const char* path;
+        bool exact, blind;  // found by is_file_exact, by the case-blind is_file
+    } cases[] = {{"/srtm/N49E009.hgt", true, true},  {"/srtm/N50E009.hgt", true, true},
+                 {"/srtm/n49e008.hgt", true, true},  {"/srtm/N49E008.hgt", false, true},
+                 {"/SRTM/N49E009.hgt", false, true}, {"/srtm", false, false},
+                 {"/srtm/N51E009.hgt", false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::is_file_exact(d.path() + c.path), c.exact) << c.path;
+        EXPECT_EQ(platform::is_file(d.path() + c.path), c.blind) << c.path;
+    }
+    EXPECT_FALSE(platform::is_file_exact(""));
+}
+
+TEST(Text, LowerCaseOutsideAsciiAndWindowsCodePages) {
+    const struct {
+        const char* in;
+        const char* lower;
+    } lowers[] = {{"\xC3\x9Cnter", "\xC3\xBCnter"},                                   // Ünter
+                  {"STRA\xC3\x9F" "E", "stra\xC3\x9F" "e"},                          // STRAßE
+                  {"\xC5\x81\xC3\x93\x44\xC5\xB9", "\xC5\x82\xC3\xB3\x64\xC5\xBA"},  // ŁÓDŹ
+                  {"\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90",
+                   "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"},              // МОСКВА
+                  {"AB\xFF\xC3", "ab\xFF\xC3"}};                                      // no UTF-8: bytes kept
+    for (const auto& c : lowers) EXPECT_EQ(str::lower_text(c.in), c.lower) << c.in;
+
+    // Bytes as the Windows code pages have them (Microsoft's tables).
+    const struct {
+        const char* utf8;
+        int codepage;
+        bool fits;
+        const char* bytes;
+    } pages[] = {{"Stra\xC3\x9F" "e", 1252, true, "Stra\xDF" "e"},
+                 {"Caf\xC3\xA9 Zo\xC3\xAB", 1252, true, "Caf\xE9 Zo\xEB"},
+                 {"\xC5\x81\xC3\xB3\x64\xC5\xBA", 1250, true, "\xA3\xF3\x64\x9F"},
+                 {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", 1251, true, "\xCC\xEE\xF1\xEA\xE2\xE0"},
+                 {"\xC5\x81\xC3\xB3\x64\xC5\xBA", 1251, false, ""},
+                 {"\xD0\x9C", 1252, false, ""},
+                 {"ab\xFF", 1252, false, ""},  // no UTF-8
+                 {"plain", 65001, false, ""}};
+    for (const auto& c : pages) {
+        std::string out;
+        EXPECT_EQ(str::to_codepage(c.utf8, c.codepage, out), c.fits) << c.utf8 << " " << c.codepage;
+        if (c.fits) EXPECT_EQ(out, c.bytes) << c.utf8;
+    }
 }
 
 TEST(Wildcards, MatchWithoutCaseAndSeveralPatterns) {

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <algorithm>
+#include <map>
 #include <random>
 
 #include "platform/strutil.h"
@@ -54,6 +59,39 @@ std::string gpx_fixture(int segs, int pts) {
     }
     s += "</trk>\n</gpx>\n";
     return s;
+}
+
+// A KML file of one four-point line placemark per name.
+std::string kml_named(const std::vector<std::string>& names) {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string lat = "47." + std::to_string(i + 1);
+        s += "<Placemark><name>" + names[i] + "</name><LineString><coordinates>\n";
+        for (int k = 0; k < 4; ++k) s += "  8." + std::to_string(k + 1) + "," + lat + std::to_string(k) + ",0\n";
+        s += "</coordinates></LineString></Placemark>\n";
+    }
+    return s + "</Document>\n</kml>\n";
+}
+
+// A GPX file whose names take turns as a track and a route of three points each.
+std::string gpx_named(const std::vector<std::string>& names) {
+    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"test\">\n";
+    for (size_t i = 0; i < names.size(); ++i) {
+        const bool route = i % 2 == 1;
+        s += route ? "<rte><name>" + names[i] + "</name>\n" : "<trk><name>" + names[i] + "</name>\n<trkseg>\n";
+        for (int k = 0; k < 3; ++k)
+            s += std::string(route ? "  <rtept" : "  <trkpt") + " lat=\"4" + std::to_string(i) + "." + std::to_string(k + 1) +
+                 "\" lon=\"8." + std::to_string(k + 1) + "\"/>\n";
+        s += route ? "</rte>\n" : "</trkseg>\n</trk>\n";
+    }
+    return s + "</gpx>\n";
+}
+
+// The code page an .mp header declares, 0 when none.
+int declared_codepage(const std::string& mp) {
+    static const QRegularExpression line("\\[IMG ID\\]\r\n(?:[^\r\n]*\r\n)*?Codepage=(\\d+)\r\n");
+    const auto m = line.match(QString::fromLatin1(mp.data(), static_cast<qsizetype>(mp.size())));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 struct ConverterTest : ::testing::Test {
@@ -273,5 +311,116 @@ TEST_F(ConverterTest, DamagedInputNeverHangsOrCrashes) {
                 << i;
             EXPECT_EQ(out.find("Label=\r"), std::string::npos);
         }
+    }
+}
+
+// Names in Western European, Central European and Cyrillic script: each .mp
+// holds its labels in the code page its header declares, and mkgmap takes it.
+TEST_F(ConverterTest, NamesInEveryScriptReachTheMapInTheDeclaredCodePage) {
+    const std::string strasse = "Stra\xC3\x9F" "e", cafe = "Caf\xC3\xA9 Zo\xC3\xAB", lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA",
+                      moskva = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+    // The KML labels in lower case, capitals outside ASCII too.
+    const std::map<std::string, std::string> lowered = {{strasse, "stra\xC3\x9F" "e"},
+                                                        {cafe, "caf\xC3\xA9 zo\xC3\xAB"},
+                                                        {lodz, "\xC5\x82\xC3\xB3" "d\xC5\xBA"},
+                                                        {moskva, "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"}};
+    const struct {
+        bool kml;
+        std::vector<std::string> names;
+        int codepage;
+        std::vector<std::string> left_out;
+    } cases[] = {
+        {true, {strasse, cafe}, 1252, {}},
+        {true, {lodz}, 1250, {}},
+        {true, {moskva}, 1251, {}},
+        {true, {cafe, lodz}, 1250, {}},  // the Central European page holds these Western names too
+        {true, {strasse, lodz, moskva}, 1250, {moskva}},
+        {false, {strasse, cafe}, 1252, {}},
+        {false, {lodz}, 1250, {}},
+        {false, {moskva}, 1251, {}},
+        {false, {lodz, moskva}, 1251, {lodz}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = (c.kml ? "kml " : "gpx ") + str::join(c.names, "|");
+        std::string messages;
+        const std::string out = dir.file("names.mp");
+        QFile::remove(QString::fromStdString(out));  // as the window does before a conversion
+        std::string error;
+        if (c.kml) {
+            KmlConverter k;
+            k.temp_dir = temp();
+            k.boxes = {"10f00", "10f01", "bridleway", false, "2a00", ""};
+            k.ui.message = [&messages](const std::string& t) { messages += t; };
+            testutil::write(dir.file("names.kml"), kml_named(c.names));
+            ASSERT_TRUE(k.loadbinary(dir.file("names.kml")));
+            EXPECT_FALSE(k.parse(out, error)) << error;
+            EXPECT_EQ(k.counters.line_count, static_cast<long>(c.names.size())) << what;
+        } else {
+            GpxConverter g;
+            g.temp_dir = temp();
+            g.line_type = "10f00";
+            g.ui.ask = [](const std::string&) { return 6; };
+            g.ui.message = [&messages](const std::string& t) { messages += t; };
+            testutil::write(dir.file("names.gpx"), gpx_named(c.names));
+            ASSERT_TRUE(g.loadbinary(dir.file("names.gpx")));
+            EXPECT_TRUE(g.parsegpx(out, error)) << error;
+            EXPECT_EQ(g.counters.line_count, static_cast<long>(c.names.size())) << what;
+        }
+        const std::string bytes = testutil::read(out);
+        const int page = declared_codepage(bytes);
+        EXPECT_EQ(page, c.codepage) << what;
+        QStringDecoder decode(("windows-" + std::to_string(page)).c_str());
+        ASSERT_TRUE(decode.isValid()) << what;
+        const std::string text = QString(decode(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())))).toStdString();
+        EXPECT_FALSE(decode.hasError()) << what;
+        for (const std::string& name : c.names) {
+            const std::string label = c.kml ? lowered.at(name) : name;
+            const bool left = std::find(c.left_out.begin(), c.left_out.end(), name) != c.left_out.end();
+            EXPECT_EQ(str::contains(text, "\r\nLabel=" + label + "\r\nData0="), !left) << what << ": " << label;
+            EXPECT_EQ(str::contains(messages, label), left) << what << ": " << messages;
+        }
+        if (c.left_out.empty()) EXPECT_EQ(messages, "") << what;
+        std::string log;
+        EXPECT_TRUE(compiles(bytes, &log)) << what << "\n" << log;
+    }
+}
+
+// A GPX file with a track and a route converts both, each labelled with its own name.
+TEST_F(ConverterTest, GpxTrackAndRouteEachWithItsOwnName) {
+    const std::string track = "<trk><name>Morning Ride</name><trkseg><trkpt lat=\"47.1\" lon=\"8.1\"/><trkpt lat=\"47.2\" "
+                              "lon=\"8.2\"/><trkpt lat=\"47.3\" lon=\"8.3\"/></trkseg></trk>\n";
+    const std::string route = "<rte><name>Way Home</name><rtept lat=\"46.1\" lon=\"7.1\"/><rtept lat=\"46.2\" "
+                              "lon=\"7.2\"/></rte>\n";
+    const std::string ride = "[POLYLINE]\r\nType=0x10f00\r\nLabel=Morning Ride\r\nData0=(47.1,8.1),(47.2,8.2),(47.3,8.3)\r\n";
+    const std::string home_named = "[POLYLINE]\r\nType=0x10f00\r\nLabel=Way Home\r\nData0=(46.1,7.1),(46.2,7.2)\r\n";
+    const std::string home_plain = "[POLYLINE]\r\nType=0x10f00\r\nData0=(46.1,7.1),(46.2,7.2)\r\n";
+    const struct {
+        std::string body;
+        int answer_for_route;  // 6 Yes, 7 No
+        std::string first, second;
+    } cases[] = {{track + route, 6, ride, home_named},
+                 {route + track, 6, home_named, ride},
+                 {track + route, 7, ride, home_plain}};
+    for (const auto& c : cases) {
+        GpxConverter g;
+        g.temp_dir = temp();
+        g.line_type = "10f00";
+        std::vector<std::string> asked;
+        g.ui.ask = [&](const std::string& q) {
+            asked.push_back(q);
+            return str::contains(q, "'Way Home'") ? c.answer_for_route : 6;
+        };
+        testutil::write(dir.file("both.gpx"), "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n" + c.body + "</gpx>\n");
+        ASSERT_TRUE(g.loadbinary(dir.file("both.gpx")));
+        QFile::remove(QString::fromStdString(dir.file("both.mp")));
+        std::string error;
+        EXPECT_TRUE(g.parsegpx(dir.file("both.mp"), error)) << error;
+        const std::string mp = testutil::read(dir.file("both.mp"));
+        EXPECT_EQ(g.counters.line_count, 2);
+        EXPECT_EQ(asked.size(), 2u);
+        const size_t a = mp.find(c.first), b = mp.find(c.second);
+        EXPECT_NE(a, std::string::npos) << mp;
+        EXPECT_NE(b, std::string::npos) << mp;
+        EXPECT_LT(a, b) << "in file order:\n" << mp;
     }
 }
