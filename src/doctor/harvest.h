@@ -65,6 +65,7 @@ private:
     Set others_seen_;
     std::string work_;  // the item being built
     std::string carry_;
+    bool skipping_ = false;  // inside a line longer than a piece, after its start
     int64_t tags_ = 0;
 };
 

@@ -194,6 +194,30 @@ TEST(RoadClass, ButtonAndCheckModes) {
     EXPECT_EQ(column(r.items.back(), 0), "**Non routable**(change road_class:0)");
 }
 
+// The road class is read as the other numbers are: the leading number,
+// rounded half to even; one too large for a Long is held at its limit.
+TEST(RoadClass, NumbersOutOfRangeSaturate) {
+    const std::pair<const char*, long long> cases[] = {
+        {"2 resolution 20]", 2},          {"2.5]", 2},
+        {"3.5]", 4},                      {"-1.5]", -2},
+        {"x]", 0},                        {"1e111 resolution 20]", 2147483647},
+        {"99999999999999999999]", 2147483647}, {"&HFFFFFFFFFFFFFFFFFF]", 2147483647},
+        {"-1e111]", -2147483648LL},       {"1e-400]", 0},
+    };
+    for (const auto& [text, rc] : cases) EXPECT_EQ(road_class(text), rc) << text;
+    Report r;
+    int issues = 0;
+    parse_roadclass(style("highway=footway [0x16]\n"
+                          "highway=cycleway [0x16 road_class=1e111 resolution 23]\n"
+                          "highway=path [0x16 road_class=99999999999999999999 resolution 23]\n"
+                          "highway=track [0x16 road_class=&HFFFFFFFFFFFFFFFFFF resolution 23]\n"),
+                    1, true, r, issues);
+    ASSERT_GE(r.items.size(), 4u);
+    EXPECT_EQ(r.items[r.items.size() - 4], "\t\t Road Class  2147483647");
+    for (size_t k = r.items.size() - 3; k < r.items.size(); ++k) EXPECT_EQ(column(r.items[k], 0), "(change road_class:0)");
+    EXPECT_EQ(issues, 3);
+}
+
 TEST(Resolution, GroupsAndOrder) {
     const std::string text =
         "a=1 [0x01 resolution 24]\n"
