@@ -172,6 +172,11 @@ void load_includes(const IncludeStyle& s) {
     (void)styledoc::load_category(s.folder, 1, types, "Style Doctor");
 }
 
+void check_style_over_includes(const IncludeStyle& s) {
+    styledoc::StyleTypes types;
+    check_style(styledoc::load_category(s.folder, 1, types, "Style Doctor"));
+}
+
 // A polygons file of n include lines naming one include in inc/.
 IncludeStyle typ_includes(size_t n) {
     IncludeStyle s{std::make_shared<QTemporaryDir>(), {}};
@@ -275,6 +280,7 @@ int main(int argc, char** argv) {
                                 [](size_t n) { return typ_check(styledoc::Points, n); }, check_typ);
     measure<styledoc::LoadedStyle>("Check Style and NAME: rule lines", "rules", scaled(16000), rules, check_style);
     measure<IncludeStyle>("category with include lines", "includes", scaled(4000), includes, load_includes);
+    measure<IncludeStyle>("Check Style over include lines", "includes", scaled(200), includes, check_style_over_includes);
     measure<IncludeStyle>("TYP source: include lines", "includes", scaled(100000), typ_includes, typ_source);
     measure<quorvel::OptionRef>("quorvel search", "options", scaled(80000), options, search);
     harvest(scaled(100));

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "doctor/substrings.h"
 #include "platform/strutil.h"
@@ -190,9 +191,17 @@ private:
 void parse(const LoadedStyle& s, int category, Report& r, int& issue_count) {
     r.clear();
     r.putheader(category, true, "Style Check");
+    // An include file named on many lines is one text: indexed once.
+    const std::string* indexed = nullptr;
+    std::string text;
+    std::unique_ptr<RuleLines> index;
     each_text(s, [&](int j, const std::string& original) {
-        const std::string text = close_up_equals(original);
-        const RuleLines rule_lines(text);
+        if (&original != indexed || !index) {
+            indexed = &original;
+            text = close_up_equals(original);
+            index = std::make_unique<RuleLines>(text);
+        }
+        const RuleLines& rule_lines = *index;
         const std::vector<std::string>& lines = rule_lines.lines();
         for (size_t i = 0; i < lines.size(); ++i) {
             const std::string& raw = lines[i];

@@ -24,17 +24,20 @@ namespace {
 
 // Names compare as Windows compares them: without regard to case, also beyond
 // ASCII. Bytes that are not UTF-8 fold as ASCII.
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ascii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string fold(const std::string& s) {
-    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out = s;
-        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return out;
-    }
-    const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() == bytes) return text.toCaseFolded().toStdString();
     std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!ascii(s)) {
+        const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
+        const QString text = QString::fromUtf8(bytes);
+        if (text.toUtf8() == bytes) return text.toCaseFolded().toStdString();
+    }
+    for (char& c : out) c = ascii_lower(c);
     return out;
 }
 
@@ -127,7 +130,13 @@ const char* const kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LO
 // The tree's walks recurse once per level, so this also bounds their stack.
 constexpr size_t kMaxDepth = 512;
 
-bool same(const std::string& a, const std::string& b) { return fold(a) == fold(b); }
+bool same(const std::string& a, const std::string& b) {
+    // Two ASCII names compare without folding copies of them.
+    if (ascii(a) && ascii(b))
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+    return fold(a) == fold(b);
+}
 
 // The key's names from its root on, with the root's canonical name first, the
 // user's SID and the 32-bit view applied; nullopt for an unknown root.
