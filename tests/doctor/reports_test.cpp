@@ -101,6 +101,18 @@ TEST(CheckStyle, Rows) {
          1},
         {"the same rule with continue", "amenity=parking [0x2f0b continue]\namenity=parking & access=private [0x2f0c]\n", 1,
          {}, 0},
+        // A rule line is looked for in the text, so a line written twice is
+        // found where it first stands: the second highway=* rule counts the
+        // first one's line end, and its tag comes again after that.
+        {"a rule line written twice",
+         "highway=* [0x05 resolution 20]\nhighway=  [0x06 resolution 20]\nhighway=* [0x05 resolution 20]\n"
+         "highway=  [0x07 resolution 20]\n",
+         1,
+         {"Add 'continue':\t1\thighway=* [0x05 resolution 20]", "Not rendered\t2\thighway= [0x06 resolution 20]",
+          "Not rendered\t4\thighway= [0x07 resolution 20]", " ", "Add 'continue':\t2\thighway= [0x06 resolution 20]",
+          "Not rendered\t4\thighway= [0x07 resolution 20]", " ", "Add 'continue':\t3\thighway=* [0x05 resolution 20]",
+          "Not rendered\t4\thighway= [0x07 resolution 20]", " "},
+         4},
         {"house numbers", "addr:housenumber=* [0x2f05 resolution 24]\n", 1,
          {"Check POIs after 1\t1\taddr:housenumber=* [0x2f05 resolution 24]"}, 0},
         {"nothing in polygons", "", 0, {"No issues found."}, 0},
