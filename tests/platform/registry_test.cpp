@@ -348,6 +348,14 @@ TEST_F(Registry, ManyKeysAndValuesKeepTheirRules) {
         text += "[" + key + "\\" + sub + "]\r\n";
         keys.try_emplace(folded(sub), sub);
     }
+    // Most values removed at the end, then new ones set: the rest keep their order.
+    for (size_t i = 0; i + 5 < model.size(); i += 1 + i % 2)
+        text += "[" + key + "]\r\n\"" + str::lower(model[i].first) + "\"=-\r\n", model[i].first.clear();
+    model.erase(std::remove_if(model.begin(), model.end(), [](const auto& v) { return v.first.empty(); }), model.end());
+    for (int i = 0; i < 10; ++i) {
+        text += "[" + key + "]\r\n\"New" + std::to_string(i) + "\"=\"n\"\r\n";
+        model.emplace_back("New" + std::to_string(i), "n");
+    }
     reg::Tree t;
     std::string error;
     ASSERT_TRUE(t.import(text, &error)) << error;
