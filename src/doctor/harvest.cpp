@@ -128,8 +128,11 @@ std::string slot_name(int slot) {
 }
 
 void TagHarvest::keep(std::string_view item, Set& seen, std::vector<std::string>& list) {
-    if (seen.find(item) != seen.end()) return;
-    seen.emplace(item);
+    const size_t hash = std::hash<std::string_view>{}(item);
+    const auto [from, to] = seen.equal_range(hash);
+    for (auto it = from; it != to; ++it)
+        if (list[it->second] == item) return;
+    seen.emplace(hash, list.size());
     list.emplace_back(item);
 }
 
