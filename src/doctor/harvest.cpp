@@ -128,8 +128,11 @@ std::string slot_name(int slot) {
 }
 
 void TagHarvest::keep(std::string_view item, Set& seen, std::vector<std::string>& list) {
-    if (seen.find(item) != seen.end()) return;
-    seen.emplace(item);
+    const size_t hash = std::hash<std::string_view>{}(item);
+    const auto [from, to] = seen.equal_range(hash);
+    for (auto it = from; it != to; ++it)
+        if (list[it->second] == item) return;
+    seen.emplace(hash, list.size());
     list.emplace_back(item);
 }
 
@@ -194,14 +197,24 @@ void TagHarvest::feed(const std::string& piece) { feed_bytes(piece.data(), piece
 void TagHarvest::feed_bytes(const char* data, size_t size) {
     const std::string_view text(data, size);
     size_t start = 0;
-    if (!carry_.empty()) {
+    if (skipping_) {
+        // The rest of a "line" longer than a piece, up to its end.
+        const size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) return;
+        skipping_ = false;
+        start = lf + 1;
+    } else if (!carry_.empty()) {
         const size_t lf = text.find('\n');
         if (lf == std::string_view::npos) {
             carry_.append(text);
-            // A "line" longer than a piece is no tag line of OSM's; it is not kept whole.
+            // A "line" longer than a piece is no tag line of OSM's; it is not
+            // kept whole: its start is scanned, as a line cut at the end of a
+            // piece is, and the rest is passed over, as the first line of a
+            // piece is.
             if (carry_.size() > static_cast<size_t>(kPieceSize)) {
                 scan_line(carry_);
                 carry_.clear();
+                skipping_ = true;
             }
             return;
         }
@@ -240,6 +253,7 @@ void TagHarvest::finish() {
     if (!carry_.empty() && carry_.back() == '\r') carry_.pop_back();
     if (!carry_.empty()) scan_line(carry_);
     carry_.clear();
+    skipping_ = false;
 }
 
 bool TagHarvest::harvest_file(const std::string& path,
@@ -271,6 +285,7 @@ bool TagHarvest::harvest_file(const std::string& path,
     for (int64_t k = 0; k <= count; ++k) {
         if (before_piece && !before_piece(k, count)) {
             carry_.clear();  // a line cut by the stop is not scanned
+            skipping_ = false;
             return true;
         }
         const qint64 n = scan_piece(offset);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace styledoc {
@@ -50,12 +50,9 @@ public:
 
 private:
     void scan_tag(std::string_view line);
-    // Looked up by string_view, so a known item costs no copy.
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using Set = std::unordered_set<std::string, Hash, std::equal_to<>>;
+    // Each item kept once, in its list: the set holds its hash and place,
+    // and a known item is looked up by string_view, without a copy.
+    using Set = std::unordered_multimap<size_t, size_t>;
     // Adds `item` to `list` unless `seen` has it.
     static void keep(std::string_view item, Set& seen, std::vector<std::string>& list);
 
@@ -65,6 +62,7 @@ private:
     Set others_seen_;
     std::string work_;  // the item being built
     std::string carry_;
+    bool skipping_ = false;  // inside a line longer than a piece, after its start
     int64_t tags_ = 0;
 };
 

@@ -1,9 +1,12 @@
 #include "doctor/reports.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
+#include "doctor/substrings.h"
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
 #include "shared/module1.h"
@@ -148,22 +151,58 @@ std::string gettag(const std::string& rule) {
 
 namespace {
 
-// True when `text` holds `part` with no "#" at or before where it stands.
-bool uncommented_hit(const std::string& text, const std::string& part) {
-    const size_t p = text.find(part);
-    if (p == std::string::npos) return false;
-    const size_t hash = text.find('#');
-    return hash == std::string::npos || hash > p;
-}
+// The rule lines of one text with where each begins and where its first "#"
+// stands, and the text's substrings, so that a rule looks up the lines it
+// concerns instead of searching the text and every later line again.
+class RuleLines {
+public:
+    explicit RuleLines(const std::string& text) : lines_(str::split(text, "\n")), index_(text) {
+        size_t at = 0;
+        for (const std::string& l : lines_) {
+            starts_.push_back(at);
+            hashes_.push_back(l.find('#'));
+            at += l.size() + 1;
+        }
+    }
+    const std::vector<std::string>& lines() const { return lines_; }
+    const Substrings& index() const { return index_; }
+    // The lines after `line` that hold `part` with no "#" at or before where
+    // it first stands, in order. `part` holds no line end.
+    std::vector<size_t> uncommented_after(size_t line, const std::string& part) const {
+        std::vector<size_t> out;
+        for (size_t p : index_.all(part)) {
+            const size_t k = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), p) - starts_.begin()) - 1;
+            if (k > line && (hashes_[k] == std::string::npos || hashes_[k] > p - starts_[k])) out.push_back(k);
+        }
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+private:
+    std::vector<std::string> lines_;
+    Substrings index_;
+    std::vector<size_t> starts_;
+    std::vector<size_t> hashes_;
+};
 
 }  // namespace
 
 void parse(const LoadedStyle& s, int category, Report& r, int& issue_count) {
     r.clear();
     r.putheader(category, true, "Style Check");
+    // An include file named on many lines is one text: indexed once.
+    const std::string* indexed = nullptr;
+    std::string text;
+    std::unique_ptr<RuleLines> index;
     each_text(s, [&](int j, const std::string& original) {
-        const std::string text = close_up_equals(original);
-        const std::vector<std::string> lines = str::split(text, "\n");
+        if (&original != indexed || !index) {
+            indexed = &original;
+            text = close_up_equals(original);
+            index = std::make_unique<RuleLines>(text);
+        }
+        const RuleLines& rule_lines = *index;
+        const std::vector<std::string>& lines = rule_lines.lines();
         for (size_t i = 0; i < lines.size(); ++i) {
             const std::string& raw = lines[i];
             const std::string rl = str::trim(str::lower(raw));
@@ -196,8 +235,7 @@ void parse(const LoadedStyle& s, int category, Report& r, int& issue_count) {
                         const std::string name = eq == std::string::npos ? std::string() : K.substr(0, eq);
                         if (eq != std::string::npos && str::contains("highway=amenity=landuse=natural=man_made=leisure=", name)) {
                             bool any = false;
-                            for (size_t jj = i + 1; jj < lines.size(); ++jj) {
-                                if (!uncommented_hit(lines[jj], K)) continue;
+                            for (size_t jj : rule_lines.uncommented_after(i, K)) {
                                 if (!any) {
                                     Row head{"Parsed:", number, rl};
                                     r.addlist4(head, false);
@@ -217,16 +255,17 @@ void parse(const LoadedStyle& s, int category, Report& r, int& issue_count) {
                 const size_t hash = rl.find('#');
                 if (hash != std::string::npos && hash <= close) continue;
                 std::string tag = gettag(rl);
-                const size_t at = text.find(raw);
+                if (tag.empty() || str::contains(rl, "continue") || str::contains(rl, " & ")) continue;
+                // The rule's line as a search of the text finds it first, and
+                // whether its tag and a blank come again after that line.
+                const size_t at = rule_lines.index().first(raw);
                 const size_t lf = at == std::string::npos ? std::string::npos : text.find('\n', at + 2);
                 if (lf == std::string::npos) continue;
-                if (tag.empty() || text.find(tag + " ", lf) == std::string::npos || str::contains(rl, "continue") ||
-                    str::contains(rl, " & "))
-                    continue;
+                const size_t again = rule_lines.index().last(tag + " ");
+                if (again == std::string::npos || again < lf) continue;
                 tag = str::replace_all(tag, "*", "");
                 bool any = false;
-                for (size_t jj = i + 1; jj < lines.size(); ++jj) {
-                    if (!uncommented_hit(lines[jj], tag + " ")) continue;
+                for (size_t jj : rule_lines.uncommented_after(i, tag + " ")) {
                     if (!any) {
                         Row head{"Add 'continue':", number, rl};
                         r.addlist4(head, false);
@@ -281,6 +320,11 @@ std::string get_resolution(const std::string& line) {
     return {};
 }
 
+long long road_class(const std::string& text) {
+    // A Long, as the class is kept: a larger number saturates.
+    return std::clamp<long long>(platform::round_even(Module1::val(text)), INT32_MIN, INT32_MAX);
+}
+
 int parse_roadclass(const LoadedStyle& s, int category, bool button_mode, Report& r, int& issue_count) {
     if (button_mode) {
         r.clear();
@@ -302,7 +346,7 @@ int parse_roadclass(const LoadedStyle& s, int category, bool button_mode, Report
         const int number = static_cast<int>(i + 1);
         if (!str::starts_with(l, "#") && str::contains(l, "road_class")) {
             const size_t p = lines[i].find("road_class=");
-            const long long rc = p == std::string::npos ? 0 : platform::round_even(Module1::val(lines[i].substr(p + 11)));
+            const long long rc = p == std::string::npos ? 0 : road_class(lines[i].substr(p + 11));
             entries.push_back({lines[i], number, rc + 1});
             continue;
         }

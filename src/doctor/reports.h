@@ -32,6 +32,9 @@ void parseplaces(const LoadedStyle& s, int category, Report& r);
 
 // The resolution written in a rule line; "" when none or a range.
 std::string get_resolution(const std::string& line);
+// The road class written after "road_class=": the leading number rounded
+// half to even; beyond the 32 bits of a Long it saturates.
+long long road_class(const std::string& text);
 // ROAD CLASS of the category text. `button_mode` is the report of its own;
 // otherwise only rules with a note are appended. Returns the note count and
 // adds the rules with counted notes to `issue_count`.

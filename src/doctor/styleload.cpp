@@ -1,5 +1,6 @@
 #include "doctor/styleload.h"
 
+#include <map>
 #include <set>
 
 #include "platform/paths.h"
@@ -138,6 +139,13 @@ std::string loadbinary(const std::string& file_in, bool remember, int cur_catego
     return text;
 }
 
+TextList::TextList(const std::vector<std::string>& texts) {
+    items_.reserve(texts.size());
+    for (const std::string& t : texts) items_.push_back(std::make_shared<const std::string>(t));
+}
+
+void TextList::assign_empty(size_t n) { items_.assign(n, std::make_shared<const std::string>()); }
+
 LoadedStyle load_category(const std::string& style_path, int category, StyleTypes& types,
                           const std::string& version_caption) {
     LoadedStyle out;
@@ -151,16 +159,41 @@ LoadedStyle load_category(const std::string& style_path, int category, StyleType
     if (includes.empty()) return out;
     const std::string plain = str::replace_all(str::replace_all(includes, "'", ""), ";", "");
     const std::vector<std::string> pieces = str::split(plain, "include");
-    out.include_texts.assign(pieces.size(), std::string());
+    out.include_texts.assign_empty(pieces.size());
+    // A file named on many include lines is read once: each later line takes
+    // the same text and lists the same type codes again, as a new read would.
+    struct Read {
+        TextList::Shared text;
+        StyleTypes added;  // the codes and conditions the read listed
+    };
+    std::map<std::string, Read> read;
     std::string label = "include:";
     for (const std::string& piece : pieces) {
         const std::string name = str::replace_all(str::trim(piece), "\\", "/");
         const std::string file = style_path + "/" + name;
         if (name.empty() || !platform::is_file(file)) continue;
         label += " " + include_letter(out.include_count + 1) + ")" + piece;
-        const std::string text = second_normalise(loadbinary(file, false, category, types));
+        auto [it, fresh] = read.try_emplace(file);
+        StyleTypes& added = it->second.added;
+        if (fresh) {
+            std::array<size_t, 3> codes_before{}, conds_before{};
+            for (size_t k = 0; k < 3; ++k) {
+                codes_before[k] = types.codes[k].size();
+                conds_before[k] = types.conds[k].size();
+            }
+            it->second.text = std::make_shared<const std::string>(second_normalise(loadbinary(file, false, category, types)));
+            for (size_t k = 0; k < 3; ++k) {
+                added.codes[k].assign(types.codes[k].begin() + static_cast<std::ptrdiff_t>(codes_before[k]), types.codes[k].end());
+                added.conds[k].assign(types.conds[k].begin() + static_cast<std::ptrdiff_t>(conds_before[k]), types.conds[k].end());
+            }
+        } else {
+            for (size_t k = 0; k < 3; ++k) {
+                types.codes[k].insert(types.codes[k].end(), added.codes[k].begin(), added.codes[k].end());
+                types.conds[k].insert(types.conds[k].end(), added.conds[k].begin(), added.conds[k].end());
+            }
+        }
         out.caption = version_caption;
-        out.include_texts[static_cast<size_t>(++out.include_count)] = text;
+        out.include_texts.set(static_cast<size_t>(++out.include_count), it->second.text);
     }
     out.include_label = label;
     return out;

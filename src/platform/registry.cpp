@@ -11,25 +11,109 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
 namespace platform::registry {
 
+namespace {
+
+// Names compare as Windows compares them: without regard to case, also beyond
+// ASCII. Bytes that are not UTF-8 fold as ASCII.
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ascii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string fold(const std::string& s) {
+    std::string out = s;
+    if (!ascii(s)) {
+        const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
+        const QString text = QString::fromUtf8(bytes);
+        if (text.toUtf8() == bytes) return text.toCaseFolded().toStdString();
+    }
+    for (char& c : out) c = ascii_lower(c);
+    return out;
+}
+
+// A key's values in the order they were first set, found by folded name in
+// constant time. A removed value leaves a hole until holes are the most.
+class Values {
+public:
+    const Value* find(const std::string& name) const {
+        auto it = index_.find(fold(name));
+        return it == index_.end() ? nullptr : &slots_[it->second];
+    }
+    // A value set again keeps its place and spelling.
+    void put(const Value& v) {
+        auto [it, fresh] = index_.try_emplace(fold(v.name), slots_.size());
+        if (!fresh) {
+            slots_[it->second].type = v.type;
+            slots_[it->second].data = v.data;
+            return;
+        }
+        slots_.push_back(v);
+        live_.push_back(true);
+    }
+    void drop(const std::string& name) {
+        auto it = index_.find(fold(name));
+        if (it == index_.end()) return;
+        live_[it->second] = false;
+        index_.erase(it);
+        if (slots_.size() > 64 && index_.size() * 2 < slots_.size()) compact();
+    }
+    bool empty() const { return index_.empty(); }
+    std::vector<Value> list() const {
+        std::vector<Value> out;
+        out.reserve(index_.size());
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (live_[i]) out.push_back(slots_[i]);
+        return out;
+    }
+    template <class Fn>
+    void each(Fn fn) const {
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (live_[i]) fn(slots_[i]);
+    }
+
+private:
+    void compact() {
+        std::vector<size_t> moved(slots_.size());
+        size_t n = 0;
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            if (!live_[i]) continue;
+            moved[i] = n;
+            if (n != i) slots_[n] = std::move(slots_[i]);
+            ++n;
+        }
+        slots_.resize(n);
+        live_.assign(n, true);
+        for (auto& entry : index_) entry.second = moved[entry.second];
+    }
+
+    std::vector<Value> slots_;
+    std::vector<bool> live_;
+    std::unordered_map<std::string, size_t> index_;  // folded name -> slot
+};
+
+}  // namespace
+
 struct Tree::Node {
     std::string name;
-    std::string key;  // the name folded for comparison (fold below)
-    std::vector<Value> values;
-    std::vector<std::unique_ptr<Node>> children;
+    Values values;
+    // Keyed by the folded name, so subkeys come sorted as they enumerate.
+    std::map<std::string, std::unique_ptr<Node>> children;
 
     std::unique_ptr<Node> clone() const {
         auto n = std::make_unique<Node>();
         n->name = name;
-        n->key = key;
         n->values = values;
-        for (const auto& c : children) n->children.push_back(c->clone());
+        for (const auto& [key, c] : children) n->children.emplace_hint(n->children.end(), key, c->clone());
         return n;
     }
 };
@@ -46,23 +130,13 @@ const char* const kRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LO
 // The tree's walks recurse once per level, so this also bounds their stack.
 constexpr size_t kMaxDepth = 512;
 
-// Names compare as Windows compares them: without regard to case, also beyond
-// ASCII. Bytes that are not UTF-8 fold as ASCII.
-std::string fold(const std::string& s) {
-    if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out = s;
-        for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return out;
-    }
-    const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() == bytes) return text.toCaseFolded().toStdString();
-    std::string out = s;
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+bool same(const std::string& a, const std::string& b) {
+    // Two ASCII names compare without folding copies of them.
+    if (ascii(a) && ascii(b))
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+    return fold(a) == fold(b);
 }
-
-bool same(const std::string& a, const std::string& b) { return fold(a) == fold(b); }
 
 // The key's names from its root on, with the root's canonical name first, the
 // user's SID and the 32-bit view applied; nullopt for an unknown root.
@@ -100,10 +174,8 @@ std::optional<std::vector<std::string>> split_path(const std::string& path, View
 }
 
 Node* child(const Node* n, const std::string& name) {
-    const std::string key = fold(name);
-    for (const auto& c : n->children)
-        if (c->key == key) return c.get();
-    return nullptr;
+    auto it = n->children.find(fold(name));
+    return it == n->children.end() ? nullptr : it->second.get();
 }
 
 const Node* find(const Node* root, const std::string& path, View view) {
@@ -120,38 +192,14 @@ const Node* find(const Node* root, const std::string& path, View view) {
 Node* make(Node* root, const std::vector<std::string>& parts) {
     Node* n = root;
     for (const std::string& p : parts) {
-        Node* c = child(n, p);
-        if (!c) {
-            n->children.push_back(std::make_unique<Node>());
-            c = n->children.back().get();
-            c->name = p;
-            c->key = fold(p);
+        auto [it, fresh] = n->children.try_emplace(fold(p));
+        if (fresh) {
+            it->second = std::make_unique<Node>();
+            it->second->name = p;
         }
-        n = c;
+        n = it->second.get();
     }
     return n;
-}
-
-std::vector<const Node*> sorted_children(const Node* n) {
-    std::vector<const Node*> out;
-    for (const auto& c : n->children) out.push_back(c.get());
-    std::stable_sort(out.begin(), out.end(), [](const Node* a, const Node* b) { return a->key < b->key; });
-    return out;
-}
-
-void put_value(Node* n, const Value& v) {
-    for (Value& old : n->values)
-        if (same(old.name, v.name)) {
-            old.type = v.type;
-            old.data = v.data;
-            return;
-        }
-    n->values.push_back(v);
-}
-
-void drop_value(Node* n, const std::string& name) {
-    auto& vs = n->values;
-    vs.erase(std::remove_if(vs.begin(), vs.end(), [&](const Value& v) { return same(v.name, name); }), vs.end());
 }
 
 // Removes the key with everything below it; false when it is missing.
@@ -161,12 +209,7 @@ bool drop_tree(Node* root, const std::vector<std::string>& parts) {
         parent = child(parent, parts[i]);
         if (!parent) return false;
     }
-    auto& cs = parent->children;
-    const std::string key = fold(parts.back());
-    auto it = std::find_if(cs.begin(), cs.end(), [&](const auto& c) { return c->key == key; });
-    if (it == cs.end()) return false;
-    cs.erase(it);
-    return true;
+    return parent->children.erase(fold(parts.back())) > 0;
 }
 
 // ---- writing REGEDIT4 ------------------------------------------------------------
@@ -216,10 +259,10 @@ std::string value_line(const Value& v) {
 void export_key(const Node* n, const std::string& path, std::string& out, bool is_root) {
     if (!is_root || !n->values.empty()) {
         out += "[" + path + "]\r\n";
-        for (const Value& v : n->values) out += value_line(v);
+        n->values.each([&out](const Value& v) { out += value_line(v); });
         out += "\r\n";
     }
-    for (const Node* c : sorted_children(n)) export_key(c, path + "\\" + c->name, out, false);
+    for (const auto& [key, c] : n->children) export_key(c.get(), path + "\\" + c->name, out, false);
 }
 
 // ---- reading REGEDIT4 ------------------------------------------------------------
@@ -428,9 +471,9 @@ std::optional<Fault> parse(Node* root, const std::string& text) {
         if (deleted) continue;
         if (!cur) return Fault{lineno, "a value before the first key"};
         if (remove)
-            drop_value(cur, v.name);
+            cur->values.drop(v.name);
         else
-            put_value(cur, v);
+            cur->values.put(v);
     }
     return std::nullopt;
 }
@@ -493,21 +536,20 @@ std::vector<std::string> Tree::subkeys(const std::string& path, View view) const
     std::vector<std::string> out;
     const Node* n = find(root_.get(), path, view);
     if (!n) return out;
-    for (const Node* c : sorted_children(n)) out.push_back(c->name);
+    for (const auto& [key, c] : n->children) out.push_back(c->name);
     return out;
 }
 
 std::vector<Value> Tree::values(const std::string& path, View view) const {
     const Node* n = find(root_.get(), path, view);
-    return n ? n->values : std::vector<Value>{};
+    return n ? n->values.list() : std::vector<Value>{};
 }
 
 std::optional<Value> Tree::value(const std::string& path, const std::string& name, View view) const {
     const Node* n = find(root_.get(), path, view);
     if (!n) return std::nullopt;
-    for (const Value& v : n->values)
-        if (same(v.name, name)) return v;
-    return std::nullopt;
+    const Value* v = n->values.find(name);
+    return v ? std::optional<Value>(*v) : std::nullopt;
 }
 
 bool Tree::create_key(const std::string& path, View view) {
@@ -520,7 +562,7 @@ bool Tree::create_key(const std::string& path, View view) {
 bool Tree::set_value(const std::string& path, const Value& value, View view) {
     auto parts = split_path(path, view);
     if (!parts) return false;
-    put_value(make(root_.get(), *parts), value);
+    make(root_.get(), *parts)->values.put(value);
     return true;
 }
 

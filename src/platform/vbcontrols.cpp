@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -87,7 +88,14 @@ bool tw_set_height(QWidget* w, double height) {
     return tw_set(w, r.left, r.top, r.width, height);
 }
 
-long long round_even(double v) { return static_cast<long long>(std::nearbyint(v)); }
+long long round_even(double v) {
+    // Beyond what 64 bits hold the result saturates (no number: 0), as the
+    // number readers' own limits do, instead of being undefined.
+    if (std::isnan(v)) return 0;
+    if (v >= 9223372036854775807.0) return std::numeric_limits<long long>::max();
+    if (v <= -9223372036854775808.0) return std::numeric_limits<long long>::min();
+    return static_cast<long long>(std::nearbyint(v));
+}
 
 bool to_int16(double v, int& out) {
     if (!std::isfinite(v)) return false;

@@ -61,7 +61,7 @@ bool tw_set_height(QWidget* w, double height);
 QRect tw_pixels(const TwipsRect& r);
 
 // Rounds to the nearest integer with halves to even, as the design's integer
-// conversions do.
+// conversions do. A value beyond 64 bits saturates; no number gives 0.
 long long round_even(double v);
 // The value as a 16-bit integer; false when it does not fit (an overflow error).
 bool to_int16(double v, int& out);

@@ -52,6 +52,12 @@ OptionRef parse_reference(const QString& text) {
 
 QString search_text(const OptionRef& ref, const QString& term) {
     const QString t = term.toLower();
+    // Where each option stands in the list, looked up once per hit.
+    std::vector<int> place(ref.help_texts.size(), -1);
+    for (size_t k = ref.list_order.size(); k-- > 0;) {
+        const int n = ref.list_order[k];
+        if (n >= 0 && size_t(n) < place.size()) place[size_t(n)] = int(k);
+    }
     QString out;
     for (size_t b = 0; b < ref.help_texts.size(); ++b) {
         const QString& help = ref.help_texts[b];
@@ -59,8 +65,7 @@ QString search_text(const OptionRef& ref, const QString& term) {
         out += CRLF;
         // The text before the first option has no name.
         QString name;
-        auto it = std::find(ref.list_order.begin(), ref.list_order.end(), int(b));
-        if (it != ref.list_order.end()) name = ref.sorted_lines[int(it - ref.list_order.begin())];
+        if (place[b] >= 0 && place[b] < ref.sorted_lines.size()) name = ref.sorted_lines[place[b]];
         out += "   " + name + " " + CRLF + CRLF + help + CRLF;
     }
     return out;

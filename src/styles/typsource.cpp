@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -454,7 +455,7 @@ bool Generator::append_(const std::string& text) {
 
 void Generator::scan(const std::string& file, Kind kind,
                      const std::function<void(const std::vector<std::string>&, bool)>& each) {
-    std::vector<std::string> queue;  // include lines waiting, first in first out
+    std::deque<std::string> queue;  // include lines waiting, first in first out
     std::set<std::string> read;      // files read in this pass: a ring of includes ends
     std::string current = file;
     bool water = false;
@@ -477,7 +478,7 @@ void Generator::scan(const std::string& file, Kind kind,
         while (!queue.empty() && next.empty()) {
             name = include_name(queue.front());
             const std::string path = folder_of(file) + name;
-            queue.erase(queue.begin());
+            queue.pop_front();
             if (!platform::is_file(path)) return;
             if (!read.count(same_file_key(path))) next = path;
         }

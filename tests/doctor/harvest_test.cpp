@@ -98,6 +98,25 @@ TEST(Harvest, PiecesCutAnywhereGiveTheSameResult) {
     }
 }
 
+// A file without line breaks is one "line" longer than any piece: its start
+// is scanned as a line cut at a piece's end is, the rest up to its end is
+// passed over as a piece's first line is, so the harvest keeps one item of
+// it, not one per piece (nor the file whole).
+TEST(Harvest, LineLongerThanAPieceGivesOneItem) {
+    std::string text;
+    for (int i = 0; text.size() < 3 * static_cast<size_t>(kPieceSize); ++i)
+        text += "<tag\tk=\"highway\"\tv=\"residential_" + std::to_string(i) + "\"/>";
+    text += "\n<tag k=\"amenity\" v=\"cafe\"/>\n";
+    TagHarvest h;
+    for (size_t at = 0; at < text.size(); at += static_cast<size_t>(kPieceSize))
+        h.feed_bytes(text.data() + at, std::min(static_cast<size_t>(kPieceSize), text.size() - at));
+    h.finish();
+    ASSERT_EQ(h.lists()[4].size(), 1u);
+    EXPECT_LE(h.lists()[4][0].size(), 2 * static_cast<size_t>(kPieceSize));
+    EXPECT_EQ(h.lists()[4][0].rfind("residential_0", 0), 0u);
+    EXPECT_EQ(h.lists()[1], (Items{"cafe"})) << "the line after the long one is read";
+}
+
 TEST(Harvest, LongTagListsAreCutIntoLines) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "<tag k=\"key" + std::to_string(i) + "\" v=\"v\"/>\n";

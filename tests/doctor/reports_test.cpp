@@ -101,6 +101,18 @@ TEST(CheckStyle, Rows) {
          1},
         {"the same rule with continue", "amenity=parking [0x2f0b continue]\namenity=parking & access=private [0x2f0c]\n", 1,
          {}, 0},
+        // A rule line is looked for in the text, so a line written twice is
+        // found where it first stands: the second highway=* rule counts the
+        // first one's line end, and its tag comes again after that.
+        {"a rule line written twice",
+         "highway=* [0x05 resolution 20]\nhighway=  [0x06 resolution 20]\nhighway=* [0x05 resolution 20]\n"
+         "highway=  [0x07 resolution 20]\n",
+         1,
+         {"Add 'continue':\t1\thighway=* [0x05 resolution 20]", "Not rendered\t2\thighway= [0x06 resolution 20]",
+          "Not rendered\t4\thighway= [0x07 resolution 20]", " ", "Add 'continue':\t2\thighway= [0x06 resolution 20]",
+          "Not rendered\t4\thighway= [0x07 resolution 20]", " ", "Add 'continue':\t3\thighway=* [0x05 resolution 20]",
+          "Not rendered\t4\thighway= [0x07 resolution 20]", " "},
+         4},
         {"house numbers", "addr:housenumber=* [0x2f05 resolution 24]\n", 1,
          {"Check POIs after 1\t1\taddr:housenumber=* [0x2f05 resolution 24]"}, 0},
         {"nothing in polygons", "", 0, {"No issues found."}, 0},
@@ -192,6 +204,30 @@ TEST(RoadClass, ButtonAndCheckModes) {
     EXPECT_EQ(parse_roadclass(style("highway=service [0x20 road_class=2 resolution 22]\n"), 1, true, r, issues), 2);
     EXPECT_EQ(issues, 1);
     EXPECT_EQ(column(r.items.back(), 0), "**Non routable**(change road_class:0)");
+}
+
+// The road class is read as the other numbers are: the leading number,
+// rounded half to even; one too large for a Long is held at its limit.
+TEST(RoadClass, NumbersOutOfRangeSaturate) {
+    const std::pair<const char*, long long> cases[] = {
+        {"2 resolution 20]", 2},          {"2.5]", 2},
+        {"3.5]", 4},                      {"-1.5]", -2},
+        {"x]", 0},                        {"1e111 resolution 20]", 2147483647},
+        {"99999999999999999999]", 2147483647}, {"&HFFFFFFFFFFFFFFFFFF]", 2147483647},
+        {"-1e111]", -2147483648LL},       {"1e-400]", 0},
+    };
+    for (const auto& [text, rc] : cases) EXPECT_EQ(road_class(text), rc) << text;
+    Report r;
+    int issues = 0;
+    parse_roadclass(style("highway=footway [0x16]\n"
+                          "highway=cycleway [0x16 road_class=1e111 resolution 23]\n"
+                          "highway=path [0x16 road_class=99999999999999999999 resolution 23]\n"
+                          "highway=track [0x16 road_class=&HFFFFFFFFFFFFFFFFFF resolution 23]\n"),
+                    1, true, r, issues);
+    ASSERT_GE(r.items.size(), 4u);
+    EXPECT_EQ(r.items[r.items.size() - 4], "\t\t Road Class  2147483647");
+    for (size_t k = r.items.size() - 3; k < r.items.size(); ++k) EXPECT_EQ(column(r.items[k], 0), "(change road_class:0)");
+    EXPECT_EQ(issues, 3);
 }
 
 TEST(Resolution, GroupsAndOrder) {

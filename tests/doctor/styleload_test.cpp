@@ -148,4 +148,22 @@ TEST_F(StyleLoad, IncludesThatNameEachOtherAreReadOnce) {
     EXPECT_EQ(types.codes[0], (std::vector<std::string>{"00100", "00200", "00300"}));
 }
 
+// A file named on several include lines is one include per line: each gets
+// its letter and the file's text, and the file's codes are listed once per
+// line, as once per file read.
+TEST_F(StyleLoad, AFileNamedOnManyIncludeLines) {
+    file("lines", "a=1 [0x01 resolution 20]\ninclude 'r';\ninclude 'q';\ninclude 'r';\ninclude 'r';\n");
+    file("r", "r=1 [0x02 resolution 20]\nr=2 [0x02 resolution 22]\ns=1  [0x03 resolution 20]\n");
+    file("q", "q=1 [0x04 resolution 20]\n");
+    StyleTypes types;
+    const LoadedStyle l = load_category(style(), 1, types, "Style Doctor 0.21");
+    ASSERT_EQ(l.include_count, 3);
+    const std::string r = "r=1 [0x02 resolution 20]\nr=2 [0x02 resolution 22]\ns=1 [0x03 resolution 20]\n";
+    EXPECT_EQ(std::vector<std::string>(l.include_texts.begin(), l.include_texts.begin() + 4),
+              (std::vector<std::string>{r, "q=1 [0x04 resolution 20]\n", r, r}));
+    EXPECT_EQ(l.include_label, "include: a) r b) q c) r d) r");
+    EXPECT_EQ(types.codes[1], (std::vector<std::string>{"00100", "00200", "00300", "00400", "00200", "00300", "00200", "00300"}));
+    EXPECT_EQ(types.conds[1], (std::vector<std::string>{"a=1 ", "r=1 ", "s=1 ", "q=1 ", "r=1 ", "s=1 ", "r=1 ", "s=1 "}));
+}
+
 }  // namespace

@@ -130,6 +130,14 @@ TEST(TypCheckRows, NotInTypNotInStyleAndDrawOrder) {
     EXPECT_EQ(r.issues, 2) << "\"No draworder\" and \"In Style\" rows are not counted";
 }
 
+// A type the draw order names twice is read at its first place.
+TEST(TypCheckRows, DrawOrderLevelIsTheFirstFound) {
+    const std::string typ = make_typ({{0x17, 0x1E, "Park"}}, {{0x17, 1}, {0x17, 3}});
+    const Result r = check(typ, 0, {"01700"}, {"leisure=park "});
+    ASSERT_FALSE(r.items.empty());
+    EXPECT_EQ(r.items.back(), "In Style\tPolygons\t01700 (1) Park (transparent)  draworder below 2");
+}
+
 TEST(TypCheckRows, TransparentColourTypes) {
     // Colour types 9 to 12, 14 and 15 are transparent; 13 and the solid ones are not.
     for (int ct = 6; ct <= 15; ++ct) {

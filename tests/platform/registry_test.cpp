@@ -1,8 +1,12 @@
 #include "platform/registry.h"
+#include "platform/strutil.h"
 #include "platform/sysinfo.h"
 #include "testutil.h"
 
+#include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 
 namespace reg = platform::registry;
@@ -312,6 +316,67 @@ TEST_F(Registry, ParserSurvivesTruncatedAndRandomInput) {
             EXPECT_EQ(again.export_text(), t.export_text());
         }
     }
+}
+
+// Many values and keys, set, set again in another case and removed in a
+// random order, against the rules written plainly: names match without
+// regard to case (also Cyrillic and accented ones) and keep their first
+// spelling, values keep the order they were first set, subkeys enumerate
+// sorted without regard to case.
+TEST_F(Registry, ManyKeysAndValuesKeepTheirRules) {
+    auto folded = [](const std::string& s) { return QString::fromStdString(s).toCaseFolded().toStdString(); };
+    const std::vector<std::string> stems = {"Value", "VALUE", "Kart\xC3\xA9", "KART\xC3\x89", "\xD0\x9A\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0",
+                                            "\xD0\x9A\xD0\x90\xD0\xA0\xD0\xA2\xD0\x90", "map", "Map"};
+    std::mt19937 rng(36);
+    const std::string key = "HKEY_CURRENT_USER\\Software\\Wide";
+    std::vector<std::pair<std::string, std::string>> model;  // name as first spelled, data
+    std::map<std::string, std::string> keys;                  // folded -> first spelling
+    std::string text = "REGEDIT4\r\n\r\n";
+    for (int op = 0; op < 3000; ++op) {
+        const std::string name = stems[rng() % stems.size()] + std::to_string(rng() % 400);
+        auto it = std::find_if(model.begin(), model.end(), [&](const auto& v) { return folded(v.first) == folded(name); });
+        if (rng() % 4 == 0) {
+            text += "[" + key + "]\r\n\"" + name + "\"=-\r\n";
+            if (it != model.end()) model.erase(it);
+        } else {
+            const std::string data = std::to_string(op);
+            text += "[" + key + "]\r\n\"" + name + "\"=\"" + data + "\"\r\n";
+            if (it != model.end()) it->second = data;
+            else model.emplace_back(name, data);
+        }
+        const std::string sub = stems[rng() % stems.size()] + std::to_string(rng() % 700);
+        text += "[" + key + "\\" + sub + "]\r\n";
+        keys.try_emplace(folded(sub), sub);
+    }
+    // Most values removed at the end, then new ones set: the rest keep their order.
+    for (size_t i = 0; i + 5 < model.size(); i += 1 + i % 2)
+        text += "[" + key + "]\r\n\"" + str::lower(model[i].first) + "\"=-\r\n", model[i].first.clear();
+    model.erase(std::remove_if(model.begin(), model.end(), [](const auto& v) { return v.first.empty(); }), model.end());
+    for (int i = 0; i < 10; ++i) {
+        text += "[" + key + "]\r\n\"New" + std::to_string(i) + "\"=\"n\"\r\n";
+        model.emplace_back("New" + std::to_string(i), "n");
+    }
+    reg::Tree t;
+    std::string error;
+    ASSERT_TRUE(t.import(text, &error)) << error;
+    const std::vector<reg::Value> values = t.values(key);
+    ASSERT_EQ(values.size(), model.size());
+    for (size_t i = 0; i < model.size(); ++i) {
+        EXPECT_EQ(values[i].name, model[i].first) << i;
+        EXPECT_EQ(values[i].text(), model[i].second) << i;
+        auto one = t.value(key, str::upper(model[i].first));
+        ASSERT_TRUE(one.has_value()) << model[i].first;
+        EXPECT_EQ(one->text(), model[i].second);
+    }
+    std::vector<std::pair<std::string, std::string>> sorted(keys.begin(), keys.end());
+    std::vector<std::string> want;
+    for (const auto& [f, spelled] : sorted) want.push_back(spelled);
+    EXPECT_EQ(t.subkeys(key), want);
+    // The same after a write and a read.
+    reg::Tree again;
+    ASSERT_TRUE(again.import(t.export_text(), &error)) << error;
+    EXPECT_EQ(again.export_text(), t.export_text());
+    EXPECT_EQ(again.subkeys(key), want);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 #include "platform/dialogs.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"
@@ -174,3 +177,14 @@ TEST(ScriptedForm, EachAnswerIsOneActUntilTheFormCloses) {
 }
 
 }  // namespace
+
+// Rounding halves to even; a number beyond 64 bits saturates and no number
+// gives 0, so that no conversion of a value read from a file is undefined.
+TEST(RoundEven, HalvesToEvenAndSaturates) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, long long> cases[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {1e111, LLONG_MAX}, {-1e111, LLONG_MIN}, {1.8446744073709552e19, LLONG_MAX},
+        {inf, LLONG_MAX}, {-inf, LLONG_MIN}, {nan, 0}, {9.2233720368547748e18, 9223372036854774784LL},
+    };
+    for (const auto& [v, want] : cases) EXPECT_EQ(platform::round_even(v), want) << v;
+}
