@@ -1,8 +1,9 @@
 // Splits and builds one generated extract twice: by hand, running the exact
 // commands that run.bat held, and through the program (Split Map, then Create
 // Map for a device, each up to the moment the program has noticed the end).
-// Prints both times and their ratio. Run: build/tests/build/bench_createmap
-// (BENCH_GRID=n sets the grid size, default 2600: about 6.8 million nodes).
+// Prints both times and their ratio. Run: build/bench/createmap_bench
+// (BENCH_GRID=n sets the grid size, default 2600: about 6.8 million nodes;
+// BENCH_INPUT=file takes that extract instead).
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -80,9 +81,14 @@ TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
     w.show();
     QApplication::processEvents();
 
-    const std::string input = dir.file("grid.pbf");
-    std::string log;
-    ASSERT_TRUE(testutil::make_pbf(input, n, &log)) << log;
+    // BENCH_INPUT names an extract of one's own (the shipped sample, say) in place of the grid.
+    std::string input = qEnvironmentVariable("BENCH_INPUT").toStdString();
+    if (input.empty()) {
+        input = dir.file("grid.pbf");
+        std::string log;
+        ASSERT_TRUE(testutil::make_pbf(input, n, &log)) << log;
+    }
+    ASSERT_TRUE(testutil::exists(input)) << input;
     w.Text2->setText(QString::fromStdString(input));
 
     QElapsedTimer t;
@@ -115,9 +121,12 @@ TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
     ASSERT_TRUE(testutil::exists(g::output_dir + "/gmapsupp.img"));
 
     const double hand = split_hand + build_hand, program = split_program + build_program;
-    std::printf("grid %dx%d, %d tiles\n", n, n, static_cast<int>(g::tile_count));
+    if (qEnvironmentVariableIsSet("BENCH_INPUT"))
+        std::printf("%s, %d tiles\n", input.c_str(), static_cast<int>(g::tile_count));
+    else
+        std::printf("grid %dx%d, %d tiles\n", n, n, static_cast<int>(g::tile_count));
     std::printf("split: by hand %.1f s, through the program %.1f s\n", split_hand, split_program);
     std::printf("build: by hand %.1f s, through the program %.1f s\n", build_hand, build_program);
     std::printf("total: by hand %.1f s, through the program %.1f s, ratio %.3f\n", hand, program, program / hand);
-    std::printf("designed polling: split monitor 2 s, console watch 1 s (up to 3 s in all)\n");
+    std::printf("the watches tick every 2 s (split monitor) and 1 s (console watch) and also look when a console ends\n");
 }

@@ -1,9 +1,12 @@
-// Draws a tile map of 2,000 tiles from a generated areas.list and prints the
-// time of tilemap.plot and of a zoom step. Run: build/bench/tilemap_bench
-// (BENCH_TILES sets another number of tiles; the smoke run in ctest uses few).
+// Draws tile maps of 2,000 and 10,000 tiles from generated areas.list files and
+// prints, for each, the time of tilemap.plot(1), tilemap.plot(2) and a zoom step
+// (best of 3), then how each figure grew with the tiles. Run:
+// build/bench/tilemap_bench. BENCH_TILES sets other sizes ("500" or
+// "2000,10000,20000"); BENCH_COLUMNS the tiles per row of the map (50).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -12,13 +15,17 @@
 #include "testutil.h"
 #include "tiles/tilefiles.h"
 
-TEST(Benchmark, TileMapOf2000Tiles) {
-    testutil::TempDir dir;
+namespace {
+
+struct Figures {
+    double plot1 = 1e30, plot2 = 1e30, zoom = 1e30;  // ms
+};
+
+// areas.list and template.args of a split into `tiles` tiles, `columns` a row.
+void write_split(const std::string& folder, int tiles, int columns) {
     std::string areas = "# List of areas\n# Generated Mon Dec 14 05:51:18 UTC 2026\n#\n", args;
     char buf[256];
     int id = 63240001;
-    const int tiles = qEnvironmentVariableIsSet("BENCH_TILES") ? qEnvironmentVariableIntValue("BENCH_TILES") : 2000;
-    const int columns = 50;
     for (int k = 0; k < tiles; ++k, ++id) {
         const int r = k / columns, c = k % columns;
         const double lat = 40 + r * 0.1, lon = 5 + c * 0.1;
@@ -30,35 +37,71 @@ TEST(Benchmark, TileMapOf2000Tiles) {
         args += "mapname: " + std::to_string(id) + "\ndescription: Tile " + std::to_string(id) +
                 "\ninput-file: " + std::to_string(id) + ".o5m\n\n";
     }
+    testutil::write(folder + "/areas.list", areas);
+    testutil::write(folder + "/template.args", args);
+}
+
+double ms_of(QElapsedTimer& t) {
+    QApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    t.restart();
+    return ms;
+}
+
+Figures measure(f1& w, int tiles, int columns) {
+    write_split(g::split_dir, tiles, columns);
+    g::tile_selection = "#";
+    for (int k = 1; k <= tiles; ++k) g::tile_selection += std::to_string(k) + "#";
+    Figures best;
+    for (int round = 0; round < 3; ++round) {
+        w.zoom = 1.0f;
+        QElapsedTimer t;
+        t.start();
+        w.tilemap.plot(1);
+        best.plot1 = std::min(best.plot1, ms_of(t));
+        EXPECT_EQ(g::tile_count, tiles);
+        w.tilemap.plot(2);
+        best.plot2 = std::min(best.plot2, ms_of(t));
+        w.tilemap.Command4_MouseDown(0);
+        best.zoom = std::min(best.zoom, ms_of(t));
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(Benchmark, TileMapAtTwoSizes) {
+    testutil::TempDir dir;
+    std::vector<int> sizes = {2000, 10000};
+    if (qEnvironmentVariableIsSet("BENCH_TILES")) {
+        sizes.clear();
+        for (const QString& n : qEnvironmentVariable("BENCH_TILES").split(',', Qt::SkipEmptyParts))
+            if (n.toInt() > 0) sizes.push_back(n.toInt());
+    }
+    ASSERT_FALSE(sizes.empty()) << "BENCH_TILES holds no number of tiles";
+    const int columns = std::max(1, qEnvironmentVariableIsSet("BENCH_COLUMNS") ? qEnvironmentVariableIntValue("BENCH_COLUMNS") : 50);
     f1 w;
     ASSERT_TRUE(w.Form_Load());
     // Start-up sets the split folder; the benchmark's own goes in after it.
     g::split_dir = dir.file("args");
-    testutil::write(g::split_dir + "/areas.list", areas);
-    testutil::write(g::split_dir + "/template.args", args);
     w.show();
     QApplication::processEvents();
     const std::string input = dir.file("in.pbf");
     testutil::write(input, "x");
     w.Text2->setText(QString::fromStdString(input));
     g::last_split_file = g::plotted_input = input;
-    g::tile_selection = "#";
-    for (int k = 1; k <= tiles; ++k) g::tile_selection += std::to_string(k) + "#";
 
-    QElapsedTimer t;
-    t.start();
-    w.tilemap.plot(1);
-    QApplication::processEvents();
-    const double plot_ms = t.nsecsElapsed() / 1e6;
-    ASSERT_EQ(g::tile_count, tiles);
-    t.restart();
-    w.tilemap.plot(2);
-    QApplication::processEvents();
-    const double replot_ms = t.nsecsElapsed() / 1e6;
-    t.restart();
-    w.tilemap.Command4_MouseDown(0);
-    QApplication::processEvents();
-    const double zoom_ms = t.nsecsElapsed() / 1e6;
-    std::printf("tile map of %d tiles: tilemap.plot(1) %.1f ms, tilemap.plot(2) %.1f ms, zoom step %.1f ms\n", g::tile_count,
-                plot_ms, replot_ms, zoom_ms);
+    std::vector<Figures> figures;
+    for (int tiles : sizes) {
+        figures.push_back(measure(w, tiles, columns));
+        const Figures& f = figures.back();
+        std::printf("tile map of %d tiles: tilemap.plot(1) %.1f ms, tilemap.plot(2) %.1f ms, zoom step %.1f ms\n", tiles,
+                    f.plot1, f.plot2, f.zoom);
+    }
+    for (size_t i = 1; i < sizes.size(); ++i) {
+        const Figures &a = figures[0], &b = figures[i];
+        std::printf("%d tiles against %d (%.1fx the tiles): plot(1) %.1fx, plot(2) %.1fx, zoom step %.1fx\n", sizes[i],
+                    sizes[0], double(sizes[i]) / sizes[0], b.plot1 / a.plot1, b.plot2 / a.plot2, b.zoom / a.zoom);
+    }
+    std::fflush(stdout);
 }

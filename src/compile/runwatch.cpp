@@ -405,6 +405,12 @@ void CreateMap::wire_runs() {
     QObject::connect(w.tm1, &QTimer::timeout, &w, [this] { tm1_Timer(); });
     QObject::connect(w.tm3, &QTimer::timeout, &w, [this] { tm3_Timer(); });
     QObject::connect(w.tmdos, &QTimer::timeout, &w, [this] { tmdos_Timer(); });
+    // The watches keep their ticks; the end of a console is looked at when it
+    // happens as well, so a run does not wait up to a tick after its end.
+    QObject::connect(&platform::console::events(), &platform::console::Events::ended, &w, [this] {
+        if (w.tm1->isActive()) tm1_Timer();
+        if (w.tmdos->isActive()) tmdos_Timer();
+    }, Qt::QueuedConnection);
 }
 
 }  // namespace compile

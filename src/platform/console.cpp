@@ -128,6 +128,13 @@ void Window::batch_done() {
     windows::remove(handle_);
     hide();
     deleteLater();
+    emit events().ended(handle_);
+}
+
+Events& events() {
+    // Never destroyed: consoles may end while the program shuts down.
+    static Events* e = new Events;
+    return *e;
 }
 
 windows::Handle start(const std::string& batch_file, const std::string& dir, int show) {

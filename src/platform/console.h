@@ -51,6 +51,16 @@ private:
     std::string title_;
 };
 
+// Tells that a console's batch has ended (its last program has ended, or the
+// console was closed), once the console is no longer listed among the windows,
+// so that a watch can look at once instead of at its next tick.
+class Events : public QObject {
+    Q_OBJECT
+signals:
+    void ended(platform::windows::Handle handle);
+};
+Events& events();
+
 // Starts a batch file in a new console window. Returns its window handle, or 0
 // when the file cannot be read.
 windows::Handle start(const std::string& batch_file, const std::string& dir, int show);

@@ -256,6 +256,9 @@ void TileCanvas::paint_tile(QPainter& p, const Tile& t, const QStyleOptionFrame&
     style()->drawControl(QStyle::CE_ShapedFrame, &frame, &p, this);
     if (t.text.isEmpty()) return;
     const TextPlace at = text_place(t, look);
+    // Qt clips text to an empty rectangle entirely, after laying it out: on a
+    // map of thousands of small tiles that layout would be most of the paint.
+    if (at.rect.isEmpty()) return;
     if (at.from_image) {
         if (const TextSpot* spot = text_spot(t, at.rect)) {
             p.drawImage(at.rect.topLeft(), text_pages_[static_cast<size_t>(spot->page)]->image,

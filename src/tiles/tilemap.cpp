@@ -17,6 +17,7 @@
 
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
@@ -620,6 +621,11 @@ void TileMap::wire() {
     QObject::connect(w.tilecanvas, &TileCanvas::pressed, &w,
                      [this](int k, Qt::MouseButton b, Qt::KeyboardModifiers m) { lb1_MouseDown(k, vb_button(b), vb_shift(m)); });
     QObject::connect(w.splittertim, &QTimer::timeout, &w, [this] { splittertim_Timer(); });
+    // The split monitor also looks when splitter's console ends, not only at
+    // its next tick.
+    QObject::connect(&platform::console::events(), &platform::console::Events::ended, &w, [this] {
+        if (w.splittertim->isActive()) splittertim_Timer();
+    }, Qt::QueuedConnection);
     QObject::connect(w.HS, &platform::ScrollBar::Change, &w, [this] { HS_Scroll(); });
     QObject::connect(w.HS, &platform::ScrollBar::Scroll, &w, [this] { HS_Scroll(); });
     for (int i : {0, 1})

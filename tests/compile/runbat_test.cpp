@@ -12,6 +12,7 @@
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
+#include "platform/strutil.h"
 #include "testutil.h"
 
 namespace {
@@ -165,6 +166,28 @@ TEST_F(RunBat, CopyDosRunIsJudgedOnceAfterTheConsoleEnds) {
         if (e.text.find("Tick 'Pause DOS'") != std::string::npos) ++failures;
     EXPECT_EQ(failures, 1) << "the missing result is reported once";
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// A watched run is ended when its console's last program ends, not at the
+// console watch's next tick: here the ticks are an hour apart.
+TEST_F(RunBat, TheEndOfARunIsNoticedWhenItsLastProgramEnds) {
+    platform::shell::record(false);
+    platform::shell::opener = [](const std::string&) { return true; };
+    g::result_file = g::output_dir + "/gmapsupp.img";
+    testutil::Answers answers;
+    int ticks = 0;
+    QObject::connect(w->tm1, &QTimer::timeout, [&] { ++ticks; });
+    run("java -jar " + std::string(testutil::kMkgmapJar) + " --version", true);
+    ASSERT_TRUE(w->tm1->isActive());
+    w->tm1->setInterval(3600 * 1000);  // restarts it: no tick for an hour
+    ASSERT_TRUE(testutil::wait_until([&] { return w->createmap.run_judged; }, 60000))
+        << "waited for the run to be judged after mkgmap --version ended";
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FALSE(w->tm1->isActive());
+    EXPECT_FALSE(w->tm3->isActive());
+    EXPECT_EQ(platform::windows::find("cmd.exe"), 0);
+    EXPECT_TRUE(str::contains(answers->all_texts(), "Tick 'Pause DOS'")) << "no gmapsupp.img: a failed device build";
+    w->tm1->setInterval(1000);
 }
 
 }  // namespace

@@ -121,6 +121,36 @@ TEST(Console, ClosesWhenTheBatchEndsAndShowsItsOutput) {
     EXPECT_FALSE(win::exists(h));
 }
 
+// Watches learn of a console's end when it happens: once per console, when its
+// batch ends by itself and when it is told to quit, with the console already
+// gone from the window list at that moment.
+TEST(Console, TellsOfItsEndOnceWhenItIsNoLongerListed) {
+    struct Case {
+        const char* script;
+        bool quit;
+    };
+    for (const Case& c : {Case{"echo hi\r\n", false}, Case{"sleep 30\r\n", true}}) {
+        auto* w = new platform::console::Window(c.script, "", 0);
+        const win::Handle h = w->handle();
+        std::vector<win::Handle> ended;
+        bool listed_at_end = true;
+        const auto watch = QObject::connect(&platform::console::events(), &platform::console::Events::ended,
+                                            [&](win::Handle e) {
+                                                ended.push_back(e);
+                                                listed_at_end = win::find("cmd.exe") != 0;
+                                            });
+        if (c.quit) {
+            ASSERT_TRUE(wait_until([&] { return w->run()->program_running(); }));
+            EXPECT_TRUE(win::post_quit(h));
+        }
+        EXPECT_TRUE(wait_until([&] { return !ended.empty(); }, 10000)) << c.script << " (waited for its end notice)";
+        QTest::qWait(50);
+        QObject::disconnect(watch);
+        EXPECT_EQ(ended, std::vector<win::Handle>{h}) << c.script;
+        EXPECT_FALSE(listed_at_end) << c.script;
+    }
+}
+
 TEST(Windows, ListsOwnWindowsConsolesAndProgramsInCreationOrder) {
     TempDir d;
     auto first = std::make_unique<QWidget>();

@@ -295,6 +295,39 @@ TEST_F(Split, AnInputSplitterRejectsIsReportedAsAFailedSplit) {
     EXPECT_TRUE(w->Check9->isEnabled());
 }
 
+// The end of a split, good or failed, is noticed when splitter's console ends,
+// not at the monitor's next tick: here the ticks are an hour apart.
+TEST_F(Split, TheEndIsNoticedWhenSplitterEndsNotAtTheNextTick) {
+    struct Case {
+        std::string input;
+        bool tiles;  // the split gives tiles, else it fails
+    };
+    const std::string broken = dir.file("broken.pbf");
+    testutil::write(broken, std::string(2000, 'x'));
+    const Case cases[] = {{make_input(500, "grid.pbf"), true}, {broken, false}};
+    for (const Case& c : cases) {
+        w->Text2->setText(QString::fromStdString(c.input));
+        // The small-file question; before the second split, whether to overwrite the first one's tiles.
+        testutil::Answers answers({"Yes", "Yes"});
+        int ticks = 0;
+        const auto counting = QObject::connect(w->splittertim, &QTimer::timeout, [&] { ++ticks; });
+        press_split();
+        ASSERT_TRUE(w->splittertim->isActive()) << answers->all_texts();
+        w->splittertim->setInterval(3600 * 1000);  // restarts it: no tick for an hour
+        w->tmdos->setInterval(3600 * 1000);
+        EXPECT_TRUE(split_ends(60000)) << c.input << " (waited for the split monitor to stop)\n" << answers->all_texts();
+        QObject::disconnect(counting);
+        EXPECT_EQ(ticks, 0) << c.input;
+        EXPECT_FALSE(w->tmdos->isActive()) << "the console watch saw the end too";
+        EXPECT_EQ(g::tile_count > 0, c.tiles) << c.input;
+        EXPECT_EQ(g::last_split_file, c.tiles ? c.input : "") << c.input;
+        EXPECT_EQ(str::contains(answers->all_texts(), "The split failed"), !c.tiles) << answers->all_texts();
+        w->splittertim->setInterval(2000);
+        w->tmdos->setInterval(2000);
+        testutil::close_consoles();
+    }
+}
+
 TEST_F(Split, ForeignTileListsGiveAClearMessage) {
     const std::string input = dir.file("in.osm");
     testutil::write(input, "<osm/>");

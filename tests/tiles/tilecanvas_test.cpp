@@ -87,10 +87,12 @@ TEST(TileCanvas, TilesLookAsTheirLabelsDirectlyAndFromTextImages) {
     QApplication::processEvents();
     const uint32_t selected = 0x8CDEDE, white = 0xFFFFFF;
     // Sizes of tiles on maps of a few to thousands of tiles, small ones whose
-    // text is cut off, tiles too narrow or low for any text, a right-to-left
-    // description and a tile without description.
-    const QSize sizes[] = {{6, 17}, {14, 9}, {20, 12}, {3, 40}, {40, 30}, {60, 14},  {1, 9},
-                           {2, 2},  {9, 5},  {7, 21}, {17, 11}, {120, 80}, {30, 60}, {200, 24}};
+    // text is cut off, tiles too narrow or low for any text (those of a map of
+    // 10,000 tiles among them: 12 x 2 to 12 x 4) and the least that show some,
+    // a right-to-left description and a tile without description.
+    const QSize sizes[] = {{6, 17}, {14, 9}, {20, 12}, {3, 40},  {40, 30},  {60, 14}, {1, 9},  {2, 2},
+                           {9, 5},  {7, 21}, {17, 11}, {120, 80}, {30, 60}, {200, 24}, {12, 2}, {12, 3},
+                           {12, 4}, {12, 5}, {12, 6},  {12, 7},  {4, 12},  {5, 12}};
     std::vector<Tile> tiles;
     int x = 0, id = 63240001;
     for (const QSize& s : sizes) {
