@@ -48,6 +48,11 @@ constexpr double kRowPitch = 500;
 }  // namespace
 
 DemSettings::DemSettings(QWidget* parent) : QDialog(parent) {
+    // Esc also asks long work to stop, as the main window's Esc does.
+    platform::close_on_escape(this, [this] {
+        g::abort_flag = true;
+        close();
+    });
     setObjectName("contours");
     setWindowTitle("DEM Settings");
     create_controls();
@@ -242,15 +247,6 @@ void DemSettings::Label4_Click() { platform::shell_execute("Open", kOsmconvertPa
 
 void DemSettings::mx_Click(int i) {
     if (i >= 0 && i < 4) platform::shell_execute("", kHgtPages[i], "", "", 1);
-}
-
-void DemSettings::keyPressEvent(QKeyEvent* e) {
-    // Esc asks long work to stop; it does not close the window.
-    if (e->key() == Qt::Key_Escape) {
-        g::abort_flag = true;
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void DemSettings::closeEvent(QCloseEvent* e) {

@@ -66,6 +66,7 @@ constexpr double kTrackWidth = 8520;
 std::string EditContours::slot_folder() { return g::hgt_dirs[g::hgt_dir_idx < 5 ? g::hgt_dir_idx : 5]; }
 
 EditContours::EditContours(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("editcontours");
     setWindowTitle("Create Contours");
     create_controls();

@@ -64,6 +64,7 @@ void FolderPicker::go(const std::string& folder) {
 // ---- unzip ------------------------------------------------------------------------------------
 
 Unzip::Unzip(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("unzip");
     setWindowTitle("Unzip");
     picker.create(this, "*.zip", 120, 120, 4200, 4400);
@@ -129,6 +130,7 @@ void Unzip::closeEvent(QCloseEvent* e) {
 // ---- merge ------------------------------------------------------------------------------------
 
 Merge::Merge(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("merge");
     setWindowTitle("Merge PBF Files");
     picker.create(this, "*.pbf", 120, 120, 3800, 4400);

@@ -62,6 +62,7 @@ void file_error_once(const std::string& error) {
 }  // namespace
 
 doctor::doctor(QWidget* parent) : QMainWindow(parent) {
+    platform::close_on_escape(this);
     setObjectName("doctor");
     setAttribute(Qt::WA_DeleteOnClose);
     create_controls();

@@ -39,6 +39,7 @@ void show_form_modal(QDialog* form, const std::string& title, const std::functio
 
 ConverterForm::ConverterForm(QWidget* parent, const std::string& name, const std::string& ext)
     : QDialog(parent), name_(name), ext_(ext) {
+    platform::close_on_escape(this);
     setObjectName(QString::fromStdString(name));
     setModal(true);
     setFixedSize(platform::twips(7080), platform::twips(5400));

@@ -44,7 +44,7 @@ TEST_F(Menus, TheBarListsItsMenusAndItemsInOrderWithTheirShortcuts) {
         "Contours", "  Create Contours", "  Clip Settings", "  Set Main Contour Folder", "  -",
         "  Clip Contours for Selected Tiles [F8]", "  -", "  Unzip Files with 7zip", "  -", "  Merge PBF Files",
         "DEM", "  DEM Settings", "  -", "  Download HGT [Ctrl+H]",
-        "Tools", "  Search Styles", "  -", "  Check Java Version", "  -", "  Fix Registry Problem", "  -",
+        "Tools", "  Search Styles", "  Create TYP from Styles", "  -", "  Check Java Version", "  -", "  Fix Registry Problem", "  -",
         "  Testing Code [F5]",
         "Convert", "  Convert KML to MP", "  Convert GPX to MP",
         "Help", "  Check for software updates", "  Read Me First", "  Cartoloom Manual", "  Mkgmap Style Manual", "  -",
