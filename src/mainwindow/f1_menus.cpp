@@ -66,11 +66,8 @@ void f1::mtls_Click(int index) {
             return;
         }
         case 20: {
-            const std::string program = g::app_dir + "/test-map.exe";
-            if (Module1::dir_safe(program, 0).empty()) {
-                platform::msgbox(Module1::msg(35) + "  test-map.exe");
-                return;
-            }
+            const std::string program = helper_program("test-map", "  ");
+            if (program.empty()) return;
             platform::shell_execute("", program, "", g::app_dir, 1);
             return;
         }

@@ -110,12 +110,14 @@ void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool c
     f->handlers.push_back({type, std::move(fn), consume});
 }
 
-void close_on_escape(QWidget* w, std::function<void()> close) {
+void close_on_escape(QWidget* w, std::function<void()> close, std::function<void()> busy) {
     if (!w) return;
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), w);
     esc->setContext(w->isWindow() ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
-    QObject::connect(esc, &QShortcut::activated, w, [target = QPointer<QWidget>(w), close] {
-        if (close)
+    QObject::connect(esc, &QShortcut::activated, w, [target = QPointer<QWidget>(w), close, busy] {
+        if (QGuiApplication::overrideCursor()) {
+            if (busy) busy();
+        } else if (close)
             close();
         else if (target)
             target->close();

@@ -62,7 +62,7 @@ constexpr Builtin kBuiltin[] = {
     {44, "does not exist."},
     {45, "map Name"},
     {46, "Please locate mkgmap.jar in Settings"},
-    {47, "Please locate makensis.exe in settings. Download from NSIS site"},
+    {47, "Please locate makensis in settings. Download from NSIS site"},
     {48, "Cannot find a nsi file in output folder"},
     {49, "Found more than one nsi file in output folder."},
     {50, "Creating .exe in OUTPUT DIR"},

@@ -2,7 +2,10 @@
 // or web page that nothing can open is told with its path or address.
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -116,6 +119,24 @@ TEST_F(Desktop, EscClosesEveryToolWindow) {
     }
 }
 
+// While long work runs (the hourglass shows) inside a window, Esc does not
+// take the window from under it: the Style Doctor's tag harvest is asked to stop.
+TEST_F(Desktop, EscDuringLongWorkStopsItAndKeepsTheWindow) {
+    ASSERT_TRUE(start());
+    QPointer<doctor> d = new doctor(nullptr);
+    g::abort_flag = false;
+    Module1::busy_cursor();
+    press_escape(d);
+    Module1::normal_cursor();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(g::abort_flag);
+    press_escape(d);
+    EXPECT_TRUE(!d || !d->isVisible()) << "closes once the work is done";
+    delete d.data();
+    g::abort_flag = false;
+}
+
 // The Yes/No box closed with Esc answers No, never an answer given before.
 TEST_F(Desktop, EscInTheYesNoBoxMeansNo) {
     ASSERT_TRUE(start());
@@ -175,6 +196,29 @@ TEST_F(Desktop, MenusOpenTheTypGeneratorAndTheWholeStyleDoctor) {
     }
     d->close();
     upcoming::set<upcoming::Doctor>(nullptr);
+}
+
+// A first start names Debian's osmconvert and 7zz where the clip, merge and
+// unzip windows ask for them; a path the user chose stays.
+TEST_F(Desktop, ToolPathsStartAtTheProgramsOnPath) {
+    g::merge_osmconvert_exe = "/opt/my osmconvert";
+    ASSERT_TRUE(start());
+    EXPECT_EQ(g::clip_osmconvert_exe, "/usr/bin/osmconvert");
+    EXPECT_EQ(g::merge_osmconvert_exe, "/opt/my osmconvert");
+    EXPECT_EQ(g::sevenzip_exe, "/usr/bin/7zz");
+    EXPECT_EQ(g::makensis_exe, QFileInfo::exists("/usr/bin/makensis") ? "/usr/bin/makensis" : "");
+
+    g::todo_list = "N47E008.hgt";
+    contours::DemSettings clip(w.get());
+    clip.Form_Load();
+    g::todo_list.clear();
+    ASSERT_TRUE(clip.clip_mode());
+    EXPECT_EQ(clip.Text7->text(), "/usr/bin/osmconvert");
+    EXPECT_EQ(clip.Label1[7]->text(), "osmconvert");
+    contours::Unzip unzip(w.get());
+    unzip.Form_Load();
+    EXPECT_EQ(unzip.Text1->text(), "/usr/bin/7zz");
+    EXPECT_EQ(unzip.label1->text(), "7zz");
 }
 
 // Every place that hands a folder or a web page to the desktop: when nothing

@@ -106,7 +106,7 @@ TEST_F(Menus, EachItemOfAnExistingWindowOpensIt) {
              return !c.empty() && c.back().file == g::system_dir + "/java.bat" &&
                     testutil::read(g::system_dir + "/java.bat") == "java -version\r\npause\r\n";
          }},
-        {"mtls(20)", box_shown("Cannot find file   test-map.exe")},
+        {"mtls(20)", [](Menus& t) { return t.boxes()->all_texts() == "Cannot find file   " + t.file("test-map"); }},
         {"mhl(10)", box_shown("Please add splitter in Settings")},
         {"mhl(18)", box_shown("No language file found")},
     };
