@@ -7,7 +7,9 @@
 #include "platform/windows.h"
 #include "platform/strutil.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <cctype>
@@ -45,9 +47,16 @@ bool xdg_open(const std::string& target) {
         delete p;
         return false;
     }
-    if (!p->waitForFinished(shell::opener_wait_ms)) {
-        QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
-        return true;
+    // The window keeps painting meanwhile; the user's input waits.
+    QElapsedTimer waited;
+    waited.start();
+    while (p->state() != QProcess::NotRunning && !p->waitForFinished(50)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (waited.elapsed() >= shell::opener_wait_ms) {
+            QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+            if (p->state() == QProcess::NotRunning) p->deleteLater();
+            return true;
+        }
     }
     const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
     delete p;

@@ -38,7 +38,7 @@ inline std::function<bool(const std::string& file, std::string* error)> regedit_
 // not_opened_text in a message box and returns SE_ERR_NOASSOC.
 inline std::function<bool(const std::string& target)> opener;
 // How long the default opener waits for xdg-open to tell a failure.
-inline int opener_wait_ms = 3000;
+inline int opener_wait_ms = 2000;
 // The message for a target that nothing could open: the target on a line of its own.
 std::string not_opened_text(const std::string& target);
 
