@@ -30,7 +30,7 @@ bool f1::dir_exist(const std::string& path) {
     Module1::make_folders(path);
     Module1::do_events();
     if (platform::is_dir(path)) return true;
-    platform::msgbox(Module1::msg(170) + path + "'" + g::crlf + g::crlf + "Run this program as Administrator");
+    platform::msgbox(Module1::msg(170) + path + "'" + g::crlf + g::crlf + "Check that your user may write there.");
     Module1::normal_cursor();
     return false;
 }

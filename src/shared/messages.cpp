@@ -235,7 +235,7 @@ constexpr Builtin kBuiltin[] = {
     {227, "This may affect other maps using same folder."},
     {228, "exists."},
     {229, "Mapname exists:"},
-    {230, "Right click on cartoloom6.exe and run as administrator."},
+    {230, "Check that your user may write there."},
     {231, "Please select Polygon , Lines or Points"},
     {232, "Tick 'Pause DOS', then click 'Create Map' to check error"},
     {234, "Perhaps select Auto Search in Contour/DEM,Settings"},

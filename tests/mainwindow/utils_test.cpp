@@ -68,7 +68,7 @@ TEST(Utilities, DirExistIsTrueOnlyForAFolder) {
         EXPECT_FALSE(w.dir_exist(path)) << path;
         ASSERT_EQ(yes->log.size(), 2u);
         EXPECT_EQ(yes->log[1].text,
-                  "You do not have permission to create " + path + "'\r\n\r\nRun this program as Administrator");
+                  "You do not have permission to create " + path + "'\r\n\r\nCheck that your user may write there.");
     }
 }
 
