@@ -49,6 +49,7 @@ QLabel* plain_label(const QString& text, QWidget* parent) {
 }  // namespace
 
 options_::options_(QWidget* owner) : QDialog(owner) {
+    platform::close_on_escape(this);
     setObjectName("options_");
     setWindowTitle("Extra Options");
     setModal(true);

@@ -8,12 +8,14 @@
 #include "compile/optionsets.h"
 #include "platform/dialogs.h"
 #include "platform/vbcontrols.h"
+#include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 
 namespace compile {
 
 template_::template_(QWidget* owner) : QDialog(owner) {
+    platform::close_on_escape(this);
     setObjectName("template");
     setWindowTitle("Template");
     setModal(true);

@@ -48,6 +48,14 @@ constexpr double kRowPitch = 500;
 }  // namespace
 
 DemSettings::DemSettings(QWidget* parent) : QDialog(parent) {
+    // Esc also asks long work to stop, as the main window's Esc does.
+    platform::close_on_escape(
+        this,
+        [this] {
+            g::abort_flag = true;
+            close();
+        },
+        [] { g::abort_flag = true; });
     setObjectName("contours");
     setWindowTitle("DEM Settings");
     create_controls();
@@ -77,7 +85,7 @@ void DemSettings::create_controls() {
     Text6->setStyleSheet("QTextEdit { background: rgb(224,224,224); }");
     Command5 = make<QPushButton>(this, "Command5", "Reset", 6000, top + 300, 1100, 380);
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
-    Label1.set(7, make<QLabel>(this, indexed("Label1", 7), "osmconvert.exe", 120, top + 420, 1650, 260));
+    Label1.set(7, make<QLabel>(this, indexed("Label1", 7), "osmconvert", 120, top + 420, 1650, 260));
     Text7 = make<QLineEdit>(this, "Text7", "", 1800, top + 380, 4760, 330);
     Text7->setStyleSheet("QLineEdit { background: rgb(224,224,224); }");
     Command4.set(7, make<QPushButton>(this, indexed("Command4", 7), "...", 6650, top + 380, 450, 330));
@@ -242,15 +250,6 @@ void DemSettings::Label4_Click() { platform::shell_execute("Open", kOsmconvertPa
 
 void DemSettings::mx_Click(int i) {
     if (i >= 0 && i < 4) platform::shell_execute("", kHgtPages[i], "", "", 1);
-}
-
-void DemSettings::keyPressEvent(QKeyEvent* e) {
-    // Esc asks long work to stop; it does not close the window.
-    if (e->key() == Qt::Key_Escape) {
-        g::abort_flag = true;
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void DemSettings::closeEvent(QCloseEvent* e) {

@@ -60,7 +60,6 @@ public:
     platform::ControlArray<QAction> mx;  // 0..3
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

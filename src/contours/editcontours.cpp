@@ -66,6 +66,7 @@ constexpr double kTrackWidth = 8520;
 std::string EditContours::slot_folder() { return g::hgt_dirs[g::hgt_dir_idx < 5 ? g::hgt_dir_idx : 5]; }
 
 EditContours::EditContours(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("editcontours");
     setWindowTitle("Create Contours");
     create_controls();
@@ -338,7 +339,7 @@ void EditContours::Command5_Click() {
 
 void EditContours::Command8_Click() {
     if (!exists_file(g::sevenzip_exe)) {
-        platform::msgbox("Please locate 7z.exe  (Contours,Unzip)");
+        platform::msgbox("Please locate 7zz  (Contours,Unzip)");
         return;
     }
     if (List4->count() == 0) {
@@ -442,7 +443,7 @@ void EditContours::Command7_Click() {
     set_bars(15, 15);
     g::hgt2osm_exe = str::trim(g::hgt2osm_exe);
     if (!exists_file(g::hgt2osm_exe)) {
-        msgbox(Module1::msg(35) + " HGT2OSM.exe" + crlf + crlf + "Please locate below");
+        msgbox(Module1::msg(35) + " Hgt2Osm" + crlf + crlf + "Please locate below");
         return;
     }
     int interval = 0;

@@ -355,7 +355,7 @@ std::string Elevation::clip(const std::string& files) {
     if (msgbox("Path : " + crlf + crlf + folder + crlf + crlf + "Clip file(s)?", platform::vbYesNo) != platform::vbYes)
         return {};
     if (!exists_file(g::clip_osmconvert_exe)) {
-        msgbox("Clipping contours:" + crlf + crlf + "Please locate osmconvert.exe in Contour/Contour Clip Settings.");
+        msgbox("Clipping contours:" + crlf + crlf + "Please locate osmconvert in Contour/Contour Clip Settings.");
         clip_settings();
         return {};
     }

@@ -64,10 +64,11 @@ void FolderPicker::go(const std::string& folder) {
 // ---- unzip ------------------------------------------------------------------------------------
 
 Unzip::Unzip(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("unzip");
     setWindowTitle("Unzip");
     picker.create(this, "*.zip", 120, 120, 4200, 4400);
-    label1 = make<QLabel>(this, "label1", "7z.exe", 120, 4700, 900, 260);
+    label1 = make<QLabel>(this, "label1", "7zz", 120, 4700, 900, 260);
     Text1 = make<QLineEdit>(this, "Text1", "", 1050, 4670, 2800, 320);
     Command2 = make<QPushButton>(this, "Command2", "...", 3900, 4670, 420, 320);
     Command1.set(0, make<QPushButton>(this, indexed("Command1", 0), "UNZIP", 120, 5200, 1500, 420));
@@ -129,6 +130,7 @@ void Unzip::closeEvent(QCloseEvent* e) {
 // ---- merge ------------------------------------------------------------------------------------
 
 Merge::Merge(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("merge");
     setWindowTitle("Merge PBF Files");
     picker.create(this, "*.pbf", 120, 120, 3800, 4400);
@@ -235,7 +237,7 @@ void Merge::Command3_Click() {
 
 bool Merge::merg() {
     if (!exists_file(g::merge_osmconvert_exe)) {
-        platform::msgbox("Please locate osmvonvert 32 bit");
+        platform::msgbox("Please locate osmconvert");
         Text2->setFocus();
         return false;
     }

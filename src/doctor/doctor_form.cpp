@@ -62,6 +62,8 @@ void file_error_once(const std::string& error) {
 }  // namespace
 
 doctor::doctor(QWidget* parent) : QMainWindow(parent) {
+    // During the tag harvest Esc stops it, as Esc in the main window does.
+    platform::close_on_escape(this, {}, [] { g::abort_flag = true; });
     setObjectName("doctor");
     setAttribute(Qt::WA_DeleteOnClose);
     create_controls();

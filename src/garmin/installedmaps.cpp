@@ -474,6 +474,8 @@ void InstalledMaps::mrr_Click(int index) {
         platform::tw_move(w.fram1, std::max(0.0, (width - platform::tw_width(w.fram1)) / 2), 800);
         w.fram1->raise();
         w.fram1->show();
+        // The keys go to the panel: arrows move in its list, Esc closes it.
+        if (w.List2) w.List2->setFocus();
     }
     if (!str::trim(name).empty() && w.List2) {
         w.List2->clearSelection();

@@ -71,6 +71,7 @@ bool installed_locations(std::vector<std::string>& locations) {
 }  // namespace
 
 surplus::surplus(f1& w) : QDialog(&w), w(w) {
+    platform::close_on_escape(this);
     setObjectName("surplus");
     setWindowTitle("Unregistered Maps");
     setWindowIcon(w.windowIcon());

@@ -323,6 +323,12 @@ public:
     void mxjbs();
     bool dir_exist(const std::string& path);
     void echotagload();
+    // Empty paths of osmconvert (clip and merge), 7-Zip and makensis name the
+    // programs found on PATH.
+    void fill_tool_paths();
+    // A helper program that sits in the program folder (test-map, echotags), under
+    // its Linux name; empty after telling the path looked at (message 35 + gap).
+    std::string helper_program(const std::string& name, const std::string& gap);
     std::string daymonth();
 
     // ---- settings ---------------------------------------------------------------

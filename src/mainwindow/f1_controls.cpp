@@ -539,6 +539,9 @@ void f1::create_menus() {
 
     mtools = menu("mtools", "Tools");
     item(mtools, mtls, "mtls", 2, "Search Styles");
+    // The TYP source generator has no place in the design's menus; it sits
+    // with the other style tools.
+    item(mtools, mtls, "mtls", 4, "Create TYP from Styles");
     item(mtools, mtls, "mtls", 3, "-");
     item(mtools, mtls, "mtls", 14, "Check Java Version");
     item(mtools, mtls, "mtls", 15, "-");

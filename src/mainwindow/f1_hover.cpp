@@ -136,4 +136,5 @@ void f1::wire_mainwindow() {
     on_mouse(Frame5, press, [this](QMouseEvent*) { Frame5_MouseDown(); });
     on_mouse(Label23, press, [this](QMouseEvent*) { Label23_MouseDown(); });
     connect(Command7[0], &QPushButton::clicked, this, [this] { Command7_Click(0); });
+    platform::close_on_escape(fram1, [this] { Command7_Click(0); });
 }

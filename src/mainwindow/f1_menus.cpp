@@ -18,6 +18,7 @@
 #include "platform/vbcontrols.h"
 #include "shared/dosoutputs.h"
 #include "shared/globals.h"
+#include "styles/createtyp.h"
 #include "styles/fsearch.h"
 #include "shared/module1.h"
 #include "shared/upcoming.h"
@@ -55,6 +56,9 @@ void f1::mtls_Click(int index) {
         case 2:
             show_fsearch();
             return;
+        case 4:
+            createtyp::open(*this);
+            return;
         case 14: {
             const std::string bat = g::system_dir + "/java.bat";
             Module1::save_textfile(bat, "java -version" + g::crlf + "pause");
@@ -62,11 +66,8 @@ void f1::mtls_Click(int index) {
             return;
         }
         case 20: {
-            const std::string program = g::app_dir + "/test-map.exe";
-            if (Module1::dir_safe(program, 0).empty()) {
-                platform::msgbox(Module1::msg(35) + "  test-map.exe");
-                return;
-            }
+            const std::string program = helper_program("test-map", "  ");
+            if (program.empty()) return;
             platform::shell_execute("", program, "", g::app_dir, 1);
             return;
         }
@@ -175,6 +176,11 @@ void f1::wire_menus() {
     each(mcontrs, &f1::mcontrs_Click);
     each(mprp, &f1::mprp_Click);
     each(mlan, &f1::mlan_Click);
-    connect(mdoctor, &QAction::triggered, this, [this] { mdoctor_Click(); });
+    // The menu always opens the whole Style Doctor, also after the TYP
+    // picker's "?" icon has opened its compact form.
+    connect(mdoctor, &QAction::triggered, this, [this] {
+        g::doctor_compact = false;
+        mdoctor_Click();
+    });
     connect(mlanguages, &QMenu::aboutToShow, this, [this] { mlanguages_Click(); });
 }

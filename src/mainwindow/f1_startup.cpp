@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
@@ -268,7 +269,10 @@ bool f1::Form_Load() {
     if (g::tilemap_input.empty()) g::tilemap_input = Text2->text().toStdString();
     setbarzero();
     // 54, 55: Linux has no standard install path of BaseCamp or MapSource; their
-    // paths come from Settings only.
+    // paths come from Settings only. osmconvert, 7-Zip and NSIS come from Debian's
+    // packages on PATH, which stands in for their install paths: an empty path
+    // names the program found there.
+    fill_tool_paths();
 
     // 56 to 72: layout, splash, icons and last values.
     layout_init();
@@ -295,6 +299,20 @@ bool f1::Form_Load() {
     g::tile_colours[0] = RGB(200, 249, 255);
     g::not_ready_drives = get_cd();
     return true;
+}
+
+void f1::fill_tool_paths() {
+    const std::pair<std::string*, std::vector<const char*>> tools[] = {{&g::clip_osmconvert_exe, {"osmconvert"}},
+                                                                       {&g::merge_osmconvert_exe, {"osmconvert"}},
+                                                                       {&g::sevenzip_exe, {"7zz", "7z"}},
+                                                                       {&g::makensis_exe, {"makensis"}}};
+    for (const auto& [path, names] : tools) {
+        if (!str::trim(*path).empty()) continue;
+        for (const char* name : names) {
+            *path = QStandardPaths::findExecutable(name).toStdString();
+            if (!path->empty()) break;
+        }
+    }
 }
 
 void f1::loadarg() {

@@ -30,17 +30,21 @@ bool f1::dir_exist(const std::string& path) {
     Module1::make_folders(path);
     Module1::do_events();
     if (platform::is_dir(path)) return true;
-    platform::msgbox(Module1::msg(170) + path + "'" + g::crlf + g::crlf + "Run this program as Administrator");
+    platform::msgbox(Module1::msg(170) + path + "'" + g::crlf + g::crlf + "Check that your user may write there.");
     Module1::normal_cursor();
     return false;
 }
 
+std::string f1::helper_program(const std::string& name, const std::string& gap) {
+    const std::string program = g::app_dir + "/" + name;
+    if (!Module1::dir_safe(program, 0).empty()) return program;
+    platform::msgbox(Module1::msg(35) + gap + program);
+    return {};
+}
+
 void f1::echotagload() {
-    const std::string program = g::app_dir + "/echotags.exe";
-    if (Module1::dir_safe(program, 0).empty()) {
-        platform::msgbox(Module1::msg(35) + " echotags.exe");
-        return;
-    }
+    const std::string program = helper_program("echotags", " ");
+    if (program.empty()) return;
     // The program path, then every value followed by a comma, as the tool expects.
     std::string params = program;
     for (const std::string& v : g::echotags_params) params += v + ",";

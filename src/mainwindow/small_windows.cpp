@@ -73,6 +73,7 @@ void client_size(QWidget* w, double width, double height) {
 // ---- About box ----------------------------------------------------------------
 
 Infor::Infor(QWidget* owner) : QDialog(owner) {
+    platform::close_on_escape(this);
     setObjectName("Infor");
     setWindowTitle("Information");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -189,6 +190,7 @@ bool splash_loaded() { return !g_splash.isNull(); }
 // ---- Yes/No box ------------------------------------------------------------------------
 
 msgbx::msgbx() {
+    platform::close_on_escape(this);
     setObjectName("msgbx");
     setWindowTitle("Cartoloom 5");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -488,7 +488,7 @@ bool Run::read_next() {
     const std::string& shown = c.shown;
     size_t first = shown.find_first_not_of(" \t");
     if (echo_ && first != std::string::npos && shown[first] != '@' && shown[first] != ':')
-        emit output(QByteArray(kNewline) + QByteArray::fromStdString(cwd_ + ">" + shown.substr(first)) + kNewline);
+        emit output(QByteArray(kNewline) + QByteArray::fromStdString(cwd_ + "$ " + shown.substr(first)) + kNewline);
     if (c.node) pending_.push_back(c.node);
     return true;
 }

@@ -27,8 +27,9 @@ const std::string& comspec() {
     return value;
 }
 
-Window::Window(const std::string& script, const std::string& dir, int show_flag) : title_(comspec()) {
-    setWindowTitle(QString::fromStdString(title_));
+Window::Window(const std::string& script, const std::string& dir, int show_flag, const std::string& name)
+    : title_(comspec()), name_(name) {
+    show_title();
     // Listed through its entry below, also after the batch has ended.
     setProperty(windows::kNotListed, true);
     auto* layout = new QVBoxLayout(this);
@@ -50,7 +51,7 @@ Window::Window(const std::string& script, const std::string& dir, int show_flag)
     connect(run_, &batch::Run::output, this, &Window::append);
     connect(run_, &batch::Run::titleChanged, this, [this](const QString& t) {
         title_ = t.toStdString();
-        setWindowTitle(t);
+        show_title();
     });
     connect(run_, &batch::Run::done, this, &Window::batch_done, Qt::QueuedConnection);
 
@@ -82,6 +83,13 @@ Window::~Window() {
 }
 
 QString Window::text() const { return view_->toPlainText(); }
+
+void Window::show_title() {
+    // The searches go by the COMSPEC title; the user sees what runs.
+    const std::string shown =
+        title_ == comspec() ? "Cartoloom console" + (name_.empty() ? std::string() : " - " + name_) : title_;
+    setWindowTitle(QString::fromStdString(shown));
+}
 
 void Window::append(const QByteArray& bytes) {
     QByteArray b = bytes;
@@ -140,7 +148,7 @@ Events& events() {
 windows::Handle start(const std::string& batch_file, const std::string& dir, int show) {
     std::string text;
     if (!read_file(batch_file, text)) return 0;
-    auto* w = new Window(text, dir, show);
+    auto* w = new Window(text, dir, show, batch_file.substr(batch_file.rfind('/') + 1));
     return w->handle();
 }
 

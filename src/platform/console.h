@@ -1,6 +1,8 @@
 #pragma once
 // Console windows: a batch file started through the shell runs in one of these.
-// The window is titled with the COMSPEC value, shows the output live, waits for
+// The window is known by the COMSPEC value as its title (what the window
+// searches compare), shows "Cartoloom console - NAME" to the user (or the title a
+// batch sets), shows the output live, waits for
 // a key after PAUSE and closes itself when the batch ends. It is listed among the
 // program's windows while it runs, also when it was started unseen (show flag 0).
 #include <QStringDecoder>
@@ -28,7 +30,8 @@ class Window : public QWidget {
 public:
     // Runs `script` (a batch text) in folder `dir`; `show` is the Windows show
     // flag (0 hidden, 2/6/7 minimized, 3 maximized, else normal).
-    Window(const std::string& script, const std::string& dir, int show_flag);
+    // `name`: the batch file's name, for the title the user sees.
+    Window(const std::string& script, const std::string& dir, int show_flag, const std::string& name = "");
     ~Window() override;
 
     windows::Handle handle() const { return handle_; }
@@ -43,12 +46,14 @@ protected:
 private:
     void append(const QByteArray& bytes);
     void batch_done();
+    void show_title();
 
     QPlainTextEdit* view_ = nullptr;
     batch::Run* run_ = nullptr;
     QStringDecoder decoder_{QStringDecoder::Utf8};
     windows::Handle handle_ = 0;
     std::string title_;
+    std::string name_;
 };
 
 // Tells that a console's batch has ended (its last program has ended, or the

@@ -163,6 +163,8 @@ int msgbox(const std::string& text, int buttons, const std::string& title_in) {
     box.setWindowTitle(q(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(q(text));
+    // Paths and addresses in a message can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     switch (buttons & 0x70) {
         case vbCritical: box.setIcon(QMessageBox::Critical); break;
         case vbQuestion: box.setIcon(QMessageBox::Question); break;

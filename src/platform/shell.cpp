@@ -7,7 +7,9 @@
 #include "platform/windows.h"
 #include "platform/strutil.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <cctype>
@@ -32,9 +34,41 @@ std::string extension(const std::string& path) {
     return dot == std::string::npos ? std::string() : str::lower(name.substr(dot));
 }
 
+// xdg-open tells a missing opener by its exit code, at once; with an opener it
+// may stay until the opened program ends, so it is waited for only briefly.
+bool xdg_open(const std::string& target) {
+    // No parent: a viewer still open when Cartoloom ends is not ended with it.
+    auto* p = new QProcess;
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    p->start("xdg-open", {QString::fromStdString(target)});
+    if (!p->waitForStarted(5000)) {
+        delete p;
+        return false;
+    }
+    // The window keeps painting meanwhile; the user's input waits.
+    QElapsedTimer waited;
+    waited.start();
+    while (p->state() != QProcess::NotRunning && !p->waitForFinished(50)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (waited.elapsed() >= shell::opener_wait_ms) {
+            QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+            if (p->state() == QProcess::NotRunning) p->deleteLater();
+            return true;
+        }
+    }
+    const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    delete p;
+    return ok;
+}
+
+// Opens a folder, a document or a web address; when nothing can, says so with
+// the target, so that the user can copy it and open it another way.
 bool open_target(const std::string& target) {
-    if (shell::opener) return shell::opener(target);
-    return QProcess::startDetached("xdg-open", {QString::fromStdString(target)});
+    const bool ok = shell::opener ? shell::opener(target) : xdg_open(target);
+    if (!ok) msgbox(shell::not_opened_text(target), vbExclamation);
+    return ok;
 }
 
 // A process that ended (and may be left as a zombie for want of a reaper) is gone.
@@ -124,6 +158,14 @@ int regedit(const std::string& params, const std::string& dir) {
 }  // namespace
 
 namespace shell {
+
+std::string not_opened_text(const std::string& target) {
+    const std::string l = str::lower(target);
+    const bool web = l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0;
+    const std::string what = web ? "web page" : is_dir(target) ? "folder" : "file";
+    return "Nothing on this desktop opens this " + what + " (xdg-open found no program for it):\r\n\r\n" + target +
+           "\r\n\r\nSelect it above to copy it.";
+}
 
 void record(bool on) {
     recording_on = on;

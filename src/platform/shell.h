@@ -34,8 +34,13 @@ namespace shell {
 inline std::function<bool(const std::string& file, std::string* error)> regedit_import = registry::import_file;
 
 // Opens a folder, a document or a web address; the default runs xdg-open.
-// Returns false when nothing could open it.
+// Returns false when nothing could open it; shell_execute then shows
+// not_opened_text in a message box and returns SE_ERR_NOASSOC.
 inline std::function<bool(const std::string& target)> opener;
+// How long the default opener waits for xdg-open to tell a failure.
+inline int opener_wait_ms = 2000;
+// The message for a target that nothing could open: the target on a line of its own.
+std::string not_opened_text(const std::string& target);
 
 // Record mode for tests: calls are recorded and nothing is opened or run.
 struct Call {

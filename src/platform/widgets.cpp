@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolTip>
 
@@ -106,6 +108,20 @@ void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool c
     auto* f = static_cast<MouseFilter*>(w->findChild<QObject*>(MouseFilter::kName, Qt::FindDirectChildrenOnly));
     if (!f) f = new MouseFilter(w);
     f->handlers.push_back({type, std::move(fn), consume});
+}
+
+void close_on_escape(QWidget* w, std::function<void()> close, std::function<void()> busy) {
+    if (!w) return;
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), w);
+    esc->setContext(w->isWindow() ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+    QObject::connect(esc, &QShortcut::activated, w, [target = QPointer<QWidget>(w), close, busy] {
+        if (QGuiApplication::overrideCursor()) {
+            if (busy) busy();
+        } else if (close)
+            close();
+        else if (target)
+            target->close();
+    });
 }
 
 QColor to_qcolor(uint32_t rgb) { return QColor(rgb & 0xff, (rgb >> 8) & 0xff, (rgb >> 16) & 0xff); }

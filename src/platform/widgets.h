@@ -84,6 +84,13 @@ void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool c
 // character's code, 13 for Enter. Returning true swallows the key.
 void on_key(QWidget* w, std::function<bool(int)> fn);
 
+// Esc closes a tool window, wherever the focus is in it: `close` runs, by
+// default the window's own close(). While long work shows the hourglass the
+// window stays (the work may be running inside it) and `busy` runs instead, if
+// given. For a panel inside a window (not a window itself) Esc counts while
+// the focus is in the panel.
+void close_on_escape(QWidget* w, std::function<void()> close = {}, std::function<void()> busy = {});
+
 QColor to_qcolor(uint32_t rgb);
 uint32_t from_qcolor(const QColor& c);
 

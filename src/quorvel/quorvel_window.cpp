@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/widgets.h"
 
 namespace quorvel {
 
@@ -30,6 +31,7 @@ QColor vb_colour(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF)
 }  // namespace
 
 f1::f1() {
+    platform::close_on_escape(this);
     auto* central = new QWidget(this);
     setCentralWidget(central);
     mfil = menuBar()->addMenu("File");
@@ -190,7 +192,6 @@ void f1::Command1_Click() {
     const QString shown = QString(result).replace("\r\n", "\n");
     rt1->setPlainText(shown);
     rt1->setFontFamily("courier");
-    rt1->setFocus();
     rt1->setVisible(false);
     hon();
     bool found = false;
@@ -208,6 +209,9 @@ void f1::Command1_Click() {
     }
     hof();
     rt1->setVisible(true);
+    // Given only now: hiding the view while it is marked passes the focus on to
+    // the colour box, where the next key would overwrite the colour.
+    rt1->setFocus();
     if (!term.isEmpty() && !found) platform::msgbox((Text2->text() + " not found").toStdString());
     QTextCursor c = rt1->textCursor();
     c.setPosition(std::min(1, int(rt1->document()->characterCount()) - 1));

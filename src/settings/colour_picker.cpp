@@ -71,6 +71,7 @@ using platform::make;
 }  // namespace
 
 cmcolor::cmcolor(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("cmcolor");
     setWindowTitle("Color");
     if (parent) setWindowIcon(parent->windowIcon());

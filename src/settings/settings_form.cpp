@@ -86,6 +86,7 @@ std::string filter(const std::string& description, const std::string& pattern) {
 }  // namespace
 
 settings::settings(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("settings");
     setWindowTitle("Settings");
     if (parent) setWindowIcon(parent->windowIcon());

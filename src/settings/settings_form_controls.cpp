@@ -70,7 +70,7 @@ void settings::create_controls() {
     row(p, label1(p, 5, "Style Folder:"), 10, "...", 1920);
     row(p, label1(p, 11, "Output Directory"), 9, "...", 2760);
     row(p, label1(p, 16, "Splitter Temp Directory"), 14, "...", 3600);
-    row(p, link(2, "makensis.exe"), 15, "...", 4440);
+    row(p, link(2, "makensis"), 15, "...", 4440);
     int k = 0;
     for (int box : {4, 5, 10}) {
         const platform::TwipsRect r = platform::tw_rect(Text1[box]);

@@ -30,6 +30,7 @@ QPointer<createtyp> the_window;
 createtyp* createtyp_loaded() { return the_window; }
 
 createtyp::createtyp(f1& main) : QDialog(&main), w(main) {
+    platform::close_on_escape(this);
     setObjectName("createtyp");
     setWindowTitle("Create TYP from Styles");
     setAttribute(Qt::WA_DeleteOnClose);

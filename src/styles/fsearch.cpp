@@ -38,6 +38,7 @@ QCheckBox* tick(QWidget* parent, const char* name, const char* text, double l, d
 }  // namespace
 
 fsearch::fsearch(f1& main) : QDialog(&main), w(main) {
+    platform::close_on_escape(this);
     setObjectName("fsearch");
     setWindowTitle("Search");
     resize(platform::twips(kWidth), platform::twips(kHeight));

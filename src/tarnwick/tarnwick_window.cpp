@@ -19,6 +19,7 @@
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
+#include "platform/widgets.h"
 #include "tarnwick/imgid.h"
 
 namespace tarnwick {
@@ -37,6 +38,7 @@ QTextEdit* result_box(QWidget* parent) {
 }  // namespace
 
 Info::Info(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setWindowTitle("Information");
     auto* lay = new QVBoxLayout(this);
     auto* title = new QLabel("ID Checker", this);
@@ -67,6 +69,7 @@ bool Info::eventFilter(QObject* o, QEvent* e) {
 }
 
 f1::f1() {
+    platform::close_on_escape(this);
     setAcceptDrops(true);
     auto* central = new QWidget(this);
     setCentralWidget(central);

@@ -39,13 +39,14 @@ void show_form_modal(QDialog* form, const std::string& title, const std::functio
 
 ConverterForm::ConverterForm(QWidget* parent, const std::string& name, const std::string& ext)
     : QDialog(parent), name_(name), ext_(ext) {
+    platform::close_on_escape(this);
     setObjectName(QString::fromStdString(name));
     setModal(true);
     setFixedSize(platform::twips(7080), platform::twips(5400));
     const QString up = QString::fromStdString(str::upper(ext.substr(1)));
     Command1 = make<QPushButton>(this, "Command1", "Load  " + up, 240, 240, 1400, 400);
+    // Empty until a file is loaded: a drive letter means nothing here.
     Text2 = make<QLineEdit>(this, "Text2", 1800, 270, 5000, 340);
-    Text2->setText("c:\\");
     Label1.set(5, make<QLabel>(this, indexed("Label1", 5), "Output File", 240, 790, 1500, 300));
     Text6 = make<QLineEdit>(this, "Text6", 1800, 750, 5000, 340);
     Check1 = check("Check1", "", 240, 2880, 300, 300);
@@ -140,6 +141,10 @@ void ConverterForm::Command4_Click() {
     // Paths keep their case here; the checks and the messages read them in lower case.
     const std::string in = Text2->text().toStdString();
     const std::string in_lower = str::lower(in);
+    if (str::trim(in).empty()) {
+        platform::msgbox("Load a " + ext_.substr(1) + " file first (\"" + Command1->text().toStdString() + "\").");
+        return;
+    }
     if (!str::ends_with(in_lower, ext_)) {
         platform::msgbox(in_lower + g::crlf + g::crlf + "Not a " + ext_.substr(1) + " file.");
         return;

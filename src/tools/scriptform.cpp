@@ -54,6 +54,7 @@ void ship_system_files() {
 }  // namespace
 
 autoscr::autoscr(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("autoscr");
     setWindowTitle("Auto Scripts");
     setModal(true);

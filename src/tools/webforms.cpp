@@ -49,6 +49,7 @@ void open_page(const std::string& address) {
 // ---- geofab -------------------------------------------------------------------------------
 
 geofab::geofab(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("geofab");
     setWindowTitle("Geofabrik");
     setModal(true);
@@ -110,6 +111,7 @@ std::string downloads::page(int index) {
 }
 
 downloads::downloads(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("downloads");
     setModal(true);
     setFixedSize(platform::twips(6600), platform::twips(5700));
@@ -223,6 +225,7 @@ bool downloads::eventFilter(QObject* watched, QEvent* event) {
 // ---- updat --------------------------------------------------------------------------------
 
 updat::updat(QWidget* parent) : QDialog(parent) {
+    platform::close_on_escape(this);
     setObjectName("updat");
     setWindowTitle("Updates");
     setModal(true);

@@ -83,12 +83,13 @@ TEST_F(Elevation, DemSettingsSlots) {
             << answers->all_texts();
     }
     d.Text2[1]->setText("/typed");
-    // Esc asks to stop, it does not close.
+    // Esc asks long work to stop and closes the window, which stores as Close does.
     g::abort_flag = false;
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_TRUE(g::abort_flag);
-    EXPECT_TRUE(d.isVisible());
-    d.close();  // the close box stores as Close does
+    EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(g::hgt_dirs[1], "/typed");
     EXPECT_EQ(g::hgt_dirs[3], dir.path());
     EXPECT_EQ(g::hgt_dirs[5], "found") << "slot 5 is not the window's";

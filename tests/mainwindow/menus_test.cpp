@@ -44,7 +44,7 @@ TEST_F(Menus, TheBarListsItsMenusAndItemsInOrderWithTheirShortcuts) {
         "Contours", "  Create Contours", "  Clip Settings", "  Set Main Contour Folder", "  -",
         "  Clip Contours for Selected Tiles [F8]", "  -", "  Unzip Files with 7zip", "  -", "  Merge PBF Files",
         "DEM", "  DEM Settings", "  -", "  Download HGT [Ctrl+H]",
-        "Tools", "  Search Styles", "  -", "  Check Java Version", "  -", "  Fix Registry Problem", "  -",
+        "Tools", "  Search Styles", "  Create TYP from Styles", "  -", "  Check Java Version", "  -", "  Fix Registry Problem", "  -",
         "  Testing Code [F5]",
         "Convert", "  Convert KML to MP", "  Convert GPX to MP",
         "Help", "  Check for software updates", "  Read Me First", "  Cartoloom Manual", "  Mkgmap Style Manual", "  -",
@@ -106,7 +106,7 @@ TEST_F(Menus, EachItemOfAnExistingWindowOpensIt) {
              return !c.empty() && c.back().file == g::system_dir + "/java.bat" &&
                     testutil::read(g::system_dir + "/java.bat") == "java -version\r\npause\r\n";
          }},
-        {"mtls(20)", box_shown("Cannot find file   test-map.exe")},
+        {"mtls(20)", [](Menus& t) { return t.boxes()->all_texts() == "Cannot find file   " + t.file("test-map"); }},
         {"mhl(10)", box_shown("Please add splitter in Settings")},
         {"mhl(18)", box_shown("No language file found")},
     };

@@ -68,7 +68,7 @@ TEST(Utilities, DirExistIsTrueOnlyForAFolder) {
         EXPECT_FALSE(w.dir_exist(path)) << path;
         ASSERT_EQ(yes->log.size(), 2u);
         EXPECT_EQ(yes->log[1].text,
-                  "You do not have permission to create " + path + "'\r\n\r\nRun this program as Administrator");
+                  "You do not have permission to create " + path + "'\r\n\r\nCheck that your user may write there.");
     }
 }
 
@@ -82,14 +82,14 @@ TEST(Utilities, EchoTagsStartsTheToolWithItsValues) {
         testutil::Answers ok({"OK"});
         w.echotagload();
         EXPECT_TRUE(calls.empty());
-        EXPECT_EQ(ok->log.at(0).text, "Cannot find file  echotags.exe");
+        EXPECT_EQ(ok->log.at(0).text, "Cannot find file  " + d.file("echotags"));
     }
-    ASSERT_TRUE(testutil::write(d.file("echotags.exe"), "#!/bin/sh\n"));
+    ASSERT_TRUE(testutil::write(d.file("echotags"), "#!/bin/sh\n"));
     g::echotags_params = {};
     w.echotagload();
     g::echotags_params = {"a", "b", "c", "d", "e", "f"};
     w.echotagload();
-    const std::string program = d.file("echotags.exe");
+    const std::string program = d.file("echotags");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].verb, "");
     EXPECT_EQ(calls[0].file, program);

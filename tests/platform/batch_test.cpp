@@ -60,7 +60,7 @@ TEST(Batch, EachConstructOfTheSubset) {
     const Case cases[] = {
         {"echo forms", {}, "@echo off\r\necho hello\r\necho.\r\n@echo. -- Clipping 3 Contours --\r\n@echo[ \r\necho\r\n",
          "hello\r\n\r\n -- Clipping 3 Contours --\r\n \r\nECHO is off.\r\n"},
-        {"echo on shows the prompt", {}, "echo hi\r\n@echo quiet\r\n", "\r\n{D}>echo hi\r\nhi\r\nquiet\r\n"},
+        {"echo on shows the prompt", {}, "echo hi\r\n@echo quiet\r\n", "\r\n{D}$ echo hi\r\nhi\r\nquiet\r\n"},
         {"rem and labels", {}, "@echo off\r\nrem echo no\r\n:: echo no\r\n:label\r\nREM\r\necho yes\r\n", "yes\r\n"},
         {"title", {}, "@echo off\r\ntitle Building map\r\n", ""},
         {"set and variables", {},
@@ -202,7 +202,7 @@ TEST(Batch, RunsTheContourBatchInTheCellFolder) {
     EXPECT_EQ(testutil::read(cells + "/args.txt"),
               "--HgtPath=.\n--Lat=8\n--Lon=47\n--WriteElevationType=False\n--FakeDistance=-0.5\n--MinVerticePoints=3\n"
               "--MinBoundingbox=0.00016\n--DouglasPeucker=0.12\n--MinorDistance=20\n--Outfile=N47E008.OSM\n");
-    EXPECT_NE(o.out.find(">cd /d " + cells + "/"), std::string::npos) << "echo is on: " << o.out;
+    EXPECT_NE(o.out.find("$ cd /d " + cells + "/"), std::string::npos) << "echo is on: " << o.out;
 }
 
 // The merge batch of the PBF merge window, as written, with the real osmconvert

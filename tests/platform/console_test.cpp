@@ -48,7 +48,9 @@ TEST(Console, RunsTheUnzipBatchAndWaitsForAKeyAfterPause) {
     ASSERT_NE(h, 0);
     platform::console::Window* w = platform::console::window_of(h);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), "cmd.exe");
+    // The user sees what runs; the searches still know it by the COMSPEC title.
+    EXPECT_EQ(w->windowTitle(), "Cartoloom console - zip.cmd");
+    EXPECT_EQ(win::title(h), "cmd.exe");
     EXPECT_TRUE(win::visible(h));
     ASSERT_TRUE(wait_until([&] { return w->run()->paused(); }));
     EXPECT_TRUE(w->text().contains("Everything is Ok")) << w->text().toStdString();
@@ -117,7 +119,7 @@ TEST(Console, ClosesWhenTheBatchEndsAndShowsItsOutput) {
     QString shown;
     QObject::connect(w->run(), &platform::batch::Run::done, [&] { shown = w->text(); });
     EXPECT_TRUE(wait_until([&] { return alive.isNull(); }));
-    EXPECT_TRUE(shown.contains(">echo hi\nhi\nÜnïcödé\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("$ echo hi\nhi\nÜnïcödé\n")) << shown.toStdString();
     EXPECT_FALSE(win::exists(h));
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -133,3 +134,42 @@ TEST(ShellExecute, RegeditImportsThroughTheRegistryHook) {
 }
 
 }  // namespace
+
+// The desktop opener is xdg-open: a folder arrives as written, also with accents
+// and Cyrillic; an xdg-open that finds no program (it exits 3 at once) makes a box
+// that shows the folder; one that stays (it waits for the opened program) counts
+// as opened once the short wait is over.
+TEST(ShellExecute, XdgOpenFailureIsToldWithThePath) {
+    TempDir d;
+    const std::string folder = d.file("Cartes d'été/Карты");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string got = d.file("got.txt");
+    testutil::ScopedEnv path("PATH", d.file("bin") + ":" + qEnvironmentVariable("PATH").toStdString());
+    const int old_wait = platform::shell::opener_wait_ms;
+    platform::shell::opener_wait_ms = 1000;
+    struct Case {
+        const char* tail;
+        int result;
+        bool told;
+    } cases[] = {{"exit 3", platform::SE_ERR_NOASSOC, true}, {"exit 0", platform::SHELL_OK, false},
+                 {"sleep 4", platform::SHELL_OK, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tail);
+        ASSERT_TRUE(testutil::write(d.file("bin/xdg-open"), "#!/bin/sh\nprintf '%s' \"$1\" > '" + got + "'\n" + c.tail + "\n"));
+        QFile::setPermissions(QString::fromStdString(d.file("bin/xdg-open")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(QString::fromStdString(got));
+        testutil::Answers answers;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(platform::shell_execute("", folder, "", "", 1), c.result);
+        EXPECT_LT(t.elapsed(), 3000) << "the wait for xdg-open is short";
+        EXPECT_EQ(testutil::read(got), folder);
+        if (c.told) {
+            ASSERT_EQ(answers->log.size(), 1u);
+            EXPECT_NE(answers->log[0].text.find("\r\n\r\n" + folder + "\r\n\r\n"), std::string::npos) << answers->log[0].text;
+        } else {
+            EXPECT_TRUE(answers->log.empty());
+        }
+    }
+    platform::shell::opener_wait_ms = old_wait;
+}

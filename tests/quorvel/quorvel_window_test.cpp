@@ -1,5 +1,6 @@
 #include "quorvel/quorvel_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -124,6 +125,24 @@ TEST_F(QuorvelWindow, SearchMarksEveryHitInTheSwatchColour) {
     w.Command1_Click();
     ASSERT_EQ(answers->log.size(), 1u);
     EXPECT_EQ(answers->log[0].text, "nowhere not found");
+}
+
+// After a search the keys go to the result view, found or not: a key typed
+// next must not land in the colour box.
+TEST_F(QuorvelWindow, SearchGivesTheFocusToTheResultView) {
+    write_all(quorvel::f1::settings_path(), QString("x\r\n%1\r\n00FF00\r\n\r\n").arg(ref).toUtf8());
+    quorvel::f1 w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const char* term : {"map", "nowhere"}) {
+        w.Text2->setFocus();
+        w.Text2->setText(term);
+        QTest::keyClick(w.Text2, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), w.rt1) << term;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A);
+        EXPECT_EQ(w.Text4->text(), "00FF00") << term;
+    }
 }
 
 TEST_F(QuorvelWindow, FontSizeAndColourBoxes) {

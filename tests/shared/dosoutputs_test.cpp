@@ -86,7 +86,7 @@ TEST(DOSOutputs, RunsABatchFileThroughCmdC) {
     std::string out = dos.ExecuteCommand("cmd.exe /c " + d.path() + "/rn.bat");
     EXPECT_NE(out.find("Mkgmap version"), std::string::npos) << out;
     // The batch echoes its line, as a console does; the runner's owner drops it.
-    EXPECT_NE(out.find(">java -jar " + std::string(testutil::kMkgmapJar) + " --version"), std::string::npos) << out;
+    EXPECT_NE(out.find("$ java -jar " + std::string(testutil::kMkgmapJar) + " --version"), std::string::npos) << out;
     expect_pieces(p, out);
 }
 

@@ -104,7 +104,7 @@ TEST(TextFiles, SaveTextfileThatFailsKeepsTheOldFile) {
     EXPECT_EQ(testutil::read(file), "old contents");
     ASSERT_EQ(answers->log.size(), 1u);
     EXPECT_NE(answers->log[0].text.find("Error saving " + file), std::string::npos);
-    EXPECT_NE(answers->log[0].text.find("run as administrator."), std::string::npos);
+    EXPECT_NE(answers->log[0].text.find("Check that your user may write there."), std::string::npos);
 }
 
 TEST(TextFiles, DirSafe) {

@@ -140,7 +140,7 @@ TEST_F(Editors, StyleDoctorAndEchoTagsButtons) {
     EXPECT_FALSE(g::doctor_compact) << "the full window, not the compact TYP check";
     // The echo-tags program beside the program is not there.
     QTest::mouseClick(w.Image3[9], Qt::LeftButton);
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"Cannot find file  echotags.exe"}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"Cannot find file  " + g::app_dir + "/echotags"}));
     EXPECT_TRUE(started().empty());
 }
 

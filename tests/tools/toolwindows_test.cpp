@@ -105,6 +105,21 @@ TEST_F(ToolWindowTest, KmlWindowRefusesBadInputWithItsMessages) {
     }
 }
 
+// A converter opens with an empty input box; "Create mp" before a file is
+// loaded asks for one.
+TEST_F(ToolWindowTest, ConvertersStartWithoutAnInputFile) {
+    kml2mp k;
+    gpx2mp g;
+    const std::pair<ConverterForm*, const char*> forms[] = {
+        {&k, "Load a kml file first (\"Load  KML\")."}, {&g, "Load a gpx file first (\"Load  GPX\")."}};
+    for (const auto& [form, message] : forms) {
+        EXPECT_EQ(form->Text2->text(), "");
+        testutil::Answers answers;
+        form->Command4_Click();
+        EXPECT_EQ(answers->all_texts(), message);
+    }
+}
+
 TEST_F(ToolWindowTest, ConverterSettingsAreStoredOnlyWhenTheTypesAreValid) {
     {
         kml2mp w;
