@@ -67,23 +67,22 @@ void f1::Form_Resize() {
     const double W = twips_of(outer.width()), H = twips_of(outer.height());
     const double CW = twips_of(form->width()), CH = twips_of(form->height());
     const double B = static_cast<double>(round_even(W - CW));
+    const double N = static_cast<double>(round_even((H - CH) - B / 2));
 
     // 1, 2: the style-file column at the right, the tile-map frame up to it.
     tw_set_left(Frame3, W - B - tw_width(Frame3) - 60);
     const double frame2Width = W - tw_width(Frame3) - tw_left(Frame2) - B;
     if (round_even(frame2Width) > 30) tw_set_width(Frame2, frame2Width);
-    // 3, 4: the bottom bar ends at the bottom of the client area, and a
-    // maximized window's also above the screen's work area. The outer frame
-    // is not used for this: a window manager reports it late, after the resize
-    // (and the maximized state) have already arrived.
-    double barBottom = CH;
+    // 3, 4: the bottom bar. Maximized, it ends at the bottom of the screen's
+    // work area, wherever the taskbar sits.
     if (isMaximized()) {
-        if (QScreen* sc = screen()) {
-            const QRect work = sc->availableGeometry();
-            barBottom = std::min(barBottom, twips_of(form->mapFromGlobal(QPoint(0, work.y() + work.height())).y()));
-        }
+        QScreen* sc = screen();
+        const QRect work = sc ? sc->availableGeometry() : QRect();
+        const double workBottom = twips_of(work.y() + work.height());
+        tw_set(Frame4, 0, workBottom - twips_of(outer.top()) - N - tw_height(Frame4), W, tw_height(Frame4));
+    } else {
+        tw_set(Frame4, 0, H - N - tw_height(Frame4), W - B, tw_height(Frame4));
     }
-    tw_set(Frame4, 0, barBottom - tw_height(Frame4), CW, tw_height(Frame4));
     // 5-7: heights that follow the bottom bar.
     const double barTop = tw_top(Frame4);
     if (barTop - tw_top(Frame8) - 90 > 60) tw_set_height(Frame8, barTop - tw_top(Frame8) - 90);

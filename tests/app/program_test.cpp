@@ -164,6 +164,30 @@ TEST_F(Program, TypPathsAndTheBackupComeBackOnClose) {
     EXPECT_EQ(testutil::read(file("system/backupsettings.ctdat")), text);
 }
 
+// A start and File > Exit with nothing done in between write the settings file
+// back as the exit before left it; only the month of the style-backup reminder,
+// which a start fills in when it is blank, may differ once.
+TEST_F(Program, AStartAndExitWithoutActionWritesTheSameSettings) {
+    auto first = launch("first", {"Command1", "OK", "Text1(4)=" + std::string(testutil::kMkgmapJar),
+                                  "Text1(5)=" + std::string(testutil::kSplitterJar), "Apply"});
+    ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
+    ASSERT_TRUE(testutil::wait_until([&] { return str::contains(testutil::read(file("system/ctlm6.dat")), testutil::kSplitterJar); }));
+    stop(*first);
+    std::vector<std::vector<std::string>> files;
+    files.push_back(value_lines(testutil::read(file("system/ctlm6.dat"))));
+    for (const char* run : {"second", "third"}) {
+        auto p = launch(run, {});
+        ASSERT_TRUE(wait_for_box(run, kReady, 40000)) << "the window did not come up: " << log(run);
+        stop(*p);
+        files.push_back(value_lines(testutil::read(file("system/ctlm6.dat"))));
+    }
+    const size_t month = static_cast<size_t>(settings::find("last_backup_month")->file_line(std::stoi(files[0].at(51))));
+    ASSERT_EQ(files[0].size(), files[1].size());
+    for (size_t i = 0; i < files[0].size(); ++i)
+        if (i != month) EXPECT_EQ(files[1][i], files[0][i]) << "line " << i;
+    EXPECT_EQ(files[2], files[1]);
+}
+
 TEST_F(Program, SecondInstanceNeverWritesTheSettings) {
     testutil::write(file("system/ctlm6.dat"), "");  // made by the first instance below
     auto first = launch("first", {"Command1", "OK"});
