@@ -108,6 +108,8 @@ TEST_F(Split, SplitsARealInputAndShowsEveryTileSelected) {
     EXPECT_TRUE(w->splittertim->isActive());
     EXPECT_EQ(g::last_split_file, "");
     ASSERT_TRUE(split_ends()) << answers->all_texts();
+    // The small-file question names the Settings page even with no language chosen.
+    EXPECT_TRUE(str::contains(answers->all_texts(), "Settings --> Advanced\r\n")) << answers->all_texts();
 
     const int n = tile_files();
     ASSERT_GE(n, 2);
