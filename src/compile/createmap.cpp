@@ -254,7 +254,7 @@ void CreateMap::start_map() {
         if (Module1::needs_split(g::input_file)) {
             const std::string ask = Module1::msg(61) + " '" + g::input_file + "'" + g::crlf + g::crlf +
                                     Module1::msg(173) + std::to_string(g::split_mb) + "mb" + g::crlf + g::crlf +
-                                    w.mset->title().remove('&').toStdString() + " --> " + g::settings_texts[4] +
+                                    w.mset->title().remove('&').toStdString() + " --> " + Module1::settings_page() +
                                     ", 'split if ' " + g::crlf + g::crlf + Module1::msg(177) + g::crlf + g::crlf +
                                     Module1::msg(171);
             if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;

@@ -273,6 +273,7 @@ public:
 
     // ---- fields several subsystems touch ------------------------------------------
     bool resizing = false;
+    bool resize_pending = false;  // a size change came in during the pass
     bool activated = false;
     int popup_open = 0;  // index + 1 of the open picker pop-up, 0 = none
 
@@ -431,6 +432,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Start-up and shutdown: activation and closing.
     bool event(QEvent* e) override;

@@ -46,6 +46,9 @@ bool f1::eventFilter(QObject* watched, QEvent* event) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
         if (child->isWidgetType()) stylepanel.watch_style_label(static_cast<QWidget*>(child));
     }
+    // The client area gets its new size after the window's own resize event
+    // (later still when maximized): the layout pass follows it.
+    if (type == QEvent::Resize && watched == form) Form_Resize();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -28,6 +28,16 @@ struct CaptionRow {
     Prop prop = Prop::Caption;
 };
 
+// Labels whose text the window itself writes once it has been activated: the
+// input label beside "Remove Maps", the Java version and the split date. A
+// language gives them their text only until then; afterwards a language
+// chosen in the menu must not put a design word in place of the live value.
+bool live_label(const char* control) {
+    for (const char* live : {"Label20(0)", "javlab", "Label21"})
+        if (std::string(control) == live) return true;
+    return false;
+}
+
 const CaptionRow kCaptionRows[] = {
     {"menus", 1, "mfil"},           {"menus", 2, "mf(0)"},        {"menus", 4, "mf(6)"},
     {"menus", 5, "mback(0)"},       {"menus", 6, "mback(1)"},     {"menus", 8, "mf(10)"},
@@ -82,6 +92,7 @@ void f1::apply_caption_table() {
         const std::vector<std::string> lines = lang::section(g::language_text, name);
         for (const CaptionRow& row : kCaptionRows) {
             if (std::string(row.section) != name || row.line >= static_cast<int>(lines.size())) continue;
+            if (activated && live_label(row.control)) continue;
             const QString value = QString::fromStdString(lang::line_value(lines[static_cast<size_t>(row.line)]));
             // Menu items and menus by their action; controls on the window's client area.
             QObject* target = findChild<QAction*>(row.control);

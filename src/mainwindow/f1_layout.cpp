@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QTextEdit>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -44,9 +45,24 @@ void f1::resizeEvent(QResizeEvent* e) {
     Form_Resize();
 }
 
+// Maximizing can reach the window after its new size: the pass runs again
+// with the state it was made for.
+void f1::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) Form_Resize();
+}
+
 void f1::Form_Resize() {
-    if (isMinimized() || resizing) return;
+    if (isMinimized()) return;
+    // A size change that arrives while the pass pumps messages is not laid
+    // out half-way; the pass runs once more for it when it ends, so the last
+    // size (a window just maximized) is the one laid out.
+    if (resizing) {
+        resize_pending = true;
+        return;
+    }
     resizing = true;
+    resize_pending = false;
     const QRect outer = frameGeometry();
     const double W = twips_of(outer.width()), H = twips_of(outer.height());
     const double CW = twips_of(form->width()), CH = twips_of(form->height());
@@ -156,6 +172,7 @@ void f1::Form_Resize() {
         tilemap.plot(2);
     }
     resizing = false;
+    if (resize_pending) QTimer::singleShot(0, this, [this] { Form_Resize(); });
 }
 
 void f1::VS_Change() {
@@ -242,4 +259,5 @@ void f1::layout_init() {
     tw_set_left(Frame2, tw_left(V2) + tw_width(V2));
     V2->setValue(0);
     cmo();
+    form->installEventFilter(this);
 }

@@ -356,12 +356,20 @@ void f1::Form_Activate() {
             const std::string input = Text2->text().toStdString();
             const std::string date = tiles::file_date_text(input);
             // An input whose date cannot be read counts as the one split last.
+            bool kept = false;
             if (str::iequals(input, g::last_split_file) && (date.empty() || str::iequals(date, g::last_split_date))) {
                 g::split_valid = true;
                 g::plotted_input = input;
                 tilemap.plot(1);
+                // The tiles the user left selected come back, and the build
+                // takes the split's tiles again as it did before the exit.
+                kept = tilemap.reselect_stored();
+                if (g::tile_count > 0) {
+                    platform::set_check_value(usesplitter, 1);
+                    tilemap.set_labels();
+                }
             }
-            tilemap.med_Click(2);
+            if (!kept) tilemap.med_Click(2);
         }
         activated = true;
         Frame5->hide();

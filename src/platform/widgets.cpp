@@ -80,9 +80,12 @@ std::vector<int> column_starts(const QStringList& cols, const std::vector<int>& 
     int x = 0;
     for (int i = 0; i < cols.size(); ++i) {
         if (i > 0) {
+            // A column that ends just short of a stop is kept a blank's width
+            // off the next one ("Points" "00200" must not read "Points00200").
+            const int gap = fm.horizontalAdvance(' ');
             int next = x + 8 * fm.averageCharWidth();
             for (int s : stops)
-                if (s > x) {
+                if (s >= x + gap) {
                     next = s;
                     break;
                 }

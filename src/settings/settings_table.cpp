@@ -191,8 +191,8 @@ std::vector<Field> build() {
     for (int i = 4; i < 7; ++i) b.text(idx("download_urls", i), download_urls[i]);
     for (int i = 4; i < 8; ++i) b.text(idx("mkgmap_opt_names", i), mkgmap_opt_names[i], " " + std::to_string(i + 1));
     b.constant("9");
-    for (int s = 0; s < 9; ++s) b.text(idx("profile_names", s), profile_names[s], "", Rule::NumberText);
-    for (int s = 0; s < 9; ++s) b.text(idx("profile_fids", s), profile_fids[s], "", Rule::NumberText);
+    for (int s = 0; s < 9; ++s) b.text(idx("profile_names", s), profile_names[s], "0", Rule::NumberText);
+    for (int s = 0; s < 9; ++s) b.text(idx("profile_fids", s), profile_fids[s], "0", Rule::NumberText);
     for (int s = 0; s < 9; ++s)
         for (int j = 0; j < 20; ++j)
             b.add("profile_flags(" + std::to_string(s) + "," + std::to_string(j) + ")", Kind::Byte, Read::Leading,

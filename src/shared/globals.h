@@ -204,8 +204,10 @@ struct State {
     // Map profiles: nine slots, applied after a read when profile_index > -1.
     std::array<std::array<uint8_t, 21>, 9> profile_flags{};  // flags 0..19 stored
     std::array<std::array<std::string, 5>, 9> profile_texts;
-    std::array<std::string, 9> profile_fids;
-    std::array<std::string, 9> profile_names;
+    // "0", what the settings reader makes of an empty line: the first file
+    // written is then the one every later start writes back.
+    std::array<std::string, 9> profile_fids{"0", "0", "0", "0", "0", "0", "0", "0", "0"};
+    std::array<std::string, 9> profile_names{"0", "0", "0", "0", "0", "0", "0", "0", "0"};
     std::array<std::string, 9> profile_extra_a;
     std::array<std::string, 9> profile_extra_b;
     std::array<uint8_t, 9> profile_extra_c{};

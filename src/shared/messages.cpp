@@ -270,4 +270,6 @@ std::string msg(int n) {
     return text;
 }
 
+std::string settings_page() { return g::settings_texts[4].empty() ? std::string("Advanced") : g::settings_texts[4]; }
+
 }  // namespace Module1

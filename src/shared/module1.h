@@ -17,6 +17,9 @@ namespace Module1 {
 // Message n: the loaded language's text when it gives one, else the built-in
 // English text (1..244), else "". Also trims `language_file` and resets the pointer.
 std::string msg(int n);
+// The Settings page that the hints name after " --> ": the language's entry,
+// else the English file's ("Advanced"), so a hint never ends on an arrow.
+std::string settings_page();
 std::string builtin_msg(int n);
 // The text that the loaded language gives `key` ("key:" up to the line end, cut
 // before a "#" except for "op3"); "" when it gives none.

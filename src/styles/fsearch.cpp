@@ -44,7 +44,7 @@ fsearch::fsearch(f1& main) : QDialog(&main), w(main) {
     resize(platform::twips(kWidth), platform::twips(kHeight));
     Label1 = make<QLabel>(this, "Label1", 120, 120, 4800, 255);
     Label1->setTextFormat(Qt::PlainText);
-    Label1->setText("Multiple Searches:separate words with a SPACE ");
+    Label1->setText("Multiple Searches:separate words with # ");
     Text2 = make<QLineEdit>(this, "Text2", 120, 420, 4800, 330);
     Command1 = make<QPushButton>(this, "Command1", 5040, 405, 1260, 360);
     Command1->setAutoDefault(false);

@@ -118,7 +118,7 @@ void StylePanel::timback_Timer() {
         months = 0;
     }
     if (*months > 0 && g::backup_reminder)
-        platform::msgbox(Module1::msg(111) + g::crlf + g::crlf + Module1::msg(196) + " --> " + g::settings_texts[4]);
+        platform::msgbox(Module1::msg(111) + g::crlf + g::crlf + Module1::msg(196) + " --> " + Module1::settings_page());
 }
 
 }  // namespace styles

@@ -470,6 +470,23 @@ void TileMap::med_Click(int index) {
     for (int k = 1; k <= g::tile_count; ++k) restate(k, TileState::none, sel.has(k));
 }
 
+bool TileMap::reselect_stored() {
+    // The stored text names tiles of this split: at least one, none beyond it.
+    const std::vector<std::string> parts = str::split(g::tile_selection, "#");
+    int named = 0;
+    for (const std::string& p : parts) {
+        if (p.empty()) continue;
+        if (p.size() > 6 || p.find_first_not_of("0123456789") != std::string::npos) return false;
+        const int k = std::stoi(p);
+        if (k < 1 || k > g::tile_count) return false;
+        ++named;
+    }
+    if (named == 0) return false;
+    g::tiles_selected = static_cast<int16_t>(selection_count(g::tile_selection));
+    reset_tile_states();
+    return true;
+}
+
 void TileMap::Command4_MouseDown(int index) {
     if (index == 0) w.zoom += 0.2f;
     if (index == 1) w.zoom -= 0.2f;

@@ -47,6 +47,9 @@ public:
     void lb1_MouseDown(int index, int button, int shift);
     void Label7_MouseDown(int button);
     void med_Click(int index);
+    // Shows the stored selection again when it names tiles of the drawn split
+    // and nothing else; false leaves everything as it was.
+    bool reselect_stored();
     void Command4_MouseDown(int index);
     void HS_Scroll();
     // Puts a scroll bar of the map at its rest (offset 0) with the range the

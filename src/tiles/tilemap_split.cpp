@@ -79,7 +79,7 @@ void TileMap::start_split() {
         (platform::check_value(w.Check6) == 0 || platform::check_value(w.Check12) == 0)) {
         const std::string ask = Module1::msg(5) + g::crlf + "Current min settings:" + std::to_string(g::split_mb) +
                                 "mb" + g::crlf + g::crlf + w.mset->title().remove('&').toStdString() + " --> " +
-                                g::settings_texts[4] + g::crlf + g::crlf + Module1::msg(171);
+                                Module1::settings_page() + g::crlf + g::crlf + Module1::msg(171);
         if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
     }
     set_tx2labs(1);

@@ -134,22 +134,33 @@ void autoscr::resizeEvent(QResizeEvent* e) {
     arrange();
 }
 
+namespace {
+
+// "Start Script" stores the path behind an "X" marker; the marker is not part of
+// the file's name, nor of the caption.
+std::string without_start_marker(const std::string& stored) {
+    return str::starts_with(stored, "X/") ? stored.substr(1) : stored;
+}
+
+}  // namespace
+
 void autoscr::Form_Load() {
     platform::windows::take_main_icon(this);
     search_start = 1;
     ship_system_files();
-    const std::string text = Module1::read_textfile(g::auto_script_path, 0);
+    const std::string path = without_start_marker(g::auto_script_path);
+    const std::string text = Module1::read_textfile(path, 0);
     File1->setPattern("*.auto");
     File1->setPath(scripts_folder());
     if (str::contains(str::lower(text), "<cartoloom>")) Text1->setPlainText(QString::fromStdString(to_editor(text)));
     for (const std::string& line : str::split_lines(Module1::read_textfile(g::system_dir + "/commands", 0)))
         if (!line.empty()) List1->addItem(QString::fromStdString(line));
     for (int i = 0; i < File1->listCount(); ++i)
-        if (!File1->list(i).empty() && str::contains(g::auto_script_path, File1->list(i))) {
+        if (!File1->list(i).empty() && str::contains(path, File1->list(i))) {
             File1->setCurrentRow(i);
             break;
         }
-    script_path = g::auto_script_path;
+    script_path = path;
     capa(script_path);
     edited = false;
     Module1::centre_form(this);

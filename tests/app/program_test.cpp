@@ -2,11 +2,14 @@
 // a second instance, and start-up with an update page that never answers.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QColor>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "settings/memory_window.h"
@@ -161,6 +164,30 @@ TEST_F(Program, TypPathsAndTheBackupComeBackOnClose) {
     EXPECT_EQ(testutil::read(file("system/backupsettings.ctdat")), text);
 }
 
+// A start and File > Exit with nothing done in between write the settings file
+// back as the exit before left it; only the month of the style-backup reminder,
+// which a start fills in when it is blank, may differ once.
+TEST_F(Program, AStartAndExitWithoutActionWritesTheSameSettings) {
+    auto first = launch("first", {"Command1", "OK", "Text1(4)=" + std::string(testutil::kMkgmapJar),
+                                  "Text1(5)=" + std::string(testutil::kSplitterJar), "Apply"});
+    ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
+    ASSERT_TRUE(testutil::wait_until([&] { return str::contains(testutil::read(file("system/ctlm6.dat")), testutil::kSplitterJar); }));
+    stop(*first);
+    std::vector<std::vector<std::string>> files;
+    files.push_back(value_lines(testutil::read(file("system/ctlm6.dat"))));
+    for (const char* run : {"second", "third"}) {
+        auto p = launch(run, {});
+        ASSERT_TRUE(wait_for_box(run, kReady, 40000)) << "the window did not come up: " << log(run);
+        stop(*p);
+        files.push_back(value_lines(testutil::read(file("system/ctlm6.dat"))));
+    }
+    const size_t month = static_cast<size_t>(settings::find("last_backup_month")->file_line(std::stoi(files[0].at(51))));
+    ASSERT_EQ(files[0].size(), files[1].size());
+    for (size_t i = 0; i < files[0].size(); ++i)
+        if (i != month) EXPECT_EQ(files[1][i], files[0][i]) << "line " << i;
+    EXPECT_EQ(files[2], files[1]);
+}
+
 TEST_F(Program, SecondInstanceNeverWritesTheSettings) {
     testutil::write(file("system/ctlm6.dat"), "");  // made by the first instance below
     auto first = launch("first", {"Command1", "OK"});
@@ -202,32 +229,74 @@ TEST_F(Program, SilentUpdatePageDelaysStartUpOnlyUntilTheTimeOut) {
     stop(*p);
 }
 
+// A private X display with openbox on it, for what only a real window under a
+// window manager shows. Tests skip when a tool is `missing` and fail when the
+// display did not come up (`failed`).
+struct XDisplay {
+    QProcess xvfb, wm;
+    QString name;
+    std::string missing, failed;
+    explicit XDisplay(std::initializer_list<const char*> tools = {}) {
+        for (const char* t : {"Xvfb", "openbox"}) need(t);
+        for (const char* t : tools) need(t);
+        if (!missing.empty()) return;
+        int display = 0;
+        for (int n = 150; n < 250 && display == 0; ++n)
+            if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+                display = n;
+        name = QString(":%1").arg(display);
+        xvfb.start("Xvfb", {name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        if (display == 0 || !xvfb.waitForStarted(10000) ||
+            !testutil::wait_until([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000)) {
+            failed = "Xvfb did not start";
+            return;
+        }
+        wm.setProcessEnvironment(env());
+        wm.start("openbox", {});
+        if (!wm.waitForStarted(10000)) failed = "openbox did not start";
+        QThread::msleep(1000);  // openbox takes the screen
+    }
+    ~XDisplay() {
+        for (QProcess* p : {&wm, &xvfb}) {
+            p->terminate();
+            p->waitForFinished(5000);
+        }
+    }
+    QProcessEnvironment env() const {
+        QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
+        x.insert("DISPLAY", name);
+        return x;
+    }
+    // The program's environment on this display.
+    QProcessEnvironment gui() const {
+        QProcessEnvironment e;
+        e.insert("DISPLAY", name);
+        e.insert("QT_QPA_PLATFORM", "xcb");
+        return e;
+    }
+    // Runs a tool on this display; its standard output, "" on failure.
+    std::string run(const QString& tool, const QStringList& args) const {
+        QProcess p;
+        p.setProcessEnvironment(env());
+        p.start(tool, args);
+        if (!p.waitForFinished(10000)) return {};
+        return p.readAllStandardOutput().toStdString();
+    }
+
+   private:
+    void need(const char* tool) {
+        if (QStandardPaths::findExecutable(tool).isEmpty()) missing += std::string(missing.empty() ? "" : ", ") + "no " + tool;
+    }
+};
+
 // Under a window manager, which adds a frame, the window keeps its size over
 // three restarts: the size saved is the size restored. Skipped where Xvfb or
 // openbox is not installed.
 TEST_F(Program, WindowKeepsItsSizeOverRestartsUnderAWindowManager) {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty())
-        GTEST_SKIP() << "no Xvfb or openbox";
-    int display = 0;
-    for (int n = 150; n < 250 && display == 0; ++n)
-        if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-            display = n;
-    ASSERT_NE(display, 0);
-    const QString name = QString(":%1").arg(display);
-    QProcess xvfb, wm;
-    xvfb.start("Xvfb", {name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted(10000));
-    ASSERT_TRUE(testutil::wait_until([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000));
-    QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
-    x.insert("DISPLAY", name);
-    wm.setProcessEnvironment(x);
-    wm.start("openbox", {});
-    ASSERT_TRUE(wm.waitForStarted(10000));
-    QThread::msleep(1000);  // openbox takes the screen
-
-    QProcessEnvironment gui;
-    gui.insert("DISPLAY", name);
-    gui.insert("QT_QPA_PLATFORM", "xcb");
+    XDisplay x;
+    if (!x.missing.empty()) GTEST_SKIP() << x.missing;
+    ASSERT_TRUE(x.failed.empty()) << x.failed;
+    const QProcessEnvironment gui = x.gui();
     // The jars are set, so the starts ask nothing.
     g::mkgmap_jar = testutil::kMkgmapJar;
     g::splitter_jar = testutil::kSplitterJar;
@@ -253,10 +322,59 @@ TEST_F(Program, WindowKeepsItsSizeOverRestartsUnderAWindowManager) {
     }
     // The first start saves the size it was given; each restart keeps it.
     for (size_t i = 1; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], sizes[0]) << "restart " << i;
-    wm.terminate();
-    wm.waitForFinished(5000);
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
+}
+
+// A window the user maximizes (a double click on openbox's title bar) lays
+// out for its new size: the action bar sits at the bottom of the screen, not
+// above a grey band. Skipped without Xvfb, openbox, xdotool, xwininfo or
+// ImageMagick's import.
+TEST_F(Program, MaximizedWindowPutsTheActionBarAtTheBottom) {
+    XDisplay x({"xdotool", "xwininfo", "import"});
+    if (!x.missing.empty()) GTEST_SKIP() << x.missing;
+    ASSERT_TRUE(x.failed.empty()) << x.failed;
+    settings::reset_variables();
+    MemoryWindow w;
+    g::mkgmap_jar = testutil::kMkgmapJar;
+    g::splitter_jar = testutil::kSplitterJar;
+    testutil::write(file("system/ctlm6.dat"), settings::write(w) + "\r\n");
+    settings::reset_variables();
+    auto p = launch("max", {}, x.gui());
+    ASSERT_TRUE(wait_for_box("max", kReady, 40000)) << "the main window did not come up: " << log("max");
+
+    const std::string id = str::trim(x.run("xdotool", {"search", "--name", "Cartoloom ZQ"}));
+    ASSERT_FALSE(id.empty()) << "no main window on the display";
+    const auto info = [&](const char* field) {
+        const std::string text = x.run("xwininfo", {"-id", QString::fromStdString(id)});
+        const size_t at = text.find(field);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(field));
+    };
+    const int left = info("Absolute upper-left X:"), top = info("Absolute upper-left Y:");
+    const int title = info("Relative upper-left Y:"), width = info("Width:");
+    ASSERT_LT(info("Height:"), 950) << "the window starts below the screen's height";
+    // The middle of the title bar, above the client area.
+    const QString cx = QString::number(left + width / 2), cy = QString::number(top - std::max(title, 2) / 2);
+    x.run("xdotool", {"mousemove", cx, cy, "click", "--repeat", "2", "--delay", "80", "1"});
+
+    // The lowest row of the left edge that shows an idle action button's face.
+    const std::string shot = root.file("max.png");
+    int lowest = -1, screen_height = 0;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000) {
+        QThread::msleep(500);
+        if (info("Height:") < 950) continue;  // not maximized yet
+        x.run("import", {"-window", "root", QString::fromStdString(shot)});
+        const QImage img(QString::fromStdString(shot));
+        if (img.isNull()) continue;
+        screen_height = img.height();
+        for (int y = img.height() - 1; y >= 0 && lowest < 0; --y)
+            if (img.pixelColor(30, y) == QColor(230, 230, 230)) lowest = y;
+        if (lowest > screen_height - 40) break;
+        lowest = -1;
+    }
+    stop(*p);
+    ASSERT_GT(screen_height, 0) << "waited 15 s for the window to be maximized and shown";
+    EXPECT_GT(lowest, screen_height - 40) << "the action bar ends " << screen_height - lowest << " px above the screen's bottom";
 }
 
 }  // namespace

@@ -178,6 +178,31 @@ TEST_F(Languages, AStoredLanguageIsLoadedAtStartUpAndAMissingOneFallsBackToEngli
     }
 }
 
+// Once the window is activated, the input label, the Java version and the split
+// date show what the program found; neither English nor a translation chosen
+// in the menu puts a design word or a translated placeholder in their place.
+TEST_F(Languages, AChosenLanguageKeepsTheLiveLabels) {
+    ASSERT_TRUE(start());
+    const std::string dir = g::languages_dir;
+    testutil::write(dir + "/a.zlf", translation("Alpha"));
+    testutil::write(dir + "/englishcl", testutil::read(CARTOLOOM_SOURCE_DIR "/languages/englishcl"));
+    w->File4->setPath(dir);
+    upcoming::languages().loadlanguages();
+    ASSERT_NE(w->mlan[1], nullptr);
+    w->activated = true;
+    const std::pair<QLabel*, const char*> live[] = {{w->Label20[0], "grid700.osm NOT split"},
+                                                    {w->javlab, "openjdk  17.0.15 2025-04-15"},
+                                                    {w->Label21, "12/14/2026 18:02:11"}};
+    for (auto [label, text] : live) label->setText(text);
+    for (QAction* choice : {w->mlan[0], w->mlan[1], w->mlan[0]}) {
+        SCOPED_TRACE(choice->text().toStdString());
+        choice->trigger();
+        for (auto [label, text] : live) EXPECT_EQ(label->text().toStdString(), text) << label->objectName().toStdString();
+        // The other captions of the table still follow the language.
+        EXPECT_EQ(w->Label33[3]->text(), choice == w->mlan[1] ? "L4" : "Overview Name");
+    }
+}
+
 TEST_F(Languages, TextsAreShownAsPlainText) {
     ASSERT_TRUE(start());
     const std::string path = file("languages/markup.zlf");

@@ -120,6 +120,22 @@ TEST(TabStops, RowsAreAsWideAsTheirColumnsAtTheirStops) {
     EXPECT_EQ(d->sizeHint(opt, list.model()->index(0, 0)).width(), end + 2 * avg);
 }
 
+// A column that ends right before a stop does not run into the next column:
+// the next column takes the first stop at least a blank's width on.
+TEST(TabStops, AColumnEndingAtAStopKeepsAGap) {
+    QListWidget list;
+    auto* d = new platform::TabStopDelegate(&list);
+    list.setItemDelegate(d);
+    const QFontMetrics fm = list.fontMetrics();
+    const int word = fm.horizontalAdvance("Points");
+    d->setStops({word, word + 1, word + 200});
+    list.addItem("Points\t00200");
+    QStyleOptionViewItem opt;
+    opt.initFrom(&list);
+    const int avg = fm.averageCharWidth();
+    EXPECT_EQ(d->sizeHint(opt, list.model()->index(0, 0)).width(), word + 200 + fm.horizontalAdvance("00200") + 2 * avg);
+}
+
 TEST(Filters, ProgramsEntryShowsAllNamesToQt) {
     const std::string f = std::string("Programs") + '\0' + platform::kProgramsPattern + '\0' + "All Files (*.*)" +
                           '\0' + "*.*" + '\0';

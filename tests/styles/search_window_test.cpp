@@ -60,7 +60,9 @@ TEST_F(Search, TermsCaseAndResultsOnAJarStyle) {
     EXPECT_EQ(selected(f), files) << "Select All is ticked at load";
     EXPECT_EQ(f.Command1->text(), "Search");
 
-    // "#" joins terms that must all be in a line; the result lists file by file.
+    // "#" joins terms that must all be in a line, as the hint says; the result
+    // lists file by file.
+    EXPECT_TRUE(str::contains(f.Label1->text().toStdString(), "separate words with #")) << f.Label1->text().toStdString();
     f.Text2->setText("HIGHWAY#motorway");
     f.Command1_Click();
     std::string expected;

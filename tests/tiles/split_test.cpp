@@ -18,6 +18,7 @@
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
+#include "shared/state.h"
 #include "platform/strutil.h"
 #include "testutil.h"
 #include "tiles/tilecanvas.h"
@@ -107,6 +108,8 @@ TEST_F(Split, SplitsARealInputAndShowsEveryTileSelected) {
     EXPECT_TRUE(w->splittertim->isActive());
     EXPECT_EQ(g::last_split_file, "");
     ASSERT_TRUE(split_ends()) << answers->all_texts();
+    // The small-file question names the Settings page even with no language chosen.
+    EXPECT_TRUE(str::contains(answers->all_texts(), "Settings --> Advanced\r\n")) << answers->all_texts();
 
     const int n = tile_files();
     ASSERT_GE(n, 2);
@@ -150,6 +153,58 @@ TEST_F(Split, SplitsARealInputAndShowsEveryTileSelected) {
     EXPECT_EQ(std::count(bat.begin(), bat.end(), '\n'), 1) << "one line";
     EXPECT_EQ(testutil::read(g::scripts_dir + "/last_run.txt").substr(0, 9), "java -Xmx");
     EXPECT_EQ(answers->log.size(), 1u) << answers->all_texts();
+}
+
+// What the user left after a real split comes back after File > Exit and a new
+// start: the tiles selected, "Using splitter" ticked, the input label saying the
+// split is used; and a start followed by an exit with nothing done in between
+// writes the settings file back byte for byte (the month of the style-backup
+// reminder aside, which a start fills when it is blank).
+TEST_F(Split, ChoicesComeBackAfterExitAndARestartWritesTheSameFile) {
+    const std::string input = make_input(500, "grid700.osm.pbf");
+    w->Text2->setText(QString::fromStdString(input));
+    testutil::Answers answers({"Yes"});
+    press_split();
+    ASSERT_TRUE(split_ends()) << answers->all_texts();
+    ASSERT_GE(g::tile_count, 3);
+    w->tilemap.med_Click(0);
+    for (int k : {1, 3}) w->tilemap.lb1_MouseDown(k, 1, 0);
+    ASSERT_EQ(g::tile_selection, "#1#3#");
+    const int tiles = g::tile_count;
+    g::mkgmap_jar = testutil::kMkgmapJar;  // no first-run guidance at the restarts
+    const std::string settings = g::system_dir + "/ctlm6.dat";
+    auto exit_and_start = [&] {
+        w->close();  // File > Exit: the settings file is written
+        w.reset();
+        program_state::reset();
+        w = std::make_unique<f1>();
+        EXPECT_TRUE(w->Form_Load());
+        w->show();
+        w->Form_Activate();
+        QApplication::processEvents();
+    };
+    exit_and_start();
+    EXPECT_EQ(g::tile_count, tiles);
+    EXPECT_EQ(g::tile_selection, "#1#3#");
+    EXPECT_EQ(g::tiles_selected, 2);
+    for (int k = 1; k <= tiles; ++k)
+        EXPECT_EQ(w->tilecanvas->tile_colour(k) == RGB(255, 255, 255), k != 1 && k != 3) << "tile " << k;
+    EXPECT_EQ(platform::check_value(w->usesplitter), 1);
+    EXPECT_FALSE(str::contains(w->Label20[0]->text().toStdString(), "NOT split")) << w->Label20[0]->text().toStdString();
+
+    // The first restart has found mkgmap's styles; from then on nothing changes.
+    exit_and_start();
+    const std::string second = testutil::read(settings);
+    exit_and_start();
+    const std::string third = testutil::read(settings);
+    auto without_month = [](const std::string& text) {
+        std::vector<std::string> lines = str::split(text, "\r\n");
+        const int typs = std::stoi(lines.at(51));
+        lines.at(static_cast<size_t>(52 + std::max(typs, 0) + 31)) = "(month)";
+        return lines;
+    };
+    EXPECT_EQ(without_month(third), without_month(second));
+    EXPECT_EQ(g::tile_selection, "#1#3#");
 }
 
 TEST_F(Split, RefusalsAndBadInputs) {

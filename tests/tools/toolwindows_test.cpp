@@ -207,6 +207,12 @@ TEST_F(ToolWindowTest, ScriptEditorWritesANewScriptFromItsTemplate) {
     EXPECT_EQ(w.Text1->textCursor().position(), 7);
     w.Command1_Click(0);
     EXPECT_EQ(g::auto_script_path, "X" + home.file("scripts/mine.auto"));
+    // Opened again, the editor shows the started script under its own name:
+    // the marker is no part of the path.
+    autoscr again(&main);
+    EXPECT_EQ(again.windowTitle().toStdString(), "Auto Script " + home.file("scripts/mine.auto"));
+    EXPECT_TRUE(str::starts_with(again.Text1->toPlainText().toStdString(), "<cartoloom>6.08</cartoloom>\n<file>"));
+    EXPECT_EQ(again.script_path, home.file("scripts/mine.auto"));
 }
 
 TEST_F(ToolWindowTest, ScriptEditorOpensOnlyScriptsAtLoad) {
