@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "shared/globals.h"
 #include "testutil.h"
 #include "tiles/tilefiles.h"
@@ -30,7 +31,8 @@ TEST(Benchmark, TileMapOf2000Tiles) {
         args += "mapname: " + std::to_string(id) + "\ndescription: Tile " + std::to_string(id) +
                 "\ninput-file: " + std::to_string(id) + ".o5m\n\n";
     }
-    f1 w;
+    const std::unique_ptr<f1> program = mainwindow::make_program();
+    f1& w = *program;
     ASSERT_TRUE(w.Form_Load());
     // Start-up sets the split folder; the benchmark's own goes in after it.
     g::split_dir = dir.file("args");

@@ -170,6 +170,7 @@ TEST_F(Elevation, ContourCreatorConvertsAndWatchesTheFiles) {
 }
 
 TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
+    testutil::Keyboard keys;  // the pause at the end waits for a key
     platform::shell::record(false);
     const std::string in = dir.file("in"), out = dir.file("out dir");
     QDir().mkpath(QString::fromStdString(out));
@@ -201,7 +202,7 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     }
     EXPECT_EQ(g::merge_dir, out);
     // The batch ends with a pause that waits for a key.
-    ASSERT_TRUE(testutil::wait_until(console_paused, 60000));
+    ASSERT_TRUE(testutil::waited_for("osmconvert's merge and the pause after it", console_paused));
     testutil::close_consoles();
     std::string stats;
     testutil::run("osmconvert", {QString::fromStdString(target), "--out-statistics"}, {}, &stats);
@@ -222,6 +223,7 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
 }
 
 TEST_F(Elevation, UnzipWindowUnpacksEveryArchiveOfTheFolder) {
+    testutil::Keyboard keys;  // the pause at the end waits for a key
     platform::shell::record(false);
     const std::string folder = dir.file("zips here");
     zip_cells(folder, dir.file("src"));
@@ -239,7 +241,7 @@ TEST_F(Elevation, UnzipWindowUnpacksEveryArchiveOfTheFolder) {
     }
     u.Text1->setText(QStandardPaths::findExecutable("7zz"));
     u.Command1_Click(0);
-    ASSERT_TRUE(testutil::wait_until(console_paused, 60000));
+    ASSERT_TRUE(testutil::waited_for("7-Zip's unpacking and the pause after it", console_paused));
     testutil::close_consoles();
     for (const char* cell : {"N47E008", "N47E009"})
         EXPECT_EQ(testutil::read(folder + "/" + std::string(cell) + ".hgt").size(), 2u * 1201 * 1201);
