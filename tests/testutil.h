@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <csignal>
 #include <memory>
@@ -160,6 +162,35 @@ inline ::testing::AssertionResult waited_for(const std::string& what, const std:
     if (wait_until(done, ms)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "gave up after " << ms / 1000 << " s waiting for " << what;
 }
+
+// A deadline for a step that may wait inside the program's own loops (a run
+// that waits for its console to close): when `ms` pass first, the test fails
+// saying what it waited for, and the consoles and programs started so far are
+// ended, so the step returns.
+class Deadline {
+public:
+    explicit Deadline(std::string what, int ms = kRealProgramMs) : what_(std::move(what)), ms_(ms) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            expired_ = true;
+            ADD_FAILURE() << "gave up after " << ms_ / 1000 << " s waiting for " << what_;
+            for (const auto& i : platform::windows::list())
+                if (i.kind != platform::windows::Kind::Window) platform::windows::post_quit(i.handle);
+        });
+        timer_.start(ms);
+        clock_.start();
+    }
+    bool expired() const { return expired_; }
+    // What is left of the deadline, for the waits of the same step.
+    int remaining_ms() const { return std::max(0, ms_ - static_cast<int>(clock_.elapsed())); }
+
+private:
+    std::string what_;
+    int ms_;
+    bool expired_ = false;
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
 
 // Consoles read the keyboard for the life of the object; otherwise a test's
 // consoles get an empty input and PAUSE goes on at once.

@@ -106,9 +106,11 @@ TEST_F(Elevation, RealBuildWithDemAndClippedContours) {
     w->Text2->setText(QString::fromStdString(input));
     {
         testutil::Answers answers({"Yes"});
+        testutil::Deadline deadline("splitter");
         QTest::mouseClick(w->p44[1], Qt::LeftButton);
-        ASSERT_TRUE(testutil::wait_until([this] { return !w->splittertim->isActive(); }, 60000)) << answers->all_texts();
-        ASSERT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 30000));
+        ASSERT_TRUE(testutil::waited_for("splitter", [this] { return !w->splittertim->isActive(); }, deadline.remaining_ms()))
+            << answers->all_texts();
+        ASSERT_TRUE(testutil::waited_for("the split's console to close", [] { return platform::windows::find("cmd.exe") == 0; }));
         ASSERT_GE(g::tile_count, 1) << answers->all_texts();
     }
     ASSERT_GE(g::tile_count, 1) << testutil::read(g::app_dir + "/run.bat");
@@ -120,8 +122,13 @@ TEST_F(Elevation, RealBuildWithDemAndClippedContours) {
     g::add_contours = 1;
     {
         testutil::Answers answers({"Yes"});  // "Clip file(s)?"
+        // Create Map waits for the clip batch's console before mkgmap runs.
+        testutil::Deadline deadline("osmconvert's clips and mkgmap's build");
         QTest::mouseClick(w->p44[0], Qt::LeftButton);
-        ASSERT_TRUE(testutil::wait_until([this] { return !w->tm1->isActive() && w->createmap.run_judged; }, 180000))
+        ASSERT_FALSE(deadline.expired()) << answers->all_texts();
+        ASSERT_TRUE(testutil::waited_for("osmconvert's clips and mkgmap's build",
+                                         [this] { return !w->tm1->isActive() && w->createmap.run_judged; },
+                                         deadline.remaining_ms()))
             << answers->all_texts();
         ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();
         EXPECT_NE(answers->log[0].text.find("Clip file(s)?"), std::string::npos);

@@ -87,7 +87,10 @@ TEST_F(Elevation, ContourCreatorUnzipsWithSevenZip) {
     select_all(e.List4);
     e.Check4[1]->setChecked(false);  // no pause: nobody presses a key here
     testutil::Answers answers;
-    e.Command8_Click();
+    {
+        testutil::Deadline deadline("7-Zip's unpacking");  // the click waits for the console
+        e.Command8_Click();
+    }
     EXPECT_EQ(answers->all_texts(), "Successfully zipped:2");
     for (const char* cell : {"N47E008", "N47E009"})
         EXPECT_EQ(testutil::read(srtm + "/" + std::string(cell) + ".hgt").size(), 2u * 1201 * 1201) << "whole files";
