@@ -195,8 +195,9 @@ private:
 // Consoles read the keyboard for the life of the object; otherwise a test's
 // consoles get an empty input and PAUSE goes on at once.
 struct Keyboard {
+    bool was = platform::console::keyboard();
     Keyboard() { platform::console::set_keyboard(true); }
-    ~Keyboard() { platform::console::set_keyboard(false); }
+    ~Keyboard() { platform::console::set_keyboard(was); }
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 };

@@ -103,6 +103,7 @@ TEST(Console, WithoutKeyboardPauseGoesOnAndInputIsEmpty) {
     EXPECT_TRUE(shown.contains("got:[]\n")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("Press any key to continue . . . \n")) << shown.toStdString();
     EXPECT_TRUE(shown.contains(">echo after\nafter\n")) << shown.toStdString();
+    testutil::close_consoles();  // one left waiting would hold up the next tests
 }
 
 TEST(Console, HiddenConsoleIsListedButNotVisibleAndQuitEndsIt) {
