@@ -17,6 +17,7 @@
 
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/cmdline.h"
 #include "platform/shell.h"
 #include "platform/vbcontrols.h"
@@ -52,7 +53,8 @@ double by_hand(const QStringList& args, const std::string& clear_dir) {
 TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
     const int n = qEnvironmentVariableIsSet("BENCH_GRID") ? qEnvironmentVariableIntValue("BENCH_GRID") : 2600;
     testutil::TempDir dir;
-    f1 w;
+    const std::unique_ptr<f1> window = mainwindow::make_program();
+    f1& w = *window;
     ASSERT_TRUE(w.Form_Load());
     g::split_dir = g::app_dir + "/args";
     g::output_dir = g::app_dir + "/output";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/signals.h"
 
 namespace {
@@ -26,7 +27,8 @@ int one_start(QElapsedTimer& since_main) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Cartoloom");
     platform::catch_close_signals();
-    f1 w;
+    const std::unique_ptr<f1> program = mainwindow::make_program();
+    f1& w = *program;
     if (!w.Form_Load()) return 1;
     platform::close_on_signals(&w);
     w.show();

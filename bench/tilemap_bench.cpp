@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "shared/globals.h"
 #include "testutil.h"
 #include "tiles/tilefiles.h"
@@ -80,7 +81,8 @@ TEST(Benchmark, TileMapAtTwoSizes) {
     }
     ASSERT_FALSE(sizes.empty()) << "BENCH_TILES holds no number of tiles";
     const int columns = std::max(1, qEnvironmentVariableIsSet("BENCH_COLUMNS") ? qEnvironmentVariableIntValue("BENCH_COLUMNS") : 50);
-    f1 w;
+    const std::unique_ptr<f1> program = mainwindow::make_program();
+    f1& w = *program;
     ASSERT_TRUE(w.Form_Load());
     // Start-up sets the split folder; the benchmark's own goes in after it.
     g::split_dir = dir.file("args");

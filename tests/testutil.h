@@ -8,13 +8,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <csignal>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
 #include <string>
+#include <gtest/gtest.h>
 
+#include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 
@@ -76,17 +80,37 @@ inline std::string osm_grid(int n, double lat = 47.0, double lon = 8.0, double s
     return s;
 }
 
-// Runs a program and waits for it; returns its exit code (-1 when it did not start).
+// How long a test waits for a real program (Java with splitter or mkgmap,
+// osmconvert, 7-Zip) or for a run of them: well under a minute, so that a
+// fault fails the test instead of hanging it.
+inline constexpr int kRealProgramMs = 45000;
+
+// Runs a program with an empty input and waits for it, at most `timeout_ms`;
+// returns its exit code (-1 when it did not start, crashed or was given up,
+// and then `output` says so).
 inline int run(const QString& program, const QStringList& args, const QString& dir = {}, std::string* output = nullptr,
-               int timeout_ms = 300000) {
+               int timeout_ms = kRealProgramMs) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
     if (!dir.isEmpty()) p.setWorkingDirectory(dir);
     p.start(program, args);
-    if (!p.waitForStarted(10000)) return -1;
-    p.waitForFinished(timeout_ms);
-    if (output) *output = p.readAll().toStdString();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    if (!p.waitForStarted(10000)) {
+        if (output) *output = "cannot start " + program.toStdString();
+        return -1;
+    }
+    const bool ended = p.waitForFinished(timeout_ms);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    if (output) {
+        *output = p.readAll().toStdString();
+        if (!ended)
+            *output += "\n(gave up after " + std::to_string(timeout_ms / 1000) + " s waiting for " +
+                       (program + " " + args.join(' ')).toStdString() + ")";
+    }
+    return ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 // A grid of n x n nodes (osm_grid) converted by osmconvert to `pbf`; the
@@ -130,6 +154,53 @@ inline bool wait_until(const std::function<bool()>& done, int ms = 20000) {
     }
     return true;
 }
+
+// Waits, pumping window messages, until `done` holds; fails after `ms` saying
+// what it waited for. For steps that wait on real programs.
+inline ::testing::AssertionResult waited_for(const std::string& what, const std::function<bool()>& done,
+                                             int ms = kRealProgramMs) {
+    if (wait_until(done, ms)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "gave up after " << ms / 1000 << " s waiting for " << what;
+}
+
+// A deadline for a step that may wait inside the program's own loops (a run
+// that waits for its console to close): when `ms` pass first, the test fails
+// saying what it waited for, and the consoles and programs started so far are
+// ended, so the step returns.
+class Deadline {
+public:
+    explicit Deadline(std::string what, int ms = kRealProgramMs) : what_(std::move(what)), ms_(ms) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            expired_ = true;
+            ADD_FAILURE() << "gave up after " << ms_ / 1000 << " s waiting for " << what_;
+            for (const auto& i : platform::windows::list())
+                if (i.kind != platform::windows::Kind::Window) platform::windows::post_quit(i.handle);
+        });
+        timer_.start(ms);
+        clock_.start();
+    }
+    bool expired() const { return expired_; }
+    // What is left of the deadline, for the waits of the same step.
+    int remaining_ms() const { return std::max(0, ms_ - static_cast<int>(clock_.elapsed())); }
+
+private:
+    std::string what_;
+    int ms_;
+    bool expired_ = false;
+    QTimer timer_;
+    QElapsedTimer clock_;
+};
+
+// Consoles read the keyboard for the life of the object; otherwise a test's
+// consoles get an empty input and PAUSE goes on at once.
+struct Keyboard {
+    bool was = platform::console::keyboard();
+    Keyboard() { platform::console::set_keyboard(true); }
+    ~Keyboard() { platform::console::set_keyboard(was); }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+};
 
 // Ends the consoles a test started (they would outlive it) and waits, bounded,
 // until none is left.

@@ -1,13 +1,8 @@
-#include "doctor/doctor_form.h"
-#include "contours/elevation.h"
 #include "mainwindow/f1.h"
-#include "mainwindow/interfaces.h"
+#include "mainwindow/program.h"
 #include "platform/dialogs.h"
 #include "platform/signals.h"
 #include "shared/globals.h"
-#include "shared/upcoming.h"
-#include "tools/starters.h"
-#include "styles/stylepanel.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -17,14 +12,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Cartoloom");
     // A SIGTERM during start-up closes the window once start-up is done.
     platform::catch_close_signals();
-    upcoming::set<upcoming::Tools>(std::make_unique<tools::ToolWindows>());
-    contours::install();
-    upcoming::set<upcoming::Languages>(std::make_unique<mainwindow::Languages>());
-    upcoming::set<upcoming::PanelCommands>(std::make_unique<mainwindow::PanelCommands>());
-    f1 w;
-    upcoming::set<upcoming::Doctor>(std::make_unique<DoctorLauncher>(w));
-    upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(w));
-    upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>(w));
+    const std::unique_ptr<f1> program = mainwindow::make_program();
+    f1& w = *program;
     if (!w.Form_Load()) return g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
     platform::close_on_signals(&w);
     w.show();

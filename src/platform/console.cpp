@@ -2,6 +2,7 @@
 
 #include "platform/batch.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -20,7 +21,15 @@ std::map<windows::Handle, Window*>& open_consoles() {
     return m;
 }
 
+bool& keyboard_flag() {
+    static bool on = env("CARTOLOOM_TESTING").empty() && env("CARTOLOOM_ANSWERS").empty();
+    return on;
+}
+
 }  // namespace
+
+bool keyboard() { return keyboard_flag(); }
+void set_keyboard(bool on) { keyboard_flag() = on; }
 
 const std::string& comspec() {
     static const std::string value = "cmd.exe";
@@ -47,7 +56,7 @@ Window::Window(const std::string& script, const std::string& dir, int show_flag,
     resize(fm.horizontalAdvance(QLatin1Char('M')) * 82, fm.lineSpacing() * 26);
 
     run_ = new batch::Run(script, dir, this);
-    run_->set_interactive(true);
+    run_->set_interactive(keyboard());
     connect(run_, &batch::Run::output, this, &Window::append);
     connect(run_, &batch::Run::titleChanged, this, [this](const QString& t) {
         title_ = t.toStdString();

@@ -25,6 +25,13 @@ namespace console {
 // so that a search for it finds exactly the consoles this program started.
 const std::string& comspec();
 
+// Whether consoles read the keyboard. Nobody types in a test run
+// (CARTOLOOM_TESTING) or a scripted one (CARTOLOOM_ANSWERS): there a batch gets
+// an empty input, so PAUSE goes on at once and a program reads end of input.
+// A console takes the setting when it starts.
+bool keyboard();
+void set_keyboard(bool on);
+
 class Window : public QWidget {
     Q_OBJECT
 public:

@@ -116,14 +116,14 @@ struct CreateMap : ::testing::Test {
         w->Text2->setText(QString::fromStdString(input));
         testutil::Answers answers({"Yes"});  // the small-file question
         press(1);
-        EXPECT_TRUE(testutil::wait_until([this] { return !w->splittertim->isActive(); }, 60000)) << answers->all_texts();
+        EXPECT_TRUE(testutil::waited_for("splitter", [this] { return !w->splittertim->isActive(); })) << answers->all_texts();
         // The split's console closes itself a moment after the split monitor has
         // seen the tiles; on a busy machine Create Map would otherwise find it open.
-        EXPECT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 30000));
+        EXPECT_TRUE(testutil::waited_for("the split's console to close", [] { return platform::windows::find("cmd.exe") == 0; }));
         return input;
     }
-    bool run_ends(int ms = 90000) {
-        return testutil::wait_until([this] { return !w->tm1->isActive() && w->createmap.run_judged; }, ms);
+    ::testing::AssertionResult run_ends(int ms = testutil::kRealProgramMs) {
+        return testutil::waited_for("the build's run", [this] { return !w->tm1->isActive() && w->createmap.run_judged; }, ms);
     }
     std::string args_of_run() const { return testutil::read(g::split_dir + "/templatenw.args"); }
 };

@@ -69,13 +69,13 @@ TEST(FirstBuild, SampleSplitsAndRegistersUnderTheMapNameWithMkgmapsStyle) {
     // Split Map on the offered sample.
     ASSERT_EQ(w->Text2->text().toStdString(), prog + "/karlsruhe.osm.pbf");
     QTest::mouseClick(w->p44[1], Qt::LeftButton);
-    ASSERT_TRUE(testutil::wait_until([&] { return !w->splittertim->isActive() && g::tile_count > 0; }, 120000))
+    ASSERT_TRUE(testutil::waited_for("splitter on the sample", [&] { return !w->splittertim->isActive() && g::tile_count > 0; }))
         << answers->all_texts();
-    ASSERT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 30000));
+    ASSERT_TRUE(testutil::waited_for("the split's console to close", [] { return platform::windows::find("cmd.exe") == 0; }));
     auto build = [&] {
         QTest::mouseClick(w->p44[0], Qt::LeftButton);
         EXPECT_TRUE(w->tm1->isActive()) << answers->all_texts();
-        EXPECT_TRUE(testutil::wait_until([&] { return !w->tm1->isActive() && w->createmap.run_judged; }, 180000))
+        EXPECT_TRUE(testutil::waited_for("mkgmap's build", [&] { return !w->tm1->isActive() && w->createmap.run_judged; }))
             << answers->all_texts();
         return testutil::read(prog + "/run.bat");
     };

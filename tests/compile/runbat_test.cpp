@@ -180,8 +180,8 @@ TEST_F(RunBat, TheEndOfARunIsNoticedWhenItsLastProgramEnds) {
     run("java -jar " + std::string(testutil::kMkgmapJar) + " --version", true);
     ASSERT_TRUE(w->tm1->isActive());
     w->tm1->setInterval(3600 * 1000);  // restarts it: no tick for an hour
-    ASSERT_TRUE(testutil::wait_until([&] { return w->createmap.run_judged; }, 60000))
-        << "waited for the run to be judged after mkgmap --version ended";
+    ASSERT_TRUE(testutil::waited_for("the run to be judged after mkgmap --version ended",
+                                     [&] { return w->createmap.run_judged; }));
     EXPECT_EQ(ticks, 0);
     EXPECT_FALSE(w->tm1->isActive());
     EXPECT_FALSE(w->tm3->isActive());

@@ -87,9 +87,9 @@ TEST(Screen, MainWindowAfterASplitShowsEveryTextWhole) {
     ASSERT_EQ(w->Text2->text().toStdString(), prog + "/karlsruhe.osm.pbf");
     w->Text8->setText("100000");
     QTest::mouseClick(w->p44[1], Qt::LeftButton);
-    ASSERT_TRUE(testutil::wait_until([&] { return !w->splittertim->isActive() && g::tile_count > 0; }, 120000))
+    ASSERT_TRUE(testutil::waited_for("splitter on the sample", [&] { return !w->splittertim->isActive() && g::tile_count > 0; }))
         << answers->all_texts();
-    ASSERT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 30000));
+    ASSERT_TRUE(testutil::waited_for("the split's console to close", [] { return platform::windows::find("cmd.exe") == 0; }));
     // The input panel's split mark, as the next start shows it.
     w->tilemap.set_tx2labs(1);
     ASSERT_TRUE(w->Label9[6]->isVisible());

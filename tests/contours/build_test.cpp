@@ -97,20 +97,22 @@ struct RealBuild : Elevation {
         ASSERT_TRUE(testutil::make_pbf(input, 300, &log, lat, lon)) << log;
         w->Text2->setText(QString::fromStdString(input));
         testutil::Answers answers({"Yes"});
+        testutil::Deadline deadline("splitter");
         QTest::mouseClick(w->p44[1], Qt::LeftButton);
-        ASSERT_TRUE(testutil::wait_until([this] { return !w->splittertim->isActive(); }, 60000))
-            << "splitter did not finish: " << answers->all_texts();
-        ASSERT_TRUE(testutil::wait_until([] { return platform::windows::find("cmd.exe") == 0; }, 30000))
-            << "the split's console did not close";
+        ASSERT_TRUE(testutil::waited_for("splitter", [this] { return !w->splittertim->isActive(); }, deadline.remaining_ms()))
+            << answers->all_texts();
+        ASSERT_TRUE(testutil::waited_for("the split's console to close", [] { return platform::windows::find("cmd.exe") == 0; }));
         ASSERT_GE(g::tile_count, 1) << answers->all_texts() << testutil::read(g::app_dir + "/run.bat");
     }
 
     // Create Map; with `runs` until mkgmap has run and the run is judged.
     void create_map(testutil::Answers& answers, bool runs) {
+        testutil::Deadline deadline("mkgmap's build");
         QTest::mouseClick(w->p44[0], Qt::LeftButton);
-        ASSERT_TRUE(testutil::wait_until([this, runs] { return !w->tm1->isActive() && (!runs || w->createmap.run_judged); },
-                                         180000))
-            << "mkgmap did not finish: " << answers->all_texts();
+        ASSERT_TRUE(testutil::waited_for("mkgmap's build",
+                                         [this, runs] { return !w->tm1->isActive() && (!runs || w->createmap.run_judged); },
+                                         deadline.remaining_ms()))
+            << answers->all_texts();
     }
 };
 
@@ -140,8 +142,13 @@ TEST_F(RealBuild, RealBuildWithDemAndClippedContours) {
     g::add_contours = 1;
     {
         testutil::Answers answers({"Yes"});  // "Clip file(s)?"
+        // Create Map waits for the clip batch's console before mkgmap runs.
+        testutil::Deadline deadline("osmconvert's clips and mkgmap's build");
         QTest::mouseClick(w->p44[0], Qt::LeftButton);
-        ASSERT_TRUE(testutil::wait_until([this] { return !w->tm1->isActive() && w->createmap.run_judged; }, 180000))
+        ASSERT_FALSE(deadline.expired()) << answers->all_texts();
+        ASSERT_TRUE(testutil::waited_for("osmconvert's clips and mkgmap's build",
+                                         [this] { return !w->tm1->isActive() && w->createmap.run_judged; },
+                                         deadline.remaining_ms()))
             << answers->all_texts();
         ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();
         EXPECT_NE(answers->log[0].text.find("Clip file(s)?"), std::string::npos);

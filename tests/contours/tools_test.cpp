@@ -87,7 +87,10 @@ TEST_F(Elevation, ContourCreatorUnzipsWithSevenZip) {
     select_all(e.List4);
     e.Check4[1]->setChecked(false);  // no pause: nobody presses a key here
     testutil::Answers answers;
-    e.Command8_Click();
+    {
+        testutil::Deadline deadline("7-Zip's unpacking");  // the click waits for the console
+        e.Command8_Click();
+    }
     EXPECT_EQ(answers->all_texts(), "Successfully zipped:2");
     for (const char* cell : {"N47E008", "N47E009"})
         EXPECT_EQ(testutil::read(srtm + "/" + std::string(cell) + ".hgt").size(), 2u * 1201 * 1201) << "whole files";
@@ -208,6 +211,7 @@ TEST_F(Elevation, ContourCreatorConvertsAndWatchesTheFiles) {
 }
 
 TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
+    testutil::Keyboard keys;  // the pause at the end waits for a key
     platform::shell::record(false);
     const std::string in = dir.file("in"), out = dir.file("out dir");
     QDir().mkpath(QString::fromStdString(out));
@@ -239,7 +243,7 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     }
     EXPECT_EQ(g::merge_dir, out);
     // The batch ends with a pause that waits for a key.
-    ASSERT_TRUE(testutil::wait_until(console_paused, 60000));
+    ASSERT_TRUE(testutil::waited_for("osmconvert's merge and the pause after it", console_paused));
     testutil::close_consoles();
     std::string stats;
     testutil::run("osmconvert", {QString::fromStdString(target), "--out-statistics"}, {}, &stats);
@@ -260,6 +264,7 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
 }
 
 TEST_F(Elevation, UnzipWindowUnpacksEveryArchiveOfTheFolder) {
+    testutil::Keyboard keys;  // the pause at the end waits for a key
     platform::shell::record(false);
     const std::string folder = dir.file("zips here");
     zip_cells(folder, dir.file("src"));
@@ -277,7 +282,7 @@ TEST_F(Elevation, UnzipWindowUnpacksEveryArchiveOfTheFolder) {
     }
     u.Text1->setText(QStandardPaths::findExecutable("7zz"));
     u.Command1_Click(0);
-    ASSERT_TRUE(testutil::wait_until(console_paused, 60000));
+    ASSERT_TRUE(testutil::waited_for("7-Zip's unpacking and the pause after it", console_paused));
     testutil::close_consoles();
     for (const char* cell : {"N47E008", "N47E009"})
         EXPECT_EQ(testutil::read(folder + "/" + std::string(cell) + ".hgt").size(), 2u * 1201 * 1201);

@@ -199,4 +199,27 @@ TEST_F(DoctorReports, TagHarvestWritesBelowTheProgramFolder) {
     EXPECT_EQ(testutil::read(dir + "/categoriesn.txt"), "");
 }
 
+TEST_F(DoctorReports, TagHarvestComparesWithTheTickedCategoryAndItsIncludes) {
+    // Each value is named in one file of the style only.
+    const std::string style = tmp.file("my styles/mini");
+    testutil::write(style + "/polygons", "highway=polygons_only [0x05 resolution 24]\n");
+    testutil::write(style + "/lines", "highway=in_lines [0x01 resolution 20]\ninclude 'inc/more';\n");
+    testutil::write(style + "/inc/more", "highway=in_include [0x02 resolution 20]\n");
+    testutil::write(style + "/points", "amenity=cafe [0x2a0e resolution 24]\n");
+    g::curstyle_path = style;
+    const std::string osm = tmp.file("few.osm");
+    testutil::write(osm, "<?xml version='1.0' encoding='UTF-8'?>\n<osm version=\"0.6\">\n <way id=\"1\">\n"
+                         "  <tag k=\"highway\" v=\"in_lines\"/>\n  <tag k=\"highway\" v=\"in_include\"/>\n"
+                         "  <tag k=\"highway\" v=\"polygons_only\"/>\n  <tag k=\"highway\" v=\"nowhere\"/>\n"
+                         " </way>\n</osm>\n");
+    d->Option2[1]->click();  // Lines
+    answers->push(osm);
+    answers->push("OK");
+    d->mf[5]->trigger();
+    ASSERT_FALSE(answers->log.empty());
+    EXPECT_EQ(answers->log.back().text, "found :polygons_only,nowhere,");
+    const std::string found = testutil::read(g::temp_dir + "/osmtags/found.txt");
+    EXPECT_EQ(found, "polygons_only,nowhere,\r\n");
+}
+
 }  // namespace

@@ -103,6 +103,31 @@ TEST_F(DoctorWindow, CheckTypOnMkgmapsDefaultStyle) {
     EXPECT_TRUE(has(r, "Not in TYP\tLines\t00200 highway=trunk & mkgmap:fast_road=yes "));
 }
 
+TEST_F(DoctorWindow, CheckTypWhoseOnlyRowsAreNotesFindsNoIssues) {
+    // A style using every polygon type of the small TYP and no other: 0x05 has
+    // no draw order and the transparent park lies below the minimum; neither
+    // is an issue.
+    const std::string styles = tmp.file("my styles");
+    testutil::write(styles + "/mini/polygons",
+                    "landuse=residential [0x02 resolution 20]\nleisure=park [0x17 resolution 20]\n"
+                    "amenity=parking [0x05 resolution 24]\namenity=cafe [0x10f00 resolution 24]\n"
+                    "amenity=bar [0x10f04 resolution 24]\n");
+    g::styles_dir = styles;
+    w.Text4[0]->setText("mini");
+    doctor* d = open(false);
+    d->Option2[0]->click();
+    d->Label6[0]->setText("5");  // the count of an earlier check
+    QTest::mouseClick(d->Command8, Qt::LeftButton);
+    EXPECT_EQ(rows(d), (std::vector<std::string>{" POLYGONS REPORT\t\t", "-----------------\t\t",
+                                                 "No draworder\tPolygon\t0x00500 Parkplatz", " ", "  OTHER\t\t",
+                                                 "--------\t\t",
+                                                 "In Style\tPolygons\t01700 (1) Park (transparent)  draworder below 2"}));
+    EXPECT_EQ(answers->all_texts(), "No Issues found");
+    EXPECT_EQ(d->Label6[0]->text().toStdString(), "0");
+    EXPECT_EQ(d->Label6[0]->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_FALSE(d->report_busy);
+}
+
 TEST_F(DoctorWindow, QuickTypCheckWritesItsFile) {
     doctor* d = open(true);
     QTest::mouseClick(d->Command13, Qt::LeftButton);

@@ -36,6 +36,9 @@ TEST(Harvest, WhatOneTagLineGives) {
         {R"(<tag k="note" v="nearhighway"/>)", 4, "nearhighway"},  // the test word may stand in the value
         {R"(<tag k="Highway" v="x"/>)", -1, "Highway=x"},
         {R"(<tag k="addr:street" v="Main"/>)", 13, "addr:street"},
+        // A line holding two test words goes to the first slot in slot order.
+        {R"(<tag k="de:place" v="city"/>)", 6, "city"},
+        {R"(<tag k="shop" v="landuse"/>)", 0, "landuse"},
         {R"(<tag k="maxspeed" v="50"/>)", -1, "maxspeed="},
         {R"(<tag k="surface" v="0"/>)", -1, "surface=0"},
         {R"(<tag k="building" v="yes"/>)", -1, "building=yes"},

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "doctor/reports.h"
+#include "doctor/styleload.h"
 #include "platform/strutil.h"
+#include "shared/globals.h"
+#include "styles/jarstyles.h"
 
 using namespace styledoc;
 
@@ -113,6 +116,11 @@ TEST(CheckStyle, Rows) {
           "Not rendered\t4\thighway= [0x07 resolution 20]", " ", "Add 'continue':\t3\thighway=* [0x05 resolution 20]",
           "Not rendered\t4\thighway= [0x07 resolution 20]", " "},
          4},
+        // A rule with a second condition hides nothing, not even a later rule that adds a third.
+        {"a rule of two conditions",
+         "amenity=parking & access=private [0x2f0c]\namenity=parking & access=private & fee=yes [0x2f0d]\n"
+         "amenity=parking [0x2f0b]\n",
+         2, {"No issues found."}, 0},
         {"house numbers", "addr:housenumber=* [0x2f05 resolution 24]\n", 1,
          {"Check POIs after 1\t1\taddr:housenumber=* [0x2f05 resolution 24]"}, 0},
         {"nothing in polygons", "", 0, {"No issues found."}, 0},
@@ -258,6 +266,22 @@ TEST(Resolution, GroupsAndOrder) {
     const std::pair<const char*, const char*> res[] = {{"a [0x01 resolution 20-24]", ""}, {"a [0x01 resolution 24]", "24"},
                                                        {"a [0x01 resolution 24 continue]", "24"}, {"a [0x01]", ""}};
     for (const auto& [line, want] : res) EXPECT_EQ(get_resolution(line), want) << line;
+}
+
+TEST(Resolution, LevelsOfMkgmapsDefaultLinesLeaveAdminLevelsOut) {
+    // mkgmap's default lines test admin_level in four rules and its address
+    // include in many more; none of them names a "level ".
+    testutil::TempDir tmp;
+    g::app_dir = tmp.path();
+    const std::string styles = stylestest::jar_styles();
+    ASSERT_FALSE(styles.empty());
+    StyleTypes types;
+    const LoadedStyle s = load_category(styles + "/default", 1, types, "Style Doctor 0.21");
+    ASSERT_TRUE(str::contains(s.category_text, "boundary=administrative & admin_level<3"));
+    ASSERT_GE(s.include_count, 0);
+    Report r;
+    resolution_report(s, 1, true, r);
+    EXPECT_EQ(r.items, (Items{" LINES LEVELS\t\t", std::string(14, '-') + "\t\t", "LEVEL 0"}));
 }
 
 }  // namespace

@@ -97,6 +97,8 @@ TEST_F(StyleLoad, IncludeFilesAndTheirLabel) {
     const Case cases[] = {
         {two.c_str(), true, true, {"r=1 [0x01 resolution 20]\n", "c=1 [0x02 resolution 20]\n"}, 1, "include: a) inc/roads b) common"},
         {two.c_str(), true, false, {"r=1 [0x01 resolution 20]\n"}, 0, "include: a) inc/roads"},
+        // Letters count the loaded files, not the include lines.
+        {two.c_str(), false, true, {"c=1 [0x02 resolution 20]\n"}, 0, "include: a) common"},
         {two.c_str(), false, false, {}, -1, "include:"},
         {"#include 'inc/roads';\n", true, false, {}, -1, "Include:"},
         {"include \"inc/roads\";\n", true, false, {}, -1, "Include:"},

@@ -151,6 +151,21 @@ TEST(TypCheckRows, TransparentColourTypes) {
     }
 }
 
+TEST(TypCheckRows, DrawOrderBelowTheMinimumOnly) {
+    // A transparent polygon type of the style at levels around the minimum 2
+    // (after a solid one at level 1): only a level below it is listed under OTHER.
+    for (auto [level, below] : {std::pair{1, true}, {2, false}, {3, false}}) {
+        const std::string typ = make_typ({{0x01, 0x16, "S"}, {0x20, 0x19, "X"}}, {{0x01, 1}, {0x20, level}});
+        Items want = kPolygonHeader;
+        if (below)
+            want.insert(want.end(), {" ", "  OTHER\t\t", "--------\t\t",
+                                     "In Style\tPolygons\t02000 (1) X (transparent)  draworder below 2"});
+        const Result r = check(typ, 0, {"00100", "02000"}, {"a=b ", "c=d "});
+        EXPECT_EQ(r.items, want) << "level " << level;
+        EXPECT_EQ(r.issues, 0) << "level " << level;
+    }
+}
+
 TEST(TypCheckRows, OnlyNotedRowsShowNoIssues) {
     const std::string typ = make_typ({{0x05, 0x16, "P"}}, {});
     const Result r = check(typ, 0, {"00500"}, {"x "});

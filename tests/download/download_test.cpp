@@ -27,7 +27,7 @@ std::string run_download(const QStringList& args) {
     QProcess p;
     p.start(DOWNLOAD_PROGRAM, args);
     EXPECT_TRUE(p.waitForStarted(10000));
-    EXPECT_TRUE(testutil::wait_until([&p] { return p.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_TRUE(testutil::waited_for("download to end", [&p] { return p.state() == QProcess::NotRunning; }));
     return testutil::read(plugs() + "/dwld");
 }
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTextDocument>
+#include <tuple>
 
 #include "mainwindow/actionbutton.h"
 #include "platform/strutil.h"
@@ -102,6 +103,110 @@ TEST_F(Languages, LfAndCrlfFilesGiveTheSameCaptionsAndMessages) {
     EXPECT_EQ(got[0].msgs[12], "Zwoelf");
     EXPECT_EQ(got[0].words[7], "W7");
     EXPECT_EQ(got[0].label5, "Sammle FID");
+}
+
+// The caption table of the language files: section, line, control ("~tip":
+// its tooltip), in the order the rows run.
+struct Binding {
+    const char* section;
+    int line;
+    const char* control;
+};
+const Binding kBinding[] = {
+    {"menus", 1, "mfil"}, {"menus", 2, "mf(0)"}, {"menus", 4, "mf(6)"}, {"menus", 5, "mback(0)"},
+    {"menus", 6, "mback(1)"}, {"menus", 8, "mf(10)"}, {"menus", 9, "mf(12)"}, {"menus", 10, "medd"},
+    {"menus", 11, "med(0)"}, {"menus", 12, "med(2)"}, {"menus", 13, "mset"}, {"menus", 14, "msl"},
+    {"menus", 15, "mst(2)"}, {"menus", 16, "mst(4)"}, {"menus", 17, "mops"}, {"menus", 18, "mopp(0)"},
+    {"menus", 19, "mopp(1)"}, {"menus", 20, "mcont"}, {"menus", 21, "mcontrs(0)"}, {"menus", 22, "mcontrs(2)"},
+    {"menus", 23, "mtools"}, {"menus", 24, "mtls(2)"}, {"menus", 30, "mtls(14)"}, {"menus", 33, "mtls(20)"},
+    {"menus", 43, "mhlp"}, {"menus", 44, "mhl(0)"}, {"menus", 45, "mhl(2)"}, {"menus", 46, "mhl(3)"},
+    {"menus", 47, "mhl(5)"}, {"menus", 48, "mhl(7)"}, {"menus", 49, "mhl(9)"}, {"menus", 50, "mhl(10)"},
+    {"menus", 51, "mhl(12)"}, {"menus", 52, "mhl(14)"}, {"menus", 53, "mhl(16)"}, {"menus", 54, "mreg"},
+    {"menus", 55, "mrr(0)"}, {"menus", 56, "mrr(2)"}, {"menus", 57, "mrr(4)"}, {"menus", 58, "mhlth"},
+    {"menus", 59, "mdoctor"}, {"menus", 59, "Image3(8)~tip"}, {"menus", 60, "mlanguages"}, {"menus", 61, "mlan(0)"},
+    {"menus", 65, "mtypdelremov"}, {"menus", 66, "mdelete"}, {"menus", 67, "mhl(18)"}, {"menus", 68, "msrch"},
+    // The DEM menu's first item keeps its own line 21: line 13 is the Settings menu's.
+    {"menus", 69, "mcont"}, {"menus", 70, "mcontrs(2)"}, {"menus", 72, "msrchm(0)"}, {"menus", 73, "mconv(0)"},
+    {"menus", 74, "mconv(1)"}, {"menus", 75, "mcon"},
+    {"tooltiptxt", 4, "Image1(1)~tip"}, {"tooltiptxt", 5, "Label33(3)~tip"}, {"tooltiptxt", 6, "Label33(2)~tip"},
+    {"tooltiptxt", 7, "Command19~tip"}, {"tooltiptxt", 9, "Image1(0)~tip"}, {"tooltiptxt", 10, "Label14(1)~tip"},
+    {"tooltiptxt", 11, "Check2~tip"}, {"tooltiptxt", 12, "Picture1~tip"}, {"tooltiptxt", 15, "Label2~tip"},
+    {"tooltiptxt", 18, "Image2(1)~tip"}, {"tooltiptxt", 19, "Image2(2)~tip"}, {"tooltiptxt", 20, "Image2(0)~tip"},
+    {"tooltiptxt", 21, "Picture5(2)~tip"}, {"tooltiptxt", 22, "lb1(0)~tip"}, {"tooltiptxt", 23, "Image3(1)~tip"},
+    {"labels", 1, "Label17"}, {"labels", 4, "Label33(3)"}, {"labels", 5, "Label33(2)"}, {"labels", 6, "chk_fids"},
+    {"labels", 7, "Label3(5)"}, {"labels", 9, "Label11(1)"}, {"labels", 10, "Label11(0)"}, {"labels", 11, "Label14(0)"},
+    {"labels", 12, "Label14(1)"}, {"labels", 13, "Label2"}, {"labels", 4, "Label20(0)"}, {"labels", 15, "Command25(2)"},
+    {"labels", 16, "Command2(1)"}, {"labels", 17, "Command21"}, {"labels", 18, "Command2(0)"}, {"labels", 19, "Label16"},
+    {"labels", 20, "javlab"}, {"labels", 22, "Label21"}, {"labels", 23, "Command16"}, {"labels", 24, "rght"},
+    {"labels", 25, "transp"}, {"labels", 29, "Check4"}, {"labels", 30, "Check5"}, {"labels", 32, "usesplitter"},
+    {"labels", 34, "Check9"}, {"labels", 35, "Check7"},
+};
+
+// Every captioned control of the main window: name -> caption, and name +
+// "~tip" -> tooltip (of the window's widgets; an action's tooltip follows its text).
+std::map<std::string, std::string> all_captions(f1& w) {
+    std::map<std::string, std::string> m;
+    for (QAction* a : w.findChildren<QAction*>())
+        if (!a->objectName().isEmpty()) m[a->objectName().toStdString()] = a->text().toStdString();
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        const std::string name = c->objectName().toStdString();
+        if (name.empty() || name.rfind("qt_", 0) == 0) continue;
+        if (const QVariant t = c->property("text"); t.isValid()) m[name] = t.toString().toStdString();
+        m[name + "~tip"] = c->toolTip().toStdString();
+    }
+    return m;
+}
+
+// A language file whose line k of each section reads its letter and k
+// ("M30"), with the given number of lines per section; the closing tags
+// stand on their own lines.
+std::string numbered_language(int menus, int tips, int labels) {
+    std::string s = "mlanguage=Numbered\n<language>\n";
+    for (auto [tag, letter, n] : {std::tuple{"menus", 'M', menus}, {"tooltiptxt", 'T', tips}, {"labels", 'L', labels}}) {
+        s += std::string("<") + tag + ">\n";
+        for (int k = 1; k <= n; ++k) s += "x:" + std::string(1, letter) + std::to_string(k) + "\n";
+        s += std::string("</") + tag + ">\n";
+    }
+    return s;
+}
+
+TEST_F(Languages, EveryLineReachesExactlyItsControlsAndEnglishRestoresAll) {
+    ASSERT_TRUE(start());
+    const auto design = all_captions(*w);
+    for (const Binding& b : kBinding) ASSERT_TRUE(design.count(b.control)) << b.control << " is not on the window";
+    struct Lengths {
+        int menus, tips, labels;
+    };
+    // Whole sections, and short ones: the rows past a section's end keep the
+    // earlier text; the empty remainder before a closing tag is a line.
+    for (Lengths n : {Lengths{75, 23, 35}, Lengths{30, 3, 12}}) {
+        SCOPED_TRACE(n.menus);
+        auto want = all_captions(*w);
+        const std::string path = file("languages/numbered" + std::to_string(n.menus) + ".zlf");
+        testutil::write(path, numbered_language(n.menus, n.tips, n.labels));
+        g::language_file = path;
+        upcoming::languages().load_language(path);
+        for (const Binding& b : kBinding) {
+            const std::string section = b.section;
+            const int last = section == "menus" ? n.menus : section == "tooltiptxt" ? n.tips : n.labels;
+            const char letter = section == "menus" ? 'M' : section == "tooltiptxt" ? 'T' : 'L';
+            if (b.line <= last) want[b.control] = letter + std::to_string(b.line);
+            else if (b.line == last + 1) want[b.control] = "";
+        }
+        want["Label5"] = Module1::msg(178);  // every load sets it
+        const auto got = all_captions(*w);
+        for (const auto& [name, text] : want) EXPECT_EQ(got.at(name), text) << name;
+    }
+
+    testutil::write(g::languages_dir + "/englishcl", testutil::read(CARTOLOOM_SOURCE_DIR "/languages/englishcl"));
+    w->mlan[0]->trigger();
+    auto want = design;
+    // Lines that two controls share give both the first one's English text.
+    want["Image3(8)~tip"] = "Style Doctor";
+    want["Label20(0)"] = "Overview Name";
+    want["Label5"] = Module1::msg(178);
+    const auto got = all_captions(*w);
+    for (const auto& [name, text] : want) EXPECT_EQ(got.at(name), text) << name;
 }
 
 TEST_F(Languages, TheMenuListsNamedFilesAndEnglishRestoresTheDesignCaptions) {

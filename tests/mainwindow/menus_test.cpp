@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextEdit>
+#include <typeinfo>
 
 #include "platform/strutil.h"
 #include "shared/module1.h"
@@ -62,6 +63,22 @@ TEST_F(Menus, TheBarListsItsMenusAndItemsInOrderWithTheirShortcuts) {
 }
 
 // The windows still to come, as the menu items reach them.
+// The window tests meet the program as a user does: no subsystem interface is
+// left at its do-nothing default.
+TEST_F(Menus, TheWindowIsWiredAsTheProgramWiresIt) {
+    ASSERT_TRUE(start());
+    const std::pair<const char*, bool> wired[] = {
+        {"Contours", typeid(upcoming::contours()) != typeid(upcoming::Contours)},
+        {"Doctor", typeid(upcoming::doctor()) != typeid(upcoming::Doctor)},
+        {"Languages", typeid(upcoming::languages()) != typeid(upcoming::Languages)},
+        {"Tools", typeid(upcoming::tools()) != typeid(upcoming::Tools)},
+        {"StyleBackups", typeid(upcoming::style_backups()) != typeid(upcoming::StyleBackups)},
+        {"PanelCommands", typeid(upcoming::panel_commands()) != typeid(upcoming::PanelCommands)},
+        {"MapRemoval", typeid(upcoming::map_removal()) != typeid(upcoming::MapRemoval)},
+    };
+    for (const auto& [name, on] : wired) EXPECT_TRUE(on) << name << " does nothing";
+}
+
 struct RecordingDoctor : upcoming::Doctor {
     int* opened;
     explicit RecordingDoctor(int* o) : opened(o) {}

@@ -1,12 +1,12 @@
 #pragma once
-// A main window started in a fresh program folder, with the main window's
-// interfaces installed as the program installs them and the shell recording.
+// A main window started in a fresh program folder, wired as the program wires
+// itself (every subsystem interface installed), with the shell recording.
 #include <QAction>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "mainwindow/f1.h"
-#include "mainwindow/interfaces.h"
+#include "mainwindow/program.h"
 #include "mainwindow/small_windows.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -25,12 +25,11 @@ struct StartedWindow : ::testing::Test {
     void SetUp() override {
         qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(home.path()));
         settings::reset_variables();
-        upcoming::set<upcoming::Languages>(std::make_unique<mainwindow::Languages>());
-        upcoming::set<upcoming::PanelCommands>(std::make_unique<mainwindow::PanelCommands>());
         platform::shell::record(true);
     }
     void TearDown() override {
         w.reset();
+        upcoming::reset();  // nothing keeps acting on the window that is gone
         if (splash_loaded()) delete splash_window();
         answers.reset();
         platform::shell::record(false);
@@ -41,8 +40,7 @@ struct StartedWindow : ::testing::Test {
     // Starts the window; every box from now on is answered from `replies` and logged.
     bool start(std::vector<std::string> replies = {}) {
         answers = std::make_unique<testutil::Answers>(std::move(replies));
-        w = std::make_unique<f1>();
-        upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(*w));
+        w = mainwindow::make_program();
         return w->Form_Load();
     }
     testutil::Answers& boxes() { return *answers; }

@@ -31,6 +31,7 @@ std::vector<win::Handle> consoles() {
 // The unzip batch as the Unzip window writes it, with a folder holding blanks, the
 // real 7-Zip behind "7z.exe", and a PAUSE answered by a key in the console.
 TEST(Console, RunsTheUnzipBatchAndWaitsForAKeyAfterPause) {
+    testutil::Keyboard keys;  // someone at the keyboard
     TempDir d;
     const std::string folder = d.file("hgt files");
     testutil::write(folder + "/N47E008.hgt", "cell 1");
@@ -64,6 +65,7 @@ TEST(Console, RunsTheUnzipBatchAndWaitsForAKeyAfterPause) {
 
 // run.bat of a build with the console copy and Pause DOS ticked.
 TEST(Console, RunsTheBuildBatchWithItsConsoleCopy) {
+    testutil::Keyboard keys;  // someone at the keyboard
     TempDir d;
     testutil::write(d.file("run.bat"), std::string("java -Xmx64m -ea -jar ") + testutil::kMkgmapJar +
                                            " --description=\"My map\" --version 2>dos.txt\r\nPAUSE\r\n");
@@ -80,6 +82,7 @@ TEST(Console, RunsTheBuildBatchWithItsConsoleCopy) {
 }
 
 TEST(Console, TypedKeysGoToTheRunningProgram) {
+    testutil::Keyboard keys;  // someone at the keyboard
     auto* w = new platform::console::Window("@sh -c \"read answer; echo got:$answer\"\r\n", "", 1);
     QPointer<QWidget> alive(w);
     QString shown;
@@ -89,6 +92,20 @@ TEST(Console, TypedKeysGoToTheRunningProgram) {
     QTest::keyClick(w, Qt::Key_Return);
     EXPECT_TRUE(wait_until([&] { return alive.isNull(); }));
     EXPECT_EQ(shown, "yes\ngot:yes\n");
+}
+
+// Under test nobody types: a PAUSE goes on at once and a program reads the
+// end of its input, so a batch can never keep a test waiting.
+TEST(Console, WithoutKeyboardPauseGoesOnAndInputIsEmpty) {
+    auto* w = new platform::console::Window("@sh -c \"read answer; echo got:[$answer]\"\r\npause\r\necho after\r\n", "", 1);
+    QPointer<QWidget> alive(w);
+    QString shown;
+    QObject::connect(w->run(), &platform::batch::Run::done, [&] { shown = w->text(); });
+    EXPECT_TRUE(testutil::waited_for("the batch to end by itself", [&] { return alive.isNull(); }, 10000));
+    EXPECT_TRUE(shown.contains("got:[]\n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Press any key to continue . . . \n")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("$ echo after\nafter\n")) << shown.toStdString();
+    testutil::close_consoles();  // one left waiting would hold up the next tests
 }
 
 TEST(Console, HiddenConsoleIsListedButNotVisibleAndQuitEndsIt) {

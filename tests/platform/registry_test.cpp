@@ -137,6 +137,27 @@ TEST_F(Registry, LongBinaryValuesBreakWhereRegeditBreaksThem) {
     EXPECT_NE(text.find(want), std::string::npos) << text;
 }
 
+TEST_F(Registry, LongBinaryValuesBreakAtTheCommaOfColumn77) {
+    // The value names put a comma of the first line at column 77 ("Tile":
+    // broken there) and at column 76 ("Map": not yet; broken at 79).
+    std::string bytes;
+    for (int b = 0x40; b < 0x40 + 60; ++b) bytes += static_cast<char>(b);
+    reg::Tree t;
+    ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\W", reg::Value{"Tile", reg::REG_BINARY, bytes}));
+    ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\W", reg::Value{"Map", reg::REG_BINARY, bytes}));
+    EXPECT_EQ(t.export_text(),
+              "REGEDIT4\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software]\r\n\r\n"
+              "[HKEY_CURRENT_USER\\Software\\W]\r\n"
+              "\"Tile\"=hex:40,41,42,43,44,45,46,47,48,49,4a,4b,4c,4d,4e,4f,50,51,52,53,54,55,\\\r\n"
+              "  56,57,58,59,5a,5b,5c,5d,5e,5f,60,61,62,63,64,65,66,67,68,69,6a,6b,6c,6d,6e,\\\r\n"
+              "  6f,70,71,72,73,74,75,76,77,78,79,7a,7b\r\n"
+              "\"Map\"=hex:40,41,42,43,44,45,46,47,48,49,4a,4b,4c,4d,4e,4f,50,51,52,53,54,55,56,\\\r\n"
+              "  57,58,59,5a,5b,5c,5d,5e,5f,60,61,62,63,64,65,66,67,68,69,6a,6b,6c,6d,6e,6f,\\\r\n"
+              "  70,71,72,73,74,75,76,77,78,79,7a,7b\r\n"
+              "\r\n");
+}
+
 TEST_F(Registry, ExportReadsBackToTheSameTree) {
     reg::Tree t;
     ASSERT_TRUE(t.set_value("HKEY_CURRENT_USER\\Software\\A", reg::string_value("p", "C:\\x \"q\"")));

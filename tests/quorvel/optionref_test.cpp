@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "testutil.h"
+
 using namespace quorvel;
 
 namespace {
@@ -102,7 +104,7 @@ TEST(OptionRef, SettingsTextRoundTrip) {
 TEST(OptionRef, RealMkgmapReferenceListsEveryOptionOnceSorted) {
     QProcess java;
     java.start("java", {"-jar", "/usr/share/mkgmap/mkgmap.jar", "--help=options"});
-    ASSERT_TRUE(java.waitForFinished(60000));
+    ASSERT_TRUE(java.waitForFinished(testutil::kRealProgramMs)) << "gave up waiting for mkgmap --help=options";
     const QString text = QString::fromUtf8(java.readAllStandardOutput());
     ASSERT_GT(text.size(), 10000);
     const QStringList options = text.split('\n').filter(QRegularExpression("^--"));

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 
 #include "jarstyles.h"
@@ -200,6 +201,115 @@ TEST(TypSource, SectionsOfRuleLines) {
         got.resize(std::min(got.size(), c.expected.size()));
         EXPECT_EQ(got, c.expected) << c.line;
     }
+}
+
+// The section a rule "x=y [type resolution 20]" gives, with ABCDEF as its
+// random colour: its width lines and its picture lines, up to "[end]".
+Lines look_of(Kind kind, const std::string& type) {
+    const std::optional<std::string> item = rule_item(normalise("x=y [" + type + " resolution 20]"), kind);
+    if (!item) return {"no rule item"};
+    const ItemParts p = parse_item(*item, kind);
+    const std::string text = kind == Kind::Polygon ? polygon_section(p, "ABCDEF")
+                                                   : line_section(p, line_look(p.type, false), "ABCDEF");
+    Lines out;
+    bool picture = false;
+    for (const std::string& l : crlf_lines(text)) {
+        picture = picture || l.rfind("Xpm=", 0) == 0;
+        if (l != "[end]" && (picture || l.rfind("LineWidth=", 0) == 0 || l.rfind("BorderWidth=", 0) == 0))
+            out.push_back(l);
+    }
+    return out;
+}
+
+Lines colour_xpm(const std::string& colour) { return {"Xpm=\"0 0 1 0\"", "\"0 c #" + colour + "\""}; }
+
+// Every row of the polygon fill table and of the line table, and the colours
+// of every pattern, as the sections show them.
+TEST(TypSource, EveryRowOfTheFillAndLineTables) {
+    struct Pattern {
+        const char* zero;
+        const char* one;
+    };
+    const std::map<int, Pattern> patterns = {{1, {"3F3F3F", "BFFF80"}}, {2, {"A9FF5B", "4F4F4F"}}, {3, {"FFFFFF", "0080C0"}},
+                                             {4, {"39956A", "7BFF8B"}}, {5, {"FFFFFF", "008000"}}, {6, {"39956A", "7BFF8B"}},
+                                             {7, {"FF8080", "F0F0D8"}}, {8, {"EBFE67", "0000FF"}}};
+    struct Fill {
+        std::vector<const char*> types;
+        std::string colour;  // "" for a pattern
+        int pattern;
+    };
+    const Fill fills[] = {
+        {{"0x01", "0x02", "0x03"}, "DDDDDD", 0}, {{"0x05", "0x06"}, "", 8}, {{"0x08"}, "DCA3A3", 0},
+        {{"0x0a"}, "FAFD86", 0}, {{"0x0b"}, "", 7}, {{"0x0c"}, "BCA9A9", 0}, {{"0x0e"}, "CCCCCC", 0},
+        {{"0x13"}, "DFD1D6", 0}, {{"0x14", "0x15", "0x16"}, "BFFF80", 0}, {{"0x17", "0x1e", "0x1f"}, "8AD3AF", 0},
+        {{"0x18"}, "", 5}, {{"0x19"}, "", 6}, {{"0x1a"}, "", 4},
+        {{"0x28", "0x3b", "0x3c", "0x3d", "0x3e", "0x3f", "0x40", "0x41", "0x42", "0x43", "0x44", "0x45", "0x46", "0x47",
+          "0x48", "0x49", "0x4c"},
+         "B7F7FF", 0},
+        {{"0x4b"}, "FFFFFFFF", 0}, {{"0x4f"}, "", 2}, {{"0x50"}, "", 1}, {{"0x51"}, "", 3},
+        {{"0x04", "0x07", "0x4a", "0x10f00"}, "ABCDEF", 0},
+    };
+    for (const Fill& f : fills)
+        for (const char* type : f.types) {
+            const Lines got = look_of(Kind::Polygon, type);
+            if (f.pattern == 0) {
+                EXPECT_EQ(got, colour_xpm(f.colour)) << type;
+                continue;
+            }
+            const Pattern& c = patterns.at(f.pattern);
+            ASSERT_EQ(got.size(), 35u) << type;
+            EXPECT_EQ(Lines(got.begin(), got.begin() + 3),
+                      (Lines{"Xpm=\"32 32 2 1\"", std::string("\"0 c #") + c.zero + "\"", std::string("\"1 c #") + c.one + "\""}))
+                << type << ": pattern " << f.pattern;
+        }
+
+    const std::string zeros = "\"00000000000000000000000000000000\"";
+    const std::string dashes = "\"00011111000111110001111100011111\"";
+    const std::string water = "\"00000111111111110000011111111110\"";
+    struct LineRow {
+        std::vector<const char*> types;
+        Lines look;  // the width lines and the picture; "*" stands for any row of a picture
+    };
+    auto widths = [](int line, int border, const std::string& colour, const std::string& border_colour = "") {
+        Lines l{"LineWidth=" + std::to_string(line), "BorderWidth=" + std::to_string(border)};
+        if (border_colour.empty()) {
+            for (const std::string& x : colour_xpm(colour)) l.push_back(x);
+        } else {
+            l.insert(l.end(), {"Xpm=\"0 0 2 0\"", "\"0 c #" + colour + "\"", "\"0 c #" + border_colour + "\""});
+        }
+        return l;
+    };
+    const LineRow rows[] = {
+        {{"0x01"}, widths(5, 1, "1CA9DE", "0000A0")},
+        {{"0x02"}, widths(4, 1, "11A868")},
+        {{"0x03"}, widths(4, 1, "C4136E")},
+        {{"0x04"}, widths(4, 1, "ECC508")},
+        {{"0x05"}, widths(3, 1, "FFFF00")},
+        {{"0x06"}, widths(3, 1, "FFFFFF")},
+        {{"0x07"}, widths(2, 1, "a0a0a0")},
+        {{"0x0a", "0x0e"}, {"Xpm=\"32 2 2 1\"", "\"0 c #000000\"", "\"1 c none\"", dashes, dashes}},
+        {{"0x0f"}, {"Xpm=\"32 3 2 1\"", "\"0 c #804000\"", "\"1 c none\"", "*", "*", "*"}},
+        {{"0x16"}, {"Xpm=\"32 2 2 1\"", "\"0 c #269329\"", "\"1 c none\"", dashes, dashes}},
+        {{"0x10", "0x0d"}, {"Xpm=\"32 3 2 1\"", "\"0 c #0000ff\"", "\"1 c none\"", water, water, water}},
+        {{"0x20"}, widths(1, 0, "FF8040")},
+        {{"0x21"}, widths(1, 0, "FFBD9D")},
+        {{"0x22", "0x23", "0x24", "0x25"}, widths(2, 0, "FFBD9D")},
+        {{"0x27"}, widths(14, 0, "0c0c0c")},
+        {{"0x18"}, widths(4, 0, "B7F7FF")},
+        {{"0x1f", "0x26"}, widths(8, 1, "B7F7FF")},
+        {{"0x14"},
+         {"Xpm=\"32 5 2 1\"", "\"0 c #000000\"", "\"1 c #FFFFFF\"", zeros, zeros, "\"00000011111110000000001111111000\"", zeros,
+          zeros}},
+        {{"0x08", "0x1c", "0x10801"}, widths(2, 0, "ABCDEF")},
+    };
+    for (const LineRow& r : rows)
+        for (const char* type : r.types) {
+            Lines got = look_of(Kind::Line, type);
+            ASSERT_EQ(got.size(), r.look.size()) << type;
+            for (size_t i = 0; i < got.size(); ++i)
+                if (r.look[i] == "*") got[i] = "*";
+            EXPECT_EQ(got, r.look) << type;
+        }
 }
 
 TEST(TypSource, PicturesAreWholeAndShowSomething) {

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "img_fixture.h"
+#include "testutil.h"
 
 using namespace tarnwick;
 
@@ -123,7 +124,7 @@ TEST(ImgId, RealMkgmapImage) {
     osm.write(imgfix::kTinyOsm);
     osm.close();
     std::unique_ptr<QProcess> p(imgfix::start_mkgmap(dir.path(), 6324, 1, "13224385"));
-    ASSERT_TRUE(p->waitForFinished(120000));
+    ASSERT_TRUE(p->waitForFinished(testutil::kRealProgramMs));
     ASSERT_EQ(p->exitCode(), 0) << p->readAll().toStdString();
     EXPECT_EQ(read_idline_file(dir.filePath("gmapsupp.img").toStdString()), "1 6324 13224385");
     // A tile image has no MPS subfile.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "img_fixture.h"
+#include "testutil.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/vbcontrols.h"
@@ -69,7 +70,7 @@ TEST_F(Tarnwick, CheckAndSaveOnRealImages) {
         runs.emplace_back(imgfix::start_mkgmap(sub, i.family, 1, i.mapname));
     }
     for (size_t k = 0; k < runs.size(); ++k) {
-        ASSERT_TRUE(runs[k]->waitForFinished(120000));
+        ASSERT_TRUE(runs[k]->waitForFinished(testutil::kRealProgramMs));
         ASSERT_TRUE(QFile::copy(dir.filePath(imgs[k].file) + ".d/gmapsupp.img", dir.filePath(imgs[k].file)));
     }
     tarnwick::f1 w;

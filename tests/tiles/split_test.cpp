@@ -78,8 +78,8 @@ struct Split : ::testing::Test {
         ++saves;
         QFile::remove(QString::fromStdString(settings));
     }
-    bool split_ends(int ms = 60000) {
-        return testutil::wait_until([this] { return !w->splittertim->isActive(); }, ms);
+    ::testing::AssertionResult split_ends(int ms = testutil::kRealProgramMs) {
+        return testutil::waited_for("the split", [this] { return !w->splittertim->isActive(); }, ms);
     }
     int tile_files() const {
         int n = 0;
@@ -342,7 +342,7 @@ TEST_F(Split, AnInputSplitterRejectsIsReportedAsAFailedSplit) {
     w->Text2->setText(QString::fromStdString(input));
     testutil::Answers answers({"Yes"});
     press_split();
-    ASSERT_TRUE(split_ends(60000));
+    ASSERT_TRUE(split_ends());
     EXPECT_NE(answers->all_texts().find("The split failed"), std::string::npos) << answers->all_texts();
     EXPECT_EQ(g::last_split_file, "");
     EXPECT_EQ(g::tile_count, 0);

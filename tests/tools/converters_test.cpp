@@ -144,7 +144,7 @@ struct ConverterTest : ::testing::Test {
         testutil::write(mp, mp_text);
         const int rc = testutil::run("java", {"-jar", testutil::kMkgmapJar, "--output-dir=" + QString::fromStdString(dir.file("compile")),
                                               QString::fromStdString(mp)},
-                                     {}, log, 120000);
+                                     {}, log);
         return rc == 0 && testutil::exists(dir.file("compile/31396604.img"));
     }
 };
