@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "compile/maptext.h"
+#include "program_folders.h"
 #include "garmin/installedmaps.h"
 #include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
@@ -42,15 +43,7 @@ struct CreateMap : ::testing::Test {
     void SetUp() override {
         w = std::make_unique<f1>();
         ASSERT_TRUE(w->Form_Load());
-        g::split_dir = g::app_dir + "/args";
-        g::output_dir = g::app_dir + "/output";
-        g::scripts_dir = g::app_dir + "/scripts";
-        g::styles_dir = g::app_dir + "/styles";
-        g::map_target_dir = g::app_dir + "/maps";
-        g::backup_args_dir = g::app_dir + "/backup/args";
-        for (const std::string& f : {g::split_dir, g::output_dir, g::scripts_dir, g::system_dir, g::map_target_dir,
-                                     g::app_dir + "/plugs"})
-            QDir().mkpath(QString::fromStdString(f));
+        testutil::make_program_folders();
         style("tiny", kTinyLines);
         g::splitter_jar = testutil::kSplitterJar;
         g::mkgmap_jar = testutil::kMkgmapJar;

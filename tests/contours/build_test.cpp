@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include "elevation_fixture.h"
+#include "program_folders.h"
 #include "mainwindow/actionbutton.h"
 #include "platform/windows.h"
 
@@ -52,15 +53,7 @@ struct RealBuild : Elevation {
         ASSERT_FALSE(osmconvert().empty());
         platform::shell::record(false);  // the batch files run for real
         // The program's folders and a small style that draws contour lines.
-        g::split_dir = g::app_dir + "/args";
-        g::output_dir = g::app_dir + "/output";
-        g::styles_dir = g::app_dir + "/styles";
-        g::scripts_dir = g::app_dir + "/scripts";
-        g::map_target_dir = g::app_dir + "/maps";
-        g::backup_args_dir = g::app_dir + "/backup/args";
-        for (const std::string& f : {g::split_dir, g::output_dir, g::scripts_dir, g::system_dir, g::map_target_dir,
-                                     g::app_dir + "/plugs"})
-            QDir().mkpath(QString::fromStdString(f));
+        testutil::make_program_folders();
         testutil::write(g::styles_dir + "/tiny/version", "0\n");
         testutil::write(g::styles_dir + "/tiny/lines",
                         "highway=* [0x06 road_class=1 road_speed=1 resolution 20]\ncontour=elevation [0x20 resolution 20]\n");
