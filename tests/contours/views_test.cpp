@@ -136,8 +136,27 @@ TEST_F(Elevation, ElevationSwitches) {
     click(w->Check6);
     EXPECT_EQ(g::add_contours, 0);
     EXPECT_FALSE(w->Check13->isEnabled() || w->Check16->isEnabled());
-    g::check_sea = false;
-    click(w->Check14);
-    click(w->Check14);
-    EXPECT_TRUE(g::check_sea) << "unticking does not clear it";
+    // The sea box: what it shows is what the build does.
+    for (int clicks = 1; clicks <= 3; ++clicks) {
+        click(w->Check14);
+        EXPECT_EQ(g::check_sea, platform::check_value(w->Check14) == 1) << "after click " << clicks;
+    }
+}
+
+TEST_F(Elevation, ClippingFromTheMenuLeavesAddContoursAsItWas) {
+    const std::string srtm = dir.file("srtm");
+    testutil::write(srtm + "/N47E008.hgt", "h");
+    g::hgt_dirs[0] = srtm, g::hgt_dir_idx = 0;
+    // A cell with no HGT and no contour file: nothing to clip.
+    tiles({{"10.1,10.1", "10.2,10.2"}}, "#1#");
+    for (int before : {0, 1}) {
+        tick(w->Check6, before == 1);
+        g::add_contours = before;
+        testutil::Answers answers({"OK", "OK"});
+        w->mcntn[5]->trigger();
+        EXPECT_EQ(answers->all_texts(), "No contours found.\r\n\r\nPerhaps,select Auto Search  --> Dem/Contours,Settings.")
+            << "no contours box to untick outside a build";
+        EXPECT_EQ(platform::check_value(w->Check6), before);
+        EXPECT_EQ(g::add_contours, before);
+    }
 }
