@@ -297,9 +297,14 @@ TEST_F(Window, RemoveDeletesTheFamilyKeyAndTheProductFolder) {
     EXPECT_EQ(answers->log.back().text, "Do you wish to remove this file:' 'Grid Map' ?\r\n\r\nIts folder will be deleted:\r\n" +
                                             folder + "/");
     EXPECT_TRUE(g::sel_family.empty());
+    EXPECT_EQ(w.Label16->text(), "Installed Maps") << "the heading names no pick Remove no longer has";
     EXPECT_TRUE(fs::exists(folder));
     w.Command2[0]->click();
     EXPECT_EQ(answers->log.back().text, "Please select.");
+    w.fram1->show();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    w.fram1->hide();
+    EXPECT_EQ(w.Label16->text(), "Grid Map");
 
     // From Create Map's map-exists route (which selects the row), with a file
     // held open the first time.
@@ -324,6 +329,7 @@ TEST_F(Window, RemoveDeletesTheFamilyKeyAndTheProductFolder) {
     EXPECT_FALSE(w.installed.map_exists_flag);
     EXPECT_TRUE(g::remove_name.empty());
     EXPECT_EQ(w.List2->count(), 1);
+    EXPECT_EQ(w.Label16->text(), "Installed Maps") << "the removed map's name is gone from the heading";
     EXPECT_EQ(g::reg_fids, ",");
     platform::registry::Tree tree;
     ASSERT_TRUE(platform::registry::load(tree));
