@@ -100,7 +100,13 @@ void InstalledMaps::show_installed(const InstalledList& list) {
     if (w.List2) {
         Module1::set_list_tabs(w.List2, kListTabs);
         w.List2->clear();
-        for (const std::string& line : list.lines) w.List2->addItem(QString::fromStdString(line));
+        QStringList lines;
+        for (const std::string& line : list.lines) lines << QString::fromStdString(line);
+        w.List2->addItems(lines);
+        // Column texts wider than the list's stops would push a row's later columns
+        // off their headers.
+        if (auto* d = qobject_cast<platform::TabStopDelegate*>(w.List2->itemDelegate()))
+            d->fitStops(lines, w.List2->fontMetrics());
     }
     g::reg_fids = list.reg_fids;
     g::reg_families = list.reg_families;

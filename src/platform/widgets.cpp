@@ -187,6 +187,24 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
+void TabStopDelegate::fitStops(const QStringList& rows, const QFontMetrics& fm) {
+    const int gap = fm.horizontalAdvance(' ');
+    for (size_t k = 0; k < stops_.size(); ++k) {
+        const int start = k == 0 ? 0 : stops_[k - 1];
+        int needed = stops_[k];
+        for (const QString& row : rows) {
+            const QStringList cols = row.split('\t');
+            if (static_cast<qsizetype>(k) + 1 < cols.size())
+                needed = std::max(needed, start + fm.horizontalAdvance(cols[static_cast<qsizetype>(k)]) + gap);
+        }
+        stops_[k] = needed;
+    }
+}
+
+std::vector<int> TabStopDelegate::columnStarts(const QString& text, const QFontMetrics& fm) const {
+    return column_starts(text.split('\t'), stops_, fm);
+}
+
 QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     QStyleOptionViewItem opt(option);

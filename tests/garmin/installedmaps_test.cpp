@@ -120,6 +120,12 @@ TEST_F(Window, BuiltMapIsRegisteredAndListedWithItsFamilyIdAndLocation) {
     ASSERT_EQ(w.List2->count(), 2);
     EXPECT_EQ(lines(w.List2)[0], garmin::kListHeader);
     EXPECT_EQ(lines(w.List2)[1], "Grid Map.........\tGrid Series......\t6324\tmapnik65.........\t" + target + "/Grid_Map/\t");
+    // Each column, "Location" included, starts under its header.
+    auto* tabs = qobject_cast<platform::TabStopDelegate*>(w.List2->itemDelegate());
+    ASSERT_NE(tabs, nullptr);
+    const std::vector<int> header = tabs->columnStarts(w.List2->item(0)->text(), w.List2->fontMetrics());
+    const std::vector<int> row = tabs->columnStarts(w.List2->item(1)->text(), w.List2->fontMetrics());
+    for (size_t c = 1; c < 5; ++c) EXPECT_EQ(row[c], header[c]) << "column " << c;
     EXPECT_EQ(li(0, 0), "Grid Map");
     EXPECT_EQ(li(2, 0), "6324");
     EXPECT_EQ(li(4, 0), target + "/Grid_Map/");
