@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolTip>
@@ -242,6 +243,23 @@ bool PathLabel::event(QEvent* e) {
         return true;
     }
     return QLabel::event(e);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void fit_list_width(QListWidget* list, int least, int most) {
+    if (!list) return;
+    const QFontMetrics fm = list->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(list->item(i)->text()));
+    // The frame, the scroll bar and the item's own margins around the text.
+    const int chrome = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() +
+                       2 * list->spacing() + 4 * fm.averageCharWidth();
+    list->resize(std::clamp(widest + chrome, least, std::max(least, most)), list->height());
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace platform

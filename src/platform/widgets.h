@@ -80,6 +80,10 @@ private:
     std::vector<int> stops_;
 };
 
+// Sizes a list's width between `least` and `most` pixels so that its widest item
+// shows whole where it can; items wider than `most` wrap rather than being cut.
+void fit_list_width(QListWidget* list, int least, int most);
+
 // Runs `fn` for the mouse events of `type` (QEvent::MouseButtonPress, ...Release,
 // MouseMove) on `w`: the design's MouseDown, MouseUp and MouseMove of controls
 // that Qt gives no signal for. With `consume` the event goes no further. The
