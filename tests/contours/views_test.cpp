@@ -1,11 +1,13 @@
 // The elevation views of the tile map, the Contours and DEM menus and the
 // elevation check boxes.
 #include <QAction>
+#include <QFrame>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 
 #include "elevation_fixture.h"
+#include "platform/widgets.h"
 #include "shared/upcoming.h"
 
 using contours_test::Elevation;
@@ -63,6 +65,16 @@ TEST_F(Elevation, ViewsColourTheSelectedTilesByTheFilesOnDisk) {
     upcoming::contours().cmd_Click(2);
     EXPECT_EQ(w->tilecanvas->tile_colour(3), rgb(255, 0, 0));
     EXPECT_EQ(w->Label21->text().toStdString(), "Select Dem Directory");
+
+    // A click on the input panel draws the map's colours, and the icons say so.
+    upcoming::contours().cmd_Click(1);
+    ASSERT_EQ(g::tile_view_mode, 1);
+    QTest::mouseClick(w->Frame7[1], Qt::LeftButton, {}, QPoint(3, w->Frame7[1]->height() - 3));
+    EXPECT_EQ(g::tile_view_mode, 0);
+    const QRect frame = w->Shape10->geometry();
+    EXPECT_TRUE(frame.contains(w->cmd[0]->geometry().center())) << "the map icon is framed";
+    EXPECT_FALSE(frame.contains(w->cmd[1]->geometry().center()));
+    EXPECT_NE(w->tilecanvas->tile_colour(1), rgb(0, 175, 0)) << "no HGT colour left in the map view";
 }
 
 TEST_F(Elevation, ViewsNeedASelection) {
