@@ -274,10 +274,13 @@ void CreateMap::close_dos(bool evaluate) {
         if (nameless(g::result_file)) return;
         w.installed.create_mapsourcefiles(false);
         if (g::mapsrc_pending) return;
-        const std::string name = Module1::path_part(g::result_file, 1);
-        g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
         w.tilemap.mark_built();
-        w.p4(2, f1::ready);
+        // A test build installs no product: nothing waits to be added.
+        if (!g::testing_mode) {
+            const std::string name = Module1::path_part(g::result_file, 1);
+            g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
+            w.p4(2, f1::ready);
+        }
         if (ticked(w.Check2)) w.p4(3, f1::ready);
     }
     if (w.p44[2]) w.p44[2]->setEnabled(true);

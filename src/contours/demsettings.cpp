@@ -82,12 +82,14 @@ void DemSettings::create_controls() {
     Text6->setAcceptRichText(false);
     Text6->setLineWrapMode(QTextEdit::NoWrap);
     Text6->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text6->setStyleSheet("QTextEdit { background: rgb(224,224,224); }");
+    // The options are typed here: the box looks like any box that takes text.
     Command5 = make<QPushButton>(this, "Command5", "Reset", 6000, top + 300, 1100, 380);
     connect(Command5, &QPushButton::clicked, this, [this] { Command5_Click(); });
     Label1.set(7, make<QLabel>(this, indexed("Label1", 7), "osmconvert", 120, top + 420, 1650, 260));
     Text7 = make<QLineEdit>(this, "Text7", "", 1800, top + 380, 4760, 330);
     Text7->setStyleSheet("QLineEdit { background: rgb(224,224,224); }");
+    // Only "..." sets the path; a typed one would not be kept, so none is taken.
+    Text7->setReadOnly(true);
     Command4.set(7, make<QPushButton>(this, indexed("Command4", 7), "...", 6650, top + 380, 450, 330));
     Label4.set(0, make<QLabel>(this, indexed("Label4", 0), "download here", 1800, top + 800, 1800, 260));
     Label4[0]->setStyleSheet("QLabel { color: blue; }");

@@ -321,7 +321,8 @@ bool Elevation::get_contours(int mode) {
         msgbox("Please select a Tile.");
         return false;
     }
-    msgbox("No contours found. Untick contours." + crlf + crlf +
+    // Only a build has a contours box the user can untick.
+    msgbox(std::string("No contours found.") + (mode == 0 ? " Untick contours." : "") + crlf + crlf +
            (ticked_box(16) ? "Check the 5 clip folders you have specified" : "Perhaps,select Auto Search ") +
            " --> Dem/Contours,Settings.");
     return false;
@@ -615,13 +616,15 @@ void Elevation::mcntn_Click(int index) {
         case 3: mcontrs_Click(0); return;
         case 5: {
             const int clip_before = platform::check_value(w.Check13), existing_before = platform::check_value(w.Check16);
-            const int add_before = g::add_contours;
+            const int add_before = g::add_contours, add_box_before = platform::check_value(w.Check6);
             platform::set_check_value(w.Check13, 1);
             platform::set_check_value(w.Check6, 1);
             platform::set_check_value(w.Check16, 0);
             get_contours(-1);
+            // Clipping borrows "Add Contours"; the box goes back to what the next build does.
             platform::set_check_value(w.Check13, clip_before);
             platform::set_check_value(w.Check16, existing_before);
+            platform::set_check_value(w.Check6, add_box_before);
             g::add_contours = add_before;
             if (g::tile_view_mode == clipped_view) cmd_Click(clipped_view);
             return;
@@ -679,7 +682,8 @@ void Elevation::Check13_MouseUp() {
     if (ticked_box(13)) platform::set_check_value(w.Check16, 0);
 }
 
-void Elevation::Check14_MouseUp() { g::check_sea = true; }
+// The box is what the build acts on; each start ticks it again.
+void Elevation::Check14_MouseUp() { g::check_sea = platform::check_value(w.Check14) == 1; }
 
 void Elevation::Check16_MouseUp() {
     if (ticked_box(16)) platform::set_check_value(w.Check13, 0);

@@ -35,6 +35,7 @@
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"
+#include "shared/languages.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "shared/upcoming.h"
@@ -99,7 +100,13 @@ void InstalledMaps::show_installed(const InstalledList& list) {
     if (w.List2) {
         Module1::set_list_tabs(w.List2, kListTabs);
         w.List2->clear();
-        for (const std::string& line : list.lines) w.List2->addItem(QString::fromStdString(line));
+        QStringList lines;
+        for (const std::string& line : list.lines) lines << QString::fromStdString(line);
+        w.List2->addItems(lines);
+        // Column texts wider than the list's stops would push a row's later columns
+        // off their headers.
+        if (auto* d = qobject_cast<platform::TabStopDelegate*>(w.List2->itemDelegate()))
+            d->fitStops(lines, w.List2->fontMetrics());
     }
     g::reg_fids = list.reg_fids;
     g::reg_families = list.reg_families;
@@ -318,7 +325,19 @@ void InstalledMaps::List2_MouseDown() {
     std::string picked = item_text(w.Li[0], row - 1);
     if (picked == "Installed") picked = item_text(w.Li[1], row - 1);
     g::sel_family = picked;
-    if (w.Label16) w.Label16->setText(QString::fromStdString(picked));
+    show_pick();
+}
+
+void InstalledMaps::show_pick() {
+    if (!w.Label16) return;
+    std::string heading = g::sel_family;
+    if (heading.empty()) {
+        // The panel's own caption, as the language gives it.
+        const std::vector<std::string> labels = lang::section(g::language_text, "labels");
+        if (labels.size() > 19) heading = lang::line_value(labels[19]);
+        if (str::trim(heading).empty()) heading = "Installed Maps";
+    }
+    w.Label16->setText(QString::fromStdString(heading));
 }
 
 void InstalledMaps::Command21_Click() {
@@ -414,6 +433,7 @@ void InstalledMaps::remove_installed() {
     map_exists_flag = false;
     if (platform::msgbox(question, platform::vbYesNo) != platform::vbYes) {
         family.clear();
+        show_pick();
         enable_create_map(true);
         return;
     }
@@ -424,6 +444,7 @@ void InstalledMaps::remove_installed() {
     reg_delete_tree("HKEY_LOCAL_MACHINE", key_path);
     for (int i = 0; i < 3; ++i) Module1::do_events();
     family.clear();
+    show_pick();
     // Files of a product that stays registered are kept.
     const bool key_gone = platform::registry::load(tree) &&
                           !tree.key_exists("HKEY_LOCAL_MACHINE\\" + key_path, platform::registry::View::Wow32);
@@ -488,6 +509,7 @@ void InstalledMaps::mrr_Click(int index) {
             break;
         }
     }
+    show_pick();
     Module1::normal_cursor();
     if (w.Command2[1]) w.Command2[1]->setVisible(index == 2);
 }

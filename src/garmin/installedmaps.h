@@ -88,6 +88,8 @@ private:
     // The "Add to" button back in the system's button colour.
     void plain_add_button();
     void enable_create_map(bool on);
+    // The panel's heading names the pick Remove acts on, else the panel.
+    void show_pick();
     // The common end of Remove and Archive.
     void reposition_list();
     void remove_installed();

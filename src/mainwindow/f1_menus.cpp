@@ -71,10 +71,15 @@ void f1::mtls_Click(int index) {
             platform::shell_execute("", program, "", g::app_dir, 1);
             return;
         }
-        case 31:
+        case 31: {
+            // The test title only marks this build; the user's own title comes back
+            // once the build has read it.
+            const QString title = Text12->text();
             Text12->setText("testing123");
             createmap.start_map();
+            Text12->setText(title);
             return;
+        }
         default:
             return;
     }

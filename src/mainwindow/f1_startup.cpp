@@ -292,6 +292,8 @@ bool f1::Form_Load() {
         g::logging_on = false;
     }
     platform::set_check_value(Check6, g::add_contours);
+    // A first start reads no settings file, and the sea check is on all the same.
+    platform::set_check_value(Check14, g::check_sea ? 1 : 0);
     Check16->setEnabled(g::add_contours == 1);
     Check13->setEnabled(g::add_contours == 1);
     Text8->setText(QString::fromStdString(g::max_nodes));

@@ -16,7 +16,9 @@
 #include <QRadioButton>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -154,6 +156,27 @@ std::shared_ptr<Answerer> answerer() {
     return installed();
 }
 
+void keep_title_whole(QWidget* dialog) {
+    if (!dialog) return;
+    QFont bold = dialog->font();
+    bold.setBold(true);
+    // The icon and the three buttons of a title bar, with their paddings.
+    const int room = QFontMetrics(bold).horizontalAdvance(dialog->windowTitle()) + 8 * QFontMetrics(bold).height();
+    // Message and input boxes size themselves from their layouts when shown; a
+    // spacer in the layout holds them open.
+    // (An input box makes its layout when first asked for its size.)
+    (void)dialog->sizeHint();
+    auto* spacer = new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
+        grid->addItem(spacer, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (dialog->layout())
+        dialog->layout()->addItem(spacer);
+    else {
+        delete spacer;
+        dialog->setMinimumWidth(std::max(dialog->minimumWidth(), room));
+    }
+}
+
 int msgbox(const std::string& text, int buttons, const std::string& title_in) {
     std::string title = title_in.empty() ? default_title() : title_in;
     std::optional<std::string> a;
@@ -180,6 +203,7 @@ int msgbox(const std::string& text, int buttons, const std::string& title_in) {
         case vbRetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
         default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    keep_title_whole(&box);
     int r = box.exec();
     switch (r) {
         case QMessageBox::Ok: return vbOK;
@@ -199,10 +223,13 @@ std::optional<std::string> inputbox(const std::string& prompt, const std::string
     std::string title = title_in.empty() ? default_title() : title_in;
     std::optional<std::string> a;
     if (scripted(DialogKind::Input, title, prompt, a)) return a;
-    bool ok = false;
-    QString s = QInputDialog::getText(nullptr, q(title), q(prompt), QLineEdit::Normal, q(default_text), &ok);
-    if (!ok) return std::nullopt;
-    return s.toStdString();
+    QInputDialog box;
+    box.setWindowTitle(q(title));
+    box.setLabelText(q(prompt));
+    box.setTextValue(q(default_text));
+    keep_title_whole(&box);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.textValue().toStdString();
 }
 
 std::string qt_filter(const std::string& filter) {

@@ -96,6 +96,10 @@ void set_default_title(const std::string& title);
 // A modal message box. Returns one of vbOK ... vbNo.
 int msgbox(const std::string& text, int buttons = vbOKOnly, const std::string& title = "");
 
+// Makes a box with little text wide enough that the window manager shows its
+// title whole beside the title bar's buttons (a short "OK" box would cut it).
+void keep_title_whole(QWidget* dialog);
+
 // An input box: the typed text, or nullopt on Cancel.
 std::optional<std::string> inputbox(const std::string& prompt, const std::string& title = "",
                                     const std::string& default_text = "");

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolTip>
@@ -187,6 +188,24 @@ void TabStopDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
+void TabStopDelegate::fitStops(const QStringList& rows, const QFontMetrics& fm) {
+    const int gap = fm.horizontalAdvance(' ');
+    for (size_t k = 0; k < stops_.size(); ++k) {
+        const int start = k == 0 ? 0 : stops_[k - 1];
+        int needed = stops_[k];
+        for (const QString& row : rows) {
+            const QStringList cols = row.split('\t');
+            if (static_cast<qsizetype>(k) + 1 < cols.size())
+                needed = std::max(needed, start + fm.horizontalAdvance(cols[static_cast<qsizetype>(k)]) + gap);
+        }
+        stops_[k] = needed;
+    }
+}
+
+std::vector<int> TabStopDelegate::columnStarts(const QString& text, const QFontMetrics& fm) const {
+    return column_starts(text.split('\t'), stops_, fm);
+}
+
 QSize TabStopDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     QStyleOptionViewItem opt(option);
@@ -224,6 +243,23 @@ bool PathLabel::event(QEvent* e) {
         return true;
     }
     return QLabel::event(e);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void fit_list_width(QListWidget* list, int least, int most) {
+    if (!list) return;
+    const QFontMetrics fm = list->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(list->item(i)->text()));
+    // The frame, the scroll bar and the item's own margins around the text.
+    const int chrome = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() +
+                       2 * list->spacing() + 4 * fm.averageCharWidth();
+    list->resize(std::clamp(widest + chrome, least, std::max(least, most)), list->height());
+    list->setWordWrap(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 }  // namespace platform

@@ -67,12 +67,22 @@ public:
     // Stops in pixels from the left edge of the row.
     void setStops(std::vector<int> stops) { stops_ = std::move(stops); }
     const std::vector<int>& stops() const { return stops_; }
+    // Moves stops right where a column of any of `rows` would run past them, so
+    // that each column starts at one place in every row (a header included).
+    void fitStops(const QStringList& rows, const QFontMetrics& fm);
+    // Where each TAB-separated column of `text` starts, in pixels; one more entry
+    // for the end of the last column.
+    std::vector<int> columnStarts(const QString& text, const QFontMetrics& fm) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     std::vector<int> stops_;
 };
+
+// Sizes a list's width between `least` and `most` pixels so that its widest item
+// shows whole where it can; items wider than `most` wrap rather than being cut.
+void fit_list_width(QListWidget* list, int least, int most);
 
 // Runs `fn` for the mouse events of `type` (QEvent::MouseButtonPress, ...Release,
 // MouseMove) on `w`: the design's MouseDown, MouseUp and MouseMove of controls

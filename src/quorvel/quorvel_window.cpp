@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/dialogs.h"
@@ -48,6 +49,8 @@ f1::f1() {
     Label1->setGeometry(tw(3252, 108, 696, 300));
     Text3 = new QLineEdit("10", central);
     Text3->setGeometry(tw(4068, 60, 456, 324));
+    // The caption takes the room up to its box, so that it is not cut.
+    Label1->resize(std::max(Label1->width(), Text3->x() - Label1->x() - 2), Label1->height());
     Text2 = new QLineEdit(central);
     Text2->setGeometry(tw(5460, 72, 2724, 384));
     Command1 = new QPushButton("search", central);
@@ -165,6 +168,17 @@ void f1::sortdata(const QString& path) {
     ref = parse_reference(loadtext(path));
     List1->clear();
     List1->addItems(ref.sorted_lines);
+    fit_list();
+}
+
+void f1::fit_list() {
+    // The option list widens to its longest option, within two fifths of the
+    // window; the text panes beside it move over.
+    const int before = List1->width();
+    platform::fit_list_width(List1, 2592 / 15, width() * 2 / 5);
+    const int shift = List1->width() - before;
+    for (QWidget* pane : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(rt1)}) pane->move(pane->x() + shift, pane->y());
+    Form_Resize();
 }
 
 void f1::mf_Click(int) {

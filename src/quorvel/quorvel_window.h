@@ -31,6 +31,8 @@ public:
     static QString loadtext(const QString& path, bool whole = true);
     static bool savetext(const QString& path, const QString& text, QString* error = nullptr);
     void sortdata(const QString& path);
+    // Widens the option list to its options, moving the text panes over.
+    void fit_list();
     void List1_MouseDown();
     void Command1_Click();
     // Key filters: return true when the key is swallowed.

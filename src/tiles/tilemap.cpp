@@ -523,6 +523,9 @@ void TileMap::HS_Scroll() {
 
 void TileMap::Frame7_MouseDown(int index) {
     w.popup_open = 0;
+    // Choosing an input panel redraws the tiles in the map's colours: the view
+    // icons then frame the map view, not the elevation view left behind.
+    if ((index == 1 || index == 2) && g::tile_view_mode != 0) upcoming::contours().cmd_Click(0);
     switch (index) {
         case 1:
             g::use_tiles = 0;

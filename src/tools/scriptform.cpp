@@ -116,7 +116,10 @@ autoscr::autoscr(QWidget* parent) : QDialog(parent) {
 void autoscr::arrange() {
     const int m = platform::twips(120), top = bar->sizeHint().height() + platform::twips(120);
     const int bottom = height() - platform::twips(1000);
-    const int file_w = platform::twips(2300), list_w = List1->isHidden() ? 0 : platform::twips(3600);
+    const int file_w = platform::twips(2300);
+    // The command list shows its lines whole where the window has room.
+    if (!List1->isHidden()) platform::fit_list_width(List1, platform::twips(3600), width() * 3 / 8);
+    const int list_w = List1->isHidden() ? 0 : List1->width();
     bar->setGeometry(0, 0, width(), bar->sizeHint().height());
     File1->setGeometry(width() - m - file_w, top, file_w, bottom - top);
     List1->setGeometry(m, top, list_w, bottom - top);
@@ -155,6 +158,7 @@ void autoscr::Form_Load() {
     if (str::contains(str::lower(text), "<cartoloom>")) Text1->setPlainText(QString::fromStdString(to_editor(text)));
     for (const std::string& line : str::split_lines(Module1::read_textfile(g::system_dir + "/commands", 0)))
         if (!line.empty()) List1->addItem(QString::fromStdString(line));
+    arrange();
     for (int i = 0; i < File1->listCount(); ++i)
         if (!File1->list(i).empty() && str::contains(path, File1->list(i))) {
             File1->setCurrentRow(i);

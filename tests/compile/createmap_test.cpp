@@ -253,6 +253,35 @@ TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
     EXPECT_NE(g::reg_fids.find(",4711,"), std::string::npos) << g::reg_fids;
 }
 
+// Tools > Testing Code builds for real but installs nothing: the user's title
+// stays in its box and the "Add to" button does not offer a product.
+TEST_F(CreateMap, TestingCodeBuildsAndInstallsNothing) {
+    split(350);
+    platform::set_check_value(w->Check2, 0);
+    platform::set_check_value(w->upmaps, 1);
+    g::basecamp_exe = dir.file("basecamp");
+    testutil::write(g::basecamp_exe, "#!/bin/sh\n");
+    w->Text12->setText("Grid Map");
+    const auto products = [] {
+        return QDir(QString::fromStdString(g::map_target_dir)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = products();
+    {
+        testutil::Answers answers;
+        w->mtls[31]->trigger();
+        EXPECT_EQ(w->Text12->text().toStdString(), "Grid Map");
+        ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
+        ASSERT_TRUE(run_ends()) << "waiting for the test build's mkgmap run: " << answers->all_texts();
+    }
+    EXPECT_TRUE(g::testing_mode);
+    EXPECT_NE(w->p44[2]->backColor(), kReady) << "nothing was installed";
+    EXPECT_EQ(products(), before) << products().join(",").toStdString();
+    EXPECT_EQ(w->Text12->text().toStdString(), "Grid Map");
+    testutil::Answers answers({"OK"});
+    press(2);
+    EXPECT_EQ(answers->all_texts(), "Testing only");
+}
+
 // Building again with the title of an installed map offers its removal; after
 // it the same title builds and installs again.
 TEST_F(CreateMap, SecondBuildWithAnInstalledTitleOffersItsRemoval) {

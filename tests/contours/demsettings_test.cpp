@@ -1,6 +1,7 @@
 // The DEM settings window: its two modes, the slots it chooses and stores, the
 // DEM options as the settings file keeps them.
 #include <QCheckBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +47,16 @@ TEST_F(Elevation, DemOptionsAreStoredAndRestored) {
     EXPECT_EQ(g::dem_options, stored) << "closing unchanged stores the same text";
     EXPECT_NE(testutil::read(g::system_dir + "/ctlm6.dat").find("--dem-dists=3312\x1f--dem-interpolation=bicubic"),
               std::string::npos);
+
+    // The box takes typed text and looks like a box that does: not greyed.
+    contours::DemSettings shown(w.get());
+    shown.Form_Load();
+    shown.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(shown.Text6->isReadOnly());
+    const QImage box = shown.Text6->viewport()->grab().toImage();
+    EXPECT_EQ(box.pixelColor(box.width() / 2, box.height() - 4), QApplication::palette().color(QPalette::Base));
+    shown.close();
 }
 
 TEST_F(Elevation, DemSettingsSlots) {
@@ -112,6 +123,7 @@ TEST_F(Elevation, ClipSettingsMode) {
     EXPECT_TRUE(d.Text7->isVisible());
     for (int i = 0; i < 5; ++i) EXPECT_FALSE(d.Option1[i]->isChecked()) << "no visible row is chosen";
     EXPECT_EQ(g::clip_dir_idx, 5);
+    EXPECT_TRUE(d.Text7->isReadOnly()) << "a typed path would be dropped";
     d.Text7->setText("/typed/osmconvert");
     d.Text2[2]->setText("/c3");
     QTest::mouseClick(d.Label1[2], Qt::LeftButton);

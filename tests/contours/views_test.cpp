@@ -1,11 +1,13 @@
 // The elevation views of the tile map, the Contours and DEM menus and the
 // elevation check boxes.
 #include <QAction>
+#include <QFrame>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
 
 #include "elevation_fixture.h"
+#include "platform/widgets.h"
 #include "shared/upcoming.h"
 
 using contours_test::Elevation;
@@ -63,6 +65,16 @@ TEST_F(Elevation, ViewsColourTheSelectedTilesByTheFilesOnDisk) {
     upcoming::contours().cmd_Click(2);
     EXPECT_EQ(w->tilecanvas->tile_colour(3), rgb(255, 0, 0));
     EXPECT_EQ(w->Label21->text().toStdString(), "Select Dem Directory");
+
+    // A click on the input panel draws the map's colours, and the icons say so.
+    upcoming::contours().cmd_Click(1);
+    ASSERT_EQ(g::tile_view_mode, 1);
+    QTest::mouseClick(w->Frame7[1], Qt::LeftButton, {}, QPoint(3, w->Frame7[1]->height() - 3));
+    EXPECT_EQ(g::tile_view_mode, 0);
+    const QRect frame = w->Shape10->geometry();
+    EXPECT_TRUE(frame.contains(w->cmd[0]->geometry().center())) << "the map icon is framed";
+    EXPECT_FALSE(frame.contains(w->cmd[1]->geometry().center()));
+    EXPECT_NE(w->tilecanvas->tile_colour(1), rgb(0, 175, 0)) << "no HGT colour left in the map view";
 }
 
 TEST_F(Elevation, ViewsNeedASelection) {
@@ -136,8 +148,27 @@ TEST_F(Elevation, ElevationSwitches) {
     click(w->Check6);
     EXPECT_EQ(g::add_contours, 0);
     EXPECT_FALSE(w->Check13->isEnabled() || w->Check16->isEnabled());
-    g::check_sea = false;
-    click(w->Check14);
-    click(w->Check14);
-    EXPECT_TRUE(g::check_sea) << "unticking does not clear it";
+    // The sea box: what it shows is what the build does.
+    for (int clicks = 1; clicks <= 3; ++clicks) {
+        click(w->Check14);
+        EXPECT_EQ(g::check_sea, platform::check_value(w->Check14) == 1) << "after click " << clicks;
+    }
+}
+
+TEST_F(Elevation, ClippingFromTheMenuLeavesAddContoursAsItWas) {
+    const std::string srtm = dir.file("srtm");
+    testutil::write(srtm + "/N47E008.hgt", "h");
+    g::hgt_dirs[0] = srtm, g::hgt_dir_idx = 0;
+    // A cell with no HGT and no contour file: nothing to clip.
+    tiles({{"10.1,10.1", "10.2,10.2"}}, "#1#");
+    for (int before : {0, 1}) {
+        tick(w->Check6, before == 1);
+        g::add_contours = before;
+        testutil::Answers answers({"OK", "OK"});
+        w->mcntn[5]->trigger();
+        EXPECT_EQ(answers->all_texts(), "No contours found.\r\n\r\nPerhaps,select Auto Search  --> Dem/Contours,Settings.")
+            << "no contours box to untick outside a build";
+        EXPECT_EQ(platform::check_value(w->Check6), before);
+        EXPECT_EQ(g::add_contours, before);
+    }
 }

@@ -120,6 +120,12 @@ TEST_F(Window, BuiltMapIsRegisteredAndListedWithItsFamilyIdAndLocation) {
     ASSERT_EQ(w.List2->count(), 2);
     EXPECT_EQ(lines(w.List2)[0], garmin::kListHeader);
     EXPECT_EQ(lines(w.List2)[1], "Grid Map.........\tGrid Series......\t6324\tmapnik65.........\t" + target + "/Grid_Map/\t");
+    // Each column, "Location" included, starts under its header.
+    auto* tabs = qobject_cast<platform::TabStopDelegate*>(w.List2->itemDelegate());
+    ASSERT_NE(tabs, nullptr);
+    const std::vector<int> header = tabs->columnStarts(w.List2->item(0)->text(), w.List2->fontMetrics());
+    const std::vector<int> row = tabs->columnStarts(w.List2->item(1)->text(), w.List2->fontMetrics());
+    for (size_t c = 1; c < 5; ++c) EXPECT_EQ(row[c], header[c]) << "column " << c;
     EXPECT_EQ(li(0, 0), "Grid Map");
     EXPECT_EQ(li(2, 0), "6324");
     EXPECT_EQ(li(4, 0), target + "/Grid_Map/");
@@ -297,9 +303,14 @@ TEST_F(Window, RemoveDeletesTheFamilyKeyAndTheProductFolder) {
     EXPECT_EQ(answers->log.back().text, "Do you wish to remove this file:' 'Grid Map' ?\r\n\r\nIts folder will be deleted:\r\n" +
                                             folder + "/");
     EXPECT_TRUE(g::sel_family.empty());
+    EXPECT_EQ(w.Label16->text(), "Installed Maps") << "the heading names no pick Remove no longer has";
     EXPECT_TRUE(fs::exists(folder));
     w.Command2[0]->click();
     EXPECT_EQ(answers->log.back().text, "Please select.");
+    w.fram1->show();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    w.fram1->hide();
+    EXPECT_EQ(w.Label16->text(), "Grid Map");
 
     // From Create Map's map-exists route (which selects the row), with a file
     // held open the first time.
@@ -324,6 +335,7 @@ TEST_F(Window, RemoveDeletesTheFamilyKeyAndTheProductFolder) {
     EXPECT_FALSE(w.installed.map_exists_flag);
     EXPECT_TRUE(g::remove_name.empty());
     EXPECT_EQ(w.List2->count(), 1);
+    EXPECT_EQ(w.Label16->text(), "Installed Maps") << "the removed map's name is gone from the heading";
     EXPECT_EQ(g::reg_fids, ",");
     platform::registry::Tree tree;
     ASSERT_TRUE(platform::registry::load(tree));

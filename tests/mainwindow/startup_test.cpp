@@ -89,6 +89,8 @@ TEST_F(Startup, FirstRunCreatesTheFoldersAndOffersTheShippedFiles) {
     EXPECT_EQ(g::illegal_name_chars, "/\\.;':?/<>*\"");
     EXPECT_EQ(g::options_page, 0);
     EXPECT_TRUE(splash_loaded());
+    EXPECT_TRUE(g::check_sea);
+    EXPECT_EQ(platform::check_value(w->Check14), 1) << "the sea box shows the check a build makes";
     // Closing writes the settings file; without mkgmap.jar no backup.
     w->Form_QueryUnload();
     const std::string text = testutil::read(file("system/ctlm6.dat"));

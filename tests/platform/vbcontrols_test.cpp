@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -134,6 +137,28 @@ TEST(TabStops, AColumnEndingAtAStopKeepsAGap) {
     opt.initFrom(&list);
     const int avg = fm.averageCharWidth();
     EXPECT_EQ(d->sizeHint(opt, list.model()->index(0, 0)).width(), word + 200 + fm.horizontalAdvance("00200") + 2 * avg);
+}
+
+// A box with a short text is as wide as its title needs beside a title bar's
+// icon and buttons, so the window manager does not cut the title ("ta...ck").
+TEST(TitleWidth, ShortBoxesKeepTheirTitleWhole) {
+    const QString title = "tarnwick ID checker 1.00";
+    QMessageBox message;
+    message.setWindowTitle(title);
+    message.setText("No files");
+    QInputDialog input;
+    input.setWindowTitle(title);
+    input.setLabelText("Name?");
+    for (QWidget* box : std::initializer_list<QWidget*>{&message, &input}) {
+        platform::keep_title_whole(box);
+        box->show();
+        QApplication::processEvents();
+        QFont bold = box->font();
+        bold.setBold(true);
+        const QFontMetrics fm(bold);
+        EXPECT_GE(box->width(), fm.horizontalAdvance(title) + 4 * fm.height()) << box->metaObject()->className();
+        box->hide();
+    }
 }
 
 TEST(Filters, ProgramsEntryShowsAllNamesToQt) {

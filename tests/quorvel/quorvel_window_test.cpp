@@ -15,6 +15,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "listcheck.h"
 
 namespace {
 
@@ -91,6 +92,27 @@ TEST_F(QuorvelWindow, FirstStartWritesDefaultsAndNextStartReloadsTheChosenRefere
     w.List1->setCurrentRow(1);
     w.List1_MouseDown();
     EXPECT_EQ(w.rt1->toPlainText(), "\n--Family-id=integer\n\n    Identifies a family. Map maps map.\n");
+}
+
+// Long option names and the "Fontsize" caption are shown whole, and the help
+// pane keeps clear of the wider list.
+TEST_F(QuorvelWindow, OptionsAndCaptionsAreNotCut) {
+    write_all(ref, "--add-boundary-nodes-at-admin-boundaries=NUM\n    Adds nodes.\n"
+                   "--line-types-with-direction=type[,type ...]\n    Directions.\n"
+                   "--mapname=name\n    Set the name of the map.\n");
+    quorvel::f1 w;
+    answers->push(ref.toStdString());
+    w.mf_Click(0);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.List1->count(), 3);
+    for (int row = 0; row < w.List1->count(); ++row)
+        EXPECT_TRUE(testutil::shown_whole(w.List1, row)) << w.List1->item(row)->text().toStdString();
+    EXPECT_GE(w.Label1->width(), w.Label1->fontMetrics().horizontalAdvance(w.Label1->text()));
+    EXPECT_LE(w.Label1->geometry().right(), w.Text3->x());
+    for (QWidget* pane : {static_cast<QWidget*>(w.Text1), static_cast<QWidget*>(w.rt1)})
+        EXPECT_GT(pane->x(), w.List1->geometry().right());
+    w.close();
 }
 
 TEST_F(QuorvelWindow, ShortColourIsPaddedAndWrittenBack) {

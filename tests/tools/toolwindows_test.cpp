@@ -2,6 +2,7 @@
 // web windows and the wait for the download program.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
+#include "listcheck.h"
 #include "testutil.h"
 #include "tools/starters.h"
 #include "tools/toolforms.h"
@@ -183,6 +185,11 @@ TEST_F(ToolWindowTest, ScriptEditorWritesANewScriptFromItsTemplate) {
     // The template and the command list are shipped into the system folder.
     EXPECT_TRUE(testutil::exists(home.file("system/newscrpt")));
     EXPECT_GT(w.List1->count(), 10);
+    w.show();
+    QApplication::processEvents();
+    for (int row = 0; row < w.List1->count(); ++row)
+        EXPECT_TRUE(testutil::shown_whole(w.List1, row)) << w.List1->item(row)->text().toStdString();
+    EXPECT_GT(w.Text1->x(), w.List1->geometry().right());
     EXPECT_EQ(w.Text1->toPlainText(), "");
     testutil::Answers answers({home.file("scripts/mine")});
     w.mau_Click(0);
