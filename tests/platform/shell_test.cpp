@@ -152,7 +152,7 @@ TEST(ShellExecute, XdgOpenFailureIsToldWithThePath) {
         int result;
         bool told;
     } cases[] = {{"exit 3", platform::SE_ERR_NOASSOC, true}, {"exit 0", platform::SHELL_OK, false},
-                 {"sleep 4", platform::SHELL_OK, false}};
+                 {"sleep 2; touch \"$0.ended\"", platform::SHELL_OK, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tail);
         ASSERT_TRUE(testutil::write(d.file("bin/xdg-open"), "#!/bin/sh\nprintf '%s' \"$1\" > '" + got + "'\n" + c.tail + "\n"));
@@ -171,5 +171,10 @@ TEST(ShellExecute, XdgOpenFailureIsToldWithThePath) {
             EXPECT_TRUE(answers->log.empty());
         }
     }
+    // The opener that stayed ends by itself, and its process object goes with it.
+    EXPECT_TRUE(testutil::waited_for("the opener that stayed to end",
+                                     [&] { return testutil::exists(d.file("bin/xdg-open.ended")); }, 10000));
+    testutil::wait_until([] { return false; }, 300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::shell::opener_wait_ms = old_wait;
 }
