@@ -73,16 +73,18 @@ void f1::Form_Resize() {
     tw_set_left(Frame3, W - B - tw_width(Frame3) - 60);
     const double frame2Width = W - tw_width(Frame3) - tw_left(Frame2) - B;
     if (round_even(frame2Width) > 30) tw_set_width(Frame2, frame2Width);
-    // 3, 4: the bottom bar. Maximized, it ends at the bottom of the screen's
-    // work area, wherever the taskbar sits.
+    // 3, 4: the bottom bar. Maximized, it ends no lower than the screen's work
+    // area, wherever the taskbar sits; that bound is taken from where the client
+    // area stands, as a window manager reports the outer frame late, after the
+    // maximized state has already arrived.
+    double barBottom = H - N;
     if (isMaximized()) {
-        QScreen* sc = screen();
-        const QRect work = sc ? sc->availableGeometry() : QRect();
-        const double workBottom = twips_of(work.y() + work.height());
-        tw_set(Frame4, 0, workBottom - twips_of(outer.top()) - N - tw_height(Frame4), W, tw_height(Frame4));
-    } else {
-        tw_set(Frame4, 0, H - N - tw_height(Frame4), W - B, tw_height(Frame4));
+        if (QScreen* sc = screen()) {
+            const QRect work = sc->availableGeometry();
+            barBottom = std::min(barBottom, twips_of(form->mapFromGlobal(QPoint(0, work.y() + work.height())).y()));
+        }
     }
+    tw_set(Frame4, 0, barBottom - tw_height(Frame4), isMaximized() ? W : W - B, tw_height(Frame4));
     // 5-7: heights that follow the bottom bar.
     const double barTop = tw_top(Frame4);
     if (barTop - tw_top(Frame8) - 90 > 60) tw_set_height(Frame8, barTop - tw_top(Frame8) - 90);
