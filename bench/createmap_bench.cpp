@@ -85,7 +85,8 @@ TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
 
     // BENCH_INPUT names an extract of one's own (the shipped sample, say) in place of the grid.
     std::string input = qEnvironmentVariable("BENCH_INPUT").toStdString();
-    if (input.empty()) {
+    const bool own_input = !input.empty();
+    if (!own_input) {
         input = dir.file("grid.pbf");
         std::string log;
         ASSERT_TRUE(testutil::make_pbf(input, n, &log)) << log;
@@ -123,7 +124,7 @@ TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
     ASSERT_TRUE(testutil::exists(g::output_dir + "/gmapsupp.img"));
 
     const double hand = split_hand + build_hand, program = split_program + build_program;
-    if (qEnvironmentVariableIsSet("BENCH_INPUT"))
+    if (own_input)
         std::printf("%s, %d tiles\n", input.c_str(), static_cast<int>(g::tile_count));
     else
         std::printf("grid %dx%d, %d tiles\n", n, n, static_cast<int>(g::tile_count));

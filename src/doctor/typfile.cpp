@@ -1,5 +1,6 @@
 #include "doctor/typfile.h"
 
+#include "doctor/styleload.h"
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
 #include "shared/module1.h"
@@ -36,9 +37,8 @@ IndexFields index_fields(int category) {
 }
 
 std::string index_code(int64_t word) {
-    std::string code = Module1::zero_pad2(hex(static_cast<unsigned long>(word / 32))) + Module1::zero_pad2(hex(static_cast<unsigned long>(word % 32)));
-    if (code.size() < 5) code.insert(0, 5 - code.size(), '0');
-    return code;
+    return pad_code(Module1::zero_pad2(hex(static_cast<unsigned long>(word / 32))) +
+                    Module1::zero_pad2(hex(static_cast<unsigned long>(word % 32))));
 }
 
 std::vector<IndexEntry> index_walk(const TypFile& typ, int category) {

@@ -28,6 +28,8 @@ namespace {
 QRect tw(int left, int top, int width, int height) {
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
+// The option list's design width, twips: the least it is fitted to.
+constexpr int kListWidth = 2592;
 QColor vb_colour(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 }  // namespace
 
@@ -56,7 +58,7 @@ f1::f1() {
     Command1 = new QPushButton("search", central);
     Command1->setGeometry(tw(8256, 132, 768, 336));
     List1 = new QListWidget(central);
-    List1->setGeometry(tw(264, 528, 2592, 7344));
+    List1->setGeometry(tw(264, 528, kListWidth, 7344));
     Text1 = new QPlainTextEdit(central);
     Text1->setGeometry(tw(3096, 672, 7548, 4572));
     Text1->setFont(QFont("Courier"));
@@ -175,7 +177,7 @@ void f1::fit_list() {
     // The option list widens to its longest option, within two fifths of the
     // window; the text panes beside it move over.
     const int before = List1->width();
-    platform::fit_list_width(List1, 2592 / 15, width() * 2 / 5);
+    platform::fit_list_width(List1, tw(0, 0, kListWidth, 0).width(), width() * 2 / 5);
     const int shift = List1->width() - before;
     for (QWidget* pane : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(rt1)}) pane->move(pane->x() + shift, pane->y());
     Form_Resize();
