@@ -174,24 +174,22 @@ std::string runbat_text(const std::string& command, bool copy_dos, bool pause) {
 namespace {
 
 // A folder that is emptied counts under exactly its name (links and ".."
-// resolved); a file the user named counts as it is read.
-std::string canonical(const std::string& path) { return platform::canonical_path(path); }
+// resolved, platform::canonical_path); a file the user named counts as it is read.
 std::string canonical_read(const std::string& file) { return platform::canonical_path(platform::resolve(file)); }
 
 }  // namespace
 
 std::string refuse_to_empty(const std::string& folder, const std::string& app_dir, const std::string& home,
                             const std::string& input_file) {
-    const std::string f = canonical(folder);
+    const std::string f = platform::canonical_path(folder);
     if (f.empty()) return {};
-    const std::string app = canonical(app_dir);
-    if (platform::is_inside(f, app)) return {};
+    if (platform::is_inside(f, app_dir)) return {};
     if (f == "/") return "the root folder";
-    if (!home.empty() && f == canonical(home)) return "the home folder";
-    if (f == app) return "the program folder";
+    if (platform::same_place(f, home)) return "the home folder";
+    if (platform::same_place(f, app_dir)) return "the program folder";
     if (!input_file.empty() && platform::is_file(input_file)) {
         const std::string in = canonical_read(input_file);
-        if (canonical(in.substr(0, in.rfind('/'))) == f) return "the folder of the input file";
+        if (platform::same_place(in.substr(0, in.rfind('/')), f)) return "the folder of the input file";
     }
     return {};
 }
@@ -238,7 +236,7 @@ std::vector<std::string> files_to_empty(const std::string& folder, const std::st
         const std::string path = folder + "/" + name;
         if (!own && !run_output_file(name, names)) continue;
         if (!keep_part.empty() && str::contains(path, keep_part)) continue;
-        if (std::find(kept.begin(), kept.end(), canonical(path)) != kept.end()) continue;
+        if (std::find(kept.begin(), kept.end(), platform::canonical_path(path)) != kept.end()) continue;
         out.push_back(path);
     }
     std::sort(out.begin(), out.end());

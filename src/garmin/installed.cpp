@@ -157,8 +157,8 @@ std::string visible_row(const Row& row) {
 }
 
 void sort_rows(std::vector<Row>& rows, std::vector<std::string>* keys) {
-    if (rows.size() < 2) return;
     if (keys) keys->resize(rows.size());
+    if (rows.size() < 2) return;
     const auto swap_rows = [&rows, keys](size_t i) {
         std::swap(rows[i], rows[i + 1]);
         if (keys) std::swap((*keys)[i], (*keys)[i + 1]);
@@ -241,7 +241,7 @@ InstalledList define_list(const RegistryDump& dump, const std::string& folder) {
         }
     }
 
-    list.keys.resize(list.rows.size());
+    // Rows of the Installed key have no key of their own: sorting gives them "".
     sort_rows(list.rows, &list.keys);
     list.lines.push_back(kListHeader);
     std::string fids;

@@ -40,7 +40,7 @@ std::string fit_column(const std::string& text, int column);
 std::string visible_row(const Row& row);
 // Orders the rows by family name: first letter without regard to case, then,
 // among rows with the same first character, by the rest of the text.
-// `keys`, when given, moves with its rows.
+// `keys`, when given, moves with its rows; it is first made as long as `rows`.
 void sort_rows(std::vector<Row>& rows, std::vector<std::string>* keys = nullptr);
 
 // BaseCamp's map folder: the one below ProgramData, else the one below AppData.

@@ -94,9 +94,10 @@ std::string join(const std::vector<std::string>& pieces) {
 
 std::string RegistryDump::text() const { return join(pieces) + "\r" + "xyz,,," + "\r" + installed; }
 
-std::vector<std::string> key_dump(const reg::Tree& tree, const std::string& root, const std::string& path, int depth) {
+std::vector<std::string> key_dump(const reg::Tree& tree, const std::string& root, const std::string& path, int depth,
+                                  std::vector<std::string>* names) {
     std::vector<std::string> pieces{std::string()};
-    dump(tree, root + "\\" + path, depth, pieces);
+    dump(tree, root + "\\" + path, depth, pieces, names);
     return pieces;
 }
 
@@ -110,9 +111,8 @@ RegistryDump registry_dump(const reg::Tree& tree) {
                                               "SOFTWARE\\Garmin\\mapsource\\product\\"};
     RegistryDump d;
     for (int i = 0; i < 3; ++i) {
-        std::vector<std::string> part{std::string()};
         std::vector<std::string> names;
-        dump(tree, std::string("HKEY_LOCAL_MACHINE\\") + kFamilyKeys[i], 4, part, &names);
+        const std::vector<std::string> part = key_dump(tree, "HKEY_LOCAL_MACHINE", kFamilyKeys[i], 4, &names);
         // Dumps follow each other with nothing between them.
         d.pieces.back() += part[0];
         d.pieces.insert(d.pieces.end(), part.begin() + 1, part.end());

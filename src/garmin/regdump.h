@@ -31,9 +31,10 @@ struct RegistryDump {
 };
 
 // The key dump of root\path at `depth` blanks (32-bit view), cut at its markers;
-// an empty dump when the key does not exist.
+// an empty dump when the key does not exist. `names`, when given, receives the
+// name of the subkey that starts each piece after the first.
 std::vector<std::string> key_dump(const platform::registry::Tree& tree, const std::string& root, const std::string& path,
-                                  int depth);
+                                  int depth, std::vector<std::string>* names = nullptr);
 std::string key_dump_text(const platform::registry::Tree& tree, const std::string& root, const std::string& path,
                           int depth);
 

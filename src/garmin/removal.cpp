@@ -184,7 +184,7 @@ RemovalPlan plan_removal(const reg::Tree& tree, const std::string& key, const st
 
 void empty_product_folder(const std::string& folder, const std::function<int(const std::string&)>& on_locked,
                           double settle_seconds) {
-    const std::string dir = str::ends_with(folder, "/") ? folder : folder + "/";
+    const std::string dir = with_slash(folder);
     // A file held open gets one more pass after the question, not an endless retry.
     bool retried = false;
     for (bool again = true; again;) {

@@ -119,6 +119,24 @@ struct CreateMap : ::testing::Test {
         return testutil::waited_for("the build's run", [this] { return !w->tm1->isActive() && w->createmap.run_judged; }, ms);
     }
     std::string args_of_run() const { return testutil::read(g::split_dir + "/templatenw.args"); }
+    // A split grid and an install build of `title`, with a BaseCamp to offer.
+    void install_build_of(const char* title) {
+        split(350);
+        platform::set_check_value(w->Check2, 0);
+        platform::set_check_value(w->upmaps, 1);
+        g::basecamp_exe = dir.file("basecamp");
+        testutil::write(g::basecamp_exe, "#!/bin/sh\n");
+        w->Text12->setText(title);
+    }
+    // Create Map, and the whole run until it is judged.
+    ::testing::AssertionResult build(const std::string& what) {
+        testutil::Answers answers;
+        press(0);
+        if (!w->tm1->isActive()) return ::testing::AssertionFailure() << what << " did not start: " << answers->all_texts();
+        if (::testing::AssertionResult ended = run_ends(); !ended)
+            return ended << " (" << what << "): " << answers->all_texts();
+        return ::testing::AssertionSuccess();
+    }
 };
 
 std::vector<std::string> mapnames(const std::string& args) {
@@ -198,12 +216,7 @@ TEST_F(CreateMap, AnOutputFolderOfTheUsersKeepsTheirFiles) {
     testutil::write(g::output_dir + "/notes.txt", "my notes");
     testutil::write(g::output_dir + "/photo.jpg", "\xFF\xD8\xFF");
     testutil::write(g::output_dir + "/99999999.img", "an image of an earlier run");
-    {
-        testutil::Answers answers;
-        press(0);
-        ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
-        ASSERT_TRUE(run_ends()) << answers->all_texts();
-    }
+    ASSERT_TRUE(build("the build"));
     EXPECT_EQ(w->p44[3]->backColor(), kReady);
     EXPECT_TRUE(build::is_garmin_img(testutil::read(g::output_dir + "/gmapsupp.img")));
     EXPECT_EQ(testutil::read(g::output_dir + "/notes.txt"), "my notes");
@@ -212,27 +225,17 @@ TEST_F(CreateMap, AnOutputFolderOfTheUsersKeepsTheirFiles) {
 }
 
 TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
-    split(350);
+    install_build_of("Grid Map");
     // An output folder named like images must not make an install build a device build.
     g::output_dir = g::app_dir + "/imgs";
     QDir().mkpath(QString::fromStdString(g::output_dir));
-    platform::set_check_value(w->Check2, 0);
-    platform::set_check_value(w->upmaps, 1);
     g::is64 = 1;
-    g::basecamp_exe = dir.file("basecamp");
-    testutil::write(g::basecamp_exe, "#!/bin/sh\n");
-    w->Text12->setText("Grid Map");
     const std::string typ = dir.file("mapnik65001.typ");
     testutil::write(typ, testutil::read(CARTOLOOM_BINARY_DIR "/mapnik65001.typ"));
     g::cur_typ = typ;
     w->Text4[1]->setText("mapnik65001.typ");
     platform::set_check_value(w->Check8, 1);
-    {
-        testutil::Answers answers;
-        press(0);
-        ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
-        ASSERT_TRUE(run_ends()) << answers->all_texts();
-    }
+    ASSERT_TRUE(build("the install build"));
     const std::string bat = testutil::read(g::app_dir + "/run.bat");
     EXPECT_NE(bat.find("--tdbfile"), std::string::npos);
     EXPECT_NE(bat.find(" " + typ + " "), std::string::npos) << "an install build names the TYP file itself: " << bat;
@@ -256,12 +259,7 @@ TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
 // Tools > Testing Code builds for real but installs nothing: the user's title
 // stays in its box and the "Add to" button does not offer a product.
 TEST_F(CreateMap, TestingCodeBuildsAndInstallsNothing) {
-    split(350);
-    platform::set_check_value(w->Check2, 0);
-    platform::set_check_value(w->upmaps, 1);
-    g::basecamp_exe = dir.file("basecamp");
-    testutil::write(g::basecamp_exe, "#!/bin/sh\n");
-    w->Text12->setText("Grid Map");
+    install_build_of("Grid Map");
     const auto products = [] {
         return QDir(QString::fromStdString(g::map_target_dir)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     };
@@ -287,20 +285,9 @@ TEST_F(CreateMap, TestingCodeBuildsAndInstallsNothing) {
 TEST_F(CreateMap, SecondBuildWithAnInstalledTitleOffersItsRemoval) {
     upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(*w));
     testutil::ScopedEnv store("CARTOLOOM_REGISTRY", dir.file("registry.reg"));  // no map of another test
-    split(350);
-    platform::set_check_value(w->Check2, 0);
-    platform::set_check_value(w->upmaps, 1);
-    g::basecamp_exe = dir.file("basecamp");
-    testutil::write(g::basecamp_exe, "#!/bin/sh\n");
-    w->Text12->setText("Twice Map");
+    install_build_of("Twice Map");
     const std::string product = g::map_target_dir + "/Twice_Map";
-    auto build = [this](const char* what) {
-        testutil::Answers answers;
-        press(0);
-        ASSERT_TRUE(w->tm1->isActive()) << what << ": " << answers->all_texts();
-        ASSERT_TRUE(run_ends()) << what << ": " << answers->all_texts();
-    };
-    build("first build");
+    ASSERT_TRUE(build("first build"));
     ASSERT_TRUE(testutil::exists(product + "/Twice_Map.tdb"));
     {
         testutil::Answers answers({"No"});  // do not launch BaseCamp
@@ -321,7 +308,7 @@ TEST_F(CreateMap, SecondBuildWithAnInstalledTitleOffersItsRemoval) {
     EXPECT_FALSE(testutil::exists(product));
     EXPECT_EQ(g::reg_families.find(",Twice Map,"), std::string::npos) << g::reg_families;
 
-    build("second build");
+    ASSERT_TRUE(build("second build"));
     EXPECT_TRUE(testutil::exists(product + "/Twice_Map.tdb"));
     EXPECT_EQ(w->p44[2]->backColor(), kReady);
 }

@@ -98,10 +98,19 @@ struct RealBuild : Elevation {
         ASSERT_GE(g::tile_count, 1) << answers->all_texts() << testutil::read(g::app_dir + "/run.bat");
     }
 
+    // The build's DEM, contours, clip and existing-clips boxes.
+    void elevation_boxes(bool dem, bool contours, bool clip, bool existing_clips) {
+        tick(w->Check12, dem);
+        tick(w->Check6, contours);
+        tick(w->Check13, clip);
+        tick(w->Check16, existing_clips);
+    }
+
     // Create Map; with `runs` until mkgmap has run and the run is judged.
     void create_map(testutil::Answers& answers, bool runs) {
         testutil::Deadline deadline("mkgmap's build");
         QTest::mouseClick(w->p44[0], Qt::LeftButton);
+        ASSERT_FALSE(deadline.expired()) << answers->all_texts();
         ASSERT_TRUE(testutil::waited_for("mkgmap's build",
                                          [this, runs] { return !w->tm1->isActive() && (!runs || w->createmap.run_judged); },
                                          deadline.remaining_ms()))
@@ -128,21 +137,12 @@ TEST_F(RealBuild, RealBuildWithDemAndClippedContours) {
     // The extract lies across both cells.
     ASSERT_NO_FATAL_FAILURE(split(47.1, 8.95));
 
-    tick(w->Check12, true);
-    tick(w->Check6, true);
-    tick(w->Check13, true);
-    tick(w->Check16, false);
+    elevation_boxes(true, true, true, false);
     g::add_contours = 1;
     {
         testutil::Answers answers({"Yes"});  // "Clip file(s)?"
         // Create Map waits for the clip batch's console before mkgmap runs.
-        testutil::Deadline deadline("osmconvert's clips and mkgmap's build");
-        QTest::mouseClick(w->p44[0], Qt::LeftButton);
-        ASSERT_FALSE(deadline.expired()) << answers->all_texts();
-        ASSERT_TRUE(testutil::waited_for("osmconvert's clips and mkgmap's build",
-                                         [this] { return !w->tm1->isActive() && w->createmap.run_judged; },
-                                         deadline.remaining_ms()))
-            << answers->all_texts();
+        ASSERT_NO_FATAL_FAILURE(create_map(answers, true));
         ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();
         EXPECT_NE(answers->log[0].text.find("Clip file(s)?"), std::string::npos);
     }
@@ -191,10 +191,7 @@ TEST_F(RealBuild, DemCellNamedInAnotherCaseStopsTheBuild) {
     g::hgt_dir_idx = 0;
     g::dem_options = "--dem-dists=3312\x1f";
     ASSERT_NO_FATAL_FAILURE(split(47.1, 8.1));
-    tick(w->Check12, true);
-    tick(w->Check6, false);
-    tick(w->Check13, false);
-    tick(w->Check16, false);
+    elevation_boxes(true, false, false, false);
     const std::string img = g::output_dir + "/gmapsupp.img";
     {
         testutil::Answers answers({"No"});
