@@ -48,6 +48,14 @@ TEST(ExactFile, NoCaseBlindLookupAndLinksFollowed) {
     EXPECT_FALSE(platform::is_file_exact(""));
 }
 
+TEST(Text, AsciiIsEveryByteBelow0x80) {
+    const struct {
+        std::string text;
+        bool ascii;
+    } cases[] = {{"", true}, {"Label=Main St\t~\x7F", true}, {"\xC3\x9Cnter", false}, {"Stra\xDF" "e", false}};
+    for (const auto& c : cases) EXPECT_EQ(str::is_ascii(c.text), c.ascii) << c.text;
+}
+
 TEST(Text, LowerCaseOutsideAsciiAndWindowsCodePages) {
     const struct {
         const char* in;
