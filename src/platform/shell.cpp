@@ -26,8 +26,6 @@ std::vector<shell::Call>& recorded() {
     return v;
 }
 
-std::string file_part(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
 std::string extension(const std::string& path) {
     std::string name = file_part(path);
     size_t dot = name.rfind('.');
