@@ -282,7 +282,6 @@ bool is_switch(const std::string& arg) {
 
 bool has_wildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-std::string file_part(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 std::string folder_part(const std::string& path) {
     size_t k = path.rfind('/');
     if (k == std::string::npos) return ".";

@@ -157,7 +157,7 @@ Events& events() {
 windows::Handle start(const std::string& batch_file, const std::string& dir, int show) {
     std::string text;
     if (!read_file(batch_file, text)) return 0;
-    auto* w = new Window(text, dir, show, batch_file.substr(batch_file.rfind('/') + 1));
+    auto* w = new Window(text, dir, show, file_part(batch_file));
     return w->handle();
 }
 

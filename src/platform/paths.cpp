@@ -131,6 +131,8 @@ bool is_file_exact(const std::string& path) {
     return fs::is_regular_file(fs::path(path), ec);
 }
 
+std::string file_part(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 std::string home_dir() {
     std::string h = env("HOME");
     if (h.empty()) h = QDir::homePath().toStdString();

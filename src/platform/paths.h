@@ -17,6 +17,9 @@ bool is_file(const std::string& path);
 // spelled: no case-blind lookup. For files an outside program opens by name.
 bool is_file_exact(const std::string& path);
 
+// What follows the last "/" of `path`: the file's name, or all of `path`.
+std::string file_part(const std::string& path);
+
 // Matches `name` against a pattern with * and ?, without regard to case.
 // Several patterns may be joined with ';' ("*.pbf;*.o5m").
 bool wildcard_match(const std::string& pattern, const std::string& name);

@@ -26,13 +26,9 @@ namespace {
 // ASCII. Bytes that are not UTF-8 fold as ASCII.
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool ascii(const std::string& s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 std::string fold(const std::string& s) {
     std::string out = s;
-    if (!ascii(s)) {
+    if (!str::is_ascii(s)) {
         const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
         const QString text = QString::fromUtf8(bytes);
         if (text.toUtf8() == bytes) return text.toCaseFolded().toStdString();
@@ -132,7 +128,7 @@ constexpr size_t kMaxDepth = 512;
 
 bool same(const std::string& a, const std::string& b) {
     // Two ASCII names compare without folding copies of them.
-    if (ascii(a) && ascii(b))
+    if (str::is_ascii(a) && str::is_ascii(b))
         return a.size() == b.size() &&
                std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
     return fold(a) == fold(b);

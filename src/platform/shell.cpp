@@ -26,7 +26,10 @@ std::vector<shell::Call>& recorded() {
     return v;
 }
 
-std::string file_part(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+bool web_address(const std::string& target) {
+    const std::string l = str::lower(target);
+    return str::starts_with(l, "http://") || str::starts_with(l, "https://");
+}
 
 std::string extension(const std::string& path) {
     std::string name = file_part(path);
@@ -160,9 +163,7 @@ int regedit(const std::string& params, const std::string& dir) {
 namespace shell {
 
 std::string not_opened_text(const std::string& target) {
-    const std::string l = str::lower(target);
-    const bool web = l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0;
-    const std::string what = web ? "web page" : is_dir(target) ? "folder" : "file";
+    const std::string what = web_address(target) ? "web page" : is_dir(target) ? "folder" : "file";
     return "Nothing on this desktop opens this " + what + " (xdg-open found no program for it):\r\n\r\n" + target +
            "\r\n\r\nSelect it above to copy it.";
 }
@@ -185,9 +186,7 @@ int shell_execute(const std::string& verb, const std::string& file, const std::s
     const std::string v = str::lower(verb);
     if (v != "" && v != "open" && v != "runas") return SE_ERR_NOASSOC;
     if (file.empty()) return SE_ERR_FNF;
-    const std::string lf = str::lower(file);
-    if (lf.rfind("http://", 0) == 0 || lf.rfind("https://", 0) == 0)
-        return open_target(file) ? SHELL_OK : SE_ERR_NOASSOC;
+    if (web_address(file)) return open_target(file) ? SHELL_OK : SE_ERR_NOASSOC;
     const std::string name = str::lower(file_part(file));
     if (name == "regedit.exe" || name == "regedit") return regedit(params, dir);
 

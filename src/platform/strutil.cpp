@@ -187,6 +187,10 @@ bool valid_utf8(const std::string& s) {
     return !dec.hasError();
 }
 
+bool is_ascii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 namespace {
 
 // The bytes 0x80 to 0xFF of a single-byte Windows code page by character; read

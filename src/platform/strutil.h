@@ -30,6 +30,8 @@ std::string join(const std::vector<std::string>& parts, const std::string& sep);
 std::string cp1252_to_utf8(const std::string& s);
 std::string utf8_to_cp1252(const std::string& s);
 bool valid_utf8(const std::string& s);
+// True when every byte is ASCII (below 0x80).
+bool is_ascii(const std::string& s);
 // UTF-8 text in Windows code page `codepage` (1250, 1251, 1252, ...). False
 // when the code page is unknown or holds not every character of the text.
 bool to_codepage(const std::string& utf8, int codepage, std::string& out);

@@ -247,7 +247,7 @@ void drop_scratch_file() {
     std::error_code ec;
     std::string tmp = g::app_dir + "/tmp.txt";
     // Only the program's own scratch file under exactly its name.
-    if (fs::is_regular_file(fs::path(tmp), ec)) fs::remove(fs::path(tmp), ec);
+    if (platform::is_file_exact(tmp)) fs::remove(fs::path(tmp), ec);
     do_events();
     do_events();
 }

@@ -71,12 +71,6 @@ std::vector<std::string> sections(const std::vector<std::string>& elements, cons
     return blocks;
 }
 
-bool ascii(const std::string& s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 // One line of the .mp as UTF-8; a line that is no UTF-8 was Windows-1252 text.
 std::string as_utf8(const std::string& line) { return str::valid_utf8(line) ? line : str::cp1252_to_utf8(line); }
 
@@ -148,7 +142,7 @@ bool encode_mp_file(const std::string& path, MpCodepage& result) {
     std::set<std::string> seen;
     bool plain = true;
     const bool read = each_line(file, [&](const std::string& line, const std::string&) {
-        if (ascii(line)) return;
+        if (str::is_ascii(line)) return;
         plain = false;
         if (!str::starts_with(line, label_key)) return;
         const std::string label = as_utf8(line.substr(label_key.size()));
@@ -169,7 +163,7 @@ bool encode_mp_file(const std::string& path, MpCodepage& result) {
         if (in_header && !declared && str::starts_with(line, "Codepage=")) {
             text = "Codepage=" + std::to_string(result.codepage);
             declared = true;
-        } else if (!ascii(line)) {
+        } else if (!str::is_ascii(line)) {
             const std::string u = as_utf8(line);
             if (str::starts_with(line, label_key) && dropped.count(u.substr(label_key.size()))) return;
             text = str::to_codepage(u, result.codepage, bytes) ? bytes : encode_marked(u, result.codepage);

@@ -48,6 +48,22 @@ TEST(ExactFile, NoCaseBlindLookupAndLinksFollowed) {
     EXPECT_FALSE(platform::is_file_exact(""));
 }
 
+TEST(FilePart, WhatFollowsTheLastSlash) {
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {{"/work/args/run.bat", "run.bat"}, {"run.bat", "run.bat"}, {"/work/args/", ""}, {"/", ""}, {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(platform::file_part(c.path), c.name) << c.path;
+}
+
+TEST(Text, AsciiIsEveryByteBelow0x80) {
+    const struct {
+        std::string text;
+        bool ascii;
+    } cases[] = {{"", true}, {"Label=Main St\t~\x7F", true}, {"\xC3\x9Cnter", false}, {"Stra\xDF" "e", false}};
+    for (const auto& c : cases) EXPECT_EQ(str::is_ascii(c.text), c.ascii) << c.text;
+}
+
 TEST(Text, LowerCaseOutsideAsciiAndWindowsCodePages) {
     const struct {
         const char* in;
