@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/paths.h"
 #include "platform/strutil.h"
 
 namespace contours {
@@ -12,11 +13,6 @@ namespace {
 const std::string kCrlf = "\r\n";
 
 std::string q(const std::string& s) { return "\"" + s + "\""; }
-
-std::string file_name(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string folder_of(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -38,12 +34,12 @@ std::string unzip_batch(const std::string& folder, const std::string& sevenzip) 
 }
 
 std::string cell_of(const std::string& row) {
-    std::string name = file_name(row);
+    std::string name = platform::file_part(row);
     return str::upper(name.substr(0, name.find('.')));
 }
 
 bool chkfile(const std::string& label) {
-    std::string name = file_name(label);
+    std::string name = platform::file_part(label);
     name = name.substr(0, name.find('.'));
     return !name.empty() && name.size() <= 7 && (name[0] == 'N' || name[0] == 'S') && name.size() >= 4 &&
            (name[3] == 'E' || name[3] == 'W');
@@ -80,7 +76,7 @@ std::string hgt2osm_block(const std::string& hgt_path, const std::string& hgt2os
 }
 
 std::string eros_address(const std::string& base, const std::string& continent, const std::string& row) {
-    std::string name = file_name(str::replace_all(row, "\\", "/"));
+    std::string name = platform::file_part(str::replace_all(row, "\\", "/"));
     name = name.substr(0, name.find('.'));
     std::string a = base + "/" + continent + "/" + name;
     a = str::replace_all(a, "\\", "/");
@@ -100,7 +96,7 @@ std::string merge_batch(const std::vector<std::string>& inputs, const std::strin
     for (size_t i = 0; i < inputs.size(); ++i) {
         t += "@echo converting " + inputs[i] + kCrlf;
         t += q(x) + " " + q(inputs[i]) + " -o=" + q(part(i)) + kCrlf;
-        t += "if not exist " + q(part(i)) + " echo " + file_name(inputs[i]) + " not included" + kCrlf;
+        t += "if not exist " + q(part(i)) + " echo " + platform::file_part(inputs[i]) + " not included" + kCrlf;
     }
     t += q(x);
     for (size_t i = 0; i < inputs.size(); ++i) t += " " + q(part(i));
