@@ -3,6 +3,7 @@
 #include "garmin/helpers.h"
 #include "garmin/regdump.h"
 #include "platform/canonical.h"
+#include "platform/paths.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "shared/globals.h"

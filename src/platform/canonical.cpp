@@ -29,10 +29,4 @@ bool is_inside(const std::string& path, const std::string& folder) {
     return p.compare(0, head.size(), head) == 0;
 }
 
-bool is_dir_exact(const std::string& path) {
-    if (path.empty()) return false;
-    std::error_code ec;
-    return fs::is_directory(fs::path(path), ec);
-}
-
 }  // namespace platform

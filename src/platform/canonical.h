@@ -16,8 +16,4 @@ bool same_place(const std::string& path, const std::string& other);
 // True when `path` lies inside `folder` (not `folder` itself), both canonical.
 bool is_inside(const std::string& path, const std::string& folder);
 
-// True when `path` is an existing folder under exactly this name (a link to a
-// folder counts); never a folder whose name differs only in letter case.
-bool is_dir_exact(const std::string& path);
-
 }  // namespace platform

@@ -131,6 +131,12 @@ bool is_file_exact(const std::string& path) {
     return fs::is_regular_file(fs::path(path), ec);
 }
 
+bool is_dir_exact(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    return fs::is_directory(fs::path(path), ec);
+}
+
 std::string file_part(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string home_dir() {

@@ -16,6 +16,9 @@ bool is_file(const std::string& path);
 // True when a regular file (or a link to one) answers to `path` exactly as
 // spelled: no case-blind lookup. For files an outside program opens by name.
 bool is_file_exact(const std::string& path);
+// True when `path` is an existing folder under exactly this name (a link to a
+// folder counts); never a folder whose name differs only in letter case.
+bool is_dir_exact(const std::string& path);
 
 // What follows the last "/" of `path`: the file's name, or all of `path`.
 std::string file_part(const std::string& path);

@@ -1,6 +1,7 @@
 // Paths compared as the file system sees them: links and ".." resolved, letter
 // case as written, never a case-blind match.
 #include "platform/canonical.h"
+#include "platform/paths.h"
 #include "testutil.h"
 
 #include <filesystem>
