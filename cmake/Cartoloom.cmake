@@ -42,7 +42,10 @@ endfunction()
 # a library that includes a header of the project which is neither its own nor
 # one of a library it links (directly or below). So a call upwards, the start
 # of a cycle, stops the build before anything is compiled. Every header must
-# therefore be listed in its library's sources.
+# therefore be listed in its library's sources. The scan is in
+# cmake/Layers.cmake, which the configure test also runs.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
 function(_cartoloom_linked_closure lib out)
   set(seen ${lib})
   set(todo ${lib})
@@ -60,6 +63,7 @@ function(_cartoloom_linked_closure lib out)
 endfunction()
 
 function(cartoloom_check_layers)
+  set(root "${PROJECT_SOURCE_DIR}/src")
   foreach(lib IN LISTS ARGN)
     _cartoloom_linked_closure(${lib} closure)
     set(allowed)
@@ -68,8 +72,8 @@ function(cartoloom_check_layers)
       get_target_property(lsrcs ${l} SOURCES)
       foreach(s IN LISTS lsrcs)
         if(s MATCHES "\\.h$")
-          cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY "${ldir}" OUTPUT_VARIABLE abs)
-          cmake_path(RELATIVE_PATH abs BASE_DIRECTORY "${PROJECT_SOURCE_DIR}/src" OUTPUT_VARIABLE rel)
+          cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY "${ldir}" NORMALIZE OUTPUT_VARIABLE abs)
+          cmake_path(RELATIVE_PATH abs BASE_DIRECTORY "${root}" OUTPUT_VARIABLE rel)
           list(APPEND allowed "${rel}")
         endif()
       endforeach()
@@ -77,13 +81,12 @@ function(cartoloom_check_layers)
     get_target_property(dir ${lib} SOURCE_DIR)
     get_target_property(srcs ${lib} SOURCES)
     foreach(s IN LISTS srcs)
-      cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY "${dir}" OUTPUT_VARIABLE abs)
+      cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE abs)
       if(NOT EXISTS "${abs}")
         continue()
       endif()
-      file(STRINGS "${abs}" includes REGEX "^#include \"[a-z_]+/[A-Za-z0-9_]+\\.h\"")
-      foreach(line IN LISTS includes)
-        string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" inc "${line}")
+      cartoloom_project_includes("${abs}" "${root}" includes)
+      foreach(inc IN LISTS includes)
         if(NOT inc IN_LIST allowed)
           message(FATAL_ERROR "${lib}: ${abs} includes \"${inc}\", which is not a header of ${lib} "
                               "nor of a library below it (${closure}). Dependencies run one way.")

@@ -14,6 +14,7 @@
 #include "contours/elevation.h"
 #include "garmin/installedmaps.h"
 #include "platform/vbcontrols.h"
+#include "shared/mainform.h"
 #include "styles/stylepanel.h"
 #include "tiles/tilemap.h"
 #include "tools/starters.h"
@@ -38,7 +39,7 @@ namespace tiles {
 class TileCanvas;
 }
 
-class f1 : public QMainWindow {
+class f1 : public QMainWindow, public MainForm {
     Q_OBJECT
 public:
     explicit f1(QWidget* parent = nullptr);
@@ -280,7 +281,13 @@ public:
     // Runs `fn` for mouse events of `type` on `w` (the design's MouseDown,
     // MouseUp, MouseMove of controls that Qt gives no signal for). With
     // `consume` the event goes no further (not to the control's container).
-    void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume = true);
+    void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume = true) override;
+
+    // ---- what the subsystems ask of the window (MainForm) ---------------------------
+    QWidget* widget() override { return this; }
+    int panel_open_height(int index) const override { return panel_open_heights[static_cast<size_t>(index)]; }
+    bool resizing_flag() const override { return resizing; }
+    void set_resizing(bool on) override { resizing = on; }
 
     // ---- layout and panels ----------------------------------------------------
     // The layout pass; runs on every size change.
@@ -295,7 +302,7 @@ public:
     void Label23_MouseDown();
     void Command7_Click(int index);
     // Restacks the step panels.
-    void framesetup();
+    void framesetup() override;
     void Command3_Click(int index);
     void V2_Change();
     // Start-up steps of the panels and the layout (run by Form_Load): record
@@ -308,40 +315,39 @@ public:
     std::array<int32_t, 11> panel_closed_heights{};
 
     // ---- action buttons ---------------------------------------------------------
-    enum ButtonState { idle = 1, ready = 2, done = 3, failed = 4 };
-    // Repaints action button `index` (0..4) in `state` (1..4).
-    void p4(int index, int state);
-    void setbarzero();
+    // Repaints action button `index` (0..4) in `state` (ButtonState, 1..4).
+    void p4(int index, int state) override;
+    void setbarzero() override;
 
     // ---- hover outlines and utilities ----------------------------------------------
     // Moves `shape` around `ctl` with margin m (twips, in ctl's container) and
     // shows it. A control whose place cannot be read leaves the outline where it is.
     static void outline(platform::Shape* shape, QWidget* ctl, double m);
     void mousemv(QWidget* ctl);
-    void cmo();
+    void cmo() override;
     void text12col(int flag);
-    void cap(const std::string& text);
-    void mxjbs();
-    bool dir_exist(const std::string& path);
-    void echotagload();
+    void cap(const std::string& text) override;
+    void mxjbs() override;
+    bool dir_exist(const std::string& path) override;
+    void echotagload() override;
     // Empty paths of osmconvert (clip and merge), 7-Zip and makensis name the
     // programs found on PATH.
     void fill_tool_paths();
     // A helper program that sits in the program folder (test-map, echotags), under
     // its Linux name; empty after telling the path looked at (message 35 + gap).
     std::string helper_program(const std::string& name, const std::string& gap);
-    std::string daymonth();
+    std::string daymonth() override;
 
     // ---- settings ---------------------------------------------------------------
     // The Settings action: shows the Settings dialog on settings_tab, then brings
     // the window up to date and writes the settings file, after Apply and Cancel alike.
-    void msl_Click();
+    void msl_Click() override;
     // The extra-TYP icon shows the Settings dialog by itself, without saving.
     void Image4_MouseDown();
     // Connects the settings' handlers to the window's controls (the constructor runs it).
     void wire_settings();
     // Writes every stored value to `path`, or to system/ctlm6.dat when it is empty.
-    void savedata(const std::string& path);
+    void savedata(const std::string& path) override;
     // Reads a settings file: mode -1 system/ctlm6.dat (else ctlm5.dat), mode 2
     // no file, any other mode `path`.
     void loaddata(int mode, const std::string& path);
@@ -359,7 +365,7 @@ public:
     int16_t tilemap_vs_value = 0;
 
     // ---- file menu and recent files -------------------------------------------------
-    void mf_Click(int index);
+    void mf_Click(int index) override;
     void mback_Click(int index);
     void updatmf(const std::string& file);
 
@@ -384,7 +390,7 @@ public:
     // ---- panel commands ------------------------------------------------------------
     // Mouse buttons as the design numbers them: 1 left, 2 right, 4 middle.
     void Image1_MouseDown(int index, int button);
-    void Image2_MouseDown(int index, int button);
+    void Image2_MouseDown(int index, int button) override;
     void javlab_MouseDown();
     void Label8_MouseDown();
     void Picture5_MouseDown(int index);

@@ -1,0 +1,24 @@
+#pragma once
+// What Create Map's neighbours (the tile map's Split Map, the installed-maps
+// panel) ask of it. Create Map on the main window fills it.
+#include <string>
+
+namespace compile {
+
+class CreateMapCalls {
+public:
+    // Writes `command` as run.bat and starts it (see CreateMap::createbat).
+    virtual void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor) = 0;
+    virtual std::string get_opts(std::string& text, bool display, int input_check, bool join,
+                                 const std::string& command) = 0;
+    virtual std::string tx8() = 0;
+    // A console that this program started is still open.
+    virtual bool console_open() const = 0;
+    // The family ID's "new" button.
+    virtual void chk_fids_Click() = 0;
+
+protected:
+    ~CreateMapCalls() = default;
+};
+
+}  // namespace compile
