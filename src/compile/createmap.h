@@ -5,13 +5,14 @@
 // and the delivery of a gmapsupp.img.
 #include <string>
 
+#include "compile/createmap_calls.h"
 #include "compile/mapchecks.h"
 
 class f1;
 
 namespace compile {
 
-class CreateMap {
+class CreateMap : public CreateMapCalls {
 public:
     explicit CreateMap(f1& w);
     // Connects the handlers to the window's action buttons, family-ID controls,
@@ -21,7 +22,7 @@ public:
     // ---- runs of run.bat (runwatch.cpp) ----------------------------------------------
     // Writes `command` as run.bat and starts it; `mapname` comes back as
     // "63240001" when empty and as "cancelxyz" when the user stopped the run.
-    void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor);
+    void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor) override;
     void clearcache();
     long long finddos();
     void close_dos(bool evaluate);
@@ -31,12 +32,12 @@ public:
     // Esc (key code 27) aborts: the watched run ends unjudged, the monitor stops.
     void Form_KeyPress(int key);
     void Form_KeyUp(int key);
-    std::string get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command);
-    std::string tx8();
+    std::string get_opts(std::string& text, bool display, int input_check, bool join, const std::string& command) override;
+    std::string tx8() override;
     // Opens the console copy dos.txt of a finished Copy Dos run.
     void show_dos_copy();
     // A console that this program started is still open.
-    bool console_open() const;
+    bool console_open() const override;
     bool run_judged = true;        // the current run has been evaluated
     bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
     double op_start = 0;           // seconds (monotonic) when the build was prepared
@@ -65,7 +66,7 @@ public:
     std::string last_run_file;  // scripts_dir + "/last_run.txt"
 
     // ---- family ID and map ID -------------------------------------------------------
-    void chk_fids_Click();
+    void chk_fids_Click() override;
     void stripp();
     void Image6_Click();
     void chk_text3();

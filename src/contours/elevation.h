@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "contours/elevation_calls.h"
+
 class f1;
 
 namespace contours {
@@ -15,7 +17,7 @@ class EditContours;
 class Unzip;
 class Merge;
 
-class Elevation {
+class Elevation : public ElevationCalls {
 public:
     explicit Elevation(f1& w);
     // Connects the handlers to the window's controls (f1's constructor runs it).
@@ -37,9 +39,9 @@ public:
 
     // ---- what a build receives ---------------------------------------------------
     // mode 0: Create Map; -1: "Clip Contours for Selected Tiles". False stops.
-    bool get_contours(int mode);
+    bool get_contours(int mode) override;
     // The existing clipped contour files of the cells in g::hgt_needed.
-    std::string clipcnt();
+    std::string clipcnt() override;
 
     // ---- clipping -------------------------------------------------------------------------
     // Clips the contour files (each path followed by CRLF) to the selection;
@@ -49,7 +51,7 @@ public:
     // Clips the contour files of one tile; true when a file was clipped.
     bool get_contrs(int tile);
     // The captions of the two clip boxes.
-    void chk13();
+    void chk13() override;
     // The clip settings action (Contours > Clip Settings).
     void clip_settings();
     // Shows the DEM settings window modally; its mode follows g::todo_list.
@@ -59,12 +61,12 @@ public:
 
     // ---- the elevation views of the tile map -----------------------------------------
     // Switches to view `index` (0 map, 1 HGT, 2 contours, 3 clipped contours).
-    void cmd_Click(int index);
+    void cmd_Click(int index) override;
     // button 1 left, 2 right.
     void cmd_MouseDown(int index, int button);
     void Label21_MouseDown(int button);
     // A tile clicked in an elevation view (the tile map has set clicked_tile).
-    void elevation_click(int tile);
+    void elevation_click(int tile) override;
     // Opens the contour creator: mode 2 its download page, 4 its contour page.
     void do_hgt(int mode);
 

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include "garmin/installed_calls.h"
 #include "garmin/installed.h"
 #include "shared/upcoming.h"
 
@@ -19,7 +20,7 @@ class surplus;
 
 namespace garmin {
 
-class InstalledMaps {
+class InstalledMaps : public InstalledCalls {
 public:
     explicit InstalledMaps(f1& w);
     // Connects the panel's handlers to the window's controls.
@@ -38,11 +39,11 @@ public:
     // Fills Li(0..4), List2, reg_fids and reg_families from the dump; true when a
     // registered family's location lies within `folder`.
     bool DefineList(const RegistryDump& dump, const std::string& folder);
-    void get_regvals(const std::string& folder);
-    void create_mapsourcefiles(bool index_flag);
-    void start_upload();
-    int killtemp();
-    int chkmap_exists(const std::string& name);
+    void get_regvals(const std::string& folder) override;
+    void create_mapsourcefiles(bool index_flag) override;
+    void start_upload() override;
+    int killtemp() override;
+    int chkmap_exists(const std::string& name) override;
     // Seconds of the fixed waits of the registration and the removal; tests set them to 0.
     struct GarminWaits {
         double regedit = 3;        // for regedit's import before the import file goes
@@ -61,7 +62,7 @@ public:
     bool panel_visible() const;
     // The icon beside the map name: removes the installed map of that name
     // (index 1; Create Map runs it when the map title is installed).
-    void Image1_MouseDown(int index, int button);
+    void Image1_MouseDown(int index, int button) override;
     // Key pressed in the search box: Enter searches, any other key starts the
     // next search at the top. True when the key was used up.
     bool Text14_KeyPress(int key);
@@ -78,6 +79,10 @@ public:
     // Create Map found its map title installed and started the removal (the
     // build's code calls it remove_from_build).
     bool map_exists_flag = false;
+    void tell_map_exists(bool exists) override { map_exists_flag = exists; }
+    void restart_search() override { search_row = 0; }
+    bool search_wrapped() const override { return search_row == 1; }
+    void forget_family_id() override { family_id_bytes.clear(); }
 
 private:
     f1& w;

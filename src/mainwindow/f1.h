@@ -281,7 +281,7 @@ public:
     // Runs `fn` for mouse events of `type` on `w` (the design's MouseDown,
     // MouseUp, MouseMove of controls that Qt gives no signal for). With
     // `consume` the event goes no further (not to the control's container).
-    void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume = true) override;
+    void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume = true);
 
     // ---- what the subsystems ask of the window (MainForm) ---------------------------
     QWidget* widget() override { return this; }

@@ -30,15 +30,7 @@ void f1::on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bo
     platform::on_mouse(w, type, std::move(fn), consume);
 }
 
-void f1::outline(platform::Shape* shape, QWidget* ctl, double m) {
-    if (!shape) return;
-    if (ctl) {
-        platform::TwipsRect r = platform::tw_rect(ctl);
-        platform::tw_set(shape, r.left - m, r.top - m, r.width + 2 * m, r.height + 2 * m);
-    }
-    shape->show();
-    shape->raise();
-}
+void f1::outline(platform::Shape* shape, QWidget* ctl, double m) { platform::outline(shape, ctl, m); }
 
 bool f1::eventFilter(QObject* watched, QEvent* event) {
     const int type = event->type();

@@ -444,4 +444,14 @@ void link_file_boxes(DriveListBox* drive, DirListBox* dir, FileListBox* files) {
     QObject::connect(dir, &DirListBox::Change, files, [dir, files] { files->setPath(dir->path()); });
 }
 
+void outline(Shape* shape, QWidget* ctl, double m) {
+    if (!shape) return;
+    if (ctl) {
+        TwipsRect r = tw_rect(ctl);
+        tw_set(shape, r.left - m, r.top - m, r.width + 2 * m, r.height + 2 * m);
+    }
+    shape->show();
+    shape->raise();
+}
+
 }  // namespace platform

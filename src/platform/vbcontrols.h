@@ -49,6 +49,10 @@ inline double tw_left(const QWidget* w) { return tw_rect(w).left; }
 inline double tw_top(const QWidget* w) { return tw_rect(w).top; }
 inline double tw_width(const QWidget* w) { return tw_rect(w).width; }
 inline double tw_height(const QWidget* w) { return tw_rect(w).height; }
+class Shape;
+// Moves `shape` around `ctl` with margin m (twips, in ctl's container) and
+// shows it. A control whose place cannot be read leaves the outline where it is.
+void outline(Shape* shape, QWidget* ctl, double m);
 // Setters fail (return false, change nothing) for a null widget or a negative
 // size, as the design's property assignments raise an error there.
 bool tw_set(QWidget* w, double left, double top, double width, double height);

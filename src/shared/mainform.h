@@ -3,10 +3,8 @@
 // buttons, the caption, the layout pass, mouse hooks for controls without a
 // signal, the settings file. f1 fills it and hands it to each subsystem class
 // it makes; no subsystem knows f1.
-#include <functional>
 #include <string>
 
-class QMouseEvent;
 class QWidget;
 
 class MainForm {
@@ -30,10 +28,6 @@ public:
     virtual void echotagload() = 0;
     virtual bool dir_exist(const std::string& path) = 0;
     virtual std::string daymonth() = 0;
-    // Runs `fn` for mouse events of `type` on `w`; with `consume` the event
-    // goes no further.
-    virtual void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume) = 0;
-    void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn) { on_mouse(w, type, std::move(fn), true); }
     // Restacks the step panels.
     virtual void framesetup() = 0;
     // Height (twips) of step panel `index` when open.

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "mainwindow/f1.h"
+#include "shared/globals.h"
 
 namespace styles {
 
@@ -95,5 +96,15 @@ void StylePanel::watch_style_label(QWidget* label) {
     label->setProperty("cl_hover_watched", true);
     w.on_mouse(label, QEvent::MouseMove, [this, label](QMouseEvent*) { f1::outline(w.outlinebtn[3], label, 30); });
 }
+
+std::string StylePanel::style_name() const {
+    return w.Text4[0] ? w.Text4[0]->text().toStdString() : std::string();
+}
+
+std::string StylePanel::style_folder() const { return g::styles_dir + "/" + style_name(); }
+
+int StylePanel::open_popup() const { return w.popup_open; }
+
+void StylePanel::clear_popup() { w.popup_open = 0; }
 
 }  // namespace styles

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shared/upcoming.h"
+#include "styles/stylepanel_calls.h"
 
 class f1;
 class QListWidget;
@@ -16,8 +17,12 @@ class QWidget;
 
 namespace styles {
 
-class StylePanel {
+class StylePanel : public StylePanelCalls {
 public:
+    std::string style_name() const override;
+    std::string style_folder() const override;
+    int open_popup() const override;
+    void clear_popup() override;
     explicit StylePanel(f1& w);
     // Connects the panel's handlers to the window's controls; the window's
     // constructor runs it.
@@ -33,16 +38,16 @@ public:
     void Command19_Click();
     void Command19_MouseMove();
     void tmstyl_updat_Timer();
-    bool chkstyles();
-    bool chkrouting();
+    bool chkstyles() override;
+    bool chkrouting() override;
     // Gives a style-file label (one named "Label18(i)", once) the window's hover outline.
     void watch_style_label(QWidget* label);
 
     // TYP list: List5 holds the full paths, List1(1) their file names.
-    void combo5ad(const std::string& path);
-    std::string get_typ();
+    void combo5ad(const std::string& path) override;
+    std::string get_typ() override;
     void mtypdelremov_Click();
-    void msg_notyp(const std::string& typ);
+    void msg_notyp(const std::string& typ) override;
 
     // Pickers: the shared pop-up Frame10 with the lists List1(0..2).
     void picture4_MouseDown(int index);

@@ -669,4 +669,6 @@ void TileMap::wire() {
             }, false);
 }
 
+bool TileMap::zoomed() const { return w.zoom != 1.0f; }
+
 }  // namespace tiles

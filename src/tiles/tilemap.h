@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tiles/tilefiles.h"
+#include "tiles/tilemap_calls.h"
 
 class f1;
 namespace platform {
@@ -16,29 +17,29 @@ class ScrollBar;
 
 namespace tiles {
 
-class TileMap {
+class TileMap : public TileMapCalls {
 public:
     explicit TileMap(f1& w);
     // Connects the handlers to the window's controls (f1's constructor runs it).
     void wire();
 
     // ---- Split Map ----------------------------------------------------------------
-    void start_split();
+    void start_split() override;
     void do_splitter();
     void splittertim_Timer();
-    void set_splitterfiles();
+    void set_splitterfiles() override;
     void get_splitmap();
     std::string new_id();
     std::string chksplit_date();
 
     // ---- the map ------------------------------------------------------------------
     // 0 recolour and re-place, 1 rebuild, 2 re-read and re-place keeping colours.
-    void plot(int mode);
+    void plot(int mode) override;
     void chkplot();
     void select_list11(int mode);
     void no_selargs();
     void set_labels();
-    void set_cols(int flag);
+    void set_cols(int flag) override;
     bool set_tx2labs(int flag);
     void shap2(int code);
     void usesplitter_MouseUp();
@@ -50,7 +51,7 @@ public:
     // Shows the stored selection again when it names tiles of the drawn split
     // and nothing else; false leaves everything as it was.
     bool reselect_stored();
-    void Command4_MouseDown(int index);
+    void Command4_MouseDown(int index) override;
     void HS_Scroll();
     // Puts a scroll bar of the map at its rest (offset 0) with the range the
     // zoom needs; its steps follow the map frame's size along it.
@@ -59,8 +60,8 @@ public:
     void Label4_MouseDown(int index);
     void Text2_MouseDown();
     void Text2_KeyPress(int key);
-    bool createselectedarg(int unused);
-    std::string create_poly(int unused);
+    bool createselectedarg(int unused) override;
+    std::string create_poly(int unused) override;
 
     // ---- build state of the tiles ------------------------------------------------------
     // A tile's colour follows g::tile_selection and its state; each of these
@@ -68,18 +69,21 @@ public:
     void set_tile_state(int k, TileState state);
     TileState tile_state(int k) const;
     // Every tile back to its selection colour.
-    void reset_tile_states();
+    void reset_tile_states() override;
     // Tiles being built fall back to the selected colour; built ones stay.
     void clear_building();
     // Every selected tile is built.
-    void mark_built();
+    void mark_built() override;
     // Of the selected tiles in order, those before the k-th are built, the k-th
     // is being built (none for k = 0).
-    void mark_progress(int k);
+    void mark_progress(int k) override;
 
     int16_t expected_tiles = 0;      // "mapname:" entries of the running split
     bool template_read = false;      // the running split's template.args was read
     bool split_asked = false;        // Create Map asked for a split
+    void ask_split(bool asked) override { split_asked = asked; }
+    void forget_template() override { template_read = false; }
+    bool zoomed() const override;
     int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
     int last_clicked_label = 0;
     int corner_count = 0;  // corners of the tiles last read (two per tile)
