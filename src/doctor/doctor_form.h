@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <string>
 
+#include "doctor/doctor_calls.h"
 #include "doctor/report.h"
 #include "doctor/styleload.h"
 #include "doctor/typcheck.h"
@@ -164,7 +165,7 @@ private:
 };
 
 // The Doctor interface: opens the one Style Doctor window for the main window.
-class DoctorLauncher : public upcoming::Doctor {
+class DoctorLauncher : public upcoming::Doctor, public styledoc::DoctorCalls {
 public:
     explicit DoctorLauncher(f1& w) : w_(w) {}
     void mdoctor_Click() override;

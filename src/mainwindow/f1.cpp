@@ -1,12 +1,17 @@
 #include "mainwindow/f1.h"
 
+#include "doctor/doctor_form.h"
+
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 
-f1::f1(QWidget* parent) : QMainWindow(parent) {
+f1::f1(QWidget* parent, std::unique_ptr<tools::ToolWindowCalls> tools)
+    : QMainWindow(parent),
+      toolwindows(tools ? std::move(tools) : std::make_unique<tools::ToolWindows>()),
+      doctorcalls(std::make_unique<DoctorLauncher>(*this)) {
     setObjectName("f1");
     setWindowTitle("Cartoloom");
     // The first window is the program's main window (tests make several).

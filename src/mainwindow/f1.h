@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "compile/createmap.h"
 #include "contours/elevation.h"
+#include "doctor/doctor_calls.h"
 #include "garmin/installedmaps.h"
 #include "platform/vbcontrols.h"
 #include "shared/mainform.h"
@@ -42,7 +44,9 @@ class TileCanvas;
 class f1 : public QMainWindow, public MainForm {
     Q_OBJECT
 public:
-    explicit f1(QWidget* parent = nullptr);
+    // `tools` replaces the tool windows (tests record what is opened); nullptr
+    // keeps the program's own.
+    explicit f1(QWidget* parent = nullptr, std::unique_ptr<tools::ToolWindowCalls> tools = nullptr);
     ~f1() override;
 
     // ---- start-up and shutdown ----------------------------------------------
@@ -415,6 +419,10 @@ public:
     void mlanguages_Click();
     // The file each Languages item was made from (index 1, 2, ...).
     std::map<int, std::string> mlan_files;
+
+    // ---- the windows the subsystems open: made before the subsystems they serve ----
+    std::unique_ptr<tools::ToolWindowCalls> toolwindows;
+    std::unique_ptr<styledoc::DoctorCalls> doctorcalls;
 
     // ---- tile map and splitting ---------------------------------------------------
     tiles::TileMap tilemap{*this};

@@ -4,6 +4,7 @@
 // its wait, the option reference browser and the user's own mkgmap script.
 #include <string>
 
+#include "tools/toolwindow_calls.h"
 #include "shared/upcoming.h"
 
 class f1;
@@ -43,7 +44,7 @@ private:
 };
 
 // The tool windows as the rest of the program opens them.
-class ToolWindows : public upcoming::Tools {
+class ToolWindows : public upcoming::Tools, public ToolWindowCalls {
 public:
     void downloads() override;
     void geofab() override;
