@@ -3,8 +3,8 @@
 #include <QFontMetricsF>
 #include <QLabel>
 
-#include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "platform/actionbutton.h"
 #include "platform/dialogs.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"

@@ -14,8 +14,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "platform/actionbutton.h"
 #include "platform/formkit.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"

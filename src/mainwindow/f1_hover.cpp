@@ -7,8 +7,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "platform/actionbutton.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"

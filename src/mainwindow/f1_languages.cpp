@@ -5,9 +5,9 @@
 #include <QMenu>
 #include <QTextDocument>
 
-#include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/interfaces.h"
+#include "platform/actionbutton.h"
 #include "platform/dialogs.h"
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"

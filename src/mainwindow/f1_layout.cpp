@@ -14,8 +14,8 @@
 #include <cmath>
 #include <optional>
 
-#include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "platform/actionbutton.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"

@@ -7,9 +7,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
-#include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/interfaces.h"
+#include "platform/actionbutton.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/strutil.h"

@@ -15,8 +15,8 @@
 #include <QTimer>
 #include <cmath>
 
-#include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "platform/actionbutton.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"

@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "compile/runtext.h"
-#include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "platform/actionbutton.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#include "mainwindow/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "platform/actionbutton.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"
