@@ -55,7 +55,7 @@ Figures measure(f1& w, int tiles, int columns) {
     for (int k = 1; k <= tiles; ++k) g::tile_selection += std::to_string(k) + "#";
     Figures best;
     for (int round = 0; round < 3; ++round) {
-        w.zoom = 1.0f;
+        w.tilemap.zoom = 1.0f;
         QElapsedTimer t;
         t.start();
         w.tilemap.plot(1);

@@ -213,10 +213,7 @@ void CreateMap::start_map() {
         w.cmo();
         w.tilemap.plot(1);
     }
-    if (w.zoom != 1.0f) {
-        w.zoom = 1.0f;
-        w.tilemap.Command4_MouseDown(4);
-    }
+    if (w.tilemap.zoomed()) w.tilemap.Command4_MouseDown(4);
     if (ticked(w.transp) && g::route_flag == 1) {
         if (platform::msgbox(Module1::msg(240) + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
             platform::vbYes)

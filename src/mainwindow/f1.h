@@ -313,8 +313,6 @@ public:
     // and collapse the panels; then arrange the regions before the first show.
     void panels_init();
     void layout_init();
-    int32_t tilemap_x_offset = 0;  // twips; the tile map also calls them scroll_x/scroll_y
-    int32_t tilemap_y_offset = 0;
     std::array<int32_t, 11> panel_open_heights{};
     std::array<int32_t, 11> panel_closed_heights{};
 
@@ -358,11 +356,9 @@ public:
     void apply_profile(int slot);
     // The Settings menu's backup items: 2 save a backup, 4 open one.
     void mst_Click(int index);
-    // Tile-map view state kept in the settings file. The settings file's own
-    // names for the saved scroll bars are hs_max_saved, vs_max_saved,
-    // hs_value_saved and vs_value_saved; the tile map calls the offsets
-    // scroll_x and scroll_y.
-    float zoom = 1.0f;
+    // The tile map's scroll bars as kept in the settings file, whose own names
+    // for them are hs_max_saved, vs_max_saved, hs_value_saved and
+    // vs_value_saved (the zoom and offsets are the tile map's).
     int32_t tilemap_hs_max = 0;
     int32_t tilemap_vs_max = 0;
     int16_t tilemap_hs_value = 0;
@@ -425,7 +421,7 @@ public:
     std::unique_ptr<styledoc::DoctorCalls> doctorcalls;
 
     // ---- tile map and splitting ---------------------------------------------------
-    tiles::TileMap tilemap{*this};
+    tiles::TileMap tilemap{tilemap_wiring()};
 
     // ---- map compilation and output -----------------------------------------------
     compile::CreateMap createmap{*this};
@@ -453,6 +449,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // What each subsystem class is given when it is made (wire_<subsystem>.cpp).
+    tiles::TileMap::Wiring tilemap_wiring();
     void create_controls();
     void create_menus();
     void wire_mainwindow();

@@ -181,7 +181,7 @@ void f1::VS_Change() {
     int offset;
     // Down the bar the map moves up, as across it moves left.
     if (!to_int16((50 - VS->value()) * 5.0, offset)) return;
-    tilemap_y_offset = offset;
+    tilemap.set_view(tilemap.zoom, tilemap.tilemap_x_offset, offset);
     tilemap.plot(2);
 }
 

@@ -123,7 +123,7 @@ bool f1::Form_Load() {
     g::java_version = "Java not installed";
     g::detail_level = 3;
     createmap.conflict_check_due = true;
-    zoom = 1.0f;
+    tilemap.set_view(1.0f, tilemap.tilemap_x_offset, tilemap.tilemap_y_offset);
     for (int i = 0; i < 8; ++i) g::mkgmap_opt_names[static_cast<size_t>(i)] = " " + std::to_string(i + 1);
     g::panel_back = RGB(240, 240, 240);
     g::panel_highlight = RGB(211, 243, 254);

@@ -80,9 +80,9 @@ public:
             case Slot::VSValue: return w_.VS->value();
             case Slot::HSMax: return w_.HS->max();
             case Slot::VSMax: return w_.VS->max();
-            case Slot::Zoom: return w_.zoom;
-            case Slot::ScrollX: return w_.tilemap_x_offset;
-            case Slot::ScrollY: return w_.tilemap_y_offset;
+            case Slot::Zoom: return w_.tilemap.zoom;
+            case Slot::ScrollX: return w_.tilemap.tilemap_x_offset;
+            case Slot::ScrollY: return w_.tilemap.tilemap_y_offset;
             default: return 0;
         }
     }
@@ -92,15 +92,16 @@ public:
             platform::set_check_value(b, static_cast<int>(v));
             return true;
         }
+        tiles::TileMap& view = w_.tilemap;
         switch (s) {
             case Slot::LogShown: g::log_pane_flag = v != 0; return true;
             case Slot::HSValue: w_.tilemap_hs_value = static_cast<int16_t>(v); return true;
             case Slot::VSValue: w_.tilemap_vs_value = static_cast<int16_t>(v); return true;
             case Slot::HSMax: w_.tilemap_hs_max = static_cast<int32_t>(v); return true;
             case Slot::VSMax: w_.tilemap_vs_max = static_cast<int32_t>(v); return true;
-            case Slot::Zoom: w_.zoom = static_cast<float>(v); return true;
-            case Slot::ScrollX: w_.tilemap_x_offset = static_cast<int32_t>(v); return true;
-            case Slot::ScrollY: w_.tilemap_y_offset = static_cast<int32_t>(v); return true;
+            case Slot::Zoom: view.set_view(static_cast<float>(v), view.tilemap_x_offset, view.tilemap_y_offset); return true;
+            case Slot::ScrollX: view.set_view(view.zoom, static_cast<int32_t>(v), view.tilemap_y_offset); return true;
+            case Slot::ScrollY: view.set_view(view.zoom, view.tilemap_x_offset, static_cast<int32_t>(v)); return true;
             default: return false;
         }
     }

@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <cmath>
 
-#include "mainwindow/f1.h"
 #include "platform/actionbutton.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
@@ -25,7 +24,6 @@
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/upcoming.h"
 #include "tiles/tilecanvas.h"
 
 namespace tiles {
@@ -42,7 +40,7 @@ bool same_text(const std::string& a, const std::string& b) { return str::lower(a
 
 }  // namespace
 
-TileMap::TileMap(f1& w) : w(w) {}
+TileMap::TileMap(Wiring wiring) : w(wiring) {}
 
 void TileMap::set_tile_state(int k, TileState state) { restate(k, state, is_selected(g::tile_selection, k)); }
 
@@ -124,7 +122,7 @@ void TileMap::read_tile_files(int mode) {
     }
     list = str::replace_all(list, "//", "/");
     if (!platform::is_file(list)) {
-        if (w.installed.search_row == 1) platform::msgbox(Module1::msg(4));
+        if (w.installed.search_wrapped()) platform::msgbox(Module1::msg(4));
         g::tiles_unsaved = false;
         return;
     }
@@ -149,7 +147,7 @@ void TileMap::read_tile_files(int mode) {
     g::tile_count = t;
     place_tiles(mode, corner_count);
     w.Label21->raise();
-    w.installed.search_row = 0;
+    w.installed.restart_search();
     g::split_valid = false;
 }
 
@@ -163,7 +161,7 @@ void TileMap::plot(int mode) {
         }
         place_tiles(0, std::min(2 * g::tile_count, corner_count));
         w.Label21->raise();
-        w.installed.search_row = 0;
+        w.installed.restart_search();
         g::split_valid = false;
         return;
     }
@@ -194,9 +192,9 @@ View TileMap::tile_view() const {
     v.H = v.Ho = platform::to_twips(shown.height());
     v.x0 = platform::to_twips(shown.left());
     v.y0 = platform::to_twips(shown.top());
-    v.zoom = w.zoom;
-    v.dx = w.tilemap_x_offset;
-    v.dy = w.tilemap_y_offset;
+    v.zoom = zoom;
+    v.dx = tilemap_x_offset;
+    v.dy = tilemap_y_offset;
     return v;
 }
 
@@ -245,23 +243,17 @@ void TileMap::select_list11(int mode) {
     g::hgt_found_dir.clear();
     g::tiles_selected = static_cast<int16_t>(selection_count(g::tile_selection));
     if (mode < 5) {
-        w.zoom = 1.0f;
-        w.tilemap_x_offset = 0;
-        w.tilemap_y_offset = 0;
+        set_view(1.0f, 0, 0);
         plot(1);
         return;
     }
-    w.zoom = 1.0f;
-    w.tilemap_x_offset = 0;
-    w.tilemap_y_offset = 0;
+    set_view(1.0f, 0, 0);
     w.Label21->show();
 }
 
 void TileMap::no_selargs() {
-    w.zoom = 1.0f;
-    w.tilemap_x_offset = 0;
-    w.tilemap_y_offset = 0;
-    w.cmo();
+    set_view(1.0f, 0, 0);
+    w.main.cmo();
 }
 
 void TileMap::set_labels() {
@@ -300,10 +292,10 @@ void TileMap::set_cols(int) {
         platform::set_back_color(w.Label17, g::panel_highlight);
         set_tx2labs(1);
         if (g::partial_count > 0) {
-            w.cap(Module1::path_part(g::input_file, 0));
+            w.main.cap(Module1::path_part(g::input_file, 0));
         } else {
             if (w.Label20[0]) w.Label20[0]->setText(w.Text2->text());
-            w.cap(g::input_file);
+            w.main.cap(g::input_file);
         }
         return;
     }
@@ -312,9 +304,9 @@ void TileMap::set_cols(int) {
     if (!g::selargs_ready) {
         g::tile_selection.clear();
         g::tiles_selected = static_cast<int16_t>(selection_count(g::tile_selection));
-        w.cap(g::tileset_name);
+        w.main.cap(g::tileset_name);
     } else {
-        w.cap(g::tileset_name + " (Maps Selected:" + std::to_string(g::tiles_selected) + ")");
+        w.main.cap(g::tileset_name + " (Maps Selected:" + std::to_string(g::tiles_selected) + ")");
     }
     w.Text2->setEnabled(false);
     if (w.Frame7[2]) platform::set_back_color(w.Frame7[2], g::panel_highlight);
@@ -380,9 +372,7 @@ void TileMap::Label17_MouseDown() {
     if (!g::last_split_file.empty() && same_text(g::last_split_file, input)) {
         g::split_valid = true;
         g::plotted_input = input;
-        w.zoom = 1.0f;
-        w.tilemap_x_offset = 0;
-        w.tilemap_y_offset = 0;
+        set_view(1.0f, 0, 0);
         plot(1);
         set_cols(0);
         g::split_valid = false;
@@ -415,9 +405,9 @@ void TileMap::lb1_MouseDown(int i, int button, int shift) {
     }
     if (g::tile_view_mode != 0) {
         g::clicked_tile = static_cast<int16_t>(i);
-        upcoming::contours().elevation_click(i);
+        w.elevation.elevation_click(i);
         g::tile_selection = saved;
-        upcoming::contours().cmd_Click(g::tile_view_mode);
+        w.elevation.cmd_Click(g::tile_view_mode);
         Module1::normal_cursor();
         return;
     }
@@ -462,7 +452,7 @@ void TileMap::Label7_MouseDown(int button) { lb1_MouseDown(last_clicked_label, b
 
 void TileMap::med_Click(int index) {
     g::tile_selection = "#";
-    w.cmo();
+    w.main.cmo();
     if (g::tile_count > 0 && index == 2)
         for (int k = 1; k <= g::tile_count; ++k) g::tile_selection += std::to_string(k) + "#";
     g::tiles_selected = static_cast<int16_t>(selection_count(g::tile_selection));
@@ -488,9 +478,10 @@ bool TileMap::reselect_stored() {
 }
 
 void TileMap::Command4_MouseDown(int index) {
-    if (index == 0) w.zoom += 0.2f;
-    if (index == 1) w.zoom -= 0.2f;
-    if (w.zoom < 1.0f) w.zoom = 1.0f;
+    if (index == 4) zoom = 1.0f;
+    if (index == 0) zoom += 0.2f;
+    if (index == 1) zoom -= 0.2f;
+    if (zoom < 1.0f) zoom = 1.0f;
     plot(2);
     rest_scroll_bar(w.VS, static_cast<double>(platform::round_even(platform::tw_height(w.Frame2))));
     rest_scroll_bar(w.HS, platform::tw_width(w.Frame2));
@@ -499,7 +490,7 @@ void TileMap::Command4_MouseDown(int index) {
 void TileMap::rest_scroll_bar(platform::ScrollBar* bar, double frame_size) {
     const bool vertical = bar == w.VS;
     const View v = tile_view();
-    const ScrollRange range = scroll_range(vertical ? v.Ho : v.Wo, w.zoom);
+    const ScrollRange range = scroll_range(vertical ? v.Ho : v.Wo, zoom);
     bar->setMin(range.min);
     bar->setMax(range.max);
     bar->setLargeChange(frame_size / 10);
@@ -507,7 +498,7 @@ void TileMap::rest_scroll_bar(platform::ScrollBar* bar, double frame_size) {
     bar->setSmallChange(frame_size / 20);
     if (bar->largeChange() < bar->smallChange()) bar->setLargeChange(bar->max());
     // An offset not from the bar (one read from the settings) goes too.
-    int32_t& offset = vertical ? w.tilemap_y_offset : w.tilemap_x_offset;
+    int32_t& offset = vertical ? tilemap_y_offset : tilemap_x_offset;
     if (offset != 0) {
         offset = 0;
         plot(2);
@@ -517,15 +508,15 @@ void TileMap::rest_scroll_bar(platform::ScrollBar* bar, double frame_size) {
 void TileMap::HS_Scroll() {
     int offset;
     if (!platform::to_int16((50 - w.HS->value()) * 5.0, offset)) return;
-    w.tilemap_x_offset = offset;
+    tilemap_x_offset = offset;
     plot(2);
 }
 
 void TileMap::Frame7_MouseDown(int index) {
-    w.popup_open = 0;
+    w.stylepanel.clear_popup();
     // Choosing an input panel redraws the tiles in the map's colours: the view
     // icons then frame the map view, not the elevation view left behind.
-    if ((index == 1 || index == 2) && g::tile_view_mode != 0) upcoming::contours().cmd_Click(0);
+    if ((index == 1 || index == 2) && g::tile_view_mode != 0) w.elevation.cmd_Click(0);
     switch (index) {
         case 1:
             g::use_tiles = 0;
@@ -537,9 +528,9 @@ void TileMap::Frame7_MouseDown(int index) {
             break;
         case 2:
             g::use_tiles = 1;
-            if (QFrame* panel = w.Frame7[2]; panel && platform::tw_height(panel) != w.panel_open_heights[2]) {
-                platform::tw_set_height(panel, w.panel_open_heights[2]);
-                w.framesetup();
+            if (QFrame* panel = w.Frame7[2]; panel && platform::tw_height(panel) != w.main.panel_open_height(2)) {
+                platform::tw_set_height(panel, w.main.panel_open_height(2));
+                w.main.framesetup();
                 Module1::highlight_control(panel);
             }
             chkplot();
@@ -638,37 +629,43 @@ std::string TileMap::create_poly(int) {
 void TileMap::wire() {
     const int press = QEvent::MouseButtonPress;
     w.tilecanvas->set_tip(w.lb1[0] ? w.lb1[0]->toolTip() : QString());
-    QObject::connect(w.tilecanvas, &TileCanvas::pressed, &w,
+    QObject::connect(w.tilecanvas, &TileCanvas::pressed, w.main.widget(),
                      [this](int k, Qt::MouseButton b, Qt::KeyboardModifiers m) { lb1_MouseDown(k, vb_button(b), vb_shift(m)); });
-    QObject::connect(w.splittertim, &QTimer::timeout, &w, [this] { splittertim_Timer(); });
+    QObject::connect(w.splittertim, &QTimer::timeout, w.main.widget(), [this] { splittertim_Timer(); });
     // The split monitor also looks when splitter's console ends, not only at
     // its next tick.
-    QObject::connect(&platform::console::events(), &platform::console::Events::ended, &w, [this] {
+    QObject::connect(&platform::console::events(), &platform::console::Events::ended, w.main.widget(), [this] {
         if (w.splittertim->isActive()) splittertim_Timer();
     }, Qt::QueuedConnection);
-    QObject::connect(w.HS, &platform::ScrollBar::Change, &w, [this] { HS_Scroll(); });
-    QObject::connect(w.HS, &platform::ScrollBar::Scroll, &w, [this] { HS_Scroll(); });
+    QObject::connect(w.HS, &platform::ScrollBar::Change, w.main.widget(), [this] { HS_Scroll(); });
+    QObject::connect(w.HS, &platform::ScrollBar::Scroll, w.main.widget(), [this] { HS_Scroll(); });
     for (int i : {0, 1})
-        w.on_mouse(w.Command4[i], press, [this, i](QMouseEvent*) { Command4_MouseDown(i); });
+        platform::on_mouse(w.Command4[i], press, [this, i](QMouseEvent*) { Command4_MouseDown(i); });
     for (int i : {0, 2})
-        QObject::connect(w.med[i], &QAction::triggered, &w, [this, i] { med_Click(i); });
-    w.on_mouse(w.Label17, press, [this](QMouseEvent*) { Label17_MouseDown(); });
-    w.on_mouse(w.Label7, press, [this](QMouseEvent* e) { Label7_MouseDown(vb_button(e->button())); });
-    QObject::connect(w.usesplitter, &QCheckBox::clicked, &w, [this] { usesplitter_MouseUp(); });
-    QObject::connect(w.Text2, &QLineEdit::textChanged, &w, [](const QString& t) { g::input_file = t.toStdString(); });
-    QObject::connect(w.Text2, &QLineEdit::returnPressed, &w, [this] { Text2_KeyPress(13); });
-    w.on_mouse(w.Text2, press, [this](QMouseEvent*) { Text2_MouseDown(); }, false);
+        QObject::connect(w.med[i], &QAction::triggered, w.main.widget(), [this, i] { med_Click(i); });
+    platform::on_mouse(w.Label17, press, [this](QMouseEvent*) { Label17_MouseDown(); });
+    platform::on_mouse(w.Label7, press, [this](QMouseEvent* e) { Label7_MouseDown(vb_button(e->button())); });
+    QObject::connect(w.usesplitter, &QCheckBox::clicked, w.main.widget(), [this] { usesplitter_MouseUp(); });
+    QObject::connect(w.Text2, &QLineEdit::textChanged, w.main.widget(), [](const QString& t) { g::input_file = t.toStdString(); });
+    QObject::connect(w.Text2, &QLineEdit::returnPressed, w.main.widget(), [this] { Text2_KeyPress(13); });
+    platform::on_mouse(w.Text2, press, [this](QMouseEvent*) { Text2_MouseDown(); }, false);
     for (auto& [i, l] : w.Label4) {
         const int index = i;
-        w.on_mouse(l, press, [this, index](QMouseEvent*) { Label4_MouseDown(index); });
+        platform::on_mouse(l, press, [this, index](QMouseEvent*) { Label4_MouseDown(index); });
     }
     for (int k : {1, 2})
         if (QFrame* panel = w.Frame7[k])
-            w.on_mouse(panel, press, [this, k, panel](QMouseEvent* e) {
+            platform::on_mouse(panel, press, [this, k, panel](QMouseEvent* e) {
                 if (panel->childAt(e->position().toPoint()) == nullptr) Frame7_MouseDown(k);
             }, false);
 }
 
-bool TileMap::zoomed() const { return w.zoom != 1.0f; }
+bool TileMap::zoomed() const { return zoom != 1.0f; }
+
+void TileMap::set_view(float new_zoom, int32_t x_offset, int32_t y_offset) {
+    zoom = new_zoom;
+    tilemap_x_offset = x_offset;
+    tilemap_y_offset = y_offset;
+}
 
 }  // namespace tiles

@@ -7,19 +7,81 @@
 #include <string>
 #include <vector>
 
+#include "compile/createmap_calls.h"
+#include "contours/elevation_calls.h"
+#include "garmin/installed_calls.h"
+#include "platform/vbcontrols.h"
+#include "shared/mainform.h"
+#include "styles/stylepanel_calls.h"
 #include "tiles/tilefiles.h"
 #include "tiles/tilemap_calls.h"
 
-class f1;
+class ActionButton;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class QWidget;
 namespace platform {
 class ScrollBar;
+class Shape;
 }
 
 namespace tiles {
 
+class TileCanvas;
+
 class TileMap : public TileMapCalls {
 public:
-    explicit TileMap(f1& w);
+    // What the tile map drives: the window's services, its neighbours and the
+    // main window's controls it owns by the design, as f1 makes them.
+    struct Wiring {
+        MainForm& main;
+        compile::CreateMapCalls& createmap;
+        garmin::InstalledCalls& installed;
+        contours::ElevationCalls& elevation;
+        styles::StylePanelCalls& stylepanel;
+        // Controls: references to the window's members, which it fills after
+        // the tile map is made.
+        QWidget*& form;
+        QWidget*& p1;
+        TileCanvas*& tilecanvas;
+        platform::ControlArray<QLabel>& lb1;
+        QLabel*& Label7;
+        QLabel*& Label21;
+        QFrame*& Frame2;
+        platform::ScrollBar*& HS;
+        platform::ScrollBar*& VS;
+        platform::ControlArray<QPushButton>& Command4;
+        platform::ControlArray<platform::Shape>& Shape5;
+        platform::ControlArray<QFrame>& Frame7;
+        platform::ControlArray<QLabel>& Label4;
+        platform::ControlArray<QLabel>& Label9;
+        platform::ControlArray<QLabel>& Label20;
+        QLabel*& Label17;
+        QLineEdit*& Text2;
+        QLineEdit*& Text5;
+        QLineEdit*& Text8;
+        QLineEdit*& Text12;
+        QTextEdit*& Text7;
+        QCheckBox*& usesplitter;
+        QCheckBox*& Check6;
+        QCheckBox*& Check9;
+        QCheckBox*& Check12;
+        platform::ControlArray<ActionButton>& p44;
+        platform::ControlArray<QAction>& med;
+        QMenu*& mprop;
+        QMenu*& mset;
+        QTimer*& splittertim;
+        QTimer*& tm3;
+        QTimer*& tmdos;
+    };
+    explicit TileMap(Wiring wiring);
     // Connects the handlers to the window's controls (f1's constructor runs it).
     void wire();
 
@@ -84,6 +146,13 @@ public:
     void ask_split(bool asked) override { split_asked = asked; }
     void forget_template() override { template_read = false; }
     bool zoomed() const override;
+    // The view, kept in the settings file (there zoom, ScrollX and ScrollY):
+    // the zoom and the offsets in twips (the tile map's code also calls the
+    // offsets scroll_x and scroll_y).
+    float zoom = 1.0f;
+    int32_t tilemap_x_offset = 0;
+    int32_t tilemap_y_offset = 0;
+    void set_view(float new_zoom, int32_t x_offset, int32_t y_offset);
     int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
     int last_clicked_label = 0;
     int corner_count = 0;  // corners of the tiles last read (two per tile)
@@ -95,7 +164,7 @@ public:
     std::string split_state_text;
 
 private:
-    f1& w;
+    Wiring w;
     void remove_tile_labels();
     void new_tile_labels(int count);
     void place_tiles(int mode, int corners);

@@ -11,7 +11,6 @@
 #include <system_error>
 
 #include "compile/runtext.h"
-#include "mainwindow/f1.h"
 #include "platform/actionbutton.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
@@ -51,14 +50,14 @@ void TileMap::start_split() {
         g::use_tiles = 0;
         set_cols(1);
     }
-    w.p4(2, f1::idle);
-    w.p4(3, f1::idle);
+    w.main.p4(2, MainForm::idle);
+    w.main.p4(3, MainForm::idle);
     if (str::contains(str::lower(w.Text2->text().toStdString()), ".mp")) {
         platform::msgbox(Module1::msg(235));
         return;
     }
     template_read = false;
-    w.resizing = false;
+    w.main.set_resizing(false);
     platform::tw_set_width(w.Shape5[1], 15);
     if (g::input_file.empty() || Module1::dir_safe(g::input_file, 0).empty()) {
         Module1::normal_cursor();
@@ -95,7 +94,7 @@ void TileMap::do_splitter() {
     g::splitter_jar = str::trim(g::splitter_jar);
     auto settings_first_tab = [this] {
         g::settings_tab = 0;
-        w.msl_Click();
+        w.main.msl_Click();
     };
     if (g::splitter_jar.empty() || !platform::is_file(g::splitter_jar)) {
         platform::msgbox(Module1::msg(88));
@@ -116,12 +115,10 @@ void TileMap::do_splitter() {
     if (str::starts_with(g::tilemap_input, "/") && !g::last_split_file.empty() && g::tiles_unsaved) {
         const std::string ask = Module1::msg(91) + g::crlf + g::crlf + Module1::msg(193);
         if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return;
-        w.zoom = 1.0f;
-        w.tilemap_x_offset = 0;
-        w.tilemap_y_offset = 0;
+        set_view(1.0f, 0, 0);
         Command4_MouseDown(4);
     }
-    if (!w.dir_exist(g::split_dir)) return;
+    if (!w.main.dir_exist(g::split_dir)) return;
     // A folder of the program's own is emptied; elsewhere only what splitter
     // and mkgmap write is deleted. The input and TYP files are never deleted.
     const std::string why = build::refuse_to_empty(g::split_dir, g::app_dir, platform::home_dir(), g::input_file);
@@ -138,7 +135,7 @@ void TileMap::do_splitter() {
     }
     g::tiles_unsaved = false;
     g::last_split_file.clear();
-    w.savedata("");
+    w.main.savedata("");
     if (Module1::val(g::max_nodes) < 100000) {
         platform::msgbox(Module1::msg(92));
         g::max_nodes = "800000";
@@ -175,7 +172,7 @@ void TileMap::do_splitter() {
     std::string scratch;
     w.createmap.createbat(command, scratch, g::cur_mapname, false);
     if (g::run_failed) return;
-    w.resizing = false;
+    w.main.set_resizing(false);
     w.splittertim->start();
     g::tiles_unsaved = true;
     g::partial_sel.clear();
@@ -189,11 +186,11 @@ void TileMap::splittertim_Timer() {
     const bool console_gone = !w.createmap.console_open();
     const std::string p = g::split_dir + "/template.args";
     if (!Module1::dir_safe(p, 0).empty() && !template_read && platform::file_size(p) > 0) {
-        w.resizing = true;
+        w.main.set_resizing(true);
         template_read = true;
         expected_tiles = static_cast<int16_t>(count_mapnames(Module1::read_textfile(p, 0)));
         platform::tw_set_width(w.Shape5[1], platform::tw_width(w.Shape5[0]) / 3);
-        w.resizing = false;
+        w.main.set_resizing(false);
         if (g::tile_count == 0) get_splitmap();
     }
     const int n = count_files(g::split_dir, "*.pbf;*.o5m");
@@ -218,7 +215,7 @@ void TileMap::split_failed(const std::string& why) {
     w.splittertim->stop();
     w.tmdos->stop();
     w.Check9->setEnabled(true);
-    w.setbarzero();
+    w.main.setbarzero();
     g::tiles_unsaved = false;
     for (int i : {0, 1})
         if (w.p44[i]) w.p44[i]->setEnabled(true);
@@ -233,7 +230,7 @@ void TileMap::set_splitterfiles() {
         if (w.p44[i]) w.p44[i]->setEnabled(true);
     w.tm3->stop();
     w.tmdos->stop();
-    w.setbarzero();
+    w.main.setbarzero();
     g::tile_file_count = static_cast<int16_t>(count_files(g::split_dir, "*.pbf;*.o5m"));
     if (g::tile_file_count > 0) platform::set_check_value(w.usesplitter, 1);
     const std::string t = new_id();
@@ -287,7 +284,7 @@ void TileMap::get_splitmap() {
         // A tile without a place still shows where a new one stands.
         w.tilecanvas->place(k, placed ? platform::TwipsRect{r.left, r.top, r.width, r.height} : w.tilecanvas->tile_twips(k));
     }
-    w.installed.search_row = 0;
+    w.installed.restart_search();
     g::split_valid = false;
     if (Module1::val(g::max_nodes) > 1000000 && span_lon > 15)
         platform::msgbox("Maxnodes (" + g::max_nodes + ") may need to be lowered to 800,000");

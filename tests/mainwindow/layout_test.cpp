@@ -206,7 +206,7 @@ std::vector<std::string> map_faults(f1& w) {
         for (const auto& [name, r] : over)
             if (r.intersects(corner)) faults.push_back("tile " + std::to_string(k) + " caption under " + name);
     }
-    if (w.zoom == 1.0f && (std::abs(all.left() - shown.left()) > 1 || std::abs(all.top() - shown.top()) > 1 ||
+    if (w.tilemap.zoom == 1.0f && (std::abs(all.left() - shown.left()) > 1 || std::abs(all.top() - shown.top()) > 1 ||
                            std::abs(all.right() - shown.right()) > 1 || std::abs(all.bottom() - shown.bottom()) > 1))
         faults.push_back("map at " + std::to_string(all.x()) + "," + std::to_string(all.y()) + " " +
                          std::to_string(all.width()) + "x" + std::to_string(all.height()) + ", shown part at " +
@@ -233,7 +233,7 @@ TEST_F(Window, TileMapShowsEveryCaptionAfterZoomsResizesAndScrolls) {
     };
     check("drawn");
     EXPECT_EQ(w->VS->value(), 50);
-    EXPECT_EQ(w->tilemap_y_offset, 0);
+    EXPECT_EQ(w->tilemap.tilemap_y_offset, 0);
     for (int i = 0; i < 2; ++i) w->tilemap.Command4_MouseDown(0);
     for (int i = 0; i < 3; ++i) w->tilemap.Command4_MouseDown(1);
     check("zoomed in and out");
@@ -262,11 +262,11 @@ TEST_F(Window, TileMapShowsEveryCaptionAfterZoomsResizesAndScrolls) {
     EXPECT_NEAR(map().right(), shown.right(), 1);
     // Back to zoom 1, and an offset read from the settings: a layout pass shows the whole map.
     for (int i = 0; i < 5; ++i) w->tilemap.Command4_MouseDown(1);
-    w->tilemap_y_offset = -940;
-    w->tilemap_x_offset = 250;
+    w->tilemap.tilemap_y_offset = -940;
+    w->tilemap.tilemap_x_offset = 250;
     layout(12384, 11064);
-    EXPECT_EQ(w->tilemap_y_offset, 0);
-    EXPECT_EQ(w->tilemap_x_offset, 0);
+    EXPECT_EQ(w->tilemap.tilemap_y_offset, 0);
+    EXPECT_EQ(w->tilemap.tilemap_x_offset, 0);
     check("laid out again");
 }
 

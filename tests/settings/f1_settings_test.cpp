@@ -32,8 +32,8 @@ TEST(F1Settings, ControlsAndFieldsComeBackThroughTheFile) {
     a->Command3_Click(4);  // collapse panel 4
     a->HS->setMax(200);
     a->HS->setValue(120);
-    a->zoom = 1.6f;
-    a->tilemap_x_offset = -350;
+    a->tilemap.zoom = 1.6f;
+    a->tilemap.tilemap_x_offset = -350;
     a->List5->clear();
     a->List5->addItem("/typ/one.typ");
     const std::string file = home.file("system/copy.ctdat");
@@ -56,8 +56,8 @@ TEST(F1Settings, ControlsAndFieldsComeBackThroughTheFile) {
     EXPECT_NE(platform::tw_height(b->Frame7[5]), b->panel_closed_heights[5]);
     EXPECT_EQ(b->tilemap_hs_max, 200);
     EXPECT_EQ(b->tilemap_hs_value, 120);
-    EXPECT_FLOAT_EQ(b->zoom, 1.6f);
-    EXPECT_EQ(b->tilemap_x_offset, -350);
+    EXPECT_FLOAT_EQ(b->tilemap.zoom, 1.6f);
+    EXPECT_EQ(b->tilemap.tilemap_x_offset, -350);
     ASSERT_EQ(b->List5->count(), 1);
     EXPECT_EQ(b->List5->item(0)->text(), "/typ/one.typ");
     EXPECT_EQ(b->List1[1]->item(0)->text(), "one.typ");

@@ -195,14 +195,14 @@ TEST_F(TileMap, PartialSelectionFileIssues) {
 TEST_F(TileMap, ZoomAndScrollRePlaceTheTilesKeepingColours) {
     const double width = tile(1).width;
     w->tilemap.Command4_MouseDown(1);
-    EXPECT_FLOAT_EQ(w->zoom, 1.0f) << "never below 1";
+    EXPECT_FLOAT_EQ(w->tilemap.zoom, 1.0f) << "never below 1";
     for (int i = 0; i < 5; ++i) w->tilemap.Command4_MouseDown(0);
-    EXPECT_NEAR(w->zoom, 2.0f, 1e-5);
+    EXPECT_NEAR(w->tilemap.zoom, 2.0f, 1e-5);
     EXPECT_NEAR(tile(1).width, 2 * width, 30);
     w->tilemap.set_tile_state(2, tiles::TileState::built);
     ASSERT_EQ(back_color(2), RGB(180, 180, 180));
     w->HS->setValue(0);
-    EXPECT_EQ(w->tilemap_x_offset, 250);
+    EXPECT_EQ(w->tilemap.tilemap_x_offset, 250);
     EXPECT_EQ(back_color(2), RGB(180, 180, 180)) << "re-placing keeps the colours";
     w->tilemap.plot(1);
     EXPECT_EQ(back_color(2), kSelected) << "a rebuild colours from the selection text";
