@@ -670,5 +670,9 @@ void TileMap::wire() {
 }
 
 bool TileMap::zoomed() const { return w.zoom != 1.0f; }
+bool TileMap::tile_exists(int k) const { return w.tilecanvas->exists(k); }
+std::string TileMap::tile_caption(int k) const { return w.tilecanvas->tile_caption(k); }
+void TileMap::set_tile_colour(int k, uint32_t rgb) { w.tilecanvas->set_colour(k, rgb); }
+void TileMap::set_tile_tip(const std::string& tip) { w.tilecanvas->set_tip(QString::fromStdString(tip)); }
 
 }  // namespace tiles
