@@ -16,7 +16,6 @@
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/widgets.h"
-#include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/languages.h"
 #include "shared/module1.h"
@@ -133,7 +132,7 @@ void DemSettings::Form_Load() {
     Command1[2]->setText(QString::fromStdString(lang::close_word()));
     Text6->setPlainText(QString::fromStdString(str::replace_all(g::dem_options, "\r\n", "\n")));
     if (str::trim(g::dem_options).empty()) Command5_Click();
-    platform::windows::take_main_icon(this);
+    if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
     File1->setPattern("*.hgt;*hgt.zip");
     Module1::centre_form(this);
     if (g::contour_interval.empty()) g::contour_interval = "20";

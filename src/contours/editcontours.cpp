@@ -23,7 +23,6 @@
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/widgets.h"
-#include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/languages.h"
 #include "shared/module1.h"
@@ -233,7 +232,7 @@ void EditContours::Form_Load() {
         Command10_Click();
     }
     update_counters();
-    platform::windows::take_main_icon(this);
+    if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
     Module1::centre_form(this);
     Module1::normal_cursor();
 }

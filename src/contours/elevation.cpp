@@ -14,18 +14,17 @@
 #include "contours/editcontours.h"
 #include "contours/formutil.h"
 #include "contours/unzipmerge.h"
-#include "mainwindow/f1.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
+#include "platform/widgets.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/upcoming.h"
-#include "tiles/tilecanvas.h"
+#include "shared/mainform.h"
 #include "tiles/tilefiles.h"
 
 namespace contours {
@@ -45,22 +44,22 @@ int clip_slot() { return g::clip_dir_idx >= 0 && g::clip_dir_idx < 5 ? g::clip_d
 
 }  // namespace
 
-Elevation::Elevation(f1& w) : w(w) {}
+Elevation::Elevation(Wiring wiring) : w(wiring) {}
 
 void Elevation::wire() {
     const int press = QEvent::MouseButtonPress, release = QEvent::MouseButtonRelease;
     const auto button_of = [](QMouseEvent* e) { return e->button() == Qt::RightButton ? 2 : 1; };
     // The "DEM" label opens the settings as the last elevation step left them:
     // clip mode while missing files are listed.
-    w.on_mouse(w.Label22, press, [this](QMouseEvent*) { show_contours_window(); });
+    platform::on_mouse(w.Label22, press, [this](QMouseEvent*) { show_contours_window(); });
     for (int i = 0; i < 4; ++i) {
         if (!w.cmd[i]) continue;
-        w.on_mouse(w.cmd[i], press, [this, i, button_of](QMouseEvent* e) { cmd_MouseDown(i, button_of(e)); });
-        w.on_mouse(w.cmd[i], release, [this, i](QMouseEvent* e) {
+        platform::on_mouse(w.cmd[i], press, [this, i, button_of](QMouseEvent* e) { cmd_MouseDown(i, button_of(e)); });
+        platform::on_mouse(w.cmd[i], release, [this, i](QMouseEvent* e) {
             if (e->button() == Qt::LeftButton) cmd_Click(i);
         });
     }
-    w.on_mouse(w.Label21, press, [this, button_of](QMouseEvent* e) { Label21_MouseDown(button_of(e)); });
+    platform::on_mouse(w.Label21, press, [this, button_of](QMouseEvent* e) { Label21_MouseDown(button_of(e)); });
     // The Contours, DEM and pop-up menu items reach mcntn_Click, mcontrs_Click
     // and mprp_Click through the main window's menu handlers.
     // The merge window has no place in the design's menus: it is offered
@@ -69,13 +68,13 @@ void Elevation::wire() {
         w.mcont->addSeparator();
         QAction* merge = w.mcont->addAction("Merge PBF Files");
         merge->setObjectName("mmerge");
-        QObject::connect(merge, &QAction::triggered, &w, [this] { show_merge(); });
+        QObject::connect(merge, &QAction::triggered, w.main.widget(), [this] { show_merge(); });
     }
     // A user's click only: setting a box from code runs none of these.
-    QObject::connect(w.Check6, &QCheckBox::clicked, &w, [this] { Check6_MouseUp(); });
-    QObject::connect(w.Check13, &QCheckBox::clicked, &w, [this] { Check13_MouseUp(); });
-    QObject::connect(w.Check14, &QCheckBox::clicked, &w, [this] { Check14_MouseUp(); });
-    QObject::connect(w.Check16, &QCheckBox::clicked, &w, [this] { Check16_MouseUp(); });
+    QObject::connect(w.Check6, &QCheckBox::clicked, w.main.widget(), [this] { Check6_MouseUp(); });
+    QObject::connect(w.Check13, &QCheckBox::clicked, w.main.widget(), [this] { Check13_MouseUp(); });
+    QObject::connect(w.Check14, &QCheckBox::clicked, w.main.widget(), [this] { Check14_MouseUp(); });
+    QObject::connect(w.Check16, &QCheckBox::clicked, w.main.widget(), [this] { Check16_MouseUp(); });
     w.Check13->setToolTip("See Contour Settings ");
     w.Check16->setToolTip("See Contour Settings ");
     w.Label22->setToolTip(" Click to see Options");
@@ -111,7 +110,7 @@ void Elevation::log(const std::string& text) {
 
 std::string Elevation::captions() const {
     std::string all;
-    for (int t = 1; t <= g::tile_count; ++t) all += w.tilecanvas->tile_caption(t) + '\x1e';
+    for (int t = 1; t <= g::tile_count; ++t) all += w.tilemap.tile_caption(t) + '\x1e';
     return all;
 }
 
@@ -124,7 +123,7 @@ void Elevation::tile_data() {
     built_for_ = captions();
     tile_hgtlist.assign(static_cast<size_t>(std::max(g::tile_count, 0)) + 1, std::string());
     for (int t = 1; t <= g::tile_count; ++t) {
-        tile_hgtlist[static_cast<size_t>(t)] = tile_cell_text(w.tilecanvas->tile_caption(t), g::hgt_land_list);
+        tile_hgtlist[static_cast<size_t>(t)] = tile_cell_text(w.tilemap.tile_caption(t), g::hgt_land_list);
         Module1::do_events();
     }
     Module1::normal_cursor();
@@ -179,8 +178,8 @@ bool Elevation::get_contours(int mode) {
         return true;
     };
     for (int t = 1; t <= g::tile_count; ++t) {
-        if (!selected(t) || !w.tilecanvas->exists(t)) continue;
-        for (const std::string& cell : tile_cells(w.tilecanvas->tile_caption(t), g::hgt_land_list)) {
+        if (!selected(t) || !w.tilemap.tile_exists(t)) continue;
+        for (const std::string& cell : tile_cells(w.tilemap.tile_caption(t), g::hgt_land_list)) {
             if (!handled.insert(cell).second) continue;
             const std::string base = cell.substr(0, cell.size() - 4);
             g::hgt_needed += cell + crlf;
@@ -452,13 +451,13 @@ void Elevation::clip_settings() {
     g::todo_list = "xxx";
     g::contour_todo.clear();
     show_contours_window();
-    w.savedata("");
+    w.main.savedata("");
     chk13();
     if (g::tile_view_mode == clipped_view) cmd_Click(clipped_view);
 }
 
 void Elevation::show_contours_window() {
-    if (!contours_window) contours_window = new DemSettings(&w);
+    if (!contours_window) contours_window = new DemSettings(w.main.widget());
     contours_window->show_modal();
 }
 
@@ -481,14 +480,14 @@ void Elevation::colour_tile(int t) {
             colour = view_colour(view, n, 0, n - missing, g::hgt_dir_idx == 5 && g::hgt_found_dir.empty());
         }
     }
-    w.tilecanvas->set_colour(t, colour);
+    w.tilemap.set_tile_colour(t, colour);
 }
 
 void Elevation::cmd_Click(int index) {
     if (index < 0 || index > 3) return;
-    if (w.cmd[index]) f1::outline(w.Shape10, w.cmd[index], 10);
-    if (index > 0 && w.resizing) return;
-    w.resizing = false;
+    if (w.cmd[index]) platform::outline(w.Shape10, w.cmd[index], 10);
+    if (index > 0 && w.main.resizing_flag()) return;
+    w.main.set_resizing(false);
     if (index == 0 && g::tile_view_mode == 0) return;
     if (index != g::tile_view_mode) w.Label7->hide();
     if (index > 0) {
@@ -500,24 +499,24 @@ void Elevation::cmd_Click(int index) {
         }
         if (g::tile_selection == "#") {
             platform::msgbox("Please select tile(s)  (CTRL/SHIFT Select)");
-            w.resizing = false;
+            w.main.set_resizing(false);
             cmd_Click(0);
             return;
         }
     }
     g::tile_view_mode = static_cast<int16_t>(index);
-    w.resizing = true;
-    w.tilecanvas->set_tip(index == 0 ? "Click To Select or Deselect  ( CTRL/SHIFT Select)" : "Right Click To Change");
+    w.main.set_resizing(true);
+    w.tilemap.set_tile_tip(index == 0 ? "Click To Select or Deselect  ( CTRL/SHIFT Select)" : "Right Click To Change");
     w.Label21->setVisible(index == 0 && g::tile_count > 0);
     if (index == 0) {
         w.Label21->setText(QString::fromStdString(g::split_date_text));
         w.tilemap.plot(0);
-        w.resizing = false;
+        w.main.set_resizing(false);
         return;
     }
     Module1::busy_cursor();
     for (int t = 1; t <= g::tile_count; ++t)
-        if (selected(t) && w.tilecanvas->exists(t)) colour_tile(t);
+        if (selected(t) && w.tilemap.tile_exists(t)) colour_tile(t);
     Module1::normal_cursor();
     std::string label;
     if (index == clipped_view) {
@@ -530,7 +529,7 @@ void Elevation::cmd_Click(int index) {
     }
     w.Label21->setText(QString::fromStdString(label));
     w.Label21->show();
-    w.resizing = false;
+    w.main.set_resizing(false);
 }
 
 void Elevation::cmd_MouseDown(int index, int button) {
@@ -594,7 +593,7 @@ void Elevation::do_hgt(int mode) {
     }
     g::contour_mode = static_cast<uint8_t>(mode - 1);
     g::contours_changed = false;
-    if (!editcontours_window) editcontours_window = new EditContours(&w);
+    if (!editcontours_window) editcontours_window = new EditContours(w.main.widget());
     editcontours_window->show_modal();
     if (g::tile_view_mode != 0 && g::contours_changed) cmd_Click(g::tile_view_mode);
     g::tile_selection = saved;
@@ -646,7 +645,7 @@ void Elevation::mcontrs_Click(int index) {
             g::todo_list.clear();
             g::contour_todo.clear();
             show_contours_window();
-            w.savedata("");
+            w.main.savedata("");
             break;
         case 2:
             if (g::tile_view_mode != map_view) cmd_Click(map_view);
@@ -691,45 +690,13 @@ void Elevation::Check16_MouseUp() {
 }
 
 void Elevation::show_unzip() {
-    if (!unzip_window) unzip_window = new Unzip(&w);
+    if (!unzip_window) unzip_window = new Unzip(w.main.widget());
     unzip_window->show_modal();
 }
 
 void Elevation::show_merge() {
-    if (!merge_window) merge_window = new Merge(&w);
+    if (!merge_window) merge_window = new Merge(w.main.widget());
     merge_window->show_modal();
 }
-
-// ---- the interface the built code calls ---------------------------------------------------
-
-namespace {
-
-struct Services : upcoming::Contours {
-    static Elevation* elevation() {
-        f1* main = qobject_cast<f1*>(platform::windows::main_window());
-        return main ? &main->elevation : nullptr;
-    }
-    void chk13() override {
-        if (Elevation* e = elevation()) e->chk13();
-    }
-    bool get_contours(int mode) override {
-        Elevation* e = elevation();
-        return e && e->get_contours(mode);
-    }
-    std::string clipcnt() override {
-        Elevation* e = elevation();
-        return e ? e->clipcnt() : std::string();
-    }
-    void elevation_click(int tile) override {
-        if (Elevation* e = elevation()) e->elevation_click(tile);
-    }
-    void cmd_Click(int view) override {
-        if (Elevation* e = elevation()) e->cmd_Click(view);
-    }
-};
-
-}  // namespace
-
-void install() { upcoming::set<upcoming::Contours>(std::make_unique<Services>()); }
 
 }  // namespace contours

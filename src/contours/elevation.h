@@ -7,8 +7,15 @@
 #include <vector>
 
 #include "contours/elevation_calls.h"
+#include "platform/vbcontrols.h"
+#include "tiles/tilemap_calls.h"
 
-class f1;
+class MainForm;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTextEdit;
 
 namespace contours {
 
@@ -19,7 +26,28 @@ class Merge;
 
 class Elevation : public ElevationCalls {
 public:
-    explicit Elevation(f1& w);
+    // What the elevation behaviour drives: the window's services, the tile map
+    // whose tiles it reads and colours, and the main window's controls it owns
+    // by the design, as f1 makes them.
+    struct Wiring {
+        MainForm& main;
+        tiles::TileMapCalls& tilemap;
+        QCheckBox*& Check6;   // add contours
+        QCheckBox*& Check12;  // DEM
+        QCheckBox*& Check13;  // "Clip Contours"
+        QCheckBox*& Check14;  // "Check Sea"
+        QCheckBox*& Check16;  // "Use Existing Clipped Contours"
+        QLabel*& Label22;     // "DEM"
+        QLabel*& Label21;     // "Last Split"
+        QLabel*& Label7;      // tile highlight
+        platform::ControlArray<QLabel>& cmd;  // view icons 0..3
+        platform::Shape*& Shape10;            // view-icon outline
+        QFrame*& Frame9;      // notice
+        QLabel*& Label23;
+        QTextEdit*& Text7;    // log box
+        QMenu*& mcont;        // Contours menu
+    };
+    explicit Elevation(Wiring wiring);
     // Connects the handlers to the window's controls (f1's constructor runs it).
     void wire();
 
@@ -87,7 +115,7 @@ public:
     QPointer<Merge> merge_window;
 
 private:
-    f1& w;
+    Wiring w;
     bool selected(int tile) const;
     bool ticked_box(int which) const;  // 6, 12, 13, 16
     void log(const std::string& text);
@@ -98,9 +126,5 @@ private:
 
 // A console window of this program (titled "cmd.exe") is still open.
 bool console_running();
-
-// Installs the elevation services for the built code (Create Map, the tile
-// map, the settings reader) through the interface they call.
-void install();
 
 }  // namespace contours

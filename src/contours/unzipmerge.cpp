@@ -13,7 +13,6 @@
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/widgets.h"
-#include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/languages.h"
 #include "shared/module1.h"
@@ -87,7 +86,7 @@ void Unzip::Form_Load() {
     loaded_ = true;
     Module1::centre_form(this);
     Text1->setText(QString::fromStdString(g::sevenzip_exe));
-    platform::windows::take_main_icon(this);
+    if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
     picker.go(g::unzip_dir);
     Command1[1]->setText(QString::fromStdString(lang::close_word()));
 }
@@ -159,7 +158,7 @@ void Merge::show_modal() {
 }
 
 void Merge::Form_Load() {
-    platform::windows::take_main_icon(this);
+    if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
     picker.go(g::merge_dir);
     Text2->setText(QString::fromStdString(g::merge_osmconvert_exe));
     Text1->setText(QString::fromStdString((g::merge_dir.empty() ? g::output_dir : g::merge_dir) + "/untitled.pbf"));

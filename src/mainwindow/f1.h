@@ -435,7 +435,7 @@ public:
 
 
     // ---- contours and DEM ----------------------------------------------------------------
-    contours::Elevation elevation{*this};
+    contours::Elevation elevation{elevation_wiring()};
 
     // ---- converters, scripts and web tools ---------------------------------------------------
     tools::ToolStarters toolstarters{*this};
@@ -455,6 +455,8 @@ private:
     void create_menus();
     void wire_mainwindow();
     void wire_startup();
+    // What the elevation behaviour drives (wire_contours.cpp).
+    contours::Elevation::Wiring elevation_wiring();
     bool unloaded_ = false;
     bool second_instance_told_ = false;  // a second instance has said it keeps no settings
     // Hover handlers.

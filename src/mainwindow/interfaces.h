@@ -1,6 +1,6 @@
 #pragma once
 // The main window's side of interfaces that other subsystems call: the
-// language files and the Garmin program launchers. Each acts on the program's
+// language files, the Garmin program launchers and the elevation behaviour. Each acts on the program's
 // main window.
 #include <string>
 
@@ -20,6 +20,15 @@ struct Languages : upcoming::Languages {
 
 struct PanelCommands : upcoming::PanelCommands {
     void Image2_MouseDown(int index, int button) override;
+};
+
+// The main window's elevation behaviour, for callers that do not hold it.
+struct Contours : upcoming::Contours {
+    void elevation_click(int tile) override;
+    void cmd_Click(int view) override;
+    void chk13() override;
+    bool get_contours(int mode) override;
+    std::string clipcnt() override;
 };
 
 }  // namespace mainwindow

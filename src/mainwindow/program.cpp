@@ -1,6 +1,5 @@
 #include "mainwindow/program.h"
 
-#include "contours/elevation.h"
 #include "doctor/doctor_form.h"
 #include "garmin/installedmaps.h"
 #include "mainwindow/f1.h"
@@ -13,7 +12,7 @@ namespace mainwindow {
 
 std::unique_ptr<f1> make_program() {
     upcoming::set<upcoming::Tools>(std::make_unique<tools::ToolWindows>());
-    contours::install();
+    upcoming::set<upcoming::Contours>(std::make_unique<Contours>());
     upcoming::set<upcoming::Languages>(std::make_unique<Languages>());
     upcoming::set<upcoming::PanelCommands>(std::make_unique<PanelCommands>());
     auto w = std::make_unique<f1>();

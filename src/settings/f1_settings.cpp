@@ -159,7 +159,7 @@ public:
         w_.Image4->setToolTip(QString::fromStdString(tip));
     }
     void contour_captions() override {
-        upcoming::contours().chk13();
+        w_.elevation.chk13();
     }
     void set_log_width(double width) override {
         platform::tw_set_width(w_.Frame11, width);

@@ -667,5 +667,9 @@ void TileMap::set_view(float new_zoom, int32_t x_offset, int32_t y_offset) {
     tilemap_x_offset = x_offset;
     tilemap_y_offset = y_offset;
 }
+bool TileMap::tile_exists(int k) const { return w.tilecanvas->exists(k); }
+std::string TileMap::tile_caption(int k) const { return w.tilecanvas->tile_caption(k); }
+void TileMap::set_tile_colour(int k, uint32_t rgb) { w.tilecanvas->set_colour(k, rgb); }
+void TileMap::set_tile_tip(const std::string& tip) { w.tilecanvas->set_tip(QString::fromStdString(tip)); }
 
 }  // namespace tiles

@@ -153,6 +153,10 @@ public:
     int32_t tilemap_x_offset = 0;
     int32_t tilemap_y_offset = 0;
     void set_view(float new_zoom, int32_t x_offset, int32_t y_offset);
+    bool tile_exists(int k) const override;
+    std::string tile_caption(int k) const override;
+    void set_tile_colour(int k, uint32_t rgb) override;
+    void set_tile_tip(const std::string& tip) override;
     int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
     int last_clicked_label = 0;
     int corner_count = 0;  // corners of the tiles last read (two per tile)

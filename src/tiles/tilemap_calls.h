@@ -26,6 +26,12 @@ public:
     virtual void forget_template() = 0;
     // The map is drawn larger than the frame.
     virtual bool zoomed() const = 0;
+    // The tiles as the elevation views read and colour them (1..count).
+    virtual bool tile_exists(int k) const = 0;
+    virtual std::string tile_caption(int k) const = 0;
+    virtual void set_tile_colour(int k, uint32_t rgb) = 0;
+    // The tooltip of every tile.
+    virtual void set_tile_tip(const std::string& tip) = 0;
 
 protected:
     ~TileMapCalls() = default;

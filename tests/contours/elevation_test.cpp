@@ -6,7 +6,6 @@
 #include <QTextEdit>
 
 #include "elevation_fixture.h"
-#include "shared/upcoming.h"
 
 using contours_test::Elevation;
 
@@ -120,14 +119,14 @@ TEST_F(Elevation, ExistingClippedFilesAndTheClipCaptions) {
     g::clip_dir_idx = 1;
     g::hgt_needed = "N47E008.hgt\r\nN47E009.hgt\r\nN48E008.hgt\r\nN49E008.hgt";
     testutil::Answers answers;
-    EXPECT_EQ(upcoming::contours().clipcnt(), clip + "/N47E008clp.pbf\r\n" + clip + "/n47e009CLP.pbf\r\n");
+    EXPECT_EQ(w->elevation.clipcnt(), clip + "/N47E008clp.pbf\r\n" + clip + "/n47e009CLP.pbf\r\n");
     EXPECT_EQ(answers->all_texts(), "Clipped contours missing: 1") << "only CRLF-terminated names count";
 
-    upcoming::contours().chk13();
+    w->elevation.chk13();
     EXPECT_EQ(w->Check13->text().toStdString(), "Clip Contours (CF2)");
     EXPECT_EQ(w->Check16->text().toStdString(), "Existing Clipped Contours (CF2)");
     g::clip_dirs[0] = "  ";
-    upcoming::contours().chk13();
+    w->elevation.chk13();
     EXPECT_EQ(g::clip_dir_idx, 5);
     EXPECT_EQ(w->Check13->text().toStdString(), "Clip Contours");
     EXPECT_EQ(w->Check16->text().toStdString(), "Existing Clipped Contours");

@@ -8,7 +8,6 @@
 
 #include "elevation_fixture.h"
 #include "platform/widgets.h"
-#include "shared/upcoming.h"
 
 using contours_test::Elevation;
 
@@ -44,7 +43,7 @@ TEST_F(Elevation, ViewsColourTheSelectedTilesByTheFilesOnDisk) {
         {3, rgb(255, 0, 0), rgb(180, 232, 244), rgb(150, 150, 0), clip},
     };
     for (const Case& c : cases) {
-        upcoming::contours().cmd_Click(c.view);
+        w->elevation.cmd_Click(c.view);
         EXPECT_EQ(g::tile_view_mode, c.view);
         EXPECT_EQ(w->tilecanvas->tile_colour(1), c.tile1) << c.view;
         EXPECT_EQ(w->tilecanvas->tile_colour(2), c.tile2) << c.view;
@@ -62,12 +61,12 @@ TEST_F(Elevation, ViewsColourTheSelectedTilesByTheFilesOnDisk) {
     g::hgt_dirs = {"", "", "", "", "", ""};
     g::hgt_dir_idx = 5;
     g::hgt_found_dir.clear();
-    upcoming::contours().cmd_Click(2);
+    w->elevation.cmd_Click(2);
     EXPECT_EQ(w->tilecanvas->tile_colour(3), rgb(255, 0, 0));
     EXPECT_EQ(w->Label21->text().toStdString(), "Select Dem Directory");
 
     // A click on the input panel draws the map's colours, and the icons say so.
-    upcoming::contours().cmd_Click(1);
+    w->elevation.cmd_Click(1);
     ASSERT_EQ(g::tile_view_mode, 1);
     QTest::mouseClick(w->Frame7[1], Qt::LeftButton, {}, QPoint(3, w->Frame7[1]->height() - 3));
     EXPECT_EQ(g::tile_view_mode, 0);
@@ -80,10 +79,10 @@ TEST_F(Elevation, ViewsColourTheSelectedTilesByTheFilesOnDisk) {
 TEST_F(Elevation, ViewsNeedASelection) {
     tiles({{"47.1,8.1", "47.9,9.5"}}, "#");
     testutil::Answers answers;
-    upcoming::contours().cmd_Click(1);
+    w->elevation.cmd_Click(1);
     EXPECT_EQ(answers->all_texts(), "Please select tile(s)  (CTRL/SHIFT Select)");
     EXPECT_EQ(g::tile_view_mode, 0);
-    upcoming::contours().cmd_Click(0);
+    w->elevation.cmd_Click(0);
     EXPECT_EQ(answers->log.size(), 1u) << "the map view needs no selection";
 }
 
