@@ -522,7 +522,7 @@ void TileMap::HS_Scroll() {
 }
 
 void TileMap::Frame7_MouseDown(int index) {
-    w.popup_open = 0;
+    w.stylepanel.clear_popup();
     // Choosing an input panel redraws the tiles in the map's colours: the view
     // icons then frame the map view, not the elevation view left behind.
     if ((index == 1 || index == 2) && g::tile_view_mode != 0) upcoming::contours().cmd_Click(0);
