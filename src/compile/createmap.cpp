@@ -69,7 +69,7 @@ CreateMap::CreateMap(f1& w) : w(w) {}
 // ---- action buttons --------------------------------------------------------------
 
 void CreateMap::p44_MouseDown(int index, int) {
-    w.popup_open = 0;
+    w.stylepanel.clear_popup();
     if (str::contains(str::lower(g::java_version), "not inst")) {
         platform::msgbox(Module1::msg(109));
         return;
@@ -478,7 +478,7 @@ void CreateMap::do_it() {
 // ---- family ID and map ID --------------------------------------------------------
 
 void CreateMap::chk_fids_Click() {
-    w.popup_open = 0;
+    w.stylepanel.clear_popup();
     if (w.resizing) return;
     w.resizing = true;
     stripp();
@@ -929,7 +929,7 @@ void CreateMap::showdefaulticon() {
 }
 
 void CreateMap::pict2_MouseUp(int index) {
-    w.popup_open = 0;
+    w.stylepanel.clear_popup();
     if (index == 0) {
         upcoming::tools().geofab();
     } else if (index == 1) {

@@ -571,7 +571,7 @@ void InstalledMaps::wire() {
     for (QWidget* opener : {static_cast<QWidget*>(w.Picture1), static_cast<QWidget*>(w.Label1)}) {
         if (!opener) continue;
         platform::on_mouse(opener, QEvent::MouseButtonPress, [this](QMouseEvent*) {
-            w.popup_open = 0;
+            w.stylepanel.clear_popup();
             if (!panel_visible()) mrr_Click(0);
         });
     }

@@ -8,10 +8,10 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 
-f1::f1(QWidget* parent, std::unique_ptr<tools::ToolWindowCalls> tools)
+f1::f1(QWidget* parent, std::unique_ptr<tools::ToolWindowCalls> tools, std::unique_ptr<styledoc::DoctorCalls> doctor)
     : QMainWindow(parent),
       toolwindows(tools ? std::move(tools) : std::make_unique<tools::ToolWindows>()),
-      doctorcalls(std::make_unique<DoctorLauncher>(*this)) {
+      doctorcalls(doctor ? std::move(doctor) : std::make_unique<DoctorLauncher>(*this)) {
     setObjectName("f1");
     setWindowTitle("Cartoloom");
     // The first window is the program's main window (tests make several).

@@ -44,9 +44,10 @@ class TileCanvas;
 class f1 : public QMainWindow, public MainForm {
     Q_OBJECT
 public:
-    // `tools` replaces the tool windows (tests record what is opened); nullptr
-    // keeps the program's own.
-    explicit f1(QWidget* parent = nullptr, std::unique_ptr<tools::ToolWindowCalls> tools = nullptr);
+    // `tools` replaces the tool windows and `doctor` the Style Doctor's launcher
+    // (tests record what is opened); nullptr keeps the program's own.
+    explicit f1(QWidget* parent = nullptr, std::unique_ptr<tools::ToolWindowCalls> tools = nullptr,
+                std::unique_ptr<styledoc::DoctorCalls> doctor = nullptr);
     ~f1() override;
 
     // ---- start-up and shutdown ----------------------------------------------
@@ -280,7 +281,6 @@ public:
     bool resizing = false;
     bool resize_pending = false;  // a size change came in during the pass
     bool activated = false;
-    int popup_open = 0;  // index + 1 of the open picker pop-up, 0 = none
 
     // Runs `fn` for mouse events of `type` on `w` (the design's MouseDown,
     // MouseUp, MouseMove of controls that Qt gives no signal for). With
@@ -431,7 +431,7 @@ public:
 
 
     // ---- styles and TYP ----------------------------------------------------------------
-    styles::StylePanel stylepanel{*this};
+    styles::StylePanel stylepanel{stylepanel_wiring()};
 
 
     // ---- contours and DEM ----------------------------------------------------------------
@@ -451,6 +451,7 @@ protected:
 private:
     // What each subsystem class is given when it is made (wire_<subsystem>.cpp).
     tiles::TileMap::Wiring tilemap_wiring();
+    styles::StylePanel::Wiring stylepanel_wiring();
     void create_controls();
     void create_menus();
     void wire_mainwindow();

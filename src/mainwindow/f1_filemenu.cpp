@@ -14,7 +14,6 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
-#include "shared/upcoming.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ void f1::updatmf(const std::string& file) {
 }
 
 void f1::mback_Click(int index) {
-    upcoming::style_backups().backup_styles(index);
+    stylepanel.backup_styles(index);
 }
 
 void f1::mf_Click(int index) {

@@ -57,7 +57,7 @@ void f1::mtls_Click(int index) {
             show_fsearch();
             return;
         case 4:
-            createtyp::open(*this);
+            createtyp::open(this, stylepanel);
             return;
         case 14: {
             const std::string bat = g::system_dir + "/java.bat";
@@ -86,8 +86,7 @@ void f1::mtls_Click(int index) {
 }
 
 void f1::mdoctor_Click() {
-    const std::string style = Text4[0] ? Text4[0]->text().toStdString() : std::string();
-    g::curstyle_path = g::styles_dir + "/" + style;
+    g::curstyle_path = stylepanel.style_folder();
     resizing = false;
     // The Style Doctor takes cur_typ, its labels and its place when it opens.
     upcoming::doctor().mdoctor_Click();
@@ -161,7 +160,7 @@ void f1::mconv_Click(int index) { toolstarters.mconv_Click(index); }
 void f1::mcntn_Click(int index) { elevation.mcntn_Click(index); }
 void f1::mcontrs_Click(int index) { elevation.mcontrs_Click(index); }
 void f1::mprp_Click(int index) { elevation.mprp_Click(index); }
-void f1::show_fsearch() { fsearch::show_modal(*this); }
+void f1::show_fsearch() { fsearch::show_modal(this, stylepanel); }
 void f1::show_updat() { upcoming::tools().updat(); }
 
 void f1::wire_menus() {

@@ -161,8 +161,8 @@ void f1::wire_panelcmds() {
 
     // A press on these closes an open picker; their own effect is unchanged.
     for (QWidget* box : std::initializer_list<QWidget*>{Check2, Check4, Check5, rght, transp, upmaps, Check9})
-        on_mouse(box, press, [this](QMouseEvent*) { popup_open = 0; }, false);
-    for (auto& [i, icon] : pict2) on_mouse(icon, press, [this](QMouseEvent*) { popup_open = 0; }, false);
+        on_mouse(box, press, [this](QMouseEvent*) { stylepanel.clear_popup(); }, false);
+    for (auto& [i, icon] : pict2) on_mouse(icon, press, [this](QMouseEvent*) { stylepanel.clear_popup(); }, false);
 }
 
 // ---- the interfaces other subsystems call ------------------------------------------------

@@ -49,7 +49,7 @@ void f1::framesetup() {
 
 void f1::Command3_Click(int index) {
     if (Frame10) Frame10->hide();
-    popup_open = 0;
+    stylepanel.clear_popup();
     QFrame* panel = Frame7[index];
     if (!panel || index < 0 || index > 10) return;
     const bool open = tw_height(panel) == panel_open_heights[index];

@@ -4,6 +4,7 @@
 // main window.
 #include <string>
 
+#include "doctor/doctor_calls.h"
 #include "shared/upcoming.h"
 
 class f1;
@@ -29,6 +30,15 @@ struct Contours : upcoming::Contours {
     void chk13() override;
     bool get_contours(int mode) override;
     std::string clipcnt() override;
+};
+
+// The window's own Style Doctor launcher, for callers that still find it here:
+// the menu and the tool strip open one and the same Style Doctor.
+struct Doctor : upcoming::Doctor {
+    explicit Doctor(styledoc::DoctorCalls& launcher) : launcher(launcher) {}
+    void mdoctor_Click() override { launcher.mdoctor_Click(); }
+    bool doctor_visible() override { return launcher.doctor_visible(); }
+    styledoc::DoctorCalls& launcher;
 };
 
 }  // namespace mainwindow

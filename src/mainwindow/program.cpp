@@ -1,11 +1,11 @@
 #include "mainwindow/program.h"
 
 #include "doctor/doctor_form.h"
+#include "contours/elevation.h"
 #include "garmin/installedmaps.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/interfaces.h"
 #include "shared/upcoming.h"
-#include "styles/stylepanel.h"
 #include "tools/starters.h"
 
 namespace mainwindow {
@@ -16,9 +16,8 @@ std::unique_ptr<f1> make_program() {
     upcoming::set<upcoming::Languages>(std::make_unique<Languages>());
     upcoming::set<upcoming::PanelCommands>(std::make_unique<PanelCommands>());
     auto w = std::make_unique<f1>();
-    upcoming::set<upcoming::Doctor>(std::make_unique<DoctorLauncher>(*w));
+    upcoming::set<upcoming::Doctor>(std::make_unique<Doctor>(*w->doctorcalls));
     upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(*w));
-    upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>(*w));
     return w;
 }
 

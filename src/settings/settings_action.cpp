@@ -30,7 +30,7 @@ void f1::msl_Click() {
     // Garmin's programs have no standard install path on Linux, so there is no
     // BaseCamp path to fill in before the dialog opens.
     const std::string styles_before = g::styles_dir, jar_before = g::mkgmap_jar;
-    g::curstyle_path = g::styles_dir + "/" + (Text4[0] ? Text4[0]->text().toStdString() : std::string());
+    g::curstyle_path = stylepanel.style_folder();
     const uint32_t selected_before = g::tile_colours[0], building_before = g::tile_colours[1];
 
     show_settings_modal();
@@ -46,7 +46,7 @@ void f1::msl_Click() {
     savedata("");
     if (g::styles_dir != styles_before) {
         platform::msgbox(Module1::msg(151), platform::vbOKOnly);
-        if (Text4[0]) Text4[0]->setText("");
+        stylepanel.set_style("");
     }
     // The style list is read again, from a folder seeded with mkgmap's styles when it has none.
     if (g::styles_dir != styles_before || g::mkgmap_jar != jar_before) {

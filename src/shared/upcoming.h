@@ -42,12 +42,6 @@ struct Tools {
     virtual void updat() {}      // the update window, modal
 };
 
-// Filled by the style backups; called by File > Create Style Backup.
-struct StyleBackups {
-    virtual ~StyleBackups() = default;
-    virtual void backup_styles(int index) {}
-};
-
 // Filled by the main window's panel commands; called by the Garmin installation.
 struct PanelCommands {
     virtual ~PanelCommands() = default;
@@ -83,7 +77,6 @@ inline Contours& contours() { return get<Contours>(); }
 inline Doctor& doctor() { return get<Doctor>(); }
 inline Languages& languages() { return get<Languages>(); }
 inline Tools& tools() { return get<Tools>(); }
-inline StyleBackups& style_backups() { return get<StyleBackups>(); }
 inline PanelCommands& panel_commands() { return get<PanelCommands>(); }
 inline MapRemoval& map_removal() { return get<MapRemoval>(); }
 
@@ -93,7 +86,6 @@ inline void reset() {
     set<Doctor>(nullptr);
     set<Languages>(nullptr);
     set<Tools>(nullptr);
-    set<StyleBackups>(nullptr);
     set<PanelCommands>(nullptr);
     set<MapRemoval>(nullptr);
 }

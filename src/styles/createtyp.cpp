@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "mainwindow/f1.h"
 #include "platform/cmdline.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -17,6 +16,7 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "styles/lists.h"
+#include "styles/stylepanel.h"
 #include "styles/typsource.h"
 
 using platform::tw_set;
@@ -29,7 +29,7 @@ QPointer<createtyp> the_window;
 
 createtyp* createtyp_loaded() { return the_window; }
 
-createtyp::createtyp(f1& main) : QDialog(&main), w(main) {
+createtyp::createtyp(QWidget* parent, styles::StylePanel& stylepanel) : QDialog(parent), stylepanel(stylepanel) {
     platform::close_on_escape(this);
     setObjectName("createtyp");
     setWindowTitle("Create TYP from Styles");
@@ -63,8 +63,7 @@ createtyp::createtyp(f1& main) : QDialog(&main), w(main) {
 
 void createtyp::Form_Load() {
     List2->clear();
-    if (QListWidget* styles = w.List1[0])
-        for (int i = 0; i < styles->count(); ++i) List2->addItem(styles->item(i)->text());
+    for (const std::string& style : stylepanel.listed_styles()) List2->addItem(QString::fromStdString(style));
     Command2->setText(QString::fromStdString(g::lang_words[1]));
 }
 
@@ -138,8 +137,8 @@ void createtyp::Command1_Click() {
 
 void createtyp::Command2_Click() { close(); }
 
-void createtyp::open(f1& main) {
-    if (!the_window) the_window = new createtyp(main);
+void createtyp::open(QWidget* parent, styles::StylePanel& stylepanel) {
+    if (!the_window) the_window = new createtyp(parent, stylepanel);
     createtyp* c = the_window;
     c->Form_Load();
     if (platform::drive_form(c, "Create TYP from Styles", [c] { c->close(); })) return;

@@ -8,18 +8,21 @@
 #include <functional>
 #include <string>
 
-class f1;
 class QLabel;
 class QListWidget;
 class QPushButton;
 namespace platform {
 class FileListBox;
 }
+namespace styles {
+class StylePanel;
+}
 
 class createtyp : public QDialog {
     Q_OBJECT
 public:
-    explicit createtyp(f1& main);
+    // Offers the styles of `stylepanel`'s style list.
+    createtyp(QWidget* parent, styles::StylePanel& stylepanel);
 
     QListWidget* List2 = nullptr;        // the styles to pick from
     QLabel* Label1 = nullptr;            // "Click on a Style"
@@ -37,13 +40,13 @@ public:
     std::function<uint32_t()> seed;
 
     // Loads the window afresh and shows it (driven by the answers when scripted).
-    static void open(f1& main);
+    static void open(QWidget* parent, styles::StylePanel& stylepanel);
 
 private:
     // Points File1 at the chosen style's folder; false when no style is chosen
     // or its folder cannot be opened.
     bool point_file_list(bool tell);
-    f1& w;
+    styles::StylePanel& stylepanel;
 };
 // The one instance (made on first use), or null before.
 createtyp* createtyp_loaded();

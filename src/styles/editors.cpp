@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QFrame>
 
-#include "mainwindow/f1.h"
 #include "platform/cmdline.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -15,7 +14,6 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "styles/stylerules.h"
-#include "shared/upcoming.h"
 
 namespace styles {
 
@@ -59,12 +57,12 @@ void StylePanel::Image3_MouseUp(int index) {
             break;
         }
         case 8:
-            if (upcoming::doctor().doctor_visible()) return;
+            if (w.doctorcalls.doctor_visible()) return;
             g::doctor_compact = false;
-            upcoming::doctor().mdoctor_Click();
+            w.doctorcalls.mdoctor_Click();
             return;
         case 9:
-            w.echotagload();
+            w.main.echotagload();
             return;
         default:
             return;
@@ -73,7 +71,7 @@ void StylePanel::Image3_MouseUp(int index) {
     if (program.empty() || Module1::dir_safe(program, 0).empty() || str::contains(program, "*")) {
         platform::msgbox(Module1::msg(105) + tool.name + ".");
         g::settings_tab = 4;
-        w.msl_Click();
+        w.main.msl_Click();
         return;
     }
     if (QFrame* box = w.Picture5[index]) box->setFrameShape(QFrame::NoFrame);

@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "mainwindow/f1.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -19,6 +18,7 @@
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
+#include "styles/stylepanel.h"
 #include "styles/stylesearch.h"
 
 using platform::tw_set;
@@ -37,7 +37,7 @@ QCheckBox* tick(QWidget* parent, const char* name, const char* text, double l, d
 
 }  // namespace
 
-fsearch::fsearch(f1& main) : QDialog(&main), w(main) {
+fsearch::fsearch(QWidget* parent, styles::StylePanel& stylepanel) : QDialog(parent), stylepanel(stylepanel) {
     platform::close_on_escape(this);
     setObjectName("fsearch");
     setWindowTitle("Search");
@@ -66,11 +66,10 @@ fsearch::fsearch(f1& main) : QDialog(&main), w(main) {
 }
 
 void fsearch::Form_Load() {
-    setWindowIcon(w.windowIcon());
+    if (parentWidget()) setWindowIcon(parentWidget()->windowIcon());
     List1->clear();
     if (g::style_file_count > 0)
-        for (int i = 0; i <= g::style_file_count; ++i)
-            if (QLabel* l = w.Label18[i]) List1->addItem(l->text());
+        for (const std::string& name : stylepanel.style_files()) List1->addItem(QString::fromStdString(name));
     Text2->setText(QString::fromStdString(g::tagsearch_words));
     platform::set_check_value(Check2, 1);
     platform::set_check_value(Check1, 0);
@@ -126,13 +125,13 @@ void fsearch::Command1_Click() {
     std::string out;
     if (platform::check_value(Check15) != 1) {
         Module1::busy_cursor();
-        const std::string style = w.Text4[0] ? w.Text4[0]->text().toStdString() : std::string();
+        const std::string style = stylepanel.style_name();
         for (int i = 0; i < List1->count(); ++i) {
             if (!List1->item(i)->isSelected()) continue;
             const std::string entry = List1->item(i)->text().toStdString();
             std::string text;
             // An unreadable file has no hits.
-            if (!platform::read_file(g::styles_dir + "/" + style + "/" + entry, text)) text.clear();
+            if (!platform::read_file(stylepanel.style_folder() + "/" + entry, text)) text.clear();
             const std::string hits = styles::search::file_hits(text, words, exact);
             if (!hits.empty()) out += styles::search::file_block(style, entry, hits);
         }
@@ -151,8 +150,8 @@ void fsearch::Command1_Click() {
     Module1::normal_cursor();
 }
 
-void fsearch::show_modal(f1& main) {
-    auto* f = new fsearch(main);
+void fsearch::show_modal(QWidget* parent, styles::StylePanel& stylepanel) {
+    auto* f = new fsearch(parent, stylepanel);
     f->Form_Load();
     if (!platform::drive_form(f, "Search", [f] { f->close(); })) f->exec();
     f->Form_Unload();

@@ -5,18 +5,21 @@
 #include <QDialog>
 #include <string>
 
-class f1;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+namespace styles {
+class StylePanel;
+}
 
 class fsearch : public QDialog {
     Q_OBJECT
 public:
-    explicit fsearch(f1& main);
+    // Searches the files of `stylepanel`'s current style.
+    fsearch(QWidget* parent, styles::StylePanel& stylepanel);
 
     QListWidget* List1 = nullptr;   // the current style's files
     QCheckBox* Check2 = nullptr;    // "Select All"
@@ -37,7 +40,7 @@ public:
     const std::string& results() const { return results_; }
 
     // Tools > Search Styles and the search icon: a fresh window, shown modally.
-    static void show_modal(f1& main);
+    static void show_modal(QWidget* parent, styles::StylePanel& stylepanel);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -45,6 +48,6 @@ protected:
 
 private:
     void set_results(const std::string& text);
-    f1& w;
+    styles::StylePanel& stylepanel;
     std::string results_;
 };

@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "mainwindow/f1.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
@@ -24,20 +23,23 @@ namespace {
 // on to the window's own Esc handling.
 class PopupEsc : public QObject {
 public:
-    PopupEsc(f1& w) : QObject(&w), w_(w) {}
+    PopupEsc(QWidget* window, QFrame*& popup, int& popup_open)
+        : QObject(window), window_(window), popup_(popup), popup_open_(popup_open) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
         auto* widget = qobject_cast<QWidget*>(o);
-        if (!widget || widget->window() != &w_ || !w_.Frame10->isVisible()) return false;
-        w_.Frame10->hide();
-        w_.popup_open = 0;
+        if (!widget || widget->window() != window_ || !popup_->isVisible()) return false;
+        popup_->hide();
+        popup_open_ = 0;
         return false;
     }
 
 private:
-    f1& w_;
+    QWidget* window_;
+    QFrame*& popup_;
+    int& popup_open_;
 };
 
 // The twips position of `w`'s top-left corner in `ancestor`. The captions sit a
@@ -58,13 +60,13 @@ void StylePanel::picture4_MouseDown(int index) {
     QListWidget* list = w.List1[index];
     if (!button || !text || !list) return;
     button->setFrameShape(QFrame::Box);
-    if (w.popup_open > 0) {
-        if (w.popup_open == index + 1) {
+    if (popup_open > 0) {
+        if (popup_open == index + 1) {
             w.Frame10->hide();
-            w.popup_open = 0;
+            popup_open = 0;
             return;
         }
-        w.popup_open = 0;
+        popup_open = 0;
     }
     for (auto& [k, l] : w.List1) l->hide();
 
@@ -86,11 +88,13 @@ void StylePanel::picture4_MouseDown(int index) {
     w.Frame10->resize(list->size());
     w.Frame10->raise();
     w.Frame10->show();
-    w.popup_open = index + 1;
+    popup_open = index + 1;
     w.Timer1->start();
 }
 
-void StylePanel::close_popup_on_esc() { qApp->installEventFilter(new PopupEsc(w)); }
+void StylePanel::close_popup_on_esc() {
+    qApp->installEventFilter(new PopupEsc(w.main.widget(), w.Frame10, popup_open));
+}
 
 void StylePanel::picture4_MouseUp(int index) {
     if (QLabel* button = w.picture4[index]) button->setFrameShape(QFrame::NoFrame);
@@ -117,7 +121,10 @@ void StylePanel::List1_MouseUp(int index) {
     if (!list) return;
     const int row = selected_row(list);
     if (row < 0) return;
-    w.Text4[index]->setText(list->item(row)->text());
+    if (index == 0)
+        set_style(list->item(row)->text().toStdString());
+    else
+        w.Text4[index]->setText(list->item(row)->text());
     if (index == 0) w.tmstyl_updat->start();
     if (index == 1)
         if (QListWidgetItem* path = w.List5->item(row)) g::cur_typ = path->text().toStdString();
@@ -127,7 +134,7 @@ void StylePanel::List1_MouseUp(int index) {
 }
 
 void StylePanel::Timer1_Timer() {
-    if (w.popup_open != 0) return;
+    if (popup_open != 0) return;
     w.Frame10->hide();
     w.Timer1->stop();
 }

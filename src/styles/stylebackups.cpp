@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "mainwindow/f1.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
@@ -16,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace styles {
 
-void StyleBackupCommands::backup_styles(int index) { w.stylepanel.backup_styles(index); }
-
 std::string StylePanel::getdirs(const std::string& root) {
     if (Module1::dir_safe(root, 16).empty()) return {};
     Module1::busy_cursor();
@@ -29,7 +26,7 @@ std::string StylePanel::getdirs(const std::string& root) {
 
 void StylePanel::backup_styles(int all) {
     w.Dir1->setPath(g::styles_dir);
-    const std::string style = w.Text4[0] ? w.Text4[0]->text().toStdString() : std::string();
+    const std::string style = style_name();
     // A blank caption names no style: every folder would pass the style test.
     if (all == 0 && (str::lower(style) == "select style" || str::trim(style).empty())) {
         platform::msgbox(Module1::msg(20));
@@ -49,7 +46,7 @@ void StylePanel::backup_styles(int all) {
         if (kept_folder && platform::is_dir(g::style_backup_dir)) folder = g::style_backup_dir;
     }
     if (folder.empty()) {
-        folder = Module1::browse_folder(&w, "Select Directory", g::style_backup_dir);
+        folder = Module1::browse_folder(w.main.widget(), "Select Directory", g::style_backup_dir);
         if (folder.empty()) return;
     }
     g::style_backup_dir = folder;
@@ -98,7 +95,7 @@ void StylePanel::backup_styles(int all) {
         platform::msgbox(Module1::msg(135) + std::to_string(folders.size()) + " style folders:" + g::crlf + g::crlf +
                          target);
     g::last_backup_month = backup::month_text(today());
-    w.savedata("");
+    w.main.savedata("");
 }
 
 void StylePanel::timback_Timer() {

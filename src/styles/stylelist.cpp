@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "mainwindow/f1.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -37,12 +36,12 @@ void StylePanel::get_styles() {
     w.Dir1->setPath(g::styles_dir);
     w.Dir1->refresh();
     Module1::do_events();
-    std::string kept = caption(w.Text4[0]);
+    std::string kept = style_name();
     w.List1[0]->clear();
     for (int i = 0; i < w.Dir1->listCount(); ++i)
         w.List1[0]->addItem(QString::fromStdString(Module1::path_part(w.Dir1->list(i), 0)));
     if (w.Dir1->listCount() == 1 && kept == "select style") kept = "default";
-    w.Text4[0]->setText(QString::fromStdString(kept));
+    set_style(kept);
 }
 
 void StylePanel::seed_styles() {
@@ -50,10 +49,10 @@ void StylePanel::seed_styles() {
     std::string error;
     const std::vector<std::string> copied = copy_jar_styles(g::mkgmap_jar, g::styles_dir, &error);
     if (!error.empty()) platform::msgbox(error);
-    const std::string kept = caption(w.Text4[0]);
+    const std::string kept = style_name();
     if ((kept.empty() || kept == "select style") &&
         std::find(copied.begin(), copied.end(), "default") != copied.end())
-        w.Text4[0]->setText("default");
+        set_style("default");
 }
 
 void StylePanel::getstyle_names() {
@@ -73,8 +72,8 @@ void StylePanel::getstyle_names() {
     first->clear();
     g::style_file_count = 0;
 
-    const std::string style = caption(w.Text4[0]);
-    const std::string folder = g::styles_dir + "/" + style + "/";
+    const std::string style = style_name();
+    const std::string folder = style_folder() + "/";
     // A blank caption would name the styles folder itself, which is no style.
     if (str::trim(style).empty() || Module1::dir_safe(folder, 0).empty()) {
         Module1::normal_cursor();
@@ -146,11 +145,11 @@ void StylePanel::getstyle_names() {
 void StylePanel::Label18_Click(int index) {
     QLabel* label = w.Label18[index];
     if (!label) return;
-    const std::string file = g::styles_dir + "/" + caption(w.Text4[0]) + "/" + caption(label);
+    const std::string file = style_folder() + "/" + caption(label);
     if (g::styleeditor_path.empty() || Module1::dir_safe(g::styleeditor_path, 0).empty()) {
         platform::msgbox(Module1::msg(107));
         g::settings_tab = 4;
-        w.msl_Click();
+        w.main.msl_Click();
         return;
     }
     if (Module1::dir_safe(file, 0).empty()) {
@@ -161,14 +160,14 @@ void StylePanel::Label18_Click(int index) {
 }
 
 void StylePanel::Command19_Click() {
-    w.popup_open = 0;
+    popup_open = 0;
     get_styles();
     if (w.List1[0]->count() == 0) {
         platform::msgbox(Module1::msg(112) + g::crlf + g::crlf + "Place your individual style folder(s) in :" +
                          g::app_dir + "/styles" + g::crlf + g::crlf + "See manual");
         return;
     }
-    const std::string style = caption(w.Text4[0]);
+    const std::string style = style_name();
     if (style == "select style" || style.empty()) {
         platform::msgbox(Module1::msg(62));
         return;
@@ -182,7 +181,7 @@ void StylePanel::tmstyl_updat_Timer() {
     getstyle_names();
     Module1::normal_cursor();
     w.tmstyl_updat->stop();
-    if (w.isVisible() && g::style_file_count == 0) platform::msgbox(Module1::msg(35) + " Style");
+    if (w.main.widget()->isVisible() && g::style_file_count == 0) platform::msgbox(Module1::msg(35) + " Style");
 }
 
 bool StylePanel::chkstyles() {
@@ -201,7 +200,7 @@ bool StylePanel::chkstyles() {
 
 bool StylePanel::chkrouting() {
     w.File1->setPath(g::styles_dir);
-    const std::string file = w.File1->path() + "/" + caption(w.Text4[0]) + "/lines";
+    const std::string file = style_folder() + "/lines";
     const std::string text = Module1::read_textfile(file, 0);
     if (text.empty()) {
         platform::msgbox(Module1::msg(89) + file);

@@ -8,22 +8,67 @@
 #include <string>
 #include <vector>
 
-#include "shared/upcoming.h"
+#include "doctor/doctor_calls.h"
+#include "platform/vbcontrols.h"
+#include "shared/mainform.h"
 #include "styles/stylepanel_calls.h"
 
-class f1;
+class QAction;
+class QFrame;
+class QLabel;
 class QListWidget;
+class QPushButton;
+class QTimer;
 class QWidget;
 
 namespace styles {
 
 class StylePanel : public StylePanelCalls {
 public:
+    // What the style panel drives: the window's services, the Style Doctor and
+    // the main window's controls it owns by the design, as the window makes them.
+    struct Wiring {
+        MainForm& main;
+        styledoc::DoctorCalls& doctorcalls;
+        // Pickers and their pop-up.
+        platform::ControlArray<QLabel>& picture4;
+        platform::ControlArray<QLabel>& Text4;
+        platform::ControlArray<QListWidget>& List1;
+        QFrame*& Frame10;
+        QTimer*& Timer1;
+        platform::ControlArray<QFrame>& Frame7;
+        // The style list and the style-file labels.
+        QPushButton*& Command19;
+        QTimer*& tmstyl_updat;
+        QFrame*& Frame3;
+        QWidget*& Picture3;
+        platform::ControlArray<QLabel>& Label18;
+        platform::ScrollBar*& vs1;
+        platform::ControlArray<platform::Shape>& outlinebtn;
+        platform::DirListBox*& Dir1;
+        platform::DirListBox*& Dir2;
+        platform::FileListBox*& File1;
+        platform::FileListBox*& File3;
+        // TYP list, tool strip and backups.
+        QListWidget*& List5;
+        QAction*& mtypdelremov;
+        platform::ControlArray<QLabel>& Image3;
+        platform::ControlArray<QFrame>& Picture5;
+        QTimer*& timback;
+    };
+    explicit StylePanel(Wiring wiring);
+
     std::string style_name() const override;
     std::string style_folder() const override;
+    // Makes `name` the current style (the style picker's caption).
+    void set_style(const std::string& name);
+    // The styles of the style list, as listed.
+    std::vector<std::string> listed_styles() const;
+    // The current style's files as its labels name them (0 .. style_file_count).
+    std::vector<std::string> style_files() const;
     int open_popup() const override;
     void clear_popup() override;
-    explicit StylePanel(f1& w);
+    int popup_open = 0;  // index + 1 of the open picker pop-up, 0 = none
     // Connects the panel's handlers to the window's controls; the window's
     // constructor runs it.
     void wire();
@@ -82,18 +127,8 @@ private:
     // Makes a click on style-file label `index` open its file.
     void watch_style_file(int index);
 
-    f1& w;
+    Wiring w;
     bool reminder_checked_ = false;
-};
-
-// File > Create Style Backup: the main window's style panel makes the backup.
-class StyleBackupCommands : public upcoming::StyleBackups {
-public:
-    explicit StyleBackupCommands(f1& w) : w(w) {}
-    void backup_styles(int index) override;
-
-private:
-    f1& w;
 };
 
 }  // namespace styles

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "mainwindow/f1.h"
 #include "platform/dialogs.h"
 #include "shared/globals.h"
 #include "shared/module1.h"

@@ -10,6 +10,7 @@
 
 #include "doctor/doctor_form.h"
 #include "mainwindow/f1.h"
+#include "mainwindow/interfaces.h"
 #include "platform/shell.h"
 #include "shared/globals.h"
 #include "shared/upcoming.h"
@@ -28,15 +29,15 @@ protected:
         QDir().mkpath(QString::fromStdString(g::temp_dir));
         g::styles_dir = stylestest::jar_styles();
         g::cur_typ = typ;
-        auto l = std::make_unique<DoctorLauncher>(w);
-        launcher = l.get();
-        upcoming::set<upcoming::Doctor>(std::move(l));
+        launcher = static_cast<DoctorLauncher*>(w.doctorcalls.get());
+        upcoming::set<upcoming::Doctor>(std::make_unique<mainwindow::Doctor>(*w.doctorcalls));
         w.Text4[0]->setText("default");
         platform::shell::record(true);
     }
     void TearDown() override {
         platform::shell::record(false);
         delete launcher->window();
+        upcoming::set<upcoming::Doctor>(nullptr);  // it speaks for the window that goes
     }
     static std::vector<std::string> rows(doctor* d) { return stylestest::texts(d->List4); }
     static bool has(const std::vector<std::string>& v, const std::string& s) {

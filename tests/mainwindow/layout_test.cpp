@@ -95,7 +95,7 @@ TEST_F(Window, ToggleTwiceRestoresAndOutlinesThePanel) {
     w->Command3_Click(7);
     const std::vector<double> open = tops();
     w->Frame10->show();
-    w->popup_open = 2;
+    w->stylepanel.popup_open = 2;
     w->Command3_Click(4);  // collapse 4: every panel below moves up by 1392 - 460
     std::vector<double> t = tops();
     EXPECT_EQ(t[3], open[3] - 932);
@@ -103,7 +103,7 @@ TEST_F(Window, ToggleTwiceRestoresAndOutlinesThePanel) {
     EXPECT_EQ(tw_height(w->Frame6), 9778 - 932);
     EXPECT_EQ(w->Command3[4]->text(), ">");
     EXPECT_FALSE(w->Frame10->isVisibleTo(w.get()));
-    EXPECT_EQ(w->popup_open, 0);
+    EXPECT_EQ(w->stylepanel.popup_open, 0);
     const QRect panel = w->Frame7[4]->geometry();
     EXPECT_TRUE(w->blue->geometry().contains(panel)) << "the toggled panel is outlined";
     w->Command3_Click(4);

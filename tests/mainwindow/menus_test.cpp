@@ -72,7 +72,6 @@ TEST_F(Menus, TheWindowIsWiredAsTheProgramWiresIt) {
         {"Doctor", typeid(upcoming::doctor()) != typeid(upcoming::Doctor)},
         {"Languages", typeid(upcoming::languages()) != typeid(upcoming::Languages)},
         {"Tools", typeid(upcoming::tools()) != typeid(upcoming::Tools)},
-        {"StyleBackups", typeid(upcoming::style_backups()) != typeid(upcoming::StyleBackups)},
         {"PanelCommands", typeid(upcoming::panel_commands()) != typeid(upcoming::PanelCommands)},
         {"MapRemoval", typeid(upcoming::map_removal()) != typeid(upcoming::MapRemoval)},
     };

@@ -139,10 +139,10 @@ TEST_F(Panel, IconsAndLinksLeadWhereTheySay) {
     // The "M" icon and the "Remove Maps" link open the installed maps.
     for (QWidget* link : {static_cast<QWidget*>(w->Picture1), static_cast<QWidget*>(w->Label1)}) {
         w->fram1->hide();
-        w->popup_open = 2;
+        w->stylepanel.popup_open = 2;
         QTest::mouseClick(link, Qt::LeftButton);
         EXPECT_TRUE(w->fram1->isVisibleTo(w.get())) << link->objectName().toStdString();
-        EXPECT_EQ(w->popup_open, 0);
+        EXPECT_EQ(w->stylepanel.popup_open, 0);
     }
 
     // The quick TYP check opens the compact Style Doctor, unless it is open.

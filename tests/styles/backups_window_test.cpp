@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "shared/upcoming.h"
 #include "stylefixture.h"
 
 namespace {
@@ -146,7 +145,6 @@ TEST_F(Backups, ACopyThatFailsIsToldAndTheBackupGoesOn) {
 }
 
 TEST_F(Backups, TheFileMenuMakesTheBackup) {
-    upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>(w));
     answers->push(tmp.file("bak"));
     answers->push("Yes");
     w.mback[1]->trigger();

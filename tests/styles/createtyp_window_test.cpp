@@ -28,7 +28,7 @@ protected:
             testutil::write(tmp.file("styles/" + name), text);
         QDir().mkpath(QString::fromStdString(tmp.file("styles/empty")));
         w.stylepanel.get_styles();
-        c = new createtyp(w);
+        c = new createtyp(&w, w.stylepanel);
         c->seed = [] { return 42u; };
         c->Form_Load();
     }
@@ -124,10 +124,10 @@ TEST_F(CreateTyp, WhatIsMissingIsTold) {
 }
 
 TEST_F(CreateTyp, OpensOnceAndCloses) {
-    createtyp::open(w);  // no answers: shown, then closed by the scripted cancel
+    createtyp::open(&w, w.stylepanel);  // no answers: shown, then closed by the scripted cancel
     EXPECT_TRUE(QTest::qWaitFor([] { return createtyp_loaded() == nullptr; }, 2000)) << "Close unloads it";
     answers->push("Close");
-    createtyp::open(w);
+    createtyp::open(&w, w.stylepanel);
     EXPECT_TRUE(QTest::qWaitFor([] { return createtyp_loaded() == nullptr; }, 2000));
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "stylefixture.h"
-#include "shared/upcoming.h"
+#include "doctor/doctor_calls.h"
 
 namespace {
 
@@ -122,15 +122,14 @@ TEST_F(Editors, AMissingOrUnusableProgramSendsTheUserToSettings) {
 TEST_F(Editors, StyleDoctorAndEchoTagsButtons) {
     bool visible = true;
     int doctor = 0;
-    struct Doctor : upcoming::Doctor {
+    struct Doctor : styledoc::DoctorCalls {
         bool& visible;
         int& opened;
         Doctor(bool& v, int& o) : visible(v), opened(o) {}
         bool doctor_visible() override { return visible; }
         void mdoctor_Click() override { ++opened; }
     };
-    upcoming::set<upcoming::Doctor>(std::make_unique<Doctor>(visible, doctor));
-    f1 w;
+    f1 w(nullptr, nullptr, std::make_unique<Doctor>(visible, doctor));
     w.stylepanel.Image3_MouseUp(8);
     EXPECT_EQ(doctor, 0) << "an open Style Doctor is left as it is";
     EXPECT_TRUE(g::doctor_compact);

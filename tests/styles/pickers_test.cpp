@@ -42,7 +42,7 @@ protected:
         release_on(picker, l->visualItemRect(found[0]).center());
     }
     bool open_on(int picker) const {
-        return w.Frame10->isVisible() && w.List1[picker]->isVisible() && w.popup_open == picker + 1;
+        return w.Frame10->isVisible() && w.List1[picker]->isVisible() && w.stylepanel.popup_open == picker + 1;
     }
     // The pop-up's top-left corner lies under the caption's bottom-left corner.
     void expect_under_caption(int picker) {
@@ -67,7 +67,7 @@ TEST_F(Pickers, PressAndReleaseOnTheListPicksTheStyleAndTheTyp) {
     pick(0, "default");
     EXPECT_EQ(w.Text4[0]->text(), "default");
     EXPECT_FALSE(w.Frame10->isVisible());
-    EXPECT_EQ(w.popup_open, 1) << "a pick keeps the mark";
+    EXPECT_EQ(w.stylepanel.popup_open, 1) << "a pick keeps the mark";
     EXPECT_TRUE(w.tmstyl_updat->isActive());
     // Half a second later the picked style's files are listed.
     ASSERT_TRUE(QTest::qWaitFor([&] { return g::style_file_count > 0; }, 3000));
@@ -79,7 +79,7 @@ TEST_F(Pickers, PressAndReleaseOnTheListPicksTheStyleAndTheTyp) {
     // list on the picked style.
     press(0);
     EXPECT_FALSE(w.Frame10->isVisible());
-    EXPECT_EQ(w.popup_open, 0);
+    EXPECT_EQ(w.stylepanel.popup_open, 0);
     press(0);
     ASSERT_TRUE(open_on(0));
     EXPECT_EQ(w.List1[0]->item(styles::selected_row(w.List1[0]))->text(), "default");
@@ -139,7 +139,7 @@ TEST_F(Pickers, ThePopUpClosesByItsTimerOnceTheMarkIsCleared) {
     // "Info" (as other controls of the window do) clears the mark; the timer does the rest.
     w.Text4[0]->setText("default");
     w.stylepanel.Command19_Click();
-    EXPECT_EQ(w.popup_open, 0);
+    EXPECT_EQ(w.stylepanel.popup_open, 0);
     EXPECT_TRUE(w.Frame10->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Frame10->isVisible() && !w.Timer1->isActive(); }, 2000));
 }
@@ -160,7 +160,7 @@ TEST_F(Pickers, APressOnTheListedControlsClosesThePopUp) {
         ASSERT_EQ(c->childAt(at), nullptr) << name;
         QTest::mousePress(c, Qt::LeftButton, {}, at);
         QTest::mouseRelease(c, Qt::LeftButton, {}, at);
-        EXPECT_EQ(w.popup_open, 0) << name;
+        EXPECT_EQ(w.stylepanel.popup_open, 0) << name;
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Frame10->isVisible(); }, 1500)) << name;
     }
 }

@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(Search, TermsCaseAndResultsOnAJarStyle) {
-    fsearch f(w);
+    fsearch f(&w, w.stylepanel);
     f.Form_Load();
     const std::vector<std::string> files = stylestest::labels(w);
     ASSERT_GE(files.size(), 5u);
@@ -98,7 +98,7 @@ TEST_F(Search, TermsCaseAndResultsOnAJarStyle) {
 }
 
 TEST_F(Search, TheFileSelection) {
-    fsearch f(w);
+    fsearch f(&w, w.stylepanel);
     f.Form_Load();
     f.show();
     // A press into the list unticks Select All; the selection stays.
@@ -121,7 +121,7 @@ TEST_F(Search, TheFileSelection) {
 }
 
 TEST_F(Search, TheTagList) {
-    fsearch f(w);
+    fsearch f(&w, w.stylepanel);
     f.Form_Load();
     platform::set_check_value(f.Check15, 1);
     f.Text2->setText("Fuel");
@@ -142,7 +142,7 @@ TEST_F(Search, TheWordsSurviveAndTheMenuOpensIt) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().title, "Search");
 
-    fsearch f(w);
+    fsearch f(&w, w.stylepanel);
     f.Form_Load();
     EXPECT_EQ(f.Text2->text(), "highway#primary");
     EXPECT_EQ(platform::check_value(f.Check2), 1);
@@ -152,7 +152,7 @@ TEST_F(Search, TheWordsSurviveAndTheMenuOpensIt) {
 }
 
 TEST_F(Search, TheResultsFollowTheWindowSize) {
-    fsearch f(w);
+    fsearch f(&w, w.stylepanel);
     f.Form_Load();
     f.show();
     f.resize(900, 600);

@@ -117,9 +117,9 @@ TEST_F(StyleList, StylePickerCaptionAndBuildCheck) {
     EXPECT_EQ(last_box(), "Please select a valid style.");
     EXPECT_TRUE(started().empty());
     w.Text4[0]->setText("mine");
-    w.popup_open = 2;
+    w.stylepanel.popup_open = 2;
     QTest::mouseClick(w.Command19, Qt::LeftButton);
-    EXPECT_EQ(w.popup_open, 0);
+    EXPECT_EQ(w.stylepanel.popup_open, 0);
     ASSERT_EQ(started().size(), 1u);
     EXPECT_EQ(started()[0].file, g::styles_dir);
     EXPECT_EQ(started()[0].params, "");
