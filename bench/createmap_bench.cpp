@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/program.h"
 #include "platform/cmdline.h"

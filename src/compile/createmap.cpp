@@ -20,7 +20,7 @@
 
 #include "compile/maptext.h"
 #include "compile/runtext.h"
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"

@@ -15,7 +15,7 @@
 #include <system_error>
 
 #include "compile/runtext.h"
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/clock.h"
 #include "platform/console.h"

@@ -23,7 +23,7 @@
 #include "garmin/removal.h"
 #include "garmin/surplus.h"
 #include "garmin/upload.h"
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/small_windows.h"
 #include "platform/canonical.h"

@@ -3,7 +3,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/dialogs.h"
 #include "platform/vbcontrols.h"

@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"

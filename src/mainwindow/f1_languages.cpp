@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QTextDocument>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/interfaces.h"
 #include "platform/dialogs.h"

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <optional>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"

@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/interfaces.h"
 #include "platform/dialogs.h"

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"

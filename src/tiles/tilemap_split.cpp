@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "compile/runtext.h"
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"

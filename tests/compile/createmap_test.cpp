@@ -15,7 +15,7 @@
 #include "compile/maptext.h"
 #include "program_folders.h"
 #include "garmin/installedmaps.h"
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/registry.h"
 #include "platform/shell.h"

@@ -11,7 +11,7 @@
 
 #include "elevation_fixture.h"
 #include "program_folders.h"
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "platform/windows.h"
 
 using contours_test::Elevation;

@@ -17,7 +17,7 @@
 #include "garmin/installedmaps.h"
 #include "garmin/removal.h"
 #include "garmin/upload.h"
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/paths.h"
 #include "platform/shell.h"

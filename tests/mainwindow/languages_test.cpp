@@ -8,7 +8,7 @@
 #include <QTextDocument>
 #include <tuple>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "platform/strutil.h"
 #include "settings/memory_window.h"
 #include "shared/module1.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"

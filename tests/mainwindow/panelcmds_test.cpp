@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QTest>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "platform/strutil.h"
 #include "shared/module1.h"
 #include "window_fixture.h"

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/console.h"
 #include "platform/vbcontrols.h"
