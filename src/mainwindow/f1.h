@@ -428,7 +428,7 @@ public:
     tiles::TileMap tilemap{*this};
 
     // ---- map compilation and output -----------------------------------------------
-    compile::CreateMap createmap{*this};
+    compile::CreateMap createmap{createmap_wiring()};
 
     // ---- Garmin installation ---------------------------------------------------------
     garmin::InstalledMaps installed{*this};
@@ -453,6 +453,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // What each subsystem class drives, handed to it when it is made (wire_<subsystem>.cpp).
+    compile::CreateMap::Wiring createmap_wiring();
     void create_controls();
     void create_menus();
     void wire_mainwindow();

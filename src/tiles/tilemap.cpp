@@ -671,4 +671,6 @@ void TileMap::wire() {
 
 bool TileMap::zoomed() const { return w.zoom != 1.0f; }
 
+void TileMap::rest_zoom() { w.zoom = 1.0f; Command4_MouseDown(4); }
+
 }  // namespace tiles

@@ -84,6 +84,7 @@ public:
     void ask_split(bool asked) override { split_asked = asked; }
     void forget_template() override { template_read = false; }
     bool zoomed() const override;
+    void rest_zoom() override;
     int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
     int last_clicked_label = 0;
     int corner_count = 0;  // corners of the tiles last read (two per tile)

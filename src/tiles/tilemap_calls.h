@@ -26,6 +26,8 @@ public:
     virtual void forget_template() = 0;
     // The map is drawn larger than the frame.
     virtual bool zoomed() const = 0;
+    // Back to zoom 1: the map redrawn, its scroll bars at rest.
+    virtual void rest_zoom() = 0;
 
 protected:
     ~TileMapCalls() = default;
