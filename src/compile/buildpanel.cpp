@@ -10,7 +10,6 @@
 #include "compile/createmap.h"
 #include "compile/options_window.h"
 #include "compile/template_window.h"
-#include "mainwindow/f1.h"
 #include "platform/shell.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"
@@ -38,12 +37,12 @@ void CreateMap::Label13_Click() {
 void CreateMap::List3_MouseDown() { w.List3->hide(); }
 
 void CreateMap::Label14_MouseDown(int index) {
-    if (index == 1) w.Text5->setText(QString::fromStdString(w.daymonth()));
+    if (index == 1) w.Text5->setText(QString::fromStdString(w.main.daymonth()));
 }
 
 void CreateMap::Label33_MouseDown(int index) {
     if (index != 2) return;
-    const QString today = QString::fromStdString(w.daymonth());
+    const QString today = QString::fromStdString(w.main.daymonth());
     w.Text12->setText(today);
     w.Text5->setText(today);
 }
@@ -62,26 +61,26 @@ void CreateMap::Command16_Click() {
 void CreateMap::mopp_Click(int index) {
     // 251 marks a second instance; the page is the window's own.
     if (g::options_page != 251) g::options_page = uint8_t(index);
-    options_::options_window(&w)->open_page(index);
+    options_::options_window(w.main.widget())->open_page(index);
 }
 
-void CreateMap::Label20_MouseDown() { template_::template_window(&w)->open(); }
+void CreateMap::Label20_MouseDown() { template_::template_window(w.main.widget())->open(); }
 
 void CreateMap::wire_switches() {
-    QObject::connect(w.Check10, &QCheckBox::clicked, &w, [this] { Check10_MouseUp(); });
-    QObject::connect(w.Check7, &QCheckBox::clicked, &w, [this] { Check7_MouseUp(); });
-    w.on_mouse(w.Label13, QEvent::MouseButtonRelease, [this](QMouseEvent*) { Label13_Click(); });
-    w.on_mouse(w.List3->viewport(), QEvent::MouseButtonPress, [this](QMouseEvent*) { List3_MouseDown(); });
-    if (QLabel* l = w.Label14[1]) w.on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label14_MouseDown(1); });
-    if (QLabel* l = w.Label33[2]) w.on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label33_MouseDown(2); });
+    QObject::connect(w.Check10, &QCheckBox::clicked, w.main.widget(), [this] { Check10_MouseUp(); });
+    QObject::connect(w.Check7, &QCheckBox::clicked, w.main.widget(), [this] { Check7_MouseUp(); });
+    platform::on_mouse(w.Label13, QEvent::MouseButtonRelease, [this](QMouseEvent*) { Label13_Click(); });
+    platform::on_mouse(w.List3->viewport(), QEvent::MouseButtonPress, [this](QMouseEvent*) { List3_MouseDown(); });
+    if (QLabel* l = w.Label14[1]) platform::on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label14_MouseDown(1); });
+    if (QLabel* l = w.Label33[2]) platform::on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label33_MouseDown(2); });
     platform::on_key(w.Text12, [](int key) { return !Text12_KeyPress(key); });
-    QObject::connect(w.Command16, &QPushButton::clicked, &w, [this] { Command16_Click(); });
+    QObject::connect(w.Command16, &QPushButton::clicked, w.main.widget(), [this] { Command16_Click(); });
     // The viewer is offered on the input label beside "Remove Maps".
     if (QLabel* l = w.Label20[0]) {
         l->setToolTip("Argument files");
         l->setCursor(Qt::PointingHandCursor);
         l->show();
-        w.on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label20_MouseDown(); });
+        platform::on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label20_MouseDown(); });
     }
 }
 

@@ -21,7 +21,6 @@
 #include "compile/maptext.h"
 #include "compile/runtext.h"
 #include "platform/actionbutton.h"
-#include "mainwindow/f1.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -33,7 +32,6 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "tiles/tilefiles.h"
-#include "shared/upcoming.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +62,7 @@ std::mt19937& rng() {
 
 }  // namespace
 
-CreateMap::CreateMap(f1& w) : w(w) {}
+CreateMap::CreateMap(Wiring wiring) : w(wiring) {}
 
 // ---- action buttons --------------------------------------------------------------
 
@@ -139,7 +137,7 @@ void CreateMap::read_inputs(MapInputs& in) const {
     in.use_tiles = g::use_tiles;
     in.tiles_selected = g::tiles_selected;
     in.tile_count = g::tile_count;
-    in.style = str::trim(text_of(w.Text4[0]));
+    in.style = str::trim(w.stylepanel.style_name());
     in.style_exists = platform::is_dir(g::styles_dir + "/" + in.style);
     in.style_has_version = !Module1::dir_safe(g::styles_dir + "/" + in.style + "/version", 0).empty();
     in.map_target_dir = g::map_target_dir;
@@ -172,7 +170,7 @@ bool CreateMap::refused(const MapInputs& in, MapCheck from, MapCheck to) {
             break;
         case MapCheck::no_map_target:
             g::settings_tab = 2;
-            w.msl_Click();
+            w.main.msl_Click();
             break;
         case MapCheck::no_map_name: w.Text12->setFocus(); break;
         case MapCheck::no_map_name_for_input:
@@ -181,23 +179,23 @@ bool CreateMap::refused(const MapInputs& in, MapCheck from, MapCheck to) {
             break;
         case MapCheck::input_missing:
         case MapCheck::no_fid: Module1::normal_cursor(); break;
-        case MapCheck::elevation_without_tiles: w.tilemap.split_asked = true; break;
+        case MapCheck::elevation_without_tiles: w.tilemap.ask_split(true); break;
         default: break;
     }
     return true;
 }
 
 void CreateMap::start_map() {
-    w.mxjbs();
+    w.main.mxjbs();
     const auto stop_normal = [] { Module1::normal_cursor(); };
     MapInputs in;
     read_inputs(in);
     if (refused(in, MapCheck::no_output, MapCheck::no_output)) return;
     if (g::mkgmap_opt_idx >= 0 && g::mkgmap_opt_idx <= 7) g::mkgmap_extra = g::mkgmap_opt_sets[g::mkgmap_opt_idx];
-    w.installed.map_exists_flag = false;
+    w.installed.tell_map_exists(false);
     w.Label21->hide();
     w.Frame9->hide();
-    upcoming::contours().chk13();
+    w.elevation.chk13();
     read_inputs(in);
     if (refused(in, MapCheck::clip_folder_missing, MapCheck::clip_folder_missing)) return;
     if (g::clip_dir_idx >= 0 && g::clip_dir_idx < 5) {
@@ -210,10 +208,10 @@ void CreateMap::start_map() {
         }
     }
     if (g::tile_view_mode != 0) {
-        w.cmo();
+        w.main.cmo();
         w.tilemap.plot(1);
     }
-    if (w.tilemap.zoomed()) w.tilemap.Command4_MouseDown(4);
+    if (w.tilemap.zoomed()) w.tilemap.rest_zoom();
     if (ticked(w.transp) && g::route_flag == 1) {
         if (platform::msgbox(Module1::msg(240) + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
             platform::vbYes)
@@ -238,8 +236,8 @@ void CreateMap::start_map() {
         createbat(command, scratch, name, true);
         return;
     }
-    w.p4(2, f1::idle);
-    w.p4(3, f1::idle);
+    w.main.p4(2, MainForm::idle);
+    w.main.p4(3, MainForm::idle);
     g::opt_inputs.clear();
     w.Text7->clear();
     g::contour_list.clear();
@@ -288,10 +286,10 @@ void CreateMap::start_map() {
         }
         if (str::contains(str::lower(g::reg_families), "," + str::lower(g::map_title) + ",") &&
             w.installed.chkmap_exists(g::map_title) == -1) {
-            w.installed.map_exists_flag = true;
+            w.installed.tell_map_exists(true);
             g::remove_name = g::map_title;
             Module1::normal_cursor();
-            upcoming::map_removal().Image1_MouseDown(1, 1);
+            w.installed.Image1_MouseDown(1, 1);
             return;
         }
         if (str::contains(g::reg_fids, "," + g::build_fid + ",") && !g::testing_mode) {
@@ -350,8 +348,8 @@ void CreateMap::start_map() {
     }
     w.tm3->stop();
     g::small_mp_flag = false;
-    w.resizing = false;
-    w.tilemap.template_read = false;
+    w.main.set_resizing(false);
+    w.tilemap.forget_template();
     // The style panel words this message.
     if (ticked(w.Check8) && !platform::is_file(g::cur_typ)) {
         w.stylepanel.msg_notyp(g::cur_typ);
@@ -362,7 +360,7 @@ void CreateMap::start_map() {
         g::hgt_found_dir.clear();
         read_inputs(in);
         if (refused(in, MapCheck::elevation_without_tiles, MapCheck::elevation_without_tiles)) return;
-        if (!upcoming::contours().get_contours(0)) return;
+        if (!w.elevation.get_contours(0)) return;
     }
     w.Frame9->hide();
     g::tiles_selected = static_cast<int16_t>(tiles::selection_count(g::tile_selection));
@@ -370,7 +368,7 @@ void CreateMap::start_map() {
         if (platform::msgbox("Consider increasing memory." + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
             platform::vbYes) {
             g::settings_tab = 2;
-            w.msl_Click();
+            w.main.msl_Click();
             return;
         }
     }
@@ -383,7 +381,7 @@ bool CreateMap::chkmkg() {
     if (g::mkgmap_jar.empty() || str::contains(g::mkgmap_jar, "*") || Module1::dir_safe(g::mkgmap_jar, 0).empty()) {
         platform::msgbox(Module1::msg(46));
         g::settings_tab = 0;
-        w.msl_Click();
+        w.main.msl_Click();
         return false;
     }
     return true;
@@ -415,20 +413,20 @@ bool CreateMap::empty_output_folder(const std::string& keep) {
 }
 
 void CreateMap::do_it() {
-    w.resizing = false;
+    w.main.set_resizing(false);
     g::mapsrc_pending = false;
-    w.tilemap.split_asked = false;
+    w.tilemap.ask_split(false);
     Module1::busy_cursor();
     const auto closing = [this] {
         if (w.p44[0]) w.p44[0]->setEnabled(true);
-        w.setbarzero();
+        w.main.setbarzero();
         Module1::normal_cursor();
-        w.resizing = false;
+        w.main.set_resizing(false);
         Module1::do_events();
     };
     remove_file(g::app_dir + "/args/templatenw.args");
     if (!platform::is_dir(g::output_dir)) g::output_dir = g::temp_dir;
-    w.setbarzero();
+    w.main.setbarzero();
     while (g::map_target_dir.size() > 1 && g::map_target_dir.back() == '/') g::map_target_dir.pop_back();
     const std::string box = text_of(w.Text3);
     if (QListWidget* fids = w.Li[2]) {
@@ -479,10 +477,10 @@ void CreateMap::do_it() {
 
 void CreateMap::chk_fids_Click() {
     w.stylepanel.clear_popup();
-    if (w.resizing) return;
-    w.resizing = true;
+    if (w.main.resizing_flag()) return;
+    w.main.set_resizing(true);
     stripp();
-    w.resizing = false;
+    w.main.set_resizing(false);
 }
 
 void CreateMap::stripp() {
@@ -548,7 +546,7 @@ bool CreateMap::fncreate() {
     }
     std::string target = g::map_target_dir.empty() ? "1" : g::map_target_dir;
     if (g::overview_name.empty()) g::overview_name = g::map_title;
-    w.setbarzero();
+    w.main.setbarzero();
     const bool started = gmapsupp(target);
     if (!started) Module1::normal_cursor();
     if (g::cur_mapname != "cancelxyz" && (g::cur_mapname.empty() || (ticked(w.upmaps) && g::overview_name.empty())))
@@ -615,7 +613,7 @@ std::string CreateMap::save_newtemplate(const std::string& source) {
     std::string contour_text;
     if (ticked(w.Check6)) {
         if (ticked(w.Check16))
-            contour_text = upcoming::contours().clipcnt() + g::crlf;
+            contour_text = w.elevation.clipcnt() + g::crlf;
         else {
             contour_text = g::contour_list;
             if (!ticked(w.Check13)) g::contour_count = 0;
@@ -689,7 +687,7 @@ bool CreateMap::gmapsupp(std::string& target) {
         }
     }
     set_text(w.Text3, fid_text);
-    const std::string style = text_of(w.Text4[0]);
+    const std::string style = w.stylepanel.style_name();
     Module1::busy_cursor();
     set_text(w.Text2, g::input_file);
     if (!tiles_build && (Module1::dir_safe(g::input_file, 0).empty() || str::contains(g::input_file, "*"))) {
@@ -729,9 +727,9 @@ bool CreateMap::gmapsupp(std::string& target) {
     s.overview = g::overview_name;
     s.styles_dir = Module1::short_path(g::styles_dir, 16);
     s.style = style;
-    const std::string style_dir = Module1::short_path(g::styles_dir + "/" + style, 16);
+    const std::string style_dir = Module1::short_path(w.stylepanel.style_folder(), 16);
     if (Module1::dir_safe(style_dir, 16).size() < 2 && str::lower(style) != "default") {
-        platform::msgbox(Module1::msg(89) + g::styles_dir + "/" + style);
+        platform::msgbox(Module1::msg(89) + w.stylepanel.style_folder());
         Module1::normal_cursor();
         return false;
     }
@@ -771,7 +769,7 @@ bool CreateMap::gmapsupp(std::string& target) {
         const std::string copy = save_newtemplate(chosen);
         if (!platform::is_file(copy)) {
             platform::msgbox(Module1::msg(89) + " " + chosen);
-            w.setbarzero();
+            w.main.setbarzero();
             Module1::normal_cursor();
             return false;
         }
@@ -812,7 +810,7 @@ bool CreateMap::gmapsupp(std::string& target) {
     }
     std::string command = build::mkgmap_command(s);
 
-    w.cap(g::input_file);
+    w.main.cap(g::input_file);
     if (!str::trim(text_of(w.Text16)).empty()) g::overview_name = text_of(w.Text16);
     g::build_fid = fid_text;
     if (gmap)
@@ -839,9 +837,9 @@ bool CreateMap::gmapsupp(std::string& target) {
 // ---- gmapsupp delivery -----------------------------------------------------------
 
 void CreateMap::start_findgmapsup() {
-    w.p4(3, f1::idle);
+    w.main.p4(3, MainForm::idle);
     const auto finish = [this] {
-        w.p4(3, f1::idle);
+        w.main.p4(3, MainForm::idle);
         Module1::normal_cursor();
     };
     const std::string source = g::output_dir + "/gmapsupp.img";
@@ -879,7 +877,7 @@ void CreateMap::start_findgmapsup() {
         }
         Module1::do_events();
         Module1::do_events();
-        w.p4(3, f1::done);
+        w.main.p4(3, MainForm::done);
         platform::msgbox(Module1::msg(58) + g::crlf + g::crlf + "Copied as '" + target + "'");
         gmapsup_eo(target);
         remove_file(source);
@@ -913,7 +911,7 @@ void CreateMap::showdefaulticon() {
     g::upload_target_name = "Basecamp";
     // Repainting the Add button recolours the tiles, which the build monitor
     // owns while a build runs; the end of the run repaints it.
-    if (!w.tm3->isActive() && !w.tm1->isActive()) w.p4(2, f1::idle);
+    if (!w.tm3->isActive() && !w.tm1->isActive()) w.main.p4(2, MainForm::idle);
     if (t == 3) {
         g::upload_target_name = "HomePort";
         caption = Module1::msg(113);
@@ -931,12 +929,12 @@ void CreateMap::showdefaulticon() {
 void CreateMap::pict2_MouseUp(int index) {
     w.stylepanel.clear_popup();
     if (index == 0) {
-        upcoming::tools().geofab();
+        w.toolwindows.geofab();
     } else if (index == 1) {
-        w.mf_Click(0);
+        w.main.mf_Click(0);
     } else if (index == 2) {
         g::dlg_filter = std::string("TYP files (*.typ)") + '\0' + "*.typ" + '\0' + "txt files (*.txt)" + '\0' + "*.txt" + '\0';
-        const std::string path = Module1::file_dialog(0, &w, Module1::path_part(g::cur_typ, 2), "*.typ");
+        const std::string path = Module1::file_dialog(0, w.main.widget(), Module1::path_part(g::cur_typ, 2), "*.typ");
         if (path.empty()) return;
         w.stylepanel.combo5ad(path);
         g::cur_typ = path;
@@ -948,15 +946,15 @@ void CreateMap::wire() {
     wire_switches();
     for (int i = 0; i <= 4; ++i)
         if (ActionButton* b = w.p44[i])
-            QObject::connect(b, &ActionButton::mouseDown, &w, [this, i](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+            QObject::connect(b, &ActionButton::mouseDown, w.main.widget(), [this, i](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
                 p44_MouseDown(i, button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4);
             });
-    QObject::connect(w.chk_fids, &QPushButton::clicked, &w, [this] { chk_fids_Click(); });
-    w.on_mouse(w.Image6, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image6_Click(); });
-    QObject::connect(w.Text3, &QLineEdit::textEdited, &w, [this] { conflict_check_due = true; });
+    QObject::connect(w.chk_fids, &QPushButton::clicked, w.main.widget(), [this] { chk_fids_Click(); });
+    platform::on_mouse(w.Image6, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image6_Click(); });
+    QObject::connect(w.Text3, &QLineEdit::textEdited, w.main.widget(), [this] { conflict_check_due = true; });
     // pict2(1) opens a file from the File menu's own wiring.
     for (int i : {0, 2})
-        if (QLabel* icon = w.pict2[i]) w.on_mouse(icon, QEvent::MouseButtonRelease, [this, i](QMouseEvent*) { pict2_MouseUp(i); });
+        if (QLabel* icon = w.pict2[i]) platform::on_mouse(icon, QEvent::MouseButtonRelease, [this, i](QMouseEvent*) { pict2_MouseUp(i); });
 }
 
 }  // namespace compile

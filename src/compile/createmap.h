@@ -7,14 +7,95 @@
 
 #include "compile/createmap_calls.h"
 #include "compile/mapchecks.h"
+#include "contours/elevation_calls.h"
+#include "garmin/installed_calls.h"
+#include "platform/vbcontrols.h"
+#include "shared/mainform.h"
+#include "styles/stylepanel_calls.h"
+#include "tiles/tilemap_calls.h"
+#include "tools/toolwindow_calls.h"
 
-class f1;
+class ActionButton;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+class QTimer;
 
 namespace compile {
 
 class CreateMap : public CreateMapCalls {
 public:
-    explicit CreateMap(f1& w);
+    // What Create Map drives: the window's services, its neighbours and the
+    // main window's controls it owns by the design, as f1 makes them.
+    struct Wiring {
+        MainForm& main;
+        tiles::TileMapCalls& tilemap;
+        garmin::InstalledCalls& installed;
+        styles::StylePanelCalls& stylepanel;
+        contours::ElevationCalls& elevation;
+        tools::ToolWindowCalls& toolwindows;
+        // Inputs, names and switches of the step panels.
+        QLineEdit*& Text2;
+        QListWidget*& List3;
+        QLabel*& Label13;
+        platform::ControlArray<QLabel>& pict2;
+        QCheckBox*& usesplitter;
+        platform::ControlArray<QLabel>& Label33;
+        QLineEdit*& Text12;
+        QLineEdit*& Text16;
+        platform::ControlArray<QLabel>& Text4;
+        QCheckBox*& transp;
+        QCheckBox*& rght;
+        QCheckBox*& Check4;
+        QCheckBox*& Check5;
+        platform::ControlArray<QLabel>& Label3;
+        QLineEdit*& Text3;
+        QPushButton*& chk_fids;
+        QLabel*& Image6;
+        platform::ControlArray<QLabel>& Image7;
+        platform::Shape*& Shape2;
+        QCheckBox*& Check8;
+        platform::ControlArray<QLabel>& Label14;
+        QLineEdit*& Text6;
+        QLineEdit*& Text5;
+        QCheckBox*& Check2;
+        QCheckBox*& upmaps;
+        QLineEdit*& Text13;
+        QCheckBox*& Check7;
+        QCheckBox*& Check9;
+        QCheckBox*& Check10;
+        QCheckBox*& Check6;
+        QCheckBox*& Check12;
+        QCheckBox*& Check13;
+        QCheckBox*& Check16;
+        platform::ControlArray<QLabel>& Label20;
+        // The bottom bar, the run progress and the notices over the map.
+        platform::ControlArray<ActionButton>& p44;
+        platform::ControlArray<QLabel>& Image2;
+        QLabel*& Label21;
+        platform::ControlArray<platform::Shape>& Shape5;
+        QLabel*& Label15;
+        QLabel*& Label6;
+        QPushButton*& Command16;
+        platform::ControlArray<QListWidget>& Li;
+        QFrame*& Frame9;
+        QLabel*& Label23;
+        QFrame*& Frame5;
+        QTextEdit*& Text7;
+        // Hidden helpers, the run timers and the Settings menu.
+        platform::FileListBox*& File1;
+        platform::FileListBox*& File3;
+        QTimer*& tm1;
+        QTimer*& tm3;
+        QTimer*& tmdos;
+        QMenu*& mset;
+    };
+    explicit CreateMap(Wiring wiring);
     // Connects the handlers to the window's action buttons, family-ID controls,
     // step-1 icons, run timers and the Esc key; f1's constructor runs it.
     void wire();
@@ -98,7 +179,7 @@ public:
     void Label20_MouseDown();
 
 private:
-    f1& w;
+    Wiring w;
     void wire_switches();
     // The values the checks of Create Map read now; the input box and the
     // elevation ticks are those start_map read once.

@@ -16,7 +16,6 @@
 
 #include "compile/runtext.h"
 #include "platform/actionbutton.h"
-#include "mainwindow/f1.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
@@ -165,9 +164,9 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
                                         ") " + Module1::msg(228) + g::crlf + g::crlf + Module1::msg(227) + g::crlf +
                                         g::crlf + g::lang_words[4];
                 if (platform::msgbox(ask, platform::vbYesNoCancel) != platform::vbYes) {
-                    w.setbarzero();
+                    w.main.setbarzero();
                     mapname = "cancelxyz";
-                    w.installed.family_id_bytes.clear();
+                    w.installed.forget_family_id();
                     Module1::normal_cursor();
                     return;
                 }
@@ -254,7 +253,7 @@ void CreateMap::close_dos(bool evaluate) {
     Module1::do_events();
     platform::tw_set_width(w.Shape5[1], 15);
     w.Label6->setText("0");
-    w.setbarzero();
+    w.main.setbarzero();
     const long long h = finddos();
     if (h != 0) {
         Module1::do_events();
@@ -267,9 +266,9 @@ void CreateMap::close_dos(bool evaluate) {
     // The build's own kind, not the words of its path, says what it made.
     if (build_is_device) {
         if (platform::is_file(g::result_file))
-            w.p4(3, f1::ready);
+            w.main.p4(3, MainForm::ready);
         else
-            w.p4(3, f1::failed);
+            w.main.p4(3, MainForm::failed);
     } else {
         if (nameless(g::result_file)) return;
         w.installed.create_mapsourcefiles(false);
@@ -279,13 +278,13 @@ void CreateMap::close_dos(bool evaluate) {
         if (!g::testing_mode) {
             const std::string name = Module1::path_part(g::result_file, 1);
             g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
-            w.p4(2, f1::ready);
+            w.main.p4(2, MainForm::ready);
         }
-        if (ticked(w.Check2)) w.p4(3, f1::ready);
+        if (ticked(w.Check2)) w.main.p4(3, MainForm::ready);
     }
     if (w.p44[2]) w.p44[2]->setEnabled(true);
-    w.resizing = false;
-    if (ticked(w.Check10)) w.echotagload();
+    w.main.set_resizing(false);
+    if (ticked(w.Check10)) w.main.echotagload();
 }
 
 void CreateMap::tm3_Timer() {
@@ -299,8 +298,8 @@ void CreateMap::tm3_Timer() {
     };
     bool finished = false;
     if (!g::result_file.empty() && platform::is_file(g::result_file)) {
-        if (!w.resizing) {
-            w.resizing = true;
+        if (!w.main.resizing_flag()) {
+            w.main.set_resizing(true);
             w.tm3->stop();
         }
         finished = true;
@@ -381,7 +380,7 @@ namespace {
 // The window sees Esc before its controls do, wherever the focus is.
 class EscWatch : public QObject {
 public:
-    EscWatch(f1* w, CreateMap* createmap) : QObject(w), w_(w), createmap_(createmap) {}
+    EscWatch(QWidget* w, CreateMap* createmap) : QObject(w), w_(w), createmap_(createmap) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -398,19 +397,19 @@ protected:
     }
 
 private:
-    f1* w_;
+    QWidget* w_;
     CreateMap* createmap_;
 };
 }  // namespace
 
 void CreateMap::wire_runs() {
-    qApp->installEventFilter(new EscWatch(&w, this));
-    QObject::connect(w.tm1, &QTimer::timeout, &w, [this] { tm1_Timer(); });
-    QObject::connect(w.tm3, &QTimer::timeout, &w, [this] { tm3_Timer(); });
-    QObject::connect(w.tmdos, &QTimer::timeout, &w, [this] { tmdos_Timer(); });
+    qApp->installEventFilter(new EscWatch(w.main.widget(), this));
+    QObject::connect(w.tm1, &QTimer::timeout, w.main.widget(), [this] { tm1_Timer(); });
+    QObject::connect(w.tm3, &QTimer::timeout, w.main.widget(), [this] { tm3_Timer(); });
+    QObject::connect(w.tmdos, &QTimer::timeout, w.main.widget(), [this] { tmdos_Timer(); });
     // The watches keep their ticks; the end of a console is looked at when it
     // happens as well, so a run does not wait up to a tick after its end.
-    QObject::connect(&platform::console::events(), &platform::console::Events::ended, &w, [this] {
+    QObject::connect(&platform::console::events(), &platform::console::Events::ended, w.main.widget(), [this] {
         if (w.tm1->isActive()) tm1_Timer();
         if (w.tmdos->isActive()) tmdos_Timer();
     }, Qt::QueuedConnection);

@@ -424,7 +424,7 @@ public:
     tiles::TileMap tilemap{tilemap_wiring()};
 
     // ---- map compilation and output -----------------------------------------------
-    compile::CreateMap createmap{*this};
+    compile::CreateMap createmap{createmap_wiring()};
 
     // ---- Garmin installation ---------------------------------------------------------
     garmin::InstalledMaps installed{*this};
@@ -452,6 +452,7 @@ private:
     // What each subsystem class is given when it is made (wire_<subsystem>.cpp).
     tiles::TileMap::Wiring tilemap_wiring();
     styles::StylePanel::Wiring stylepanel_wiring();
+    compile::CreateMap::Wiring createmap_wiring();
     void create_controls();
     void create_menus();
     void wire_mainwindow();

@@ -478,7 +478,6 @@ bool TileMap::reselect_stored() {
 }
 
 void TileMap::Command4_MouseDown(int index) {
-    if (index == 4) zoom = 1.0f;
     if (index == 0) zoom += 0.2f;
     if (index == 1) zoom -= 0.2f;
     if (zoom < 1.0f) zoom = 1.0f;
@@ -671,5 +670,10 @@ bool TileMap::tile_exists(int k) const { return w.tilecanvas->exists(k); }
 std::string TileMap::tile_caption(int k) const { return w.tilecanvas->tile_caption(k); }
 void TileMap::set_tile_colour(int k, uint32_t rgb) { w.tilecanvas->set_colour(k, rgb); }
 void TileMap::set_tile_tip(const std::string& tip) { w.tilecanvas->set_tip(QString::fromStdString(tip)); }
+
+void TileMap::rest_zoom() {
+    zoom = 1.0f;
+    Command4_MouseDown(4);
+}
 
 }  // namespace tiles

@@ -157,6 +157,7 @@ public:
     std::string tile_caption(int k) const override;
     void set_tile_colour(int k, uint32_t rgb) override;
     void set_tile_tip(const std::string& tip) override;
+    void rest_zoom() override;
     int shift_anchor = 0;            // first tile of a SHIFT range, 0 = none
     int last_clicked_label = 0;
     int corner_count = 0;  // corners of the tiles last read (two per tile)

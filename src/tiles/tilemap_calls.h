@@ -32,6 +32,8 @@ public:
     virtual void set_tile_colour(int k, uint32_t rgb) = 0;
     // The tooltip of every tile.
     virtual void set_tile_tip(const std::string& tip) = 0;
+    // Back to zoom 1: the map redrawn, its scroll bars at rest.
+    virtual void rest_zoom() = 0;
 
 protected:
     ~TileMapCalls() = default;
