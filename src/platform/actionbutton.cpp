@@ -1,4 +1,4 @@
-#include "mainwindow/actionbutton.h"
+#include "platform/actionbutton.h"
 
 #include <QMouseEvent>
 #include <QPainter>
