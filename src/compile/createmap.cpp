@@ -294,7 +294,7 @@ void CreateMap::start_map() {
             w.installed.map_exists_flag = true;
             g::remove_name = g::map_title;
             Module1::normal_cursor();
-            upcoming::map_removal().Image1_MouseDown(1, 1);
+            w.installed.Image1_MouseDown(1, 1);
             return;
         }
         if (str::contains(g::reg_fids, "," + g::build_fid + ",") && !g::testing_mode) {

@@ -2,7 +2,6 @@
 
 #include "contours/elevation.h"
 #include "doctor/doctor_form.h"
-#include "garmin/installedmaps.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/interfaces.h"
 #include "shared/upcoming.h"
@@ -18,7 +17,6 @@ std::unique_ptr<f1> make_program() {
     upcoming::set<upcoming::PanelCommands>(std::make_unique<PanelCommands>());
     auto w = std::make_unique<f1>();
     upcoming::set<upcoming::Doctor>(std::make_unique<DoctorLauncher>(*w));
-    upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(*w));
     upcoming::set<upcoming::StyleBackups>(std::make_unique<styles::StyleBackupCommands>(*w));
     return w;
 }

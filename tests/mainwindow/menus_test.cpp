@@ -74,7 +74,6 @@ TEST_F(Menus, TheWindowIsWiredAsTheProgramWiresIt) {
         {"Tools", typeid(upcoming::tools()) != typeid(upcoming::Tools)},
         {"StyleBackups", typeid(upcoming::style_backups()) != typeid(upcoming::StyleBackups)},
         {"PanelCommands", typeid(upcoming::panel_commands()) != typeid(upcoming::PanelCommands)},
-        {"MapRemoval", typeid(upcoming::map_removal()) != typeid(upcoming::MapRemoval)},
     };
     for (const auto& [name, on] : wired) EXPECT_TRUE(on) << name << " does nothing";
 }
