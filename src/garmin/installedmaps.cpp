@@ -24,8 +24,6 @@
 #include "garmin/surplus.h"
 #include "garmin/upload.h"
 #include "platform/actionbutton.h"
-#include "mainwindow/f1.h"
-#include "mainwindow/small_windows.h"
 #include "platform/canonical.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -38,7 +36,6 @@
 #include "shared/languages.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
-#include "shared/upcoming.h"
 
 namespace garmin {
 
@@ -63,17 +60,9 @@ void wait_with_events(double seconds) {
     }
 }
 
-// The main window's Yes/No box: 6 Yes, 7 No (closing it is No).
-int ask_msgbx(const std::string& question) {
-    msgbx* box = msgbx_window();
-    box->Label1->setText(QString::fromStdString(question));
-    box->show_modal();
-    return g::msgbx_answer;
-}
-
 }  // namespace
 
-InstalledMaps::InstalledMaps(f1& w) : w(w) {}
+InstalledMaps::InstalledMaps(Wiring wiring) : w(wiring) {}
 
 std::vector<Row> InstalledMaps::installed_rows() const {
     std::vector<Row> rows;
@@ -178,11 +167,11 @@ void InstalledMaps::get_regvals(const std::string& folder) {
     Module1::normal_cursor();
     InstallCheck check = install_check(list && list->found, g::map_target_dir, g::overview_name);
     if (!check.registered) {
-        w.p4(2, f1::failed);
+        w.main.p4(2, MainForm::failed);
         platform::msgbox(check.failure_box);
         if (check.open_settings) {
             g::settings_tab = 2;
-            w.msl_Click();
+            w.main.msl_Click();
         }
         if (!check.open_folder.empty()) {
             platform::shell_execute("", check.open_folder, "", g::app_dir, 1);
@@ -191,12 +180,12 @@ void InstalledMaps::get_regvals(const std::string& folder) {
         }
         return;
     }
-    w.p4(2, f1::done);
-    const int answer = ask_msgbx(launch_question(g::script_mode, box_text(w.Text12), g::upload_target));
-    w.p4(2, f1::idle);
+    w.main.p4(2, MainForm::done);
+    const int answer = w.main.ask_msgbx(launch_question(g::script_mode, box_text(w.Text12), g::upload_target));
+    w.main.p4(2, MainForm::idle);
     if (answer != platform::vbYes) return;
     Module1::close_garmin_apps(true);
-    upcoming::panel_commands().Image2_MouseDown(std::max<int>(0, g::upload_target), 1);
+    w.main.Image2_MouseDown(std::max<int>(0, g::upload_target), 1);
 }
 
 // ---- map product and registration -------------------------------------------------
@@ -239,7 +228,7 @@ void InstalledMaps::create_mapsourcefiles(bool index_flag) {
     if (p.small_mp) g::small_mp_flag = true;
     if (p.tick_pause_dos) platform::set_check_value(w.Check7, 1);
     if (p.stop_build_monitor) {
-        w.setbarzero();
+        w.main.setbarzero();
         if (w.tm3) w.tm3->stop();
     }
     if (p.set_remove_name) g::remove_name = p.remove_name;
@@ -253,11 +242,11 @@ void InstalledMaps::create_mapsourcefiles(bool index_flag) {
 
 void InstalledMaps::start_upload() {
     for (;;) {
-        w.resizing = false;
+        w.main.set_resizing(false);
         if (g::testing_mode) {
             platform::msgbox("Testing only");
             if (w.Frame9) w.Frame9->hide();
-            upcoming::contours().cmd_Click(0);
+            w.elevation.cmd_Click(0);
             return;
         }
         if (!family_id_bytes.empty()) break;
@@ -491,7 +480,7 @@ void InstalledMaps::mrr_Click(int index) {
     g::sel_family.clear();
     if (w.fram1) {
         QWidget* area = w.fram1->parentWidget();
-        const double width = area ? platform::tw_width(area) : platform::tw_width(&w);
+        const double width = area ? platform::tw_width(area) : platform::tw_width(w.main.widget());
         platform::tw_move(w.fram1, std::max(0.0, (width - platform::tw_width(w.fram1)) / 2), 800);
         w.fram1->raise();
         w.fram1->show();
@@ -555,15 +544,13 @@ bool InstalledMaps::Text14_KeyPress(int key) {
 
 void InstalledMaps::show_unregistered() {
     if (!surplus_window) {
-        surplus_window = new surplus(w);
+        surplus_window = new surplus(w.main.widget());
         surplus_window->setAttribute(Qt::WA_DeleteOnClose);
     }
     surplus_window->show();
     surplus_window->raise();
     surplus_window->activateWindow();
 }
-
-void MapRemovalCommands::Image1_MouseDown(int index, int button) { w.installed.Image1_MouseDown(index, button); }
 
 void InstalledMaps::wire() {
     platform::on_key(w.Text14, [this](int key) { return Text14_KeyPress(key); });
@@ -576,20 +563,20 @@ void InstalledMaps::wire() {
         });
     }
     for (int i : {0, 2, 4})
-        if (w.mrr[i]) QObject::connect(w.mrr[i], &QAction::triggered, &w, [this, i] { mrr_Click(i); });
+        if (w.mrr[i]) QObject::connect(w.mrr[i], &QAction::triggered, w.main.widget(), [this, i] { mrr_Click(i); });
     if (w.fram1 && !Command26) {
         Command26 = new QPushButton("Unregistered Maps", w.fram1);
         Command26->setObjectName("Command26");
         Command26->setToolTip("Map folders below the map target folder that no installed map uses");
         platform::tw_set(Command26, 8400, 90, 2400, 390);
-        QObject::connect(Command26, &QPushButton::clicked, &w, [this] { show_unregistered(); });
+        QObject::connect(Command26, &QPushButton::clicked, w.main.widget(), [this] { show_unregistered(); });
     }
 
-    if (w.List2) QObject::connect(w.List2, &QListWidget::itemPressed, &w, [this] { List2_MouseDown(); });
-    if (w.Command21) QObject::connect(w.Command21, &QPushButton::clicked, &w, [this] { Command21_Click(); });
+    if (w.List2) QObject::connect(w.List2, &QListWidget::itemPressed, w.main.widget(), [this] { List2_MouseDown(); });
+    if (w.Command21) QObject::connect(w.Command21, &QPushButton::clicked, w.main.widget(), [this] { Command21_Click(); });
     for (int i : {0, 1})
-        if (w.Command2[i]) QObject::connect(w.Command2[i], &QPushButton::clicked, &w, [this, i] { Command2_Click(i); });
-    if (w.Command25[2]) QObject::connect(w.Command25[2], &QPushButton::clicked, &w, [this] { Command25_Click(2); });
+        if (w.Command2[i]) QObject::connect(w.Command2[i], &QPushButton::clicked, w.main.widget(), [this, i] { Command2_Click(i); });
+    if (w.Command25[2]) QObject::connect(w.Command25[2], &QPushButton::clicked, w.main.widget(), [this] { Command25_Click(2); });
 }
 
 }  // namespace garmin

@@ -7,12 +7,26 @@
 
 #include <QPointer>
 
+#include "compile/createmap_calls.h"
+#include "contours/elevation_calls.h"
 #include "garmin/installed_calls.h"
 #include "garmin/installed.h"
-#include "shared/upcoming.h"
+#include "platform/vbcontrols.h"
+#include "shared/mainform.h"
+#include "styles/stylepanel_calls.h"
 
-class f1;
+class ActionButton;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
 class QPushButton;
+class QTimer;
+namespace platform {
+class FileListBox;
+}
 
 namespace garmin {
 class surplus;
@@ -22,7 +36,40 @@ namespace garmin {
 
 class InstalledMaps : public InstalledCalls {
 public:
-    explicit InstalledMaps(f1& w);
+    // What the panel drives: the window's services, its neighbours and the main
+    // window's controls it owns by the design (references: the window makes its
+    // controls after the panel).
+    struct Wiring {
+        MainForm& main;
+        compile::CreateMapCalls& createmap;      // chk_fids_Click
+        contours::ElevationCalls& elevation;     // cmd_Click(0)
+        styles::StylePanelCalls& stylepanel;     // clear_popup
+        // The installed-maps panel.
+        QFrame*& fram1;
+        QListWidget*& List2;
+        platform::ControlArray<QListWidget>& Li;
+        QLabel*& Label16;
+        QLabel*& mru;
+        QLineEdit*& Text14;
+        QPushButton*& Command21;
+        platform::ControlArray<QPushButton>& Command2;
+        platform::ControlArray<QPushButton>& Command25;
+        // Its openers: the "M" icon, the "Remove Maps" link and the Maps menu.
+        QLabel*& Picture1;
+        QLabel*& Label1;
+        platform::ControlArray<QAction>& mrr;
+        // What the product and the registration read and show.
+        QLineEdit*& Text12;
+        QLineEdit*& Text3;
+        QCheckBox*& upmaps;
+        QCheckBox*& Check7;
+        platform::ControlArray<ActionButton>& p44;
+        platform::FileListBox*& File3;
+        QFrame*& Frame9;
+        QLabel*& Label23;
+        QTimer*& tm3;
+    };
+    explicit InstalledMaps(Wiring wiring);
     // Connects the panel's handlers to the window's controls.
     void wire();
 
@@ -85,7 +132,7 @@ public:
     void forget_family_id() override { family_id_bytes.clear(); }
 
 private:
-    f1& w;
+    Wiring w;
     QPointer<surplus> surplus_window;
     // The installed-maps list as the hidden column lists hold it.
     std::vector<Row> installed_rows() const;
@@ -98,16 +145,6 @@ private:
     // The common end of Remove and Archive.
     void reposition_list();
     void remove_installed();
-};
-
-// Create Map's offer to remove an installed map, through the main window's icon.
-class MapRemovalCommands : public upcoming::MapRemoval {
-public:
-    explicit MapRemovalCommands(f1& w) : w(w) {}
-    void Image1_MouseDown(int index, int button) override;
-
-private:
-    f1& w;
 };
 
 }  // namespace garmin

@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <optional>
 
 #include "garmin/deadfolders.h"
 #include "garmin/helpers.h"
 #include "garmin/installed.h"
 #include "garmin/removal.h"
-#include "mainwindow/f1.h"
 #include "shared/languages.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -70,11 +70,11 @@ bool installed_locations(std::vector<std::string>& locations) {
 
 }  // namespace
 
-surplus::surplus(f1& w) : QDialog(&w), w(w) {
+surplus::surplus(QWidget* parent) : QDialog(parent) {
     platform::close_on_escape(this);
     setObjectName("surplus");
     setWindowTitle("Unregistered Maps");
-    setWindowIcon(w.windowIcon());
+    if (parent) setWindowIcon(parent->windowIcon());
     setFixedSize(platform::twips(7200), platform::twips(6600));
     Label1 = label(this, "Label1", "Checking for Dead Folders in", 240, 180, 5000, 285);
     Text1 = place(new QLineEdit(this), "Text1", 240, 480, 5400, 330);

@@ -4,8 +4,8 @@
 // re-register from the REGEDIT4 file their installation left in them.
 #include <QDialog>
 #include <string>
+#include <vector>
 
-class f1;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -17,7 +17,8 @@ namespace garmin {
 class surplus : public QDialog {
     Q_OBJECT
 public:
-    explicit surplus(f1& w);
+    // A window of `parent`, with its icon.
+    explicit surplus(QWidget* parent);
 
     QLabel* Label1 = nullptr;         // "Checking for Dead Folders in"
     QLineEdit* Text1 = nullptr;       // the folder to check
@@ -40,7 +41,6 @@ public:
     bool killfolder(const std::string& folder);
 
 private:
-    f1& w;
     std::vector<std::string> ticked() const;
 };
 

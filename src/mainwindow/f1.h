@@ -339,6 +339,7 @@ public:
     // its Linux name; empty after telling the path looked at (message 35 + gap).
     std::string helper_program(const std::string& name, const std::string& gap);
     std::string daymonth() override;
+    int ask_msgbx(const std::string& question) override;
 
     // ---- settings ---------------------------------------------------------------
     // The Settings action: shows the Settings dialog on settings_tab, then brings
@@ -427,7 +428,7 @@ public:
     compile::CreateMap createmap{createmap_wiring()};
 
     // ---- Garmin installation ---------------------------------------------------------
-    garmin::InstalledMaps installed{*this};
+    garmin::InstalledMaps installed{garmin_wiring()};
 
 
     // ---- styles and TYP ----------------------------------------------------------------
@@ -469,4 +470,6 @@ private:
     void wire_filemenu();
     void wire_menus();
     void wire_panelcmds();
+    // What the installed-maps panel drives (wire_garmin.cpp).
+    garmin::InstalledMaps::Wiring garmin_wiring();
 };

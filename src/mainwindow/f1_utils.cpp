@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/small_windows.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -69,4 +70,11 @@ int32_t f1::file_in_use(const std::string& path) {
     // An exclusive open stands for Windows' open without sharing; a folder
     // cannot be opened as a file.
     return platform::sysinfo::file_in_use(path) ? -1 : 0;
+}
+
+int f1::ask_msgbx(const std::string& question) {
+    msgbx* box = msgbx_window();
+    box->Label1->setText(QString::fromStdString(question));
+    box->show_modal();
+    return g::msgbx_answer;
 }

@@ -1,8 +1,6 @@
 #include "mainwindow/program.h"
 
 #include "doctor/doctor_form.h"
-#include "contours/elevation.h"
-#include "garmin/installedmaps.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/interfaces.h"
 #include "shared/upcoming.h"
@@ -17,7 +15,6 @@ std::unique_ptr<f1> make_program() {
     upcoming::set<upcoming::PanelCommands>(std::make_unique<PanelCommands>());
     auto w = std::make_unique<f1>();
     upcoming::set<upcoming::Doctor>(std::make_unique<Doctor>(*w->doctorcalls));
-    upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(*w));
     return w;
 }
 

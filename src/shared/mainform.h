@@ -38,6 +38,8 @@ public:
     // run must not be re-entered by the layout or a second click.
     virtual bool resizing_flag() const = 0;
     virtual void set_resizing(bool on) = 0;
+    // The window's Yes/No box (msgbx) with `question`: 6 Yes, 7 No (closing it is No).
+    virtual int ask_msgbx(const std::string& question) = 0;
 
 protected:
     ~MainForm() = default;

@@ -283,7 +283,6 @@ TEST_F(CreateMap, TestingCodeBuildsAndInstallsNothing) {
 // Building again with the title of an installed map offers its removal; after
 // it the same title builds and installs again.
 TEST_F(CreateMap, SecondBuildWithAnInstalledTitleOffersItsRemoval) {
-    upcoming::set<upcoming::MapRemoval>(std::make_unique<garmin::MapRemovalCommands>(*w));
     testutil::ScopedEnv store("CARTOLOOM_REGISTRY", dir.file("registry.reg"));  // no map of another test
     install_build_of("Twice Map");
     const std::string product = g::map_target_dir + "/Twice_Map";

@@ -26,23 +26,21 @@
 #include "realmap_fixture.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/upcoming.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The Garmin program launchers, still to come: their calls are noted.
-struct Launcher : upcoming::PanelCommands {
-    std::vector<std::pair<int, int>>& launched;
-    explicit Launcher(std::vector<std::pair<int, int>>& l) : launched(l) {}
+// The window's Garmin program launchers: their calls are noted.
+struct Launcher : f1 {
+    std::vector<std::pair<int, int>> launched;  // Image2_MouseDown calls
     void Image2_MouseDown(int index, int button) override { launched.push_back({index, button}); }
 };
 
 class Window : public RealMap {
 protected:
-    f1 w;
-    std::vector<std::pair<int, int>> launched;  // Image2_MouseDown calls
+    Launcher w;
+    std::vector<std::pair<int, int>>& launched = w.launched;
     int settings_opened = 0;
     int settings_tab_opened = -1;  // the tab the Settings dialog opened on last
 
@@ -63,7 +61,6 @@ protected:
         w.installed.garmin_waits = {0, 0, 0};
         w.Text12->setText("Grid Map");
         platform::set_check_value(w.upmaps, 1);
-        upcoming::set<upcoming::PanelCommands>(std::make_unique<Launcher>(launched));
         answers.cancel_settings([this](int tab) {
             ++settings_opened;
             settings_tab_opened = tab;
@@ -230,16 +227,11 @@ TEST_F(Window, ProductMakerExitsLeaveTheStateForTheRecovery) {
 
     // Testing mode makes nothing and registers nothing.
     g::testing_mode = true;
-    int view = -1;
-    struct Views : upcoming::Contours {
-        int& view;
-        explicit Views(int& v) : view(v) {}
-        void cmd_Click(int index) override { view = index; }
-    };
-    upcoming::set<upcoming::Contours>(std::make_unique<Views>(view));
+    g::tile_view_mode = 1;  // an elevation view; the map view (0) comes back
     testutil::Answers a;
     w.installed.create_mapsourcefiles(false);
     w.installed.start_upload();
+    const int view = g::tile_view_mode;
     EXPECT_EQ(a.a->all_texts(), "Testing only");
     EXPECT_EQ(view, 0);
 }
@@ -544,16 +536,15 @@ TEST_F(Window, PanelOpensFromMenuIconAndLinkAndOpensOnlyRealFolders) {
 // The icon beside the map name (and Create Map's map-exists route) finds the
 // installed map of that name and offers its removal.
 TEST_F(Window, IconRemovesTheInstalledMapOfTheMapName) {
-    garmin::MapRemovalCommands removal(w);
     w.Text12->setText("  ");
-    removal.Image1_MouseDown(1, 1);
+    w.installed.Image1_MouseDown(1, 1);
     EXPECT_EQ(answers->log.back().text, "No previous installation found.");
 
     build_and_register("No");
     // A name picked earlier does not stand in for a name that is not installed.
     g::sel_family = "Grid Map";
     w.Text12->setText("Nothing Such");
-    removal.Image1_MouseDown(1, 1);
+    w.installed.Image1_MouseDown(1, 1);
     EXPECT_EQ(answers->log.back().text, "Cannot find map to remove.\r\n\r\nPlease select.");
     EXPECT_TRUE(w.installed.panel_visible()) << "the panel is shown to pick from";
     EXPECT_TRUE(fs::exists(g::install_dir));
@@ -562,7 +553,7 @@ TEST_F(Window, IconRemovesTheInstalledMapOfTheMapName) {
     w.Text12->setText(" grid SERIES ");  // the product name, any case
     w.installed.map_exists_flag = true;
     answers->push("Yes");
-    removal.Image1_MouseDown(1, 1);
+    w.installed.Image1_MouseDown(1, 1);
     const std::string all = answers->all_texts();
     EXPECT_TRUE(str::contains(all, "Mapname exists:\r\n\r\nDo you wish to remove this file:' 'Grid Map' ?")) << all;
     EXPECT_EQ(answers->log.back().text, "All files were removed.\r\n\r\nClick Create Map");

@@ -151,7 +151,7 @@ TEST_F(RemovalGuard, OnlyThePickedRowsKeyAndAFolderNoOtherMapUsesGo) {
         for (const std::string& k : c.keys_gone) ASSERT_TRUE(key(k)) << "key [" << k << "] before";
 
         if (c.family.empty()) {
-            garmin::surplus s(w);
+            garmin::surplus s(&w);
             s.Command1->click();
             for (int i = 0; i < s.List1->count(); ++i) {
                 EXPECT_FALSE(str::contains(s.List1->item(i)->text().toStdString(), "/Alias")) << "in use through a link";

@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(Surplus, ListsUnregisteredFoldersEvenBeforeTheInstalledListWasRead) {
-    garmin::surplus s(w);
+    garmin::surplus s(&w);
     EXPECT_EQ(s.windowTitle(), "Unregistered Maps");
     EXPECT_EQ(s.Text1->text().toStdString(), target);
     EXPECT_TRUE(s.Check1->isChecked());
@@ -93,7 +93,7 @@ TEST_F(Surplus, ListsUnregisteredFoldersEvenBeforeTheInstalledListWasRead) {
 }
 
 TEST_F(Surplus, RemoveKeepsTheTypFileWhenAskedAndNeverLeavesTheTarget) {
-    garmin::surplus s(w);
+    garmin::surplus s(&w);
     s.Command1->click();
     s.Command3->click();
     EXPECT_EQ(answers->log.back().text, "Tick box to select folders.");
@@ -132,7 +132,7 @@ TEST_F(Surplus, RemoveKeepsTheTypFileWhenAskedAndNeverLeavesTheTarget) {
 }
 
 TEST_F(Surplus, RestoreShowsAndImportsOnlyTheMapsKeys) {
-    garmin::surplus s(w);
+    garmin::surplus s(&w);
     s.Command1->click();
     answers->push("Yes");
     s.Command4->click();  // nothing ticked: the FID question first

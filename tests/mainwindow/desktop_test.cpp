@@ -83,7 +83,7 @@ TEST_F(Desktop, EscClosesEveryToolWindow) {
         {"contour creator", [main] { return new contours::EditContours(main); }},
         {"Unzip", [main] { return new contours::Unzip(main); }},
         {"Merge PBF Files", [main] { return new contours::Merge(main); }},
-        {"Unregistered Maps", [main] { return new garmin::surplus(*main); }},
+        {"Unregistered Maps", [main] { return new garmin::surplus(main); }},
         {"Create TYP from Styles", [main] { return new createtyp(main, main->stylepanel); }},
         {"Search Styles", [main] { return new fsearch(main, main->stylepanel); }},
         {"Settings", [main] { return make_settings_dialog(main); }},

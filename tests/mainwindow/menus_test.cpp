@@ -73,7 +73,6 @@ TEST_F(Menus, TheWindowIsWiredAsTheProgramWiresIt) {
         {"Languages", typeid(upcoming::languages()) != typeid(upcoming::Languages)},
         {"Tools", typeid(upcoming::tools()) != typeid(upcoming::Tools)},
         {"PanelCommands", typeid(upcoming::panel_commands()) != typeid(upcoming::PanelCommands)},
-        {"MapRemoval", typeid(upcoming::map_removal()) != typeid(upcoming::MapRemoval)},
     };
     for (const auto& [name, on] : wired) EXPECT_TRUE(on) << name << " does nothing";
 }

@@ -112,7 +112,7 @@ TEST_F(Panel, RemoveIconFindsTheMapOfTheMapNameOnly) {
     w->installed.List2_MouseDown();
     ASSERT_EQ(g::sel_family, "FamA");
     w->Text12->setText("Nothing Like It");
-    upcoming::map_removal().Image1_MouseDown(1, 1);
+    w->installed.Image1_MouseDown(1, 1);
     EXPECT_EQ(boxes()->log.back().text, "Cannot find map to remove.\r\n\r\nPlease select.");
     EXPECT_FALSE(str::contains(boxes()->all_texts(), "remove this file"));
     EXPECT_TRUE(w->fram1->isVisibleTo(w.get()));
