@@ -442,7 +442,7 @@ public:
     contours::Elevation elevation{*this};
 
     // ---- converters, scripts and web tools ---------------------------------------------------
-    tools::ToolStarters toolstarters{*this};
+    tools::ToolStarters toolstarters{toolstarters_wiring()};
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -453,6 +453,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // What f1 hands to the subsystem classes it makes (wire_<subsystem>.cpp).
+    tools::ToolStarters::Wiring toolstarters_wiring();
     void create_controls();
     void create_menus();
     void wire_mainwindow();
