@@ -29,7 +29,6 @@
 #include "doctor/harvest.h"
 #include "doctor/reports.h"
 
-#include "mainwindow/f1.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/formkit.h"
@@ -779,11 +778,11 @@ void doctor::get_osmtags(const std::string& path) {
 // ---- the main window's side ------------------------------------------------------
 
 void DoctorLauncher::mdoctor_Click() {
-    const std::string style = w_.Text4[0] ? w_.Text4[0]->text().toStdString() : std::string();
+    const std::string style = stylepanel_.style_name();
     g::curstyle_path = g::styles_dir + "/" + style;
     if (!win_) {
         win_ = new doctor(nullptr);
-        win_->setWindowIcon(w_.windowIcon());
+        if (parent_) win_->setWindowIcon(parent_->windowIcon());
     }
     win_->Label2->setText(q(style));
     g::curtyp_path = g::cur_typ;

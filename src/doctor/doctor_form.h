@@ -12,7 +12,7 @@
 #include "doctor/styleload.h"
 #include "doctor/typcheck.h"
 #include "platform/vbcontrols.h"
-#include "shared/upcoming.h"
+#include "styles/stylepanel_calls.h"
 
 class QAction;
 class QCheckBox;
@@ -27,7 +27,6 @@ class QPoint;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
-class f1;
 namespace platform {
 class Shape;
 }
@@ -164,16 +163,18 @@ private:
     void show_types();
 };
 
-// The Doctor interface: opens the one Style Doctor window for the main window.
-class DoctorLauncher : public upcoming::Doctor, public styledoc::DoctorCalls {
+// The Doctor interface: opens the one Style Doctor window for the main window
+// (`parent`, whose icon it takes) on the style panel's current style.
+class DoctorLauncher : public styledoc::DoctorCalls {
 public:
-    explicit DoctorLauncher(f1& w) : w_(w) {}
+    DoctorLauncher(QWidget* parent, styles::StylePanelCalls& stylepanel) : parent_(parent), stylepanel_(stylepanel) {}
     void mdoctor_Click() override;
     bool doctor_visible() override;
     // The window while it exists (nullptr after it was closed).
     doctor* window() const { return win_; }
 
 private:
-    f1& w_;
+    QWidget* parent_;
+    styles::StylePanelCalls& stylepanel_;
     QPointer<doctor> win_;
 };

@@ -10,8 +10,9 @@
 
 f1::f1(QWidget* parent, std::unique_ptr<tools::ToolWindowCalls> tools, std::unique_ptr<styledoc::DoctorCalls> doctor)
     : QMainWindow(parent),
-      toolwindows(tools ? std::move(tools) : std::make_unique<tools::ToolWindows>()),
-      doctorcalls(doctor ? std::move(doctor) : std::make_unique<DoctorLauncher>(*this)) {
+      toolwindows(tools ? std::move(tools) : std::make_unique<tools::ToolWindows>(this)),
+      // The style panel is made later: the launcher only keeps the reference.
+      doctorcalls(doctor ? std::move(doctor) : std::make_unique<DoctorLauncher>(this, stylepanel)) {
     setObjectName("f1");
     setWindowTitle("Cartoloom");
     // The first window is the program's main window (tests make several).

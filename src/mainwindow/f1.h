@@ -439,7 +439,7 @@ public:
     contours::Elevation elevation{elevation_wiring()};
 
     // ---- converters, scripts and web tools ---------------------------------------------------
-    tools::ToolStarters toolstarters{*this};
+    tools::ToolStarters toolstarters{toolstarters_wiring()};
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -454,6 +454,7 @@ private:
     tiles::TileMap::Wiring tilemap_wiring();
     styles::StylePanel::Wiring stylepanel_wiring();
     compile::CreateMap::Wiring createmap_wiring();
+    tools::ToolStarters::Wiring toolstarters_wiring();
     void create_controls();
     void create_menus();
     void wire_mainwindow();

@@ -21,7 +21,6 @@
 #include "styles/createtyp.h"
 #include "styles/fsearch.h"
 #include "shared/module1.h"
-#include "shared/upcoming.h"
 
 namespace {
 
@@ -89,7 +88,7 @@ void f1::mdoctor_Click() {
     g::curstyle_path = stylepanel.style_folder();
     resizing = false;
     // The Style Doctor takes cur_typ, its labels and its place when it opens.
-    upcoming::doctor().mdoctor_Click();
+    doctorcalls->mdoctor_Click();
 }
 
 void f1::mhl_Click(int index) {
@@ -107,7 +106,7 @@ void f1::mhl_Click(int index) {
             show_updat();
             return;
         case 14:
-            upcoming::tools().downloads();
+            toolwindows->downloads();
             return;
         case 18:
             if (g::language_file.empty() || Module1::dir_safe(g::language_file, 0).empty()) {
@@ -161,7 +160,7 @@ void f1::mcntn_Click(int index) { elevation.mcntn_Click(index); }
 void f1::mcontrs_Click(int index) { elevation.mcontrs_Click(index); }
 void f1::mprp_Click(int index) { elevation.mprp_Click(index); }
 void f1::show_fsearch() { fsearch::show_modal(this, stylepanel); }
-void f1::show_updat() { upcoming::tools().updat(); }
+void f1::show_updat() { toolwindows->updat(); }
 
 void f1::wire_menus() {
     auto each = [this](Items& items, void (f1::*handler)(int)) {

@@ -17,7 +17,6 @@
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/upcoming.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ void f1::Image1_MouseDown(int index, int button) {
         return;
     }
     if (index == 2) {
-        if (upcoming::doctor().doctor_visible()) return;
+        if (doctorcalls->doctor_visible()) return;
         g::doctor_compact = true;
         mdoctor_Click();
         return;

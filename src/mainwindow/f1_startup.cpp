@@ -32,7 +32,6 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 #include "tiles/tilefiles.h"
-#include "shared/upcoming.h"
 
 namespace fs = std::filesystem;
 
@@ -400,7 +399,7 @@ void f1::Form_Activate() {
                                  g::crlf + backup);
                 mst_Click(4);
             } else {
-                upcoming::tools().downloads();
+                toolwindows->downloads();
                 platform::msgbox(Module1::msg(125) + g::crlf + g::crlf + mhlp->title().toStdString() + " --> " +
                                  mhl[14]->text().toStdString());
                 g::settings_tab = 0;

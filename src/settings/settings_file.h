@@ -55,9 +55,9 @@ public:
 
     // Steps of the reader that belong to the main window.
     virtual void show_extra_typ(bool shown, const std::string& tip) {}  // Image4
-    virtual void contour_captions() {}  // f1.chk13
+    virtual void contour_captions() {}  // chk13
     virtual void set_log_width(double width) {}
-    virtual void languages_menu() {}  // File4 on languages_dir, f1.loadlanguages
+    virtual void languages_menu() {}  // File4 on languages_dir, loadlanguages
     virtual void load_language(const std::string& file) {}
     virtual void split_date_colour() {}  // Label21 against the split folder's date
 };

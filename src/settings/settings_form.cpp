@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "platform/windows.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -467,9 +466,9 @@ void settings::Command3_Click(int index) {
 
 // ---- the one instance ---------------------------------------------------------------------
 
-settings* settings_window() {
+settings* settings_window(QWidget* parent) {
     if (!the_window) {
-        auto* w = new settings(platform::windows::main_window());
+        auto* w = new settings(parent);
         the_window = w;
         w->Form_Load();
     }
@@ -478,8 +477,8 @@ settings* settings_window() {
 
 settings* settings_window_if_loaded() { return the_window; }
 
-void show_settings_modal() {
-    QPointer<settings> w = settings_window();
+void show_settings_modal(QWidget* parent) {
+    QPointer<settings> w = settings_window(parent);
     // A scripted run answers the dialog from its answers; closing with none left cancels.
     // Each ask names the page shown.
     auto page = [w]() -> std::string {

@@ -120,13 +120,14 @@ private:
     bool unloading_ = false;
 };
 
-// The one Settings dialog. Any use loads it (its load handler runs) without
-// showing it; it stays loaded until it is unloaded.
-settings* settings_window();
+// The one Settings dialog, made over `parent` (the main window). Any use loads
+// it (its load handler runs) without showing it; it stays loaded until it is
+// unloaded.
+settings* settings_window(QWidget* parent);
 // The loaded dialog, or nullptr.
 settings* settings_window_if_loaded();
-// Shows the dialog modally and returns once it has been unloaded.
-void show_settings_modal();
+// Shows the dialog modally over `parent` and returns once it has been unloaded.
+void show_settings_modal(QWidget* parent);
 
 // Web pages of the download links 0 mkgmap, 1 splitter, 2 NSIS.
 extern const char* const kDownloadPages[3];

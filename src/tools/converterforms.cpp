@@ -309,8 +309,8 @@ void gpx2mp::Form_QueryUnload() {
 
 // ---- single instances ------------------------------------------------------------------------
 
-kml2mp* kml2mp_window() { return single<kml2mp>(); }
-gpx2mp* gpx2mp_window() { return single<gpx2mp>(); }
+kml2mp* kml2mp_window(QWidget* parent) { return single<kml2mp>(parent); }
+gpx2mp* gpx2mp_window(QWidget* parent) { return single<gpx2mp>(parent); }
 
 }  // namespace tools
 

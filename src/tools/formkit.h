@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QString>
+#include <utility>
 
 #include "platform/formkit.h"
 #include "platform/vbcontrols.h"
-#include "platform/windows.h"
 #include "shared/languages.h"
 
 namespace tools::kit {
@@ -21,11 +21,11 @@ using platform::make;
 // The Close buttons' caption in the current language.
 inline QString close_word() { return QString::fromStdString(lang::close_word()); }
 
-// The one instance of a window, made on first use with the main window as parent.
-template <class T>
-T* single() {
+// The one instance of a window, made on first use from `args` (its parent first).
+template <class T, class... Args>
+T* single(Args&&... args) {
     static QPointer<T> one;
-    if (!one) one = new T(platform::windows::main_window());
+    if (!one) one = new T(std::forward<Args>(args)...);
     return one;
 }
 

@@ -1,6 +1,5 @@
 // The automation-script editor.
 #include <QAction>
-#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <QTextEdit>
 
-#include "mainwindow/f1.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -53,7 +51,7 @@ void ship_system_files() {
 
 }  // namespace
 
-autoscr::autoscr(QWidget* parent) : QDialog(parent) {
+autoscr::autoscr(QWidget* parent, MainValues main_values) : QDialog(parent), main_values_(std::move(main_values)) {
     platform::close_on_escape(this);
     setObjectName("autoscr");
     setWindowTitle("Auto Scripts");
@@ -183,23 +181,7 @@ std::string autoscr::newscrpt() {
     v.version = g::app_version;
     v.memory = g::java_mem;
     v.hgt_dir_idx = g::hgt_dir_idx;
-    if (auto* w = dynamic_cast<f1*>(platform::windows::main_window())) {
-        auto text = [](QLineEdit* e) { return e ? e->text().toStdString() : std::string(); };
-        auto ticked = [](QCheckBox* c) { return c ? platform::check_value(c) : 0; };
-        v.file = text(w->Text2);
-        v.mapname = text(w->Text12);
-        v.gmapsupp_name = text(w->Text13);
-        v.basecamp = ticked(w->upmaps) == 1;
-        v.maxnodes = text(w->Text8);
-        v.gmapsupp = ticked(w->Check2) == 1;
-        v.fid = text(w->Text3);
-        v.country = text(w->Text6);
-        v.description = text(w->Text5);
-        v.style = w->Text4[0] ? w->Text4[0]->text().toStdString() : std::string();
-        v.dem = ticked(w->Check12) == 1;
-        v.add_contours = ticked(w->Check6);
-        v.clip_contours = ticked(w->Check13);
-    }
+    if (main_values_) main_values_(v);
     return fill_script(Module1::read_textfile(g::system_dir + "/newscrpt", 0), v);
 }
 
@@ -222,7 +204,7 @@ void autoscr::save(const std::string& path) {
 
 void autoscr::save_as() {
     g::dlg_filter = std::string("Automate ") + '\0' + "*.auto" + '\0' + "Automate Files " + '\0' + "*.auto" + '\0';
-    std::string path = Module1::file_dialog(1, platform::windows::main_window(), scripts_folder(), "");
+    std::string path = Module1::file_dialog(1, parentWidget(), scripts_folder(), "");
     if (path.empty()) return;
     if (!str::contains(str::lower(path), ".auto")) path += ".auto";
     if (platform::exists(path) &&
@@ -242,7 +224,7 @@ void autoscr::mau_Click(int index) {
             break;
         case 2: {
             g::dlg_filter = std::string("Automate ") + '\0' + "*.auto" + '\0' + "Automate Files " + '\0' + "*.auto" + '\0';
-            const std::string path = Module1::file_dialog(0, platform::windows::main_window(), scripts_folder(), "");
+            const std::string path = Module1::file_dialog(0, parentWidget(), scripts_folder(), "");
             if (!path.empty()) show_script(Module1::read_textfile(path, 0), path);
             break;
         }
@@ -340,6 +322,8 @@ bool autoscr::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-autoscr* autoscr_window() { return single<autoscr>(); }
+autoscr* autoscr_window(QWidget* parent, MainValues main_values) {
+    return single<autoscr>(parent, std::move(main_values));
+}
 
 }  // namespace tools

@@ -1,13 +1,14 @@
 #include "tools/starters.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
 #include <sys/stat.h>
 
-#include "mainwindow/f1.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -59,34 +60,57 @@ void pause_ms(int ms) {
 
 }  // namespace
 
-void show_kml2mp() { show_and_unload(kml2mp_window(), "kml2mp"); }
-void show_gpx2mp() { show_and_unload(gpx2mp_window(), "gpx2mp"); }
-void show_autoscr() { show_and_unload(autoscr_window(), "Auto Scripts"); }
+void show_kml2mp(QWidget* parent) { show_and_unload(kml2mp_window(parent), "kml2mp"); }
+void show_gpx2mp(QWidget* parent) { show_and_unload(gpx2mp_window(parent), "gpx2mp"); }
+void show_autoscr(QWidget* parent, MainValues main_values) {
+    show_and_unload(autoscr_window(parent, std::move(main_values)), "Auto Scripts");
+}
 
-void ToolWindows::downloads() { show_and_unload(downloads_window(), "downloads"); }
-void ToolWindows::geofab() { show_and_unload(geofab_window(), "Geofabrik"); }
-void ToolWindows::updat() { show_and_unload(updat_window(), "Updates"); }
+void ToolWindows::downloads() { show_and_unload(downloads_window(parent_), "downloads"); }
+void ToolWindows::geofab() { show_and_unload(geofab_window(parent_), "Geofabrik"); }
+void ToolWindows::updat() { show_and_unload(updat_window(parent_), "Updates"); }
 
-ToolStarters::ToolStarters(f1& w) : w(w) {}
+ToolStarters::ToolStarters(Wiring wiring) : w(wiring) {}
 
 void ToolStarters::wire() {
-    if (w.Command1[0]) QObject::connect(w.Command1[0], &QPushButton::clicked, &w, [this] { Command1_Click(0); });
-    if (w.Command8) QObject::connect(w.Command8, &QPushButton::clicked, &w, [this] { Command8_Click(); });
+    QWidget* main = w.main.widget();
+    if (w.Command1[0]) QObject::connect(w.Command1[0], &QPushButton::clicked, main, [this] { Command1_Click(0); });
+    if (w.Command8) QObject::connect(w.Command8, &QPushButton::clicked, main, [this] { Command8_Click(); });
+}
+
+MainValues ToolStarters::script_values() {
+    return [this](ScriptValues& v) {
+        auto text = [](QLineEdit* e) { return e ? e->text().toStdString() : std::string(); };
+        auto ticked = [](QCheckBox* c) { return c ? platform::check_value(c) : 0; };
+        v.file = text(w.Text2);
+        v.mapname = text(w.Text12);
+        v.gmapsupp_name = text(w.Text13);
+        v.basecamp = ticked(w.upmaps) == 1;
+        v.maxnodes = text(w.Text8);
+        v.gmapsupp = ticked(w.Check2) == 1;
+        v.fid = text(w.Text3);
+        v.country = text(w.Text6);
+        v.description = text(w.Text5);
+        v.style = w.stylepanel.style_name();
+        v.dem = ticked(w.Check12) == 1;
+        v.add_contours = ticked(w.Check6);
+        v.clip_contours = ticked(w.Check13);
+    };
 }
 
 void ToolStarters::mau_Click(int index) {
     g::abort_flag = false;
     w.Frame9->hide();
     if (index != 0) return;
-    show_autoscr();
+    show_autoscr(w.main.widget(), script_values());
     Command1_Click(0);
-    w.mxjbs();
+    w.main.mxjbs();
     w.Frame9->hide();
 }
 
 void ToolStarters::mconv_Click(int index) {
-    if (index == 0) show_kml2mp();
-    else if (index == 1) show_gpx2mp();
+    if (index == 0) show_kml2mp(w.main.widget());
+    else if (index == 1) show_gpx2mp(w.main.widget());
 }
 
 void ToolStarters::Command1_Click(int) {}
@@ -160,7 +184,7 @@ void ToolStarters::start_optsearch(int) {
 void ToolStarters::updatevars(int index) {
     if (index == 0) {
         g::dlg_filter = std::string("Text Files") + '\0' + "*.txt" + '\0' + "All Files " + '\0' + "*.*" + '\0';
-        const std::string path = Module1::file_dialog(0, &w, g::scripts_dir, "*.txt");
+        const std::string path = Module1::file_dialog(0, w.main.widget(), g::scripts_dir, "*.txt");
         if (path.empty()) return;
         g::script_file = path;
         platform::msgbox(Module1::msg(108) + g::crlf + g::crlf + path);

@@ -4,16 +4,48 @@
 // its wait, the option reference browser and the user's own mkgmap script.
 #include <string>
 
+#include "platform/vbcontrols.h"
+#include "shared/mainform.h"
+#include "styles/stylepanel_calls.h"
+#include "tools/toolforms.h"
 #include "tools/toolwindow_calls.h"
-#include "shared/upcoming.h"
 
-class f1;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace tools {
 
 class ToolStarters {
 public:
-    explicit ToolStarters(f1& w);
+    // What the starters drive: the window, the style panel for the current
+    // style, and the main window's controls it owns, as the window makes them.
+    struct Wiring {
+        MainForm& main;
+        styles::StylePanelCalls& stylepanel;
+        QFrame*& Frame9;    // notice
+        QLabel*& Label23;   // its text
+        QFrame*& frame12;   // pause panel
+        platform::ControlArray<QPushButton>& Command1;  // 0 "Continue"
+        QPushButton*& Command8;                         // "Cancel"
+        // What a new script takes from the window.
+        QLineEdit*& Text2;   // input file
+        QLineEdit*& Text12;  // map name
+        QLineEdit*& Text13;  // gmapsupp copy name
+        QCheckBox*& upmaps;
+        QLineEdit*& Text8;   // max nodes
+        QCheckBox*& Check2;  // gmapsupp
+        QLineEdit*& Text3;   // family ID
+        QLineEdit*& Text6;   // country
+        QLineEdit*& Text5;   // description
+        QCheckBox*& Check12;  // DEM
+        QCheckBox*& Check6;   // add contours
+        QCheckBox*& Check13;  // clip contours
+    };
+    explicit ToolStarters(Wiring wiring);
     // Connects the pause panel's buttons (the menus are wired by the main window).
     void wire();
 
@@ -32,6 +64,8 @@ public:
     static std::string progress_text(long elapsed, double expected_seconds);
     void start_optsearch(int index);
     void updatevars(int index);
+    // A new script's values from the window as it is then.
+    MainValues script_values();
 
     // Seconds of the fixed waits; tests shorten them.
     struct Waits {
@@ -40,20 +74,24 @@ public:
     } waits;
 
 private:
-    f1& w;
+    Wiring w;
 };
 
-// The tool windows as the rest of the program opens them.
-class ToolWindows : public upcoming::Tools, public ToolWindowCalls {
+// The tool windows as the rest of the program opens them, over `parent`.
+class ToolWindows : public ToolWindowCalls {
 public:
+    explicit ToolWindows(QWidget* parent) : parent_(parent) {}
     void downloads() override;
     void geofab() override;
     void updat() override;
+
+private:
+    QWidget* parent_;
 };
 
-// Shows one of the tool windows modally; it is unloaded when it closes.
-void show_kml2mp();
-void show_gpx2mp();
-void show_autoscr();
+// Shows one of the tool windows modally over `parent`; it is unloaded when it closes.
+void show_kml2mp(QWidget* parent);
+void show_gpx2mp(QWidget* parent);
+void show_autoscr(QWidget* parent, MainValues main_values);
 
 }  // namespace tools

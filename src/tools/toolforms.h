@@ -4,9 +4,11 @@
 // essential-software window and the update window. Each has one instance,
 // created on first use, and is shown modally.
 #include <QDialog>
+#include <functional>
 #include <string>
 
 #include "platform/vbcontrols.h"
+#include "tools/autoscript.h"
 #include "tools/converters.h"
 
 class QCheckBox;
@@ -119,11 +121,16 @@ protected:
     std::string lines_word() const override;
 };
 
+// Fills a new script's values from the main window: its boxes, its ticks and
+// the current style.
+using MainValues = std::function<void(ScriptValues&)>;
+
 // The automation-script editor.
 class autoscr : public QDialog {
     Q_OBJECT
 public:
-    explicit autoscr(QWidget* parent = nullptr);
+    // A new script takes its values from `main_values` (none: they stay empty).
+    explicit autoscr(QWidget* parent = nullptr, MainValues main_values = {});
     QTextEdit* Text1 = nullptr;               // the script
     platform::FileListBox* File1 = nullptr;   // *.auto of the scripts folder
     QListWidget* List1 = nullptr;             // command list
@@ -160,6 +167,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    MainValues main_values_;
     void show_script(const std::string& text, const std::string& path);
     void save_as();
     void save(const std::string& path);
@@ -220,12 +228,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-// The single instances, created on first use with the main window as parent.
-kml2mp* kml2mp_window();
-gpx2mp* gpx2mp_window();
-autoscr* autoscr_window();
-geofab* geofab_window();
-downloads* downloads_window();
-updat* updat_window();
+// The single instances, created on first use with `parent` (the main window).
+kml2mp* kml2mp_window(QWidget* parent);
+gpx2mp* gpx2mp_window(QWidget* parent);
+autoscr* autoscr_window(QWidget* parent, MainValues main_values);
+geofab* geofab_window(QWidget* parent);
+downloads* downloads_window(QWidget* parent);
+updat* updat_window(QWidget* parent);
 
 }  // namespace tools

@@ -285,8 +285,8 @@ bool updat::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- single instances --------------------------------------------------------------------
 
-geofab* geofab_window() { return single<geofab>(); }
-downloads* downloads_window() { return single<downloads>(); }
-updat* updat_window() { return single<updat>(); }
+geofab* geofab_window(QWidget* parent) { return single<geofab>(parent); }
+downloads* downloads_window(QWidget* parent) { return single<downloads>(parent); }
+updat* updat_window(QWidget* parent) { return single<updat>(parent); }
 
 }  // namespace tools

@@ -47,7 +47,9 @@ TEST(FirstBuild, SampleSplitsAndRegistersUnderTheMapNameWithMkgmapsStyle) {
     // Every question is answered Yes, except the offer to start BaseCamp.
     testutil::Answers answers({"Text1(4)=" + std::string(testutil::kMkgmapJar),
                                "Text1(5)=" + std::string(testutil::kSplitterJar), "Apply"});
-    answers->rule = [](platform::DialogKind kind, const std::string&, const std::string& text) -> std::optional<std::string> {
+    answers->rule = [](platform::DialogKind kind, const std::string& title, const std::string& text) -> std::optional<std::string> {
+        // The essential-software window that a missing mkgmap opens is closed.
+        if (kind == platform::DialogKind::Form && title == "downloads") return "Command1";
         if (kind != platform::DialogKind::Message) return std::nullopt;
         if (str::contains(text, "Launch")) return "No";
         return "Yes";

@@ -76,7 +76,9 @@ TEST(Screen, MainWindowAfterASplitShowsEveryTextWhole) {
     ASSERT_TRUE(QFile::copy(CARTOLOOM_BINARY_DIR "/karlsruhe.osm.pbf", QString::fromStdString(prog + "/karlsruhe.osm.pbf")));
     testutil::Answers answers({"Text1(4)=" + std::string(testutil::kMkgmapJar),
                                "Text1(5)=" + std::string(testutil::kSplitterJar), "Apply"});
-    answers->rule = [](platform::DialogKind kind, const std::string&, const std::string&) -> std::optional<std::string> {
+    answers->rule = [](platform::DialogKind kind, const std::string& title, const std::string&) -> std::optional<std::string> {
+        // The essential-software window that a missing mkgmap opens is closed.
+        if (kind == platform::DialogKind::Form && title == "downloads") return "Command1";
         if (kind != platform::DialogKind::Message) return std::nullopt;
         return "Yes";
     };

@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         prepare(tmp.file("mymap.typ"));
         g::doctor_compact = false;
-        upcoming::doctor().mdoctor_Click();
+        launcher->mdoctor_Click();
         d = launcher->window();
     }
     std::vector<std::string> rows() { return DoctorFixture::rows(d); }

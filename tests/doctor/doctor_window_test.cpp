@@ -21,7 +21,7 @@ protected:
     void SetUp() override { prepare(typtest::compiled("small")); }
     doctor* open(bool compact) {
         g::doctor_compact = compact;
-        upcoming::doctor().mdoctor_Click();
+        launcher->mdoctor_Click();
         return launcher->window();
     }
 };
@@ -31,7 +31,7 @@ TEST_F(DoctorWindow, OpensFullFromTheToolStrip) {
     w.stylepanel.Image3_MouseUp(8);
     doctor* d = launcher->window();
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(upcoming::doctor().doctor_visible());
+    EXPECT_TRUE(launcher->doctor_visible());
     EXPECT_FALSE(g::doctor_compact);
     EXPECT_EQ(d->windowTitle().toStdString(), "Style Doctor 0.21");
     EXPECT_EQ(d->Label2->text().toStdString(), "default");
@@ -55,7 +55,7 @@ TEST_F(DoctorWindow, OpensFullFromTheToolStrip) {
     d->close();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(upcoming::doctor().doctor_visible());
+    EXPECT_FALSE(launcher->doctor_visible());
     EXPECT_EQ(launcher->window(), nullptr) << "closing unloads the window";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A main window with the Style Doctor's launcher installed, the styles from
-// mkgmap's jar and program folders below a temporary folder.
+// A main window and its Style Doctor launcher, the styles from mkgmap's jar and
+// program folders below a temporary folder.
 #include <QDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -10,10 +10,8 @@
 
 #include "doctor/doctor_form.h"
 #include "mainwindow/f1.h"
-#include "mainwindow/interfaces.h"
 #include "platform/shell.h"
 #include "shared/globals.h"
-#include "shared/upcoming.h"
 #include "styles/stylefixture.h"
 #include "testutil.h"
 
@@ -29,15 +27,14 @@ protected:
         QDir().mkpath(QString::fromStdString(g::temp_dir));
         g::styles_dir = stylestest::jar_styles();
         g::cur_typ = typ;
-        launcher = static_cast<DoctorLauncher*>(w.doctorcalls.get());
-        upcoming::set<upcoming::Doctor>(std::make_unique<mainwindow::Doctor>(*w.doctorcalls));
+        launcher = dynamic_cast<DoctorLauncher*>(w.doctorcalls.get());
+        ASSERT_NE(launcher, nullptr);
         w.Text4[0]->setText("default");
         platform::shell::record(true);
     }
     void TearDown() override {
         platform::shell::record(false);
-        delete launcher->window();
-        upcoming::set<upcoming::Doctor>(nullptr);  // it speaks for the window that goes
+        if (launcher) delete launcher->window();
     }
     static std::vector<std::string> rows(doctor* d) { return stylestest::texts(d->List4); }
     static bool has(const std::vector<std::string>& v, const std::string& s) {

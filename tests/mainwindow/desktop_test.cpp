@@ -167,7 +167,6 @@ TEST_F(Desktop, EscClosesTheInstalledMapsPanel) {
 // icon has opened its compact form.
 TEST_F(Desktop, MenusOpenTheTypGeneratorAndTheWholeStyleDoctor) {
     ASSERT_TRUE(start());
-    upcoming::set<upcoming::Doctor>(std::make_unique<DoctorLauncher>(*w));
     action("mtls(4)")->trigger();
     bool shown = false;
     for (const auto& e : boxes()->log)
@@ -195,7 +194,6 @@ TEST_F(Desktop, MenusOpenTheTypGeneratorAndTheWholeStyleDoctor) {
         EXPECT_FALSE(d->Frame1->isVisible());
     }
     d->close();
-    upcoming::set<upcoming::Doctor>(nullptr);
 }
 
 // A first start names Debian's osmconvert and 7zz where the clip, merge and

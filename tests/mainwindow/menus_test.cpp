@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <typeinfo>
+#include <utility>
 
+#include "doctor/doctor_form.h"
 #include "platform/strutil.h"
 #include "shared/module1.h"
 #include "window_fixture.h"
@@ -69,23 +71,26 @@ TEST_F(Menus, TheWindowIsWiredAsTheProgramWiresIt) {
     ASSERT_TRUE(start());
     const std::pair<const char*, bool> wired[] = {
         {"Contours", typeid(upcoming::contours()) != typeid(upcoming::Contours)},
-        {"Doctor", typeid(upcoming::doctor()) != typeid(upcoming::Doctor)},
+        {"Doctor", dynamic_cast<DoctorLauncher*>(w->doctorcalls.get()) != nullptr},
         {"Languages", typeid(upcoming::languages()) != typeid(upcoming::Languages)},
-        {"Tools", typeid(upcoming::tools()) != typeid(upcoming::Tools)},
+        {"Tools", dynamic_cast<tools::ToolWindows*>(w->toolwindows.get()) != nullptr},
         {"PanelCommands", typeid(upcoming::panel_commands()) != typeid(upcoming::PanelCommands)},
     };
     for (const auto& [name, on] : wired) EXPECT_TRUE(on) << name << " does nothing";
 }
 
-struct RecordingDoctor : upcoming::Doctor {
+struct RecordingDoctor : styledoc::DoctorCalls {
     int* opened;
     explicit RecordingDoctor(int* o) : opened(o) {}
     void mdoctor_Click() override { ++*opened; }
+    bool doctor_visible() override { return false; }
 };
-struct RecordingTools : upcoming::Tools {
+struct RecordingTools : tools::ToolWindowCalls {
     int* opened;
     explicit RecordingTools(int* o) : opened(o) {}
     void downloads() override { ++*opened; }
+    void geofab() override {}
+    void updat() override {}
 };
 
 TEST_F(Menus, EachItemOfAnExistingWindowOpensIt) {
@@ -146,14 +151,17 @@ TEST_F(Menus, EachItemOfAnExistingWindowOpensIt) {
     g::settings_tab = 3;
     action("msl")->trigger();
     EXPECT_EQ(settings_tab, 3);
-    upcoming::set<upcoming::Doctor>(std::make_unique<RecordingDoctor>(&doctor));
-    upcoming::set<upcoming::Tools>(std::make_unique<RecordingTools>(&downloads));
+    // The window's own stay alive for the subsystems that were handed them.
+    auto own_doctor = std::exchange(w->doctorcalls, std::make_unique<RecordingDoctor>(&doctor));
+    auto own_tools = std::exchange(w->toolwindows, std::make_unique<RecordingTools>(&downloads));
     w->Text4[0]->setText("mystyle");
     action("mdoctor")->trigger();
     EXPECT_EQ(doctor, 1);
     EXPECT_EQ(g::curstyle_path, g::styles_dir + "/mystyle");
     action("mhl(14)")->trigger();
     EXPECT_EQ(downloads, 1);
+    w->doctorcalls = std::move(own_doctor);
+    w->toolwindows = std::move(own_tools);
     action("mopp(1)")->trigger();
     EXPECT_EQ(g::options_page, 1);
 }

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <utility>
 
 #include "platform/actionbutton.h"
 #include "platform/strutil.h"
@@ -124,7 +125,7 @@ TEST_F(Panel, RemoveIconFindsTheMapOfTheMapNameOnly) {
     EXPECT_TRUE(str::contains(boxes()->log.back().text, "'FamB'")) << boxes()->all_texts();
 }
 
-struct OpenDoctor : upcoming::Doctor {
+struct OpenDoctor : styledoc::DoctorCalls {
     int opened = 0;
     bool visible = false;
     void mdoctor_Click() override { ++opened; }
@@ -148,13 +149,15 @@ TEST_F(Panel, IconsAndLinksLeadWhereTheySay) {
     // The quick TYP check opens the compact Style Doctor, unless it is open.
     auto doctor = std::make_unique<OpenDoctor>();
     OpenDoctor* d = doctor.get();
-    upcoming::set<upcoming::Doctor>(std::move(doctor));
+    // The window's own stays alive for the subsystems that were handed it.
+    auto own_doctor = std::exchange(w->doctorcalls, std::move(doctor));
     QTest::mouseClick(w->Image1[2], Qt::LeftButton);
     EXPECT_EQ(d->opened, 1);
     EXPECT_TRUE(g::doctor_compact);
     d->visible = true;
     QTest::mouseClick(w->Image1[2], Qt::LeftButton);
     EXPECT_EQ(d->opened, 1);
+    w->doctorcalls = std::move(own_doctor);
 
     // The status link: Settings on tab 2 unless it tells of an update.
     w->Label8->setText("max jobs:auto");

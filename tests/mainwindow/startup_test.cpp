@@ -20,18 +20,19 @@
 #include "shared/globals.h"
 #include "shared/http_server.h"
 #include "shared/module1.h"
-#include "shared/upcoming.h"
 #include "platform/strutil.h"
 #include "testutil.h"
 #include "tiles/tilefiles.h"
 
 namespace {
 
-// The essential-software window, still to come: noted in the order of calls.
-struct RecordingTools : upcoming::Tools {
+// The essential-software window: noted in the order of calls.
+struct RecordingTools : tools::ToolWindowCalls {
     std::vector<std::string>& calls;
     explicit RecordingTools(std::vector<std::string>& c) : calls(c) {}
     void downloads() override { calls.push_back("downloads"); }
+    void geofab() override {}
+    void updat() override {}
 };
 
 // A fresh program folder and fresh variables for each test, as a new process has.
@@ -46,7 +47,6 @@ struct Startup : ::testing::Test {
         settings::reset_variables();
         g::options_page = 0;
         g::java_version = "Java not installed";
-        upcoming::set<upcoming::Tools>(std::make_unique<RecordingTools>(calls));
     }
     void TearDown() override {
         w.reset();
@@ -56,7 +56,7 @@ struct Startup : ::testing::Test {
     }
     std::string file(const std::string& name) const { return home.file(name); }
     bool start() {
-        w = std::make_unique<f1>();
+        w = std::make_unique<f1>(nullptr, std::make_unique<RecordingTools>(calls));
         return w->Form_Load();
     }
     // A settings file made from the variables as they are now.

@@ -63,7 +63,7 @@ TEST_F(SettingsDialog, OpensOnTheTabItIsGivenAndResetsIt) {
     for (int tab : {0, 1, 2, 3, 4, 7}) {
         SCOPED_TRACE(tab);
         g::settings_tab = static_cast<int16_t>(tab);
-        settings* s = settings_window();
+        settings* s = settings_window(main.get());
         const int shown = tab <= 4 ? tab : 0;
         EXPECT_EQ(s->current_tab(), shown);
         for (int i = 0; i <= 4; ++i) {
@@ -74,13 +74,13 @@ TEST_F(SettingsDialog, OpensOnTheTabItIsGivenAndResetsIt) {
         s->unload();
         EXPECT_EQ(settings_window_if_loaded(), nullptr);
         // The next showing without a caller's tab opens on the first page.
-        EXPECT_EQ(settings_window()->current_tab(), 0);
-        settings_window()->unload();
+        EXPECT_EQ(settings_window(main.get())->current_tab(), 0);
+        settings_window(main.get())->unload();
     }
 }
 
 TEST_F(SettingsDialog, TabCellsAndCaptionsSwitchPages) {
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     QTest::mouseClick(s->shape4[3], Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(s->current_tab(), 3);
     QTest::mouseClick(s->Label2[1], Qt::LeftButton);
@@ -90,7 +90,7 @@ TEST_F(SettingsDialog, TabCellsAndCaptionsSwitchPages) {
 }
 
 TEST_F(SettingsDialog, DesignedCaptionsWithoutALanguage) {
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     const char* tabs[5] = {"Key Software", "Map Software", "Essential", "Advanced", "Other"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s->Label2[i]->text().toStdString(), tabs[i]);
     EXPECT_EQ(s->Command1->text(), "Apply");
@@ -107,7 +107,7 @@ TEST_F(SettingsDialog, LanguageCaptionsReplaceOnlyTheirKeys) {
     g::language_text = "set1:Karten#note\nset26:Archiv\nset12:\n";
     g::lang_words[2] = "Anwenden";
     g::lang_words[6] = "Ordner";
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     EXPECT_EQ(s->Label2[1]->text(), "Karten");
     EXPECT_EQ(s->Label4[2]->text(), "Archiv");
     EXPECT_EQ(s->Check5->text(), "Monthly Style Backup Check");  // an empty text keeps the caption
@@ -129,7 +129,7 @@ TEST_F(SettingsDialog, LoadShowsTheVariablesAndMakesItsCorrections) {
     g::no_typ_reminder = 0;
     g::backup_reminder = true;
     g::tile_colours = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     EXPECT_EQ(g::split_mb, 15);
     EXPECT_EQ(text(s->Text5), "15");
     EXPECT_EQ(g::upload_target, 0);
@@ -155,7 +155,7 @@ TEST_F(SettingsDialog, AdvancedPageShowsTheScriptAndLogPathsWhole) {
     g::script_file = prog + "/scripts/myscript.txt";
     g::logging_props = prog + "/logging.properties";
     g::settings_tab = 3;
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     QWidget* page = s->Frame2[3];
     auto* script = qobject_cast<platform::PathLabel*>(s->txt6);
     ASSERT_NE(script, nullptr);
@@ -190,7 +190,7 @@ TEST_F(SettingsDialog, AdvancedPageShowsTheScriptAndLogPathsWhole) {
 TEST_F(SettingsDialog, EnablingRulesFollowTheirBoxes) {
     g::land_tag = "1A";
     g::land_tag_on = 1;
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     EXPECT_EQ(text(s->Text3), "1A");
     EXPECT_TRUE(s->Text3->isEnabled());
     s->Shape4_MouseDown(3);
@@ -203,7 +203,7 @@ TEST_F(SettingsDialog, EnablingRulesFollowTheirBoxes) {
 
 TEST_F(SettingsDialog, HighlightsFollowTheStoredPaths) {
     g::styles_dir = d.path();
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     EXPECT_TRUE(s->Shape3[0]->isVisibleTo(s->Frame2[0]));
     EXPECT_TRUE(s->Shape3[1]->isVisibleTo(s->Frame2[0]));
     EXPECT_FALSE(s->Shape3[2]->isVisibleTo(s->Frame2[0]));
@@ -216,7 +216,7 @@ TEST_F(SettingsDialog, HighlightsFollowTheStoredPaths) {
 }
 
 TEST_F(SettingsDialog, ApplyStoresAndUnloads) {
-    QPointer<settings> s = settings_window();
+    QPointer<settings> s = settings_window(main.get());
     s->Text1[4]->setText(testutil::kMkgmapJar);
     s->Text8->setText("2048");
     s->Combo1->setEditText("highest");
@@ -234,7 +234,7 @@ TEST_F(SettingsDialog, ApplyStoresAndUnloads) {
 }
 
 TEST_F(SettingsDialog, StoppedApplyKeepsTheDialogAndShowsTheDefaultFolder) {
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     s->Text1[9]->setText(QString::fromStdString(d.file("gone")));
     s->Text5->setText("11");
     testutil::Answers answers;
@@ -253,7 +253,7 @@ TEST_F(SettingsDialog, StoppedApplyKeepsTheDialogAndShowsTheDefaultFolder) {
 
 TEST_F(SettingsDialog, CancelCopiesNothing) {
     g::java_mem = "1024";
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     s->Text8->setText("4096");
     s->Text1[4]->setText("/somewhere/mkgmap.jar");
     QTest::mouseClick(s->Command2, Qt::LeftButton);
@@ -282,7 +282,7 @@ TEST_F(SettingsDialog, BrowseButtonsFillTheirRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         g::mkgmap_jar = g::splitter_jar = g::homeport_exe = g::tdbeditor_exe = g::makensis_exe = "";
-        settings* s = settings_window();
+        settings* s = settings_window(main.get());
         testutil::Answers answers({c.answer});
         s->Command4_Click(c.index);
         ASSERT_EQ(answers->log.size(), 1u);
@@ -298,7 +298,7 @@ TEST_F(SettingsDialog, BrowseButtonsFillTheirRows) {
 }
 
 TEST_F(SettingsDialog, BrowseStartsBesideTheStoredFile) {
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     testutil::Answers answers;
     g::makensis_exe = "";
     s->Command4_Click(15);  // empty: the folder that holds the program folder
@@ -310,7 +310,7 @@ TEST_F(SettingsDialog, BrowseStartsBesideTheStoredFile) {
 }
 
 TEST_F(SettingsDialog, ShortTdbEditorPathIsRefused) {
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     testutil::Answers answers({"/bin/x"});
     s->Command4_Click(1);
     EXPECT_EQ(answers->log.back().text, "Please find .exe file");
@@ -319,7 +319,7 @@ TEST_F(SettingsDialog, ShortTdbEditorPathIsRefused) {
 }
 
 TEST_F(SettingsDialog, DefaultButtons) {
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     s->Command3_Click(0);
     EXPECT_EQ(text(s->Text1[18]), platform::garmin_maps_dir());
     s->Command3_Click(1);
@@ -333,7 +333,7 @@ TEST_F(SettingsDialog, FolderPickerFillsTheRow) {
     QDir().mkpath(QString::fromStdString(d.file("a/out")));
     QDir().mkpath(QString::fromStdString(d.file("a/other")));
     g::output_dir = d.file("a/out");
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     s->Command4_Click(9);
     EXPECT_TRUE(s->Frame1->isVisibleTo(s));
     EXPECT_EQ(s->picker_target, 9);
@@ -364,7 +364,7 @@ TEST_F(SettingsDialog, FolderPickerFillsTheRow) {
 TEST_F(SettingsDialog, StyleFolderPickerRefusesOtherFolders) {
     QDir().mkpath(QString::fromStdString(d.file("maps/styles/mine")));
     const std::string before = g::styles_dir;
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     s->Command4_Click(10);
     EXPECT_EQ(s->Label1[0]->text(), "Double Click on Styles Folder");
     s->Dir1->setPath(d.file("maps"));
@@ -381,7 +381,7 @@ TEST_F(SettingsDialog, StyleFolderPickerRefusesOtherFolders) {
 }
 
 TEST_F(SettingsDialog, DriveChangeShowsTheDriveRoot) {
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     s->Dir1->setPath(d.path());
     s->Drive1_Change();
     EXPECT_EQ(s->Dir1->path(), s->Drive1->drive());
@@ -389,7 +389,7 @@ TEST_F(SettingsDialog, DriveChangeShowsTheDriveRoot) {
 
 TEST_F(SettingsDialog, ColourSwatchOpensThePicker) {
     g::tile_colours = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9)};
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     testutil::on_modal<cmcolor>([](cmcolor* c) {
         EXPECT_EQ(g::colour_slot, 1);
         c->Text1->setText("123456");
@@ -404,7 +404,7 @@ TEST_F(SettingsDialog, ColourSwatchOpensThePicker) {
 }
 
 TEST_F(SettingsDialog, DownloadLinksOpenTheirPages) {
-    settings* s = settings_window();
+    settings* s = settings_window(main.get());
     platform::shell::record(true);
     for (int i = 0; i < 3; ++i) s->Label11_MouseDown(i);
     platform::shell::record(false);

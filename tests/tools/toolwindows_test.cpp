@@ -181,7 +181,7 @@ TEST_F(ToolWindowTest, ScriptEditorWritesANewScriptFromItsTemplate) {
     platform::set_check_value(main.Check12, 1);
     g::java_mem = "1536";
     g::hgt_dir_idx = 5;
-    autoscr w(&main);
+    autoscr w(&main, main.toolstarters.script_values());
     // The template and the command list are shipped into the system folder.
     EXPECT_TRUE(testutil::exists(home.file("system/newscrpt")));
     EXPECT_GT(w.List1->count(), 10);
@@ -306,9 +306,9 @@ TEST_F(ToolWindowTest, DownloadSitesOpenOnlyWebAddresses) {
 }
 
 TEST_F(ToolWindowTest, ToolsInterfaceDrivesTheDownloadSiteWindow) {
-    upcoming::set<upcoming::Tools>(std::make_unique<ToolWindows>());
+    ToolWindows windows(nullptr);
     testutil::Answers answers({"Text1(3)=https://maps.example.org/", "Command1(0)"});
-    upcoming::tools().geofab();
+    windows.geofab();
     EXPECT_EQ(g::download_urls[3], "https://maps.example.org/");
 }
 
@@ -323,7 +323,6 @@ TEST_F(ToolWindowTest, PauseCancelAndConverterMenus) {
     main.mconv[1]->trigger();
     main.mau[0]->trigger();
     EXPECT_FALSE(g::abort_flag);  // the Auto menu clears it
-    upcoming::set<upcoming::Tools>(std::make_unique<ToolWindows>());
     main.mhl[0]->trigger();   // Help > Check for software updates
     main.mhl[14]->trigger();  // Help > Download Essential Software
     ASSERT_EQ(answers->log.size(), 5u);

@@ -20,7 +20,6 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
-#include "shared/upcoming.h"
 
 using settings::Slot;
 
@@ -168,10 +167,10 @@ public:
     }
     void languages_menu() override {
         w_.File4->setPath(g::languages_dir);
-        upcoming::languages().loadlanguages();
+        w_.loadlanguages();
     }
     void load_language(const std::string& file) override {
-        upcoming::languages().load_language(file);
+        w_.load_language(file);
     }
     void split_date_colour() override {
         const bool same = w_.tilemap.chksplit_date() == g::split_date_text;

@@ -33,7 +33,7 @@ void f1::msl_Click() {
     g::curstyle_path = stylepanel.style_folder();
     const uint32_t selected_before = g::tile_colours[0], building_before = g::tile_colours[1];
 
-    show_settings_modal();
+    show_settings_modal(this);
 
     mxjbs();
     Text8->setText(QString::fromStdString(g::max_nodes));
@@ -57,6 +57,6 @@ void f1::msl_Click() {
 }
 
 void f1::Image4_MouseDown() {
-    show_settings_modal();
+    show_settings_modal(this);
     show_extra_typ_icon(Image4);
 }
