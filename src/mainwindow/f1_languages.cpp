@@ -6,11 +6,9 @@
 #include <QTextDocument>
 
 #include "mainwindow/f1.h"
-#include "mainwindow/interfaces.h"
 #include "platform/actionbutton.h"
 #include "platform/dialogs.h"
 #include "platform/vbcontrols.h"
-#include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/languages.h"
 #include "shared/module1.h"
@@ -160,22 +158,3 @@ void f1::mlan_Click(int index) {
 }
 
 void f1::mlanguages_Click() { File4->refresh(); }
-
-// ---- the interfaces other subsystems call ------------------------------------------------
-
-namespace mainwindow {
-
-f1* main_f1() { return qobject_cast<f1*>(platform::windows::main_window()); }
-
-void Languages::loadlanguages() {
-    if (f1* w = main_f1()) w->loadlanguages();
-}
-
-void Languages::load_language(const std::string& file) {
-    if (f1* w = main_f1())
-        w->load_language(file);
-    else
-        Module1::load_language(file);
-}
-
-}  // namespace mainwindow

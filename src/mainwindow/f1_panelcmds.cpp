@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 
 #include "mainwindow/f1.h"
-#include "mainwindow/interfaces.h"
 #include "platform/actionbutton.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
@@ -163,13 +162,3 @@ void f1::wire_panelcmds() {
         on_mouse(box, press, [this](QMouseEvent*) { stylepanel.clear_popup(); }, false);
     for (auto& [i, icon] : pict2) on_mouse(icon, press, [this](QMouseEvent*) { stylepanel.clear_popup(); }, false);
 }
-
-// ---- the interfaces other subsystems call ------------------------------------------------
-
-namespace mainwindow {
-
-void PanelCommands::Image2_MouseDown(int index, int button) {
-    if (f1* w = main_f1()) w->Image2_MouseDown(index, button);
-}
-
-}  // namespace mainwindow

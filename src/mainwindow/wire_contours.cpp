@@ -1,7 +1,6 @@
 // The elevation behaviour gets the window's services, the tile map and the
 // controls it drives on the main window.
 #include "mainwindow/f1.h"
-#include "mainwindow/interfaces.h"
 
 contours::Elevation::Wiring f1::elevation_wiring() {
     return {.main = *this,
@@ -21,25 +20,3 @@ contours::Elevation::Wiring f1::elevation_wiring() {
             .Text7 = Text7,
             .mcont = mcont};
 }
-
-namespace mainwindow {
-
-void Contours::elevation_click(int tile) {
-    if (f1* w = main_f1()) w->elevation.elevation_click(tile);
-}
-void Contours::cmd_Click(int view) {
-    if (f1* w = main_f1()) w->elevation.cmd_Click(view);
-}
-void Contours::chk13() {
-    if (f1* w = main_f1()) w->elevation.chk13();
-}
-bool Contours::get_contours(int mode) {
-    f1* w = main_f1();
-    return w && w->elevation.get_contours(mode);
-}
-std::string Contours::clipcnt() {
-    f1* w = main_f1();
-    return w ? w->elevation.clipcnt() : std::string();
-}
-
-}  // namespace mainwindow

@@ -23,7 +23,6 @@
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
-#include "shared/upcoming.h"
 #include "platform/strutil.h"
 #include "testutil.h"
 #include "tiles/tilecanvas.h"

@@ -9,7 +9,6 @@
 
 #include "contours/elevation.h"
 #include "mainwindow/f1.h"
-#include "mainwindow/interfaces.h"
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
@@ -46,7 +45,6 @@ struct Elevation : ::testing::Test {
     void SetUp() override {
         w = std::make_unique<f1>();
         ASSERT_TRUE(w->Form_Load());
-        upcoming::set<upcoming::Contours>(std::make_unique<mainwindow::Contours>());
         platform::shell::record(true);
         g::check_sea = false;
         g::hgt_land_list.clear();

@@ -78,7 +78,7 @@ TEST_F(Languages, LfAndCrlfFilesGiveTheSameCaptionsAndMessages) {
         const std::string path = file("languages/de.zlf");
         testutil::write(path, text);
         g::language_file = path;
-        upcoming::languages().load_language(path);
+        w->load_language(path);
         got[round] = {captions(*w), g::lang_msgs, g::lang_words, w->Label5->text().toStdString()};
         w.reset();
         settings::reset_variables();
@@ -185,7 +185,7 @@ TEST_F(Languages, EveryLineReachesExactlyItsControlsAndEnglishRestoresAll) {
         const std::string path = file("languages/numbered" + std::to_string(n.menus) + ".zlf");
         testutil::write(path, numbered_language(n.menus, n.tips, n.labels));
         g::language_file = path;
-        upcoming::languages().load_language(path);
+        w->load_language(path);
         for (const Binding& b : kBinding) {
             const std::string section = b.section;
             const int last = section == "menus" ? n.menus : section == "tooltiptxt" ? n.tips : n.labels;
@@ -219,7 +219,7 @@ TEST_F(Languages, TheMenuListsNamedFilesAndEnglishRestoresTheDesignCaptions) {
     testutil::write(dir + "/c.zlf", translation("Gamma") + "125:only in c\n");
     testutil::write(dir + "/englishcl", testutil::read(CARTOLOOM_SOURCE_DIR "/languages/englishcl"));
     w->File4->setPath(dir);
-    upcoming::languages().loadlanguages();
+    w->loadlanguages();
     ASSERT_NE(w->mlan[2], nullptr);
     EXPECT_EQ(w->mlan[1]->text(), "Alpha");
     EXPECT_EQ(w->mlan[2]->text(), "Gamma");
@@ -292,7 +292,7 @@ TEST_F(Languages, AChosenLanguageKeepsTheLiveLabels) {
     testutil::write(dir + "/a.zlf", translation("Alpha"));
     testutil::write(dir + "/englishcl", testutil::read(CARTOLOOM_SOURCE_DIR "/languages/englishcl"));
     w->File4->setPath(dir);
-    upcoming::languages().loadlanguages();
+    w->loadlanguages();
     ASSERT_NE(w->mlan[1], nullptr);
     w->activated = true;
     const std::pair<QLabel*, const char*> live[] = {{w->Label20[0], "grid700.osm NOT split"},
@@ -314,7 +314,7 @@ TEST_F(Languages, TextsAreShownAsPlainText) {
     testutil::write(path, "<tooltiptxt>\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\nx:<b>Karten</b> & mehr\n</tooltiptxt>\n"
                           "<labels>\nx:<i>Knoten</i>\n</labels>\n");
     g::language_file = path;
-    upcoming::languages().load_language(path);
+    w->load_language(path);
     QTextDocument tip;
     tip.setHtml(w->Picture1->toolTip());
     EXPECT_EQ(tip.toPlainText(), "<b>Karten</b> & mehr");

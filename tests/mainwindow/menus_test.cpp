@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTextEdit>
-#include <typeinfo>
 #include <utility>
 
 #include "doctor/doctor_form.h"
@@ -64,17 +63,14 @@ TEST_F(Menus, TheBarListsItsMenusAndItemsInOrderWithTheirShortcuts) {
         EXPECT_FALSE(w->menuBar()->actions().contains(holder->menuAction()));
 }
 
-// The windows still to come, as the menu items reach them.
-// The window tests meet the program as a user does: no subsystem interface is
-// left at its do-nothing default.
+// The window tests meet the program as a user does: the two neighbours a test
+// may hand in (the tool windows, the Style Doctor) are the program's own unless
+// handed in. Every other neighbour is a member the window makes and wires.
 TEST_F(Menus, TheWindowIsWiredAsTheProgramWiresIt) {
     ASSERT_TRUE(start());
     const std::pair<const char*, bool> wired[] = {
-        {"Contours", typeid(upcoming::contours()) != typeid(upcoming::Contours)},
         {"Doctor", dynamic_cast<DoctorLauncher*>(w->doctorcalls.get()) != nullptr},
-        {"Languages", typeid(upcoming::languages()) != typeid(upcoming::Languages)},
         {"Tools", dynamic_cast<tools::ToolWindows*>(w->toolwindows.get()) != nullptr},
-        {"PanelCommands", typeid(upcoming::panel_commands()) != typeid(upcoming::PanelCommands)},
     };
     for (const auto& [name, on] : wired) EXPECT_TRUE(on) << name << " does nothing";
 }

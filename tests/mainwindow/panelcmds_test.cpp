@@ -76,7 +76,7 @@ TEST_F(Panel, LaunchIconsStartTheProgramsFromSettings) {
     // A program that exists starts; the registration's call reaches it too.
     g::mapsource_exe = file("MapSource.exe");
     testutil::write(g::mapsource_exe, "");
-    upcoming::panel_commands().Image2_MouseDown(1, 1);
+    static_cast<MainForm&>(*w).Image2_MouseDown(1, 1);
     ASSERT_EQ(platform::shell::calls().size(), 1u);
     EXPECT_EQ(platform::shell::calls()[0].file, g::mapsource_exe);
     EXPECT_EQ(platform::shell::calls()[0].dir, g::app_dir);

@@ -12,7 +12,6 @@
 #include "platform/shell.h"
 #include "settings/settings_file.h"
 #include "shared/globals.h"
-#include "shared/upcoming.h"
 #include "testutil.h"
 
 struct StartedWindow : ::testing::Test {
@@ -29,7 +28,6 @@ struct StartedWindow : ::testing::Test {
     }
     void TearDown() override {
         w.reset();
-        upcoming::reset();  // nothing keeps acting on the window that is gone
         if (splash_loaded()) delete splash_window();
         answers.reset();
         platform::shell::record(false);
