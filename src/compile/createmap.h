@@ -4,6 +4,7 @@
 // the TYP copy, every run of run.bat with its console watch and build monitor,
 // and the delivery of a gmapsupp.img.
 #include <string>
+#include <utility>
 
 #include "compile/createmap_calls.h"
 #include "compile/mapchecks.h"
@@ -144,7 +145,10 @@ public:
     // Create Map runs its registry conflict check while this is set (the build's
     // code calls it fid_recheck).
     bool conflict_check_due = true;
+    // The family ID was typed or the program started: the next Create Map checks it.
+    void family_id_changed() { conflict_check_due = true; }
     std::string last_run_file;  // scripts_dir + "/last_run.txt"
+    void set_last_run_file(const std::string& path) { last_run_file = path; }
 
     // ---- family ID and map ID -------------------------------------------------------
     void chk_fids_Click() override;
@@ -160,6 +164,8 @@ public:
     void showdefaulticon();
     void pict2_MouseUp(int index);
     bool version_check_running = false;  // a Help version check runs
+    // Marks a Help version check as running (or not); returns what was marked before.
+    bool mark_version_check(bool running) { return std::exchange(version_check_running, running); }
     bool build_is_device = true;  // the running build makes a gmapsupp.img (its result is no .tdb)
     double gmapsupp_wait = 1;     // seconds after opening the gmapsupp folder; tests set 0
 

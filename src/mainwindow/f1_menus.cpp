@@ -133,8 +133,7 @@ void f1::mhl_Click(int index) {
     const std::string jar = Module1::short_path(index == 9 ? g::mkgmap_jar : g::splitter_jar, 0);
     // Quoted: a blank or a shell's sign in the path stays part of the one argument.
     Module1::save_textfile(g::app_dir + "/rn.bat", "java -jar " + batch_arg(jar) + " --version");
-    const bool was_running = createmap.version_check_running;
-    createmap.version_check_running = true;
+    const bool was_running = createmap.mark_version_check(true);
     const std::string command = "cmd.exe /c " + batch_arg(Module1::short_path(g::app_dir, 16) + "/rn.bat");
     const qsizetype before = Text10dos->toPlainText().size();
     if (objDOS) {
@@ -144,7 +143,7 @@ void f1::mhl_Click(int index) {
         Module1::normal_cursor();
         while (!g::command_done) Module1::do_events();
     }
-    createmap.version_check_running = was_running;
+    createmap.mark_version_check(was_running);
     // The output lands in the hidden command-output box; the user sees it here.
     version_check_output = str::trim_ws(Text10dos->toPlainText().mid(before).toStdString());
     platform::msgbox(version_check_output.empty() ? "No answer from " + jar : version_check_output,

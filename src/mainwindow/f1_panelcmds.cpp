@@ -122,7 +122,7 @@ void f1::Text12_Change() {
 
 bool f1::Text3_KeyPress(int ch) {
     const bool keep = g::fid_locked == 0 && digit_or_backspace(ch);
-    createmap.conflict_check_due = true;
+    createmap.family_id_changed();
     return keep;
 }
 

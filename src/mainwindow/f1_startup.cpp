@@ -121,7 +121,7 @@ bool f1::Form_Load() {
     g::dp_tolerance = 0.12f;
     g::java_version = "Java not installed";
     g::detail_level = 3;
-    createmap.conflict_check_due = true;
+    createmap.family_id_changed();
     tilemap.set_view(1.0f, tilemap.tilemap_x_offset, tilemap.tilemap_y_offset);
     for (int i = 0; i < 8; ++i) g::mkgmap_opt_names[static_cast<size_t>(i)] = " " + std::to_string(i + 1);
     g::panel_back = RGB(240, 240, 240);
@@ -205,7 +205,7 @@ bool f1::Form_Load() {
     g::route_flag = 1;
     panels_init();
     g::script_file = g::scripts_dir + "/myscript.txt";
-    createmap.last_run_file = g::scripts_dir + "/last_run.txt";
+    createmap.set_last_run_file(g::scripts_dir + "/last_run.txt");
 
     // 34: the settings, or a first run with the shipped TYP file and sample.
     if (!Module1::dir_safe(settings_file, 0).empty()) {
