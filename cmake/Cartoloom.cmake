@@ -66,6 +66,23 @@ function(cartoloom_check_layers)
   set(root "${PROJECT_SOURCE_DIR}/src")
   foreach(lib IN LISTS ARGN)
     _cartoloom_linked_closure(${lib} closure)
+    # CMake would repeat static libraries to link a cycle; refuse it instead.
+    # Window libraries sit side by side: they reach each other only through
+    # the call interfaces of the logic libraries below them.
+    get_target_property(direct ${lib} LINK_LIBRARIES)
+    foreach(d IN LISTS direct)
+      if(NOT d MATCHES "^cl_")
+        continue()
+      endif()
+      _cartoloom_linked_closure(${d} below)
+      if(lib IN_LIST below)
+        message(FATAL_ERROR "${lib} links ${d}, which links ${lib} again: a cycle. Dependencies run one way.")
+      endif()
+      if(lib MATCHES "_ui$" AND d MATCHES "_ui$")
+        message(FATAL_ERROR "${lib} links ${d}: a window library links only libraries below it, "
+                            "never another window library.")
+      endif()
+    endforeach()
     set(allowed)
     foreach(l IN LISTS closure)
       get_target_property(ldir ${l} SOURCE_DIR)

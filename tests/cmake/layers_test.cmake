@@ -11,6 +11,7 @@ set(upward_5 "#include\"../low/../high/high.h\"")
 set(failures)
 
 function(configure_probe include_line result_var output_var)
+  set(probe_case "${ARGN}")
   file(REMOVE_RECURSE "${WORK}")
   file(COPY "${PROBE}/" DESTINATION "${WORK}")
   file(WRITE "${WORK}/src/low/low.h" "#pragma once\nint low();\n")
@@ -18,7 +19,7 @@ function(configure_probe include_line result_var output_var)
   file(WRITE "${WORK}/src/high/high.cpp" "#include \"high/high.h\"\nint high() { return low(); }\n")
   file(WRITE "${WORK}/src/low/low.cpp" "#include <string>\n${include_line}\nint low() { return 1; }\n")
   execute_process(
-    COMMAND "${CMAKE_COMMAND}" -S "${WORK}" -B "${WORK}/build" -DCARTOLOOM_CMAKE_DIR=${CARTOLOOM_CMAKE_DIR}
+    COMMAND "${CMAKE_COMMAND}" -S "${WORK}" -B "${WORK}/build" -DCARTOLOOM_CMAKE_DIR=${CARTOLOOM_CMAKE_DIR} -DPROBE_CASE=${probe_case}
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
   set(${result_var} "${rc}" PARENT_SCOPE)
   # CMake wraps its messages: one line, single blanks.
@@ -42,8 +43,18 @@ if(NOT rc EQUAL 0)
   list(APPEND failures "a same-folder include was refused:\n${out}")
 endif()
 
+# Links that make a cycle, or tie two window libraries together, stop configure.
+configure_probe("#include \"low.h\"" rc out cycle)
+if(rc EQUAL 0 OR NOT out MATCHES "cl_low links cl_high, which links cl_low again: a cycle")
+  list(APPEND failures "a cycle was not refused:\n${out}")
+endif()
+configure_probe("#include \"low.h\"" rc out sideways)
+if(rc EQUAL 0 OR NOT out MATCHES "cl_a_ui links cl_b_ui: a window library links only libraries below it")
+  list(APPEND failures "a window library linking another was not refused:\n${out}")
+endif()
+
 if(failures)
   list(JOIN failures "\n" text)
   message(FATAL_ERROR "${text}")
 endif()
-message(STATUS "every upward spelling refused, the downward include accepted")
+message(STATUS "every upward spelling, the cycle and the sideways link refused; the downward include accepted")
