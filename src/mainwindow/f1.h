@@ -1,7 +1,8 @@
 #pragma once
-// The main window: the program's shell. Its methods are spread over the
-// subsystem folders that own them; each subsystem keeps its members in its own
-// section below so that changes merge.
+// The main window: the program's shell. It holds the controls, the layout,
+// the menus, start-up and shutdown; it makes each subsystem's class (tile map,
+// Create Map, installed maps, style panel, elevation, tool starters) and hands
+// it its controls and its neighbours.
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
@@ -430,10 +431,8 @@ public:
     // ---- Garmin installation ---------------------------------------------------------
     garmin::InstalledMaps installed{garmin_wiring()};
 
-
     // ---- styles and TYP ----------------------------------------------------------------
     styles::StylePanel stylepanel{stylepanel_wiring()};
-
 
     // ---- contours and DEM ----------------------------------------------------------------
     contours::Elevation elevation{elevation_wiring()};
@@ -450,17 +449,18 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    // What each subsystem class is given when it is made (wire_<subsystem>.cpp).
+    // What each subsystem class is given when it is made: the window's
+    // services, its neighbours and the controls it drives (wire_<subsystem>.cpp).
     tiles::TileMap::Wiring tilemap_wiring();
-    styles::StylePanel::Wiring stylepanel_wiring();
     compile::CreateMap::Wiring createmap_wiring();
+    garmin::InstalledMaps::Wiring garmin_wiring();
+    styles::StylePanel::Wiring stylepanel_wiring();
+    contours::Elevation::Wiring elevation_wiring();
     tools::ToolStarters::Wiring toolstarters_wiring();
     void create_controls();
     void create_menus();
     void wire_mainwindow();
     void wire_startup();
-    // What the elevation behaviour drives (wire_contours.cpp).
-    contours::Elevation::Wiring elevation_wiring();
     bool unloaded_ = false;
     bool second_instance_told_ = false;  // a second instance has said it keeps no settings
     // Hover handlers.
@@ -471,6 +471,4 @@ private:
     void wire_filemenu();
     void wire_menus();
     void wire_panelcmds();
-    // What the installed-maps panel drives (wire_garmin.cpp).
-    garmin::InstalledMaps::Wiring garmin_wiring();
 };
