@@ -779,7 +779,7 @@ void doctor::get_osmtags(const std::string& path) {
 
 void DoctorLauncher::mdoctor_Click() {
     const std::string style = stylepanel_.style_name();
-    g::curstyle_path = g::styles_dir + "/" + style;
+    g::curstyle_path = stylepanel_.style_folder();
     if (!win_) {
         win_ = new doctor(nullptr);
         if (parent_) win_->setWindowIcon(parent_->windowIcon());
