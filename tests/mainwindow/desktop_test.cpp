@@ -37,9 +37,17 @@ using Desktop = StartedWindow;
 // Shows `window`, makes it the active one and presses Esc where the focus is
 // (on `focus` when given).
 void press_escape(QWidget* window, QWidget* focus = nullptr) {
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->windowTitle().toStdString();
+    // A window deleted just before hands the activation on through the event
+    // queue, sometimes after this one became active: the key must find this
+    // window active, as a user's key would.
+    for (int tries = 0; tries < 10; ++tries) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << window->windowTitle().toStdString();
+        QTest::qWait(1);
+        if (QApplication::activeWindow() == window) break;
+    }
+    ASSERT_EQ(QApplication::activeWindow(), window) << window->windowTitle().toStdString();
     if (focus) focus->setFocus();
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
     QTest::keyClick(target, Qt::Key_Escape);
