@@ -179,7 +179,7 @@ void options_::open_page(int p) {
 }
 
 void options_::Form_Load() {
-    if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
+    platform::take_parent_icon(this);
     Command2_0->setVisible(page == 0);
     text_changed = false;
     Text2->hide();

@@ -53,7 +53,7 @@ void template_::open() {
 void template_::Form_Load() {
     File1->setPattern("*.args");
     File1->setPath(g::app_dir + "/args");
-    if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
+    platform::take_parent_icon(this);
     Command1_0->setText(QString::fromStdString(g::lang_words[1]));
     Command2_Click();
 }

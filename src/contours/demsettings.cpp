@@ -132,7 +132,7 @@ void DemSettings::Form_Load() {
     Command1[2]->setText(QString::fromStdString(lang::close_word()));
     Text6->setPlainText(QString::fromStdString(str::replace_all(g::dem_options, "\r\n", "\n")));
     if (str::trim(g::dem_options).empty()) Command5_Click();
-    if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
+    platform::take_parent_icon(this);
     File1->setPattern("*.hgt;*hgt.zip");
     Module1::centre_form(this);
     if (g::contour_interval.empty()) g::contour_interval = "20";

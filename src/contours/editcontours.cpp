@@ -232,7 +232,7 @@ void EditContours::Form_Load() {
         Command10_Click();
     }
     update_counters();
-    if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
+    platform::take_parent_icon(this);
     Module1::centre_form(this);
     Module1::normal_cursor();
 }

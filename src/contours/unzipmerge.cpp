@@ -86,7 +86,7 @@ void Unzip::Form_Load() {
     loaded_ = true;
     Module1::centre_form(this);
     Text1->setText(QString::fromStdString(g::sevenzip_exe));
-    if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
+    platform::take_parent_icon(this);
     picker.go(g::unzip_dir);
     Command1[1]->setText(QString::fromStdString(lang::close_word()));
 }
@@ -158,7 +158,7 @@ void Merge::show_modal() {
 }
 
 void Merge::Form_Load() {
-    if (QWidget* main = parentWidget()) setWindowIcon(main->windowIcon());
+    platform::take_parent_icon(this);
     picker.go(g::merge_dir);
     Text2->setText(QString::fromStdString(g::merge_osmconvert_exe));
     Text1->setText(QString::fromStdString((g::merge_dir.empty() ? g::output_dir : g::merge_dir) + "/untitled.pbf"));

@@ -74,7 +74,7 @@ surplus::surplus(QWidget* parent) : QDialog(parent) {
     platform::close_on_escape(this);
     setObjectName("surplus");
     setWindowTitle("Unregistered Maps");
-    if (parent) setWindowIcon(parent->windowIcon());
+    platform::take_parent_icon(this);
     setFixedSize(platform::twips(7200), platform::twips(6600));
     Label1 = label(this, "Label1", "Checking for Dead Folders in", 240, 180, 5000, 285);
     Text1 = place(new QLineEdit(this), "Text1", 240, 480, 5400, 330);

@@ -323,9 +323,6 @@ public:
     void setbarzero() override;
 
     // ---- hover outlines and utilities ----------------------------------------------
-    // Moves `shape` around `ctl` with margin m (twips, in ctl's container) and
-    // shows it. A control whose place cannot be read leaves the outline where it is.
-    static void outline(platform::Shape* shape, QWidget* ctl, double m);
     void mousemv(QWidget* ctl);
     void cmo() override;
     void text12col(int flag);

@@ -30,8 +30,6 @@ void f1::on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bo
     platform::on_mouse(w, type, std::move(fn), consume);
 }
 
-void f1::outline(platform::Shape* shape, QWidget* ctl, double m) { platform::outline(shape, ctl, m); }
-
 bool f1::eventFilter(QObject* watched, QEvent* event) {
     const int type = event->type();
     if (type == QEvent::ChildPolished && watched == Picture3) {
@@ -44,10 +42,10 @@ bool f1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void f1::mousemv(QWidget* ctl) { outline(outlinebtn[0], ctl, 30); }
+void f1::mousemv(QWidget* ctl) { platform::outline(outlinebtn[0], ctl, 30); }
 
 void f1::cmo() {
-    outline(Shape10, cmd[0], 10);
+    platform::outline(Shape10, cmd[0], 10);
     g::tile_view_mode = 0;
 }
 
@@ -58,9 +56,9 @@ void f1::text12col(int flag) {
 
 void f1::p44_MouseMove(int index) {
     if (index == 1)
-        outline(outlinebtn[1], p44[1], 30);
+        platform::outline(outlinebtn[1], p44[1], 30);
     else
-        outline(outlinebtn[2], p44[index], 30);
+        platform::outline(outlinebtn[2], p44[index], 30);
 }
 
 void f1::Frame7_MouseMove(int index) {
@@ -85,7 +83,7 @@ void f1::wire_mainwindow() {
     }
     for (auto& [i, img] : Image2) {
         QLabel* icon = img;
-        on_mouse(icon, move, [this, icon](QMouseEvent*) { outline(outlinebtn[2], icon, 30); });
+        on_mouse(icon, move, [this, icon](QMouseEvent*) { platform::outline(outlinebtn[2], icon, 30); });
     }
     for (QWidget* w : {static_cast<QWidget*>(Label22), static_cast<QWidget*>(Picture1)})
         on_mouse(w, move, [this, w](QMouseEvent*) { mousemv(w); });
@@ -97,7 +95,7 @@ void f1::wire_mainwindow() {
         QLabel* icon = img;
         on_mouse(icon, move, [this, icon](QMouseEvent*) {
             shape1_icon = icon;
-            outline(Shape1, icon, 30);
+            platform::outline(Shape1, icon, 30);
         });
     }
     for (auto& [k, f] : Frame7) {

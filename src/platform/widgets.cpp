@@ -262,4 +262,8 @@ void fit_list_width(QListWidget* list, int least, int most) {
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void take_parent_icon(QWidget* w) {
+    if (QWidget* parent = w ? w->parentWidget() : nullptr) w->setWindowIcon(parent->windowIcon());
+}
+
 }  // namespace platform

@@ -100,6 +100,8 @@ void on_key(QWidget* w, std::function<bool(int)> fn);
 // given. For a panel inside a window (not a window itself) Esc counts while
 // the focus is in the panel.
 void close_on_escape(QWidget* w, std::function<void()> close = {}, std::function<void()> busy = {});
+// Gives window `w` the icon of the window it belongs to (its parent), if any.
+void take_parent_icon(QWidget* w);
 
 QColor to_qcolor(uint32_t rgb);
 uint32_t from_qcolor(const QColor& c);

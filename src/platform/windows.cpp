@@ -212,8 +212,4 @@ QPointer<QWidget> main_window_;
 QWidget* main_window() { return main_window_; }
 void set_main_window(QWidget* window) { main_window_ = window; }
 
-void take_main_icon(QWidget* w) {
-    if (main_window_ && w) w->setWindowIcon(main_window_->windowIcon());
-}
-
 }  // namespace platform::windows

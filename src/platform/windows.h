@@ -68,7 +68,5 @@ void remove(Handle handle);
 // Garmin-window search use it without knowing its class.
 QWidget* main_window();
 void set_main_window(QWidget* window);
-// Gives `w` the main window's icon (nothing before the main window exists).
-void take_main_icon(QWidget* w);
 
 }  // namespace platform::windows

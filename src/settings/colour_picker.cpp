@@ -74,7 +74,7 @@ cmcolor::cmcolor(QWidget* parent) : QDialog(parent) {
     platform::close_on_escape(this);
     setObjectName("cmcolor");
     setWindowTitle("Color");
-    if (parent) setWindowIcon(parent->windowIcon());
+    platform::take_parent_icon(this);
     setModal(true);
     // The design's width and room for a shade bar of all 256 bands.
     setFixedSize(platform::twips(7320), platform::twips(6216));

@@ -88,7 +88,7 @@ settings::settings(QWidget* parent) : QDialog(parent) {
     platform::close_on_escape(this);
     setObjectName("settings");
     setWindowTitle("Settings");
-    if (parent) setWindowIcon(parent->windowIcon());
+    platform::take_parent_icon(this);
     setModal(true);
     setFixedSize(platform::twips(9900), platform::twips(6600));
     create_controls();

@@ -1,7 +1,7 @@
 #pragma once
 // What the subsystems on the main window ask of the window itself: the action
-// buttons, the caption, the layout pass, mouse hooks for controls without a
-// signal, the settings file. f1 fills it and hands it to each subsystem class
+// buttons, the caption, the layout pass, the Settings action and file, the
+// Garmin program launchers and the Yes/No box. f1 fills it and hands it to each subsystem class
 // it makes; no subsystem knows f1.
 #include <string>
 

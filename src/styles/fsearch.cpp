@@ -66,7 +66,7 @@ fsearch::fsearch(QWidget* parent, styles::StylePanel& stylepanel) : QDialog(pare
 }
 
 void fsearch::Form_Load() {
-    if (parentWidget()) setWindowIcon(parentWidget()->windowIcon());
+    platform::take_parent_icon(this);
     List1->clear();
     if (g::style_file_count > 0)
         for (const std::string& name : stylepanel.style_files()) List1->addItem(QString::fromStdString(name));

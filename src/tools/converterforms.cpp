@@ -13,7 +13,6 @@
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/widgets.h"
-#include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "tools/formkit.h"
@@ -86,7 +85,7 @@ QCheckBox* ConverterForm::check(const QString& name, const QString& text, double
 }
 
 void ConverterForm::Form_Load() {
-    platform::windows::take_main_icon(this);
+    platform::take_parent_icon(this);
     Text6->setText(QString::fromStdString(g::app_dir + "/mps/?.mp"));
     load_settings();
     cap("");

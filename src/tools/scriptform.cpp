@@ -19,7 +19,6 @@
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/widgets.h"
-#include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "tools/autoscript.h"
@@ -146,7 +145,7 @@ std::string without_start_marker(const std::string& stored) {
 }  // namespace
 
 void autoscr::Form_Load() {
-    platform::windows::take_main_icon(this);
+    platform::take_parent_icon(this);
     search_start = 1;
     ship_system_files();
     const std::string path = without_start_marker(g::auto_script_path);

@@ -12,7 +12,6 @@
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/widgets.h"
-#include "platform/windows.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "tools/formkit.h"
@@ -78,7 +77,7 @@ geofab::geofab(QWidget* parent) : QDialog(parent) {
 }
 
 void geofab::Form_Load() {
-    platform::windows::take_main_icon(this);
+    platform::take_parent_icon(this);
     for (int i = 0; i < 7; ++i) Text1[i]->setText(QString::fromStdString(g::download_urls[i]));
     Command1[0]->setText(close_word());
 }
@@ -174,7 +173,7 @@ downloads::downloads(QWidget* parent) : QDialog(parent) {
 
 void downloads::Form_Load() {
     setWindowTitle("");
-    platform::windows::take_main_icon(this);
+    platform::take_parent_icon(this);
     for (int i = 0; i <= 4; ++i) platform::set_fore_color(Label1[i], kBlack);
     chkexist(g::java_version, "java", 0);
     chkexist(g::mkgmap_jar, ".jar", 1);
@@ -250,7 +249,7 @@ updat::updat(QWidget* parent) : QDialog(parent) {
 
 void updat::Form_Load() {
     Module1::busy_cursor();
-    platform::windows::take_main_icon(this);
+    platform::take_parent_icon(this);
     if (Module1::update_available()) {
         Label2->setText(QString::fromStdString(Module1::msg(31)));
         Label1->setText(QString::fromStdString(Module1::msg(31)));
