@@ -1,0 +1,227 @@
+#include "platform/fileid.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+FileId id_of(const struct stat& st) {
+    FileId id;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.known = true;
+    return id;
+}
+
+FileId fd_id(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return {};
+    return id_of(st);
+}
+
+// `path` made absolute against the working folder, without resolving
+// anything: links and ".." are left for the file system to resolve.
+std::string absolute_text(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char buf[4096];
+    if (!::getcwd(buf, sizeof buf)) return path;
+    std::string cwd = buf;
+    if (cwd.empty() || cwd.back() != '/') cwd += '/';
+    return cwd + path;
+}
+
+// True for a name that stands for one entry directly in a folder.
+bool plain_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+int open_dir(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+}  // namespace
+
+FileId file_id(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+    return id_of(st);
+}
+
+FileId link_id(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return {};
+    return id_of(st);
+}
+
+bool same_file(const std::string& a, const std::string& b) { return file_id(a) == file_id(b); }
+
+std::vector<FileId> id_chain(const std::string& path) {
+    std::vector<FileId> chain;
+    if (path.empty()) return chain;
+    std::string p = absolute_text(path);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    int fd = open_dir(p.c_str());
+    if (fd < 0) {
+        // A file stands for itself; a missing tail for its nearest existing folder.
+        if (FileId self = file_id(p); self.known) chain.push_back(self);
+        while (fd < 0) {
+            const auto cut = p.rfind('/');
+            if (cut == std::string::npos) return chain;
+            p = cut == 0 ? std::string("/") : p.substr(0, cut);
+            fd = open_dir(p.c_str());
+            if (fd < 0 && p == "/") return chain;
+        }
+    }
+    // Walk the real parents: ".." as the file system resolves it, up to the root.
+    for (int depth = 0; depth < 4096; ++depth) {
+        const FileId here = fd_id(fd);
+        if (!here.known) break;
+        chain.push_back(here);
+        const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (up < 0) break;
+        const bool root = fd_id(up) == here;
+        ::close(fd);
+        fd = up;
+        if (root) break;
+    }
+    ::close(fd);
+    return chain;
+}
+
+bool within(const std::string& path, const std::string& folder) {
+    const FileId target = file_id(folder);
+    if (!target.known) return false;
+    const std::vector<FileId> chain = id_chain(path);
+    return std::find(chain.begin(), chain.end(), target) != chain.end();
+}
+
+bool strictly_within(const std::string& path, const std::string& folder) {
+    return within(path, folder) && !same_file(path, folder);
+}
+
+HeldFolder::HeldFolder(const std::string& path) {
+    if (path.empty()) {
+        error_ = "no folder named";
+        return;
+    }
+    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ >= 0) return;
+    const int e = errno;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        error_ = "a link stands there, not a folder";
+    else if (e == ENOENT)
+        error_ = "does not exist";
+    else if (e == ENOTDIR)
+        error_ = "is not a folder";
+    else
+        error_ = std::strerror(e);
+}
+
+HeldFolder::~HeldFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+HeldFolder::HeldFolder(HeldFolder&& other) noexcept : fd_(other.fd_), error_(std::move(other.error_)) { other.fd_ = -1; }
+
+HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        error_ = std::move(other.error_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+FileId HeldFolder::id() const { return fd_id(fd_); }
+
+namespace {
+
+// Names directly in the folder behind `fd`, split by kind (links not followed).
+void list_entries(int fd, std::vector<std::string>* files, std::vector<std::string>* folders) {
+    if (fd < 0) return;
+    const int dup = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dup < 0) return;
+    DIR* dir = ::fdopendir(dup);
+    if (!dir) {
+        ::close(dup);
+        return;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (!plain_name(name)) continue;
+        struct stat st {};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        std::vector<std::string>* to = S_ISDIR(st.st_mode) ? folders : files;
+        if (to) to->push_back(name);
+    }
+    ::closedir(dir);
+    if (files) std::sort(files->begin(), files->end());
+    if (folders) std::sort(folders->begin(), folders->end());
+}
+
+}  // namespace
+
+std::vector<std::string> HeldFolder::files() const {
+    std::vector<std::string> out;
+    list_entries(fd_, &out, nullptr);
+    return out;
+}
+
+std::vector<std::string> HeldFolder::folders() const {
+    std::vector<std::string> out;
+    list_entries(fd_, nullptr, &out);
+    return out;
+}
+
+FileId HeldFolder::entry_id(const std::string& name) const {
+    struct stat st {};
+    if (fd_ < 0 || !plain_name(name) || ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return id_of(st);
+}
+
+std::error_code HeldFolder::remove_file(const std::string& name) const {
+    if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+    if (!plain_name(name)) return std::make_error_code(std::errc::invalid_argument);
+    struct stat st {};
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {errno, std::generic_category()};
+    if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (::unlinkat(fd_, name.c_str(), 0) != 0) return {errno, std::generic_category()};
+    return {};
+}
+
+std::error_code HeldFolder::remove_folder(const std::string& name) const {
+    if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
+    if (!plain_name(name)) return std::make_error_code(std::errc::invalid_argument);
+    if (::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) != 0) return {errno, std::generic_category()};
+    return {};
+}
+
+HeldFolder HeldFolder::child(const std::string& name) const {
+    HeldFolder out;
+    if (fd_ < 0 || !plain_name(name)) {
+        out.error_ = "no such folder";
+        return out;
+    }
+    out.fd_ = ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (out.fd_ < 0) out.error_ = std::strerror(errno);
+    return out;
+}
+
+std::string hold_planned(const std::string& path, const FileId& planned, HeldFolder& out) {
+    out = HeldFolder(path);
+    if (!out.is_open()) return path + " " + out.error();
+    if (out.id() != planned) {
+        out = HeldFolder();
+        return path + " is no longer the folder that was checked";
+    }
+    return {};
+}
+
+}  // namespace platform

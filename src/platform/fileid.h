@@ -1,0 +1,85 @@
+#pragma once
+// Identity of files and folders as the file system gives it (device and
+// inode), never by their names: on a case-folding card, or through a link or
+// "..", two spellings of one folder are one folder, and two folders are never
+// one because their names look alike. A held folder is opened once, without
+// following a link, so that what was checked before a question is exactly what
+// is emptied after it.
+#include <string>
+#include <sys/types.h>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool known = false;  // false: the path did not exist or could not be read
+    bool operator==(const FileId& o) const { return known && o.known && dev == o.dev && ino == o.ino; }
+    bool operator!=(const FileId& o) const { return !(*this == o); }
+};
+
+// What `path` names, links followed; unknown when it does not exist.
+FileId file_id(const std::string& path);
+// What `path` names without following a link at its last part.
+FileId link_id(const std::string& path);
+
+// True when both paths name one existing file or folder.
+bool same_file(const std::string& a, const std::string& b);
+
+// True when `path` is the folder `folder` or lies anywhere below it, decided by
+// walking the real parents of `path` (links and ".." as the file system
+// resolves them) and comparing identities. A missing `path` is judged by its
+// nearest existing parent. False when `folder` does not exist.
+bool within(const std::string& path, const std::string& folder);
+
+// True when `path` lies below `folder` and is not `folder` itself.
+bool strictly_within(const std::string& path, const std::string& folder);
+
+// The identities of `path`'s folder and every folder above it up to "/",
+// nearest first (the path itself first when it is a folder); empty when
+// nothing of it exists. Lets many paths be tested against one folder list.
+std::vector<FileId> id_chain(const std::string& path);
+
+class HeldFolder {
+public:
+    HeldFolder() = default;
+    // Opens `path` as a folder; a link at its last part is refused.
+    explicit HeldFolder(const std::string& path);
+    ~HeldFolder();
+    HeldFolder(HeldFolder&& other) noexcept;
+    HeldFolder& operator=(HeldFolder&& other) noexcept;
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    bool is_open() const { return fd_ >= 0; }
+    // Why the folder could not be opened ("" when open).
+    const std::string& error() const { return error_; }
+    FileId id() const;
+
+    // Names of what lies directly in the folder, sorted: every entry that is
+    // not a folder (links to folders included), and the real sub-folders.
+    std::vector<std::string> files() const;
+    std::vector<std::string> folders() const;
+    // Identity of the entry `name` directly in the folder, links not followed.
+    FileId entry_id(const std::string& name) const;
+
+    // Removes the entry `name` directly in the folder; a folder is refused.
+    std::error_code remove_file(const std::string& name) const;
+    // Removes the empty sub-folder `name`.
+    std::error_code remove_folder(const std::string& name) const;
+    // Opens the sub-folder `name` without following a link.
+    HeldFolder child(const std::string& name) const;
+
+private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+// Opens `path` and makes sure it is still the folder whose identity was
+// `planned`: "" and the open folder when it is, else why not (a link now
+// stands there, or another folder, or it is gone).
+std::string hold_planned(const std::string& path, const FileId& planned, HeldFolder& out);
+
+}  // namespace platform
