@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
@@ -644,7 +647,37 @@ std::string store_problem() {
     return why.empty() ? std::string() : denied(store_path(), why);
 }
 
+namespace {
+
+// One thread's hold on the store: the open lock file and how deep it is nested.
+thread_local int lock_fd = -1;
+thread_local int lock_depth = 0;
+
+}  // namespace
+
+StoreLock::StoreLock() {
+    if (lock_depth++ > 0) return;
+    const std::string path = store_path() + ".lock";
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    lock_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A store folder that cannot be written cannot be changed either: the
+    // change then fails as access denied, with or without the lock.
+    if (lock_fd < 0) return;
+    while (::flock(lock_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+StoreLock::~StoreLock() {
+    if (--lock_depth > 0 || lock_fd < 0) return;
+    ::flock(lock_fd, LOCK_UN);
+    ::close(lock_fd);
+    lock_fd = -1;
+}
+
 bool import_text(const std::string& text, std::string* error) {
+    StoreLock held;
     Tree tree;
     std::string why;
     if (!load(tree, &why)) {
@@ -672,6 +705,7 @@ bool import_file(const std::string& path, std::string* error) {
 }
 
 long delete_key(const std::string& path, View view, std::string* error) {
+    StoreLock held;
     Tree tree;
     if (!load(tree, error)) return ERROR_ACCESS_DENIED;
     long rc = tree.delete_key(path, view);

@@ -101,9 +101,21 @@ bool save(const Tree& tree, std::string* error = nullptr);
 // Why the store cannot be read or written, "" when it can.
 std::string store_problem();
 
+// Holds the store for one read-change-write: another instance (or thread)
+// that changes the store waits until it is let go. Nested locks of one thread
+// share the first. The lock file lies beside the store ("registry.reg.lock").
+class StoreLock {
+public:
+    StoreLock();
+    ~StoreLock();
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+};
+
 // Imports REGEDIT4 text or a .reg file into the store: all or nothing.
 bool import_text(const std::string& text, std::string* error = nullptr);
 bool import_file(const std::string& path, std::string* error = nullptr);
+// These change the store under a StoreLock.
 // Deletes a key of the store without subkeys (RegDeleteKey).
 long delete_key(const std::string& path, View view = View::Native, std::string* error = nullptr);
 

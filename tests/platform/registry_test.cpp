@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace reg = platform::registry;
 using reg::View;
@@ -398,6 +401,49 @@ TEST_F(Registry, ManyKeysAndValuesKeepTheirRules) {
     ASSERT_TRUE(again.import(t.export_text(), &error)) << error;
     EXPECT_EQ(again.export_text(), t.export_text());
     EXPECT_EQ(again.subkeys(key), want);
+}
+
+}  // namespace
+
+namespace {
+
+// Two writers that change the store at the same time lose nothing: each
+// read-change-write holds the store, so the other waits and then reads the
+// store with the first one's change in it.
+TEST_F(Registry, WritersWaitForTheStoreAndLoseNoChange) {
+    const auto key = [](int writer, int i) { return kFamilies + "\\W" + std::to_string(writer) + "_" + std::to_string(i); };
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 3; ++writer)
+        writers.emplace_back([&key, writer] {
+            for (int i = 0; i < 25; ++i) reg::import_text("REGEDIT4\r\n\r\n[" + key(writer, i) + "]\r\n\"ID\"=dword:1\r\n");
+            reg::delete_key(key(writer, 0));
+        });
+    for (std::thread& t : writers) t.join();
+    reg::Tree tree;
+    ASSERT_TRUE(reg::load(tree));
+    for (int writer = 0; writer < 3; ++writer) {
+        EXPECT_FALSE(tree.key_exists(key(writer, 0))) << "deleted by writer " << writer;
+        for (int i = 1; i < 25; ++i) EXPECT_TRUE(tree.key_exists(key(writer, i))) << key(writer, i);
+    }
+
+    // While the store is held, another writer does not get through; once let go, it does.
+    std::atomic<bool> written{false};
+    std::thread other;
+    {
+        reg::StoreLock held;
+        reg::StoreLock nested;  // a second hold of one thread does not wait for itself
+        other = std::thread([&written] {
+            reg::import_text("REGEDIT4\r\n\r\n[" + kFamilies + "\\Late]\r\n");
+            written = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(written) << "the second writer did not wait for the store";
+        ASSERT_TRUE(reg::load(tree));
+        EXPECT_FALSE(tree.key_exists(kFamilies + "\\Late"));
+    }
+    other.join();
+    ASSERT_TRUE(reg::load(tree));
+    EXPECT_TRUE(tree.key_exists(kFamilies + "\\Late"));
 }
 
 }  // namespace
