@@ -1,5 +1,7 @@
 #include "platform/fileid.h"
 
+#include "platform/paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -104,11 +106,19 @@ bool strictly_within(const std::string& path, const std::string& folder) {
     return within(path, folder) && !same_file(path, folder);
 }
 
-HeldFolder::HeldFolder(const std::string& path) {
-    if (path.empty()) {
+bool holds_home(const std::string& folder) {
+    if (folder.empty()) return false;
+    return same_file(folder, "/") || within(home_dir(), folder);
+}
+
+HeldFolder::HeldFolder(const std::string& folder) {
+    if (folder.empty()) {
         error_ = "no folder named";
         return;
     }
+    // A trailing "/" would make the system follow a link at the last part.
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ >= 0) return;
     const int e = errno;

@@ -42,6 +42,10 @@ bool strictly_within(const std::string& path, const std::string& folder);
 // nothing of it exists. Lets many paths be tested against one folder list.
 std::vector<FileId> id_chain(const std::string& path);
 
+// True when `folder` is "/", the home folder or a folder above it: a folder
+// whose contents may not be taken for a program's own.
+bool holds_home(const std::string& folder);
+
 class HeldFolder {
 public:
     HeldFolder() = default;

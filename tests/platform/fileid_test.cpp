@@ -75,12 +75,14 @@ TEST(FileId, AHeldFolderIsTheOneCheckedAndNeverFollowsALink) {
         EXPECT_FALSE(held.remove_folder("inner"));
     }
     EXPECT_FALSE(platform::HeldFolder(d.file("T/L")).is_open());
+    EXPECT_FALSE(platform::HeldFolder(d.file("T/L/")).is_open()) << "a trailing \"/\" follows no link either";
 
     // Swapped for a link, or for another folder, after the check: refused.
     fs::rename(A, d.file("T/A-old"));
     fs::create_directory_symlink(docs, A);
     platform::HeldFolder held;
     EXPECT_NE(platform::hold_planned(A, planned, held), "");
+    EXPECT_NE(platform::hold_planned(A + "/", planned, held), "");
     EXPECT_FALSE(held.is_open());
     fs::remove(A);
     fs::create_directories(A);
@@ -89,6 +91,31 @@ TEST(FileId, AHeldFolderIsTheOneCheckedAndNeverFollowsALink) {
     fs::remove(A);
     EXPECT_NE(platform::hold_planned(A, planned, held), "");
     EXPECT_TRUE(fs::exists(docs + "/thesis.odt"));
+}
+
+TEST(FileId, TheRootTheHomeFolderAndFoldersAboveItHoldHome) {
+    testutil::TempDir d;
+    const std::string home = d.file("users/me");
+    testutil::write(home + "/Garmin/Maps/x.tdb", "x");
+    testutil::write(d.file("users/other/y"), "x");
+    fs::create_directory_symlink(home, d.file("homelink"));
+    testutil::ScopedEnv env{"HOME", home + "/"};
+    const struct {
+        std::string folder;
+        bool holds;
+    } cases[] = {
+        {"/", true},
+        {home, true},
+        {home + "/Garmin/..", true},       // the home folder under another spelling
+        {d.file("homelink"), true},        // and through a link
+        {d.file("users"), true},
+        {d.path(), true},
+        {home + "/Garmin/Maps", false},
+        {d.file("users/other"), false},
+        {d.file("missing"), false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::holds_home(c.folder), c.holds) << c.folder;
 }
 
 }  // namespace
