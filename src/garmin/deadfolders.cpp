@@ -2,16 +2,13 @@
 
 #include "garmin/helpers.h"
 #include "garmin/removal.h"
-#include "platform/canonical.h"
+#include "platform/fileid.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
 #include "shared/module1.h"
 
 #include <QString>
-#include <filesystem>
 #include <system_error>
-
-namespace fs = std::filesystem;
 
 namespace garmin {
 
@@ -29,7 +26,8 @@ bool folder_in_use(const std::string& folder, const std::vector<std::string>& lo
         // A location written without its last "/" names the folder itself too.
         if (QString::fromStdString(path).compare(dir.chopped(1), Qt::CaseInsensitive) == 0) return true;
     }
-    // Through a link or "..": the folders as the file system sees them.
+    // Through a link, "..", another spelling on a case-folding card or a
+    // product folder holding it: the folders as the file system knows them.
     return !path_in_folder(folder, paths).empty();
 }
 
@@ -39,6 +37,8 @@ DeadFolders unused_maps(const std::string& folder, const std::vector<std::string
     const std::string base = with_slash(platform::resolve(folder));
     for (const std::string& name : list_folders(base)) {
         const std::string path = base + name;
+        // A link is never a map folder of its own: emptying it would empty what it names.
+        if (platform::link_id(path) != platform::file_id(path)) continue;
         if (folder_in_use(path, locations)) continue;
         if (!list_files(path, "*.tdb").empty()) {
             dead.products.push_back(path + "/");
@@ -56,24 +56,24 @@ std::string dead_folder_problem(const std::string& folder, const std::string& ma
     return {};
 }
 
+bool kept_typ(const std::string& name, bool include_typ) {
+    return !include_typ && str::ends_with(str::lower(name), ".typ");
+}
+
+Emptied killfolder(const FolderPlan& plan, bool include_typ) {
+    return empty_planned(
+        plan,
+        [include_typ](const std::string& name) {
+            Module1::do_events();
+            return kept_typ(name, include_typ);
+        },
+        nullptr);
+}
+
 std::vector<std::string> killfolder(const std::string& folder, bool include_typ) {
-    // The folder under exactly its name, as the file system sees it.
-    const std::string dir = with_slash(platform::canonical_path(folder));
-    if (!platform::is_dir_exact(dir)) return {};
-    for (const std::string& name : list_files(dir, "", true)) {
-        if (!include_typ && str::ends_with(name, ".typ")) continue;
-        std::error_code ec;
-        fs::remove(fs::path(dir + name), ec);
-        Module1::do_events();
-        Module1::do_events();
-    }
-    std::vector<std::string> left = list_files(dir, "", true);
-    if (left.empty()) {
-        std::error_code ec;
-        fs::remove(fs::path(dir), ec);
-        Module1::do_events();
-    }
-    return left;
+    FolderPlan plan;
+    if (!plan_folder(folder, plan).empty()) return {};
+    return killfolder(plan, include_typ).left;
 }
 
 namespace {

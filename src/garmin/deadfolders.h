@@ -2,6 +2,8 @@
 // Map product folders that no installed product uses ("dead folders"): finding
 // them below a folder, deleting one, and the part of a product's REGEDIT4 file
 // that may be imported again to re-register it.
+#include "garmin/removal.h"
+
 #include <string>
 #include <vector>
 
@@ -28,9 +30,15 @@ DeadFolders unused_maps(const std::string& folder, const std::vector<std::string
 // lie below the map target folder and hold a .tdb file. The reason reads after "it".
 std::string dead_folder_problem(const std::string& folder, const std::string& map_target_dir);
 
-// Deletes the files directly in `folder` (a ".typ" file is kept unless
-// `include_typ`) and then the folder when nothing is left. Returns the names of
-// the files left. A link is followed: the folder it names is emptied.
+// True when a file of this name stays in a folder being deleted: a TYP file
+// (".typ" in any letter case) unless `include_typ`.
+bool kept_typ(const std::string& name, bool include_typ);
+// Deletes the planned files of a folder (a TYP file is kept unless
+// `include_typ`) relative to the folder as planned, and then the folder when
+// nothing is left; nothing when the folder is no longer the one planned.
+Emptied killfolder(const FolderPlan& plan, bool include_typ);
+// The same for `folder` as it is now; returns the names of the files left. A
+// link is refused, never followed.
 std::vector<std::string> killfolder(const std::string& folder, bool include_typ);
 
 // The Garmin keys of a REGEDIT4 text that a restore may import: the sections of

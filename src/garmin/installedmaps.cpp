@@ -28,6 +28,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
+#include "platform/fileid.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/vbcontrols.h"
@@ -430,26 +431,39 @@ void InstalledMaps::remove_installed() {
     Module1::busy_cursor();
     enable_create_map(false);
     if (str::starts_with(item_text(w.List2, found + 1), "*") && w.mru) w.mru->clear();
-    reg_delete_tree("HKEY_LOCAL_MACHINE", key_path);
-    for (int i = 0; i < 3; ++i) Module1::do_events();
-    family.clear();
-    show_pick();
-    // Files of a product that stays registered are kept.
-    const bool key_gone = platform::registry::load(tree) &&
-                          !tree.key_exists("HKEY_LOCAL_MACHINE\\" + key_path, platform::registry::View::Wow32);
-
     bool attempted = false;
-    if (!plan.empty.empty() && key_gone) {
-        empty_product_folder(
-            plan.empty,
-            [this](const std::string& error) {
-                const int answer = querymapsource(error);
-                Module1::do_events();
-                wait_with_events(garmin_waits.locked_file);
-                return answer;
-            },
-            garmin_waits.folder_check);
-        attempted = true;
+    {
+        // The key goes, and the folder is checked again and emptied, while no
+        // other instance can change the registry.
+        platform::registry::StoreLock store;
+        reg_delete_tree("HKEY_LOCAL_MACHINE", key_path);
+        for (int i = 0; i < 3; ++i) Module1::do_events();
+        family.clear();
+        show_pick();
+        // Files of a product that stays registered are kept.
+        const bool key_gone = platform::registry::load(tree) &&
+                              !tree.key_exists("HKEY_LOCAL_MACHINE\\" + key_path, platform::registry::View::Wow32);
+        if (!plan.empty.empty() && key_gone) {
+            // Checked again now: a map registered since the question, or a folder
+            // swapped since, keeps everything.
+            std::string why = folder_now_kept(tree, key_path, plan, g::map_target_dir);
+            if (why.empty())
+                why = empty_product_folder(
+                    plan.files,
+                    [this](const std::string& error) {
+                        const int answer = querymapsource(error);
+                        Module1::do_events();
+                        wait_with_events(garmin_waits.locked_file);
+                        return answer;
+                    },
+                    garmin_waits.folder_check);
+            else
+                why = plan.folder + " " + why;
+            if (why.empty())
+                attempted = true;
+            else
+                platform::msgbox("Nothing was deleted in the folder: " + why + ".");
+        }
     }
 
     Module1::do_events();
@@ -458,7 +472,7 @@ void InstalledMaps::remove_installed() {
     const int after = w.Li[0] ? w.Li[0]->count() : 0;
     if (after == before) {
         platform::msgbox(adminmsg("Access to Registry denied."), platform::vbInformation);
-    } else if (attempted && platform::is_dir_exact(plan.empty)) {
+    } else if (attempted && platform::file_id(plan.files.path) == plan.files.id) {
         platform::msgbox("Please remove files manually");
     } else if (attempted && w.fram1 && w.fram1->isHidden()) {
         platform::msgbox("All files were removed." + g::crlf + g::crlf + "Click Create Map");

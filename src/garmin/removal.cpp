@@ -3,6 +3,7 @@
 #include "garmin/helpers.h"
 #include "garmin/regdump.h"
 #include "platform/canonical.h"
+#include "platform/fileid.h"
 #include "platform/paths.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -32,13 +33,6 @@ bool key_opens(const std::string& path) {
 std::string error_description(long rc, const std::string& error) {
     if (!error.empty()) return error;
     return rc == reg::ERROR_ACCESS_DENIED ? "Access is denied." : "The system cannot find the file specified.";
-}
-
-std::error_code remove_path(const std::string& path) {
-    if (delete_file) return delete_file(path);
-    std::error_code ec;
-    fs::remove(fs::path(path), ec);
-    return ec;
 }
 
 bool permission_refused(const std::error_code& ec) {
@@ -110,8 +104,11 @@ std::string removal_folder(const std::string& location) {
 
 std::string target_folder_problem(const std::string& folder, const std::string& map_target_dir) {
     if (folder.empty() || folder[0] != '/' || !platform::is_dir_exact(folder)) return "does not exist";
-    if (platform::same_place(folder, map_target_dir)) return "is the map target folder itself";
-    if (map_target_dir.empty() || !platform::is_inside(folder, map_target_dir))
+    if (platform::holds_home(map_target_dir))
+        return "lies in the map target folder " + map_target_dir +
+               ", which is the root folder, the home folder or a folder above it";
+    if (platform::same_file(folder, map_target_dir)) return "is the map target folder itself";
+    if (map_target_dir.empty() || !platform::strictly_within(folder, map_target_dir))
         return "is not below the map target folder " + map_target_dir;
     return {};
 }
@@ -119,6 +116,11 @@ std::string target_folder_problem(const std::string& folder, const std::string& 
 namespace {
 
 std::string parent_of(const std::string& file) { return file.substr(0, file.rfind('/') + 1); }
+
+std::string without_slash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
 
 // Every text value of a key tree that names a path, as the installed-maps list reads it.
 void collect_paths(const reg::Tree& tree, const std::string& key, const std::string& except, int depth,
@@ -143,10 +145,28 @@ std::vector<std::string> registered_paths(const reg::Tree& tree, const std::stri
     return out;
 }
 
+std::vector<std::string> product_paths(const reg::Tree& tree, const std::string& except_key) {
+    std::vector<std::string> out = registered_paths(tree, except_key);
+    // BaseCamp's products, also those the installed-maps list leaves out.
+    const std::string maps = basecamp_maps_dir();
+    for (const std::string& sub : list_folders(maps))
+        if (str::icontains(sub, ".gmap")) out.push_back(maps + "/" + sub);
+    return out;
+}
+
 std::string path_in_folder(const std::string& folder, const std::vector<std::string>& paths) {
-    for (const std::string& path : paths)
-        if (!path.empty() && path[0] == '/' && (platform::same_place(path, folder) || platform::is_inside(path, folder)))
-            return path;
+    const platform::FileId self = platform::file_id(folder);
+    if (!self.known) return {};
+    const std::vector<platform::FileId> above = platform::id_chain(folder);
+    for (const std::string& path : paths) {
+        if (path.empty() || path[0] != '/') continue;
+        // The path is the folder or lies below it ...
+        const std::vector<platform::FileId> chain = platform::id_chain(path);
+        if (std::find(chain.begin(), chain.end(), self) != chain.end()) return path;
+        // ... or the folder lies inside it.
+        const platform::FileId product = platform::file_id(path);
+        if (product.known && std::find(above.begin(), above.end(), product) != above.end()) return path;
+    }
     return {};
 }
 
@@ -154,10 +174,50 @@ std::string product_folder_problem(const std::string& folder, const std::string&
                                    const std::string& family_tdb) {
     if (std::string why = target_folder_problem(folder, map_target_dir); !why.empty()) return why;
     std::error_code ec;
-    if (family_tdb.empty() || !platform::same_place(folder, parent_of(family_tdb)) ||
+    if (family_tdb.empty() || !platform::same_file(folder, parent_of(family_tdb)) ||
         !fs::is_regular_file(fs::path(family_tdb), ec))
         return "does not hold the family's TDB file";
     return {};
+}
+
+std::string plan_folder(const std::string& folder, FolderPlan& plan) {
+    plan = FolderPlan();
+    plan.path = without_slash(folder);
+    const platform::HeldFolder held(plan.path);
+    if (!held.is_open()) return held.error();
+    plan.id = held.id();
+    for (const std::string& name : held.files()) plan.files.emplace_back(name, held.entry_id(name));
+    return {};
+}
+
+Emptied empty_planned(const FolderPlan& plan, const std::function<bool(const std::string&)>& keep,
+                      const std::function<bool(const std::error_code&)>& retry) {
+    Emptied out;
+    platform::HeldFolder held;
+    out.refused = platform::hold_planned(plan.path, plan.id, held);
+    if (!out.refused.empty()) return out;
+    for (bool again = true; again;) {
+        again = false;
+        for (const auto& [name, id] : plan.files) {
+            // A file put in place of a planned one since the question stays.
+            if ((keep && keep(name)) || held.entry_id(name) != id) continue;
+            const std::error_code ec = delete_file ? delete_file(plan.path + "/" + name) : held.remove_file(name);
+            if (ec && permission_refused(ec) && retry && retry(ec)) {
+                again = true;
+                break;
+            }
+            Module1::do_events();
+        }
+    }
+    out.left = held.files();
+    if (out.left.empty() && held.folders().empty()) {
+        // The folder goes from its parent, and only when it is still the folder held.
+        const size_t cut = plan.path.rfind('/');
+        const platform::HeldFolder parent(cut == 0 ? std::string("/") : plan.path.substr(0, cut));
+        const std::string name = plan.path.substr(cut + 1);
+        if (parent.is_open() && parent.entry_id(name) == plan.id) out.folder_gone = !parent.remove_folder(name);
+    }
+    return out;
 }
 
 RemovalPlan plan_removal(const reg::Tree& tree, const std::string& key, const std::string& location,
@@ -172,41 +232,43 @@ RemovalPlan plan_removal(const reg::Tree& tree, const std::string& key, const st
     std::string tdb;
     for (const std::string& path : own) {
         if (!str::ends_with(str::lower(path), ".tdb")) continue;
-        if (tdb.empty() || platform::same_place(parent_of(path), folder)) tdb = path;
+        if (tdb.empty() || platform::same_file(parent_of(path), folder)) tdb = path;
     }
     plan.kept = product_folder_problem(folder, map_target_dir, tdb);
+    if (plan.kept.empty()) plan.kept = folder_now_kept(tree, key, plan, map_target_dir);
     if (plan.kept.empty()) {
-        const std::string used = path_in_folder(folder, registered_paths(tree, key));
-        if (!used.empty()) plan.kept = "is used by another installed map: " + used;
+        if (std::string why = plan_folder(folder, plan.files); !why.empty()) plan.kept = "is not a plain folder: " + why;
     }
     if (plan.kept.empty()) plan.empty = platform::canonical_path(folder);
     return plan;
 }
 
-void empty_product_folder(const std::string& folder, const std::function<int(const std::string&)>& on_locked,
-                          double settle_seconds) {
-    const std::string dir = with_slash(folder);
+std::string folder_now_kept(const reg::Tree& tree, const std::string& key, const RemovalPlan& plan,
+                            const std::string& map_target_dir) {
+    if (std::string why = target_folder_problem(plan.folder, map_target_dir); !why.empty()) return why;
+    const std::string used = path_in_folder(plan.folder, product_paths(tree, key));
+    if (!used.empty()) return "is used by another installed map: " + used;
+    return {};
+}
+
+std::string empty_product_folder(const FolderPlan& plan, const std::function<int(const std::string&)>& on_locked,
+                                 double settle_seconds) {
+    Module1::normal_cursor();
+    Module1::busy_cursor();
     // A file held open gets one more pass after the question, not an endless retry.
     bool retried = false;
-    for (bool again = true; again;) {
-        again = false;
+    const Emptied done = empty_planned(plan, nullptr, [&](const std::error_code& ec) {
+        if (retried || !on_locked || on_locked(ec.message()) != platform::vbYes) return false;
+        retried = true;
         Module1::normal_cursor();
         Module1::busy_cursor();
-        for (const std::string& name : list_files(dir, "*.*", true)) {
-            std::error_code ec = remove_path(dir + name);
-            if (ec && permission_refused(ec) && !retried && on_locked && on_locked(ec.message()) == platform::vbYes) {
-                retried = again = true;
-                break;
-            }
-            Module1::do_events();
-        }
-    }
-    const bool left = !list_files(dir, "*.*", true).empty();
+        return true;
+    });
+    if (!done.refused.empty()) return done.refused;
     if (settle_seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(settle_seconds));
-    if (left) platform::msgbox("Not all files were removed");
-    std::error_code ec;
-    fs::remove(fs::path(folder), ec);
+    if (!done.left.empty()) platform::msgbox("Not all files were removed");
     Module1::do_events();
+    return {};
 }
 
 }  // namespace garmin

@@ -2,10 +2,12 @@
 // Removing an installed map product: its family key tree in Garmin's registry,
 // the files of its product folder and the folder itself.
 #include "garmin/installed.h"
+#include "platform/fileid.h"
 
 #include <functional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace platform::registry {
@@ -37,8 +39,9 @@ void reg_delete_subkeys(const std::string& root, const std::string& key);
 // mark "?? " of a missing folder.
 std::string removal_folder(const std::string& location);
 // Why `folder` is not an existing folder below the map target folder ("" when it
-// is): the folder under exactly that name, compared with the target after links
-// and ".." are resolved. The reason reads after "it" ("is not below ...").
+// is). The folder and the target are told apart by the file system (device and
+// inode), never by their names. A map target that is "/", the home folder or a
+// folder above it is refused. The reason reads after "it" ("is not below ...").
 std::string target_folder_problem(const std::string& folder, const std::string& map_target_dir);
 // Why the removal must not empty `folder` ("" when it may): it must be a folder
 // below the map target folder that holds the family's TDB file.
@@ -50,9 +53,38 @@ std::string product_folder_problem(const std::string& folder, const std::string&
 // product folders of the Installed key, leaving out the tree of `except_key`
 // (below HKEY_LOCAL_MACHINE; "" leaves out nothing).
 std::vector<std::string> registered_paths(const platform::registry::Tree& tree, const std::string& except_key);
-// The first of `paths` that is `folder` or lies in it, compared as canonical
-// paths; "" when none does.
+// registered_paths and the .gmap products of BaseCamp's map folder: every map
+// product Garmin's programs know of.
+std::vector<std::string> product_paths(const platform::registry::Tree& tree, const std::string& except_key);
+// The first of `paths` that is `folder`, lies in it or below it, or that
+// `folder` lies in (a product folder holding it), decided by the file system's
+// identity of each folder and its parents; "" when none does.
 std::string path_in_folder(const std::string& folder, const std::vector<std::string>& paths);
+
+// A folder as it was when the user was asked: which folder it is and which
+// files were then in it. Only these files, still the same files, are deleted.
+struct FolderPlan {
+    std::string path;
+    platform::FileId id;
+    std::vector<std::pair<std::string, platform::FileId>> files;  // name and identity
+};
+// Looks at `folder` without following a link at its last part: "" and the plan,
+// else why it cannot be planned (to follow the folder's path).
+std::string plan_folder(const std::string& folder, FolderPlan& plan);
+
+// What emptying a planned folder did.
+struct Emptied {
+    std::string refused;            // why nothing was deleted: the folder is not the one planned
+    std::vector<std::string> left;  // names of the files still in the folder
+    bool folder_gone = false;
+};
+// Opens the planned folder again and, when it is still that folder, deletes
+// the planned files that are still the same files, relative to the open
+// folder, except those `keep` names; then the folder itself when nothing is
+// left in it. A file refused for want of permission asks `retry` (with the
+// error) whether to go over the files once more.
+Emptied empty_planned(const FolderPlan& plan, const std::function<bool(const std::string& name)>& keep,
+                      const std::function<bool(const std::error_code& error)>& retry);
 
 // What removing one row of the installed-maps list does to its folder. The key
 // is the row's own key (below HKEY_LOCAL_MACHINE), the location its column 4.
@@ -60,19 +92,26 @@ struct RemovalPlan {
     std::string folder;  // the folder as listed; "" when none exists under exactly that name
     std::string empty;   // the folder to empty and delete (canonical); "" when it stays
     std::string kept;    // why an existing folder stays, to follow "it"
+    FolderPlan files;    // the folder and files to delete, when it goes
 };
 RemovalPlan plan_removal(const platform::registry::Tree& tree, const std::string& key, const std::string& location,
                          const std::string& map_target_dir);
+// Why a planned folder must now stay, with the registry as it is now (the
+// removed family's key gone, other maps perhaps registered meanwhile): "" when
+// it may still go. The reason reads after "it".
+std::string folder_now_kept(const platform::registry::Tree& tree, const std::string& key, const RemovalPlan& plan,
+                            const std::string& map_target_dir);
 
 // Deletes one file; tests replace it to meet a file held open by another program.
 inline std::function<std::error_code(const std::string& path)> delete_file;
 
-// Deletes the files directly in the folder (sub-folders are not entered) and then
-// the folder when it is empty; the folder is taken under exactly its name. A file refused for want of permission asks
-// `on_locked` (with the error's text) whether to try again: 6 (Yes) runs the
-// emptying once more. `settle_seconds` passes before the folder is looked at
-// again; "Not all files were removed" is shown when files are left.
-void empty_product_folder(const std::string& folder, const std::function<int(const std::string& error)>& on_locked,
-                          double settle_seconds);
+// Empties the planned folder of a removal (files directly in it; sub-folders
+// are not entered) and deletes it when empty. A file refused for want of
+// permission asks `on_locked` (with the error's text) whether to try again: 6
+// (Yes) runs the emptying once more. `settle_seconds` passes before the folder
+// is looked at again; "Not all files were removed" is shown when files are
+// left. Returns why nothing was deleted ("" when the folder was emptied as planned).
+std::string empty_product_folder(const FolderPlan& plan, const std::function<int(const std::string& error)>& on_locked,
+                                 double settle_seconds);
 
 }  // namespace garmin

@@ -64,7 +64,7 @@ bool installed_locations(std::vector<std::string>& locations) {
     }
     locations.clear();
     for (const Row& row : list->rows) locations.push_back(row[4]);
-    for (const std::string& path : registered_paths(tree, "")) locations.push_back(path);
+    for (const std::string& path : product_paths(tree, "")) locations.push_back(path);
     return true;
 }
 
@@ -138,13 +138,24 @@ void surplus::Command1_Click() {
 }
 
 bool surplus::killfolder(const std::string& folder) {
+    FolderPlan plan;
     const std::string why = dead_folder_problem(folder, g::map_target_dir);
-    if (!why.empty()) {
-        platform::msgbox("Not deleted: " + folder + g::crlf + g::crlf + "The folder " + why + ".");
+    if (!why.empty() || !plan_folder(folder, plan).empty()) {
+        platform::msgbox("Not deleted: " + folder + g::crlf + g::crlf + "The folder " +
+                         (why.empty() ? std::string("is not a plain folder") : why) + ".");
         return false;
     }
-    const std::vector<std::string> left = garmin::killfolder(folder, Check1->isChecked());
-    if (left.empty()) return true;
+    return killfolder(plan);
+}
+
+bool surplus::killfolder(const FolderPlan& plan) {
+    const std::string folder = plan.path + "/";
+    const Emptied done = garmin::killfolder(plan, Check1->isChecked());
+    if (!done.refused.empty()) {
+        platform::msgbox("Not deleted: " + folder + g::crlf + g::crlf + done.refused + ".");
+        return false;
+    }
+    if (done.left.empty()) return true;
     platform::msgbox("Not all files deleted in " + folder + g::crlf + g::crlf + "File(s) write protected.");
     return false;
 }
@@ -155,17 +166,34 @@ void surplus::Command3_Click() {
         platform::msgbox("Tick box to select folders.");
         return;
     }
+    // What the question is about: each folder and its files as they are now.
+    std::vector<std::pair<std::string, FolderPlan>> plans;
+    for (const std::string& folder : folders) {
+        FolderPlan plan;
+        const std::string why = plan_folder(folder, plan);
+        plans.emplace_back(why.empty() ? std::string() : "It cannot be emptied: " + why + ".", plan);
+    }
     if (platform::msgbox("Are you sure you want to delete these maps?", platform::vbYesNoCancel) != platform::vbYes) return;
     Module1::busy_cursor();
-    // A map registered since the check keeps its folder.
-    std::vector<std::string> locations;
-    if (installed_locations(locations)) {
-        for (const std::string& folder : folders) {
-            if (folder_in_use(folder, locations)) {
-                platform::msgbox("Not deleted: " + folder + g::crlf + g::crlf + "An installed map uses it.");
-                continue;
+    {
+        // Checked again after the question, while no map can be registered.
+        platform::registry::StoreLock store;
+        std::vector<std::string> locations;
+        if (installed_locations(locations)) {
+            for (size_t i = 0; i < folders.size(); ++i) {
+                const std::string& folder = folders[i];
+                std::string why = plans[i].first;
+                if (why.empty() && folder_in_use(folder, locations)) why = "An installed map uses it.";
+                if (why.empty()) {
+                    if (std::string problem = dead_folder_problem(folder, g::map_target_dir); !problem.empty())
+                        why = "The folder " + problem + ".";
+                }
+                if (!why.empty()) {
+                    platform::msgbox("Not deleted: " + folder + g::crlf + g::crlf + why);
+                    continue;
+                }
+                killfolder(plans[i].second);
             }
-            killfolder(folder);
         }
     }
     Command1_Click();

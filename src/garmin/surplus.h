@@ -3,6 +3,8 @@
 // folder that no installed product uses, which the user may delete, or
 // re-register from the REGEDIT4 file their installation left in them.
 #include <QDialog>
+
+#include "garmin/removal.h"
 #include <string>
 #include <vector>
 
@@ -39,6 +41,9 @@ public:
     std::string unused_maps();
     // Deletes the files of one folder and the folder; true when no file was left.
     bool killfolder(const std::string& folder);
+    // The same for a folder planned before the question: only when it is still
+    // that folder, and only the files then in it.
+    bool killfolder(const FolderPlan& plan);
 
 private:
     std::vector<std::string> ticked() const;

@@ -1,6 +1,7 @@
 #include "settings/apply_checks.h"
 
 #include "platform/dialogs.h"
+#include "platform/fileid.h"
 #include "platform/paths.h"
 #include "platform/vbcontrols.h"
 #include "shared/globals.h"
@@ -46,6 +47,15 @@ Outcome apply(Entries& e, const View& view) {
     g::desc_is_bc_name = static_cast<uint8_t>(e.desc_is_bc_name);
     g::mapid_warnings = e.mapid_warnings;
     if (g::settings_int_a == 0) g::settings_int_a = 5;
+
+    // Every folder below the map target may be emptied as a map product folder.
+    if (platform::holds_home(str::trim(e.map_target))) {
+        if (view.select_tab) view.select_tab(2);
+        platform::msgbox(e.map_target + " cannot be the Map Target Folder:" + nl + nl +
+                         "it is the root folder, your home folder or a folder above it.");
+        if (view.focus_map_target) view.focus_map_target();
+        return Outcome::Stopped;
+    }
 
     platform::make_default_maps_dir(str::trim(e.map_target));
     const std::string target = str::lower(str::trim(e.map_target));

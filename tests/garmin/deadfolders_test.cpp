@@ -52,13 +52,13 @@ TEST_F(DeadFolders, KillfolderKeepsTypFilesUnlessAskedAndOnlyRemovesAnEmptyFolde
         testutil::write(dir + "/d.tdb", "x");
         testutil::write(dir + "/d.img", "x");
         testutil::write(dir + "/style.typ", "x");
-        testutil::write(dir + "/STYLE2.TYP", "x");  // ".typ" is compared exactly
+        testutil::write(dir + "/STYLE2.TYP", "x");  // a TYP file in any letter case
         testutil::write(dir + "/sub/keep.txt", "x");
         const std::vector<std::string> left = garmin::killfolder(dir + "/", include_typ);
         if (!include_typ) {
-            EXPECT_EQ(left, (std::vector<std::string>{"style.typ"}));
+            EXPECT_EQ(left, (std::vector<std::string>{"STYLE2.TYP", "style.typ"}));
             EXPECT_TRUE(fs::exists(dir + "/style.typ"));
-            EXPECT_FALSE(fs::exists(dir + "/STYLE2.TYP"));
+            EXPECT_TRUE(fs::exists(dir + "/STYLE2.TYP"));
         } else {
             EXPECT_TRUE(left.empty());
             // Sub-folders are not entered, so the folder stays.

@@ -1,6 +1,7 @@
 // Removing a map deletes the picked row's own key and at most its own folder:
 // never another product's key or files, whatever letter case, blanks, links,
 // ".." or shared folders make two products look alike.
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,11 @@
 #include "shared/globals.h"
 
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sys/mount.h>
 
 namespace {
 
@@ -210,6 +216,146 @@ TEST_F(RemovalGuard, RemoveOfACaseOnlySiblingLeavesTheOtherFamilyWhole) {
     EXPECT_EQ(testutil::read(T + "/Topo/keep.img"), "img");
     ASSERT_EQ(w.List2->count(), 2);
     EXPECT_EQ(w.Li[0]->item(0)->text(), "Topo");
+}
+
+}  // namespace
+
+namespace {
+
+// One folder visible under a second name (as a case-folding card shows
+// "Topo_Map" as "topo_map"): a bind mount where the machine allows it, else a
+// link to the folder's parent, which the file system resolves the same way.
+struct SecondName {
+    std::string path;
+    bool mounted = false;
+    SecondName(const std::string& folder, const std::string& name) {
+        const std::string parent = folder.substr(0, folder.rfind('/'));
+        path = parent + "/" + name;
+        fs::create_directories(path);
+        mounted = ::mount(folder.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted) return;
+        fs::remove(path);
+        fs::create_directory_symlink(parent, parent + "/card");
+        path = parent + "/card/" + folder.substr(folder.rfind('/') + 1);
+    }
+    ~SecondName() {
+        if (mounted) ::umount2(path.c_str(), MNT_DETACH);
+    }
+    SecondName(const SecondName&) = delete;
+    SecondName& operator=(const SecondName&) = delete;
+};
+
+// Each row deletes something of the user's or of another map unless the folder
+// is checked again after the question, told apart by the file system and
+// emptied relative to the folder that was checked.
+TEST_F(RemovalGuard, WhatIsCheckedAfterTheQuestionIsWhatGoes) {
+    const std::string docs = H + "/Documents";
+    const std::string bc = root.file("programdata/Garmin/Maps");
+    const std::string installed = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\Installed\\G]\r\n\"InstallDir\"=\"" +
+                                  T + "/G.gmap/\"\r\n";
+    struct Case {
+        std::string what;
+        std::string keys;                          // REGEDIT4 sections
+        std::vector<std::string> files;            // created
+        std::string family, location;              // the row removed; "" family: the Unregistered Maps window
+        std::string target;                        // the map target, "" for T
+        std::function<void()> meanwhile;           // runs while the question is open
+        std::vector<std::string> keys_left, keys_gone, files_left, files_gone;
+        bool include_typ = true;                   // the window's "Include ALL TYP files"
+        std::string second_name;                   // T/<folder> also seen as T/<this name> ("folder:name")
+        std::vector<std::pair<std::string, std::string>> links;  // link, what it names
+    };
+    const std::vector<Case> cases = {
+        {"folder swapped for a link between question and Yes", family("A", T + "/A/A.tdb"),
+         {T + "/A/A.tdb", T + "/A/a.img", docs + "/thesis.odt"}, "A", T + "/A/", "",
+         [&] {
+             fs::rename(T + "/A", T + "/A-old");
+             fs::create_directory_symlink(docs, T + "/A");
+         },
+         {}, {"A"}, {docs + "/thesis.odt", T + "/A-old/A.tdb", T + "/A-old/a.img"}, {}, true, "", {}},
+        {"a family registered while the question is open", family("A", T + "/A/A.tdb"),
+         {T + "/A/A.tdb", T + "/A/a.img", T + "/A/b.tdb"}, "A", T + "/A/", "",
+         [&] { import("REGEDIT4\r\n\r\n" + family("B", T + "/A/b.tdb")); },
+         {"B"}, {"A"}, {T + "/A/A.tdb", T + "/A/a.img", T + "/A/b.tdb"}, {}, true, "", {}},
+        {"a family inside an Installed .gmap product", family("F", T + "/G.gmap/Product1/G.tdb") + installed,
+         {T + "/G.gmap/Product1/G.tdb", T + "/G.gmap/Product1/G.img", T + "/G.gmap/g.typ"}, "F",
+         T + "/G.gmap/Product1/", "", nullptr,
+         {}, {"F"}, {T + "/G.gmap/Product1/G.tdb", T + "/G.gmap/Product1/G.img"}, {}, true, "", {}},
+        {"a family inside a product of BaseCamp's map folder", family("F", bc + "/B.gmap/Product1/B.tdb"),
+         {bc + "/B.gmap/Product1/B.tdb", bc + "/B.gmap/Product1/B.img"}, "F", bc + "/B.gmap/Product1/", bc, nullptr,
+         {}, {"F"}, {bc + "/B.gmap/Product1/B.tdb", bc + "/B.gmap/Product1/B.img"}, {}, true, "", {}},
+        {"one folder under two spellings", family("Topo Map", T + "/Topo_Map/Topo_Map.tdb") +
+                                               family("topo_map", T + "/topo_map/Topo_Map.tdb"),
+         {T + "/Topo_Map/Topo_Map.tdb", T + "/Topo_Map/Topo_Map.img"}, "topo_map", T + "/topo_map/", "", nullptr,
+         {"Topo Map"}, {"topo_map"}, {T + "/Topo_Map/Topo_Map.tdb", T + "/Topo_Map/Topo_Map.img"}, {}, true,
+         "Topo_Map:topo_map", {}},
+        {"a registered folder under another spelling in the Unregistered Maps window",
+         family("Topo2", T + "/maps2/../TOPO2/t.tdb"),
+         {T + "/TOPO2/t.tdb", T + "/TOPO2/t.img", T + "/maps2/m.txt", T + "/Dead/d.tdb"}, "", "", "", nullptr,
+         {"Topo2"}, {}, {T + "/TOPO2/t.tdb", T + "/TOPO2/t.img"}, {T + "/Dead/d.tdb"}, true, "TOPO2:topo2", {}},
+        {"map target \"/\"", family("Docs", docs + "/Docs.tdb"), {docs + "/Docs.tdb", docs + "/thesis.odt"}, "Docs",
+         docs + "/", "/", nullptr,
+         {}, {"Docs"}, {docs + "/Docs.tdb", docs + "/thesis.odt"}, {}, true, "", {}},
+        {"map target the home folder", family("Docs", docs + "/Docs.tdb"), {docs + "/Docs.tdb", docs + "/thesis.odt"},
+         "Docs", docs + "/", H, nullptr,
+         {}, {"Docs"}, {docs + "/Docs.tdb", docs + "/thesis.odt"}, {}, true, "", {}},
+        {"Upper.TYP with \"Include ALL TYP files\" unticked", "",
+         {T + "/Dead/d.tdb", T + "/Dead/Upper.TYP", T + "/Dead/lower.typ"}, "", "", "", nullptr,
+         {}, {}, {T + "/Dead/Upper.TYP", T + "/Dead/lower.typ"}, {T + "/Dead/d.tdb"}, false, "", {}},
+        {"a link in the target to a product of BaseCamp's map folder", "",
+         {bc + "/B.gmap/Product1/B.tdb", bc + "/B.gmap/Product1/B.img", T + "/Dead/d.tdb"}, "", "", "", nullptr,
+         {}, {}, {bc + "/B.gmap/Product1/B.tdb", bc + "/B.gmap/Product1/B.img"}, {T + "/Dead/d.tdb"}, true, "",
+         {{T + "/BaseCampMap", bc + "/B.gmap/Product1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(T);
+        fs::remove_all(H);
+        fs::remove_all(bc);
+        fs::create_directories(T);
+        fs::create_directories(H);
+        fs::remove(reg::store_path());
+        g::map_target_dir = c.target.empty() ? T : c.target;
+        import("REGEDIT4\r\n\r\n" + c.keys);
+        for (const std::string& f : c.files) testutil::write(f, c.what);
+        for (const auto& [link, folder] : c.links) fs::create_directory_symlink(folder, link);
+        std::unique_ptr<SecondName> second;
+        if (!c.second_name.empty()) {
+            const size_t colon = c.second_name.find(':');
+            second = std::make_unique<SecondName>(T + "/" + c.second_name.substr(0, colon), c.second_name.substr(colon + 1));
+            if (!second->mounted) {
+                // The second spelling goes through a link: the rows' paths follow it.
+                std::cerr << "no bind mount here: " << c.what << " uses a link to the parent\n";
+                import("REGEDIT4\r\n\r\n" + str::replace_all(c.keys, T + "/" + c.second_name.substr(colon + 1) + "/",
+                                                             second->path + "/"));
+            }
+        }
+        answers->log.clear();
+        answers->rule = [&c](platform::DialogKind, const std::string&, const std::string& text)
+            -> std::optional<std::string> {
+            if (!str::starts_with(text, "Do you wish to remove") && !str::starts_with(text, "Are you sure")) return std::nullopt;
+            if (c.meanwhile) c.meanwhile();
+            return "Yes";
+        };
+        if (c.family.empty()) {
+            garmin::surplus s(&w);
+            s.Command1->click();
+            s.Check1->setChecked(c.include_typ);
+            for (int i = 0; i < s.List1->count(); ++i) s.List1->item(i)->setCheckState(Qt::Checked);
+            s.Command3->click();
+        } else {
+            w.installed.mrr_Click(0);
+            const std::string location = second && !second->mounted ? second->path + "/" : c.location;
+            EXPECT_EQ(pick(c.family, location), location) << answers->all_texts();
+            w.Command2[0]->click();
+            EXPECT_FALSE(answers->log.empty());
+        }
+        answers->rule = nullptr;
+        for (const std::string& k : c.keys_left) EXPECT_TRUE(key(k)) << "key [" << k << "]";
+        for (const std::string& k : c.keys_gone) EXPECT_FALSE(key(k)) << "key [" << k << "]";
+        for (const std::string& f : c.files_left) EXPECT_TRUE(fs::exists(f)) << f << "\n" << answers->all_texts();
+        for (const std::string& f : c.files_gone) EXPECT_FALSE(fs::exists(f)) << f << "\n" << answers->all_texts();
+    }
 }
 
 }  // namespace

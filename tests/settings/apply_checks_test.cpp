@@ -17,6 +17,7 @@ using settings_apply::Outcome;
 class ApplyChecks : public ::testing::Test {
 protected:
     testutil::TempDir d;
+    testutil::ScopedEnv home{"HOME", d.file("home")};
     std::string target, out, script, props;
 
     void SetUp() override {
@@ -27,7 +28,7 @@ protected:
         out = d.file("out");  // a folder whose own name is shorter than four characters
         script = d.file("scripts/my.txt");
         props = d.file("mkgmap_logs.props");
-        for (const std::string& f : {g::temp_dir, target, out}) QDir().mkpath(QString::fromStdString(f));
+        for (const std::string& f : {g::temp_dir, target, out, d.file("home")}) QDir().mkpath(QString::fromStdString(f));
         testutil::write(script, "x");
         testutil::write(props, "x");
         reset();
@@ -127,6 +128,13 @@ TEST_F(ApplyChecks, CasesInTheirOrder) {
          [] { EXPECT_EQ(g::map_target_dir, ""); EXPECT_EQ(g::detail_level, 4); }},
         {"target in other case", [&](Entries& e) { e.map_target = d.file("MAPS"); }, {}, Outcome::Done, "",
          [&] { EXPECT_EQ(g::map_target_dir, d.file("MAPS")); }},
+        {"target the root folder", [](Entries& e) { e.map_target = "/"; }, {}, Outcome::Stopped,
+         "/ cannot be the Map Target Folder:" + nl + nl + "it is the root folder, your home folder or a folder above it.",
+         [] { EXPECT_EQ(g::map_target_dir, ""); EXPECT_EQ(g::detail_level, 3); }},
+        {"target the home folder", [&](Entries& e) { e.map_target = d.file("home") + "/"; }, {}, Outcome::Stopped,
+         " cannot be the Map Target Folder:", [] { EXPECT_EQ(g::map_target_dir, ""); }},
+        {"target above the home folder", [&](Entries& e) { e.map_target = d.path(); }, {}, Outcome::Stopped,
+         " cannot be the Map Target Folder:", [] { EXPECT_EQ(g::map_target_dir, ""); }},
         {"detail text unknown", [](Entries& e) { e.detail_text = "Combo1"; }, {}, Outcome::Done, "",
          [] { EXPECT_EQ(g::detail_level, 3); }},
         {"land tag 1F", [](Entries& e) { e.land_tag_on = 1; e.land_tag = "1F"; }, {}, Outcome::Done, "",
