@@ -250,7 +250,8 @@ struct SecondName {
 // emptied relative to the folder that was checked.
 TEST_F(RemovalGuard, WhatIsCheckedAfterTheQuestionIsWhatGoes) {
     const std::string docs = H + "/Documents";
-    const std::string bc = root.file("programdata/Garmin/Maps");
+    const std::string pd = root.file("programdata");  // a map target holding BaseCamp's map folder
+    const std::string bc = pd + "/Garmin/Maps";
     const std::string installed = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\Installed\\G]\r\n\"InstallDir\"=\"" +
                                   T + "/G.gmap/\"\r\n";
     struct Case {
@@ -303,9 +304,9 @@ TEST_F(RemovalGuard, WhatIsCheckedAfterTheQuestionIsWhatGoes) {
          {T + "/Dead/d.tdb", T + "/Dead/Upper.TYP", T + "/Dead/lower.typ"}, "", "", "", nullptr,
          {}, {}, {T + "/Dead/Upper.TYP", T + "/Dead/lower.typ"}, {T + "/Dead/d.tdb"}, false, "", {}},
         {"a link in the target to a product of BaseCamp's map folder", "",
-         {bc + "/B.gmap/Product1/B.tdb", bc + "/B.gmap/Product1/B.img", T + "/Dead/d.tdb"}, "", "", "", nullptr,
-         {}, {}, {bc + "/B.gmap/Product1/B.tdb", bc + "/B.gmap/Product1/B.img"}, {T + "/Dead/d.tdb"}, true, "",
-         {{T + "/BaseCampMap", bc + "/B.gmap/Product1"}}},
+         {bc + "/B.gmap/Product1/B.tdb", bc + "/B.gmap/Product1/B.img", pd + "/Dead/d.tdb"}, "", "", pd, nullptr,
+         {}, {}, {bc + "/B.gmap/Product1/B.tdb", bc + "/B.gmap/Product1/B.img"}, {pd + "/Dead/d.tdb"}, true, "",
+         {{pd + "/BaseCampMap", bc + "/B.gmap/Product1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
