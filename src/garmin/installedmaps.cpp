@@ -446,9 +446,10 @@ void InstalledMaps::remove_installed() {
         if (!plan.empty.empty() && key_gone) {
             // Checked again now: a map registered since the question, or a folder
             // swapped since, keeps everything.
-            std::string why = folder_now_kept(tree, key_path, plan, g::map_target_dir);
-            if (why.empty())
-                why = empty_product_folder(
+            const std::string kept = folder_now_kept(tree, key_path, plan, g::map_target_dir);
+            std::string refused;
+            if (kept.empty())
+                refused = empty_product_folder(
                     plan.files,
                     [this](const std::string& error) {
                         const int answer = querymapsource(error);
@@ -457,12 +458,12 @@ void InstalledMaps::remove_installed() {
                         return answer;
                     },
                     garmin_waits.folder_check);
+            if (!kept.empty())
+                platform::msgbox("Its folder stays (it " + kept + "):" + g::crlf + plan.folder);
+            else if (!refused.empty())
+                platform::msgbox("Its folder stays, nothing in it was deleted:" + g::crlf + refused);
             else
-                why = plan.folder + " " + why;
-            if (why.empty())
                 attempted = true;
-            else
-                platform::msgbox("Nothing was deleted in the folder: " + why + ".");
         }
     }
 

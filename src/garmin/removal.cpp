@@ -196,10 +196,18 @@ Emptied empty_planned(const FolderPlan& plan, const std::function<bool(const std
     platform::HeldFolder held;
     out.refused = platform::hold_planned(plan.path, plan.id, held);
     if (!out.refused.empty()) return out;
+    // A planned file that another file has taken the place of since the question: nothing goes.
+    for (const auto& [name, id] : plan.files) {
+        const platform::FileId now = held.entry_id(name);
+        if (now.known && now != id) {
+            out.refused = plan.path + "/" + name + " is no longer the file that was checked";
+            out.left = held.files();
+            return out;
+        }
+    }
     for (bool again = true; again;) {
         again = false;
         for (const auto& [name, id] : plan.files) {
-            // A file put in place of a planned one since the question stays.
             if ((keep && keep(name)) || held.entry_id(name) != id) continue;
             const std::error_code ec = delete_file ? delete_file(plan.path + "/" + name) : held.remove_file(name);
             if (ec && permission_refused(ec) && retry && retry(ec)) {

@@ -78,10 +78,10 @@ struct Emptied {
     std::vector<std::string> left;  // names of the files still in the folder
     bool folder_gone = false;
 };
-// Opens the planned folder again and, when it is still that folder, deletes
-// the planned files that are still the same files, relative to the open
-// folder, except those `keep` names; then the folder itself when nothing is
-// left in it. A file refused for want of permission asks `retry` (with the
+// Opens the planned folder again and, when it is still that folder and no
+// planned file has been replaced by another, deletes the planned files still
+// there, relative to the open folder, except those `keep` names; then the
+// folder itself when nothing is left in it. Files added since stay. A file refused for want of permission asks `retry` (with the
 // error) whether to go over the files once more.
 Emptied empty_planned(const FolderPlan& plan, const std::function<bool(const std::string& name)>& keep,
                       const std::function<bool(const std::error_code& error)>& retry);

@@ -3,6 +3,7 @@
 #include "garmin_fixture.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -114,6 +115,50 @@ TEST_F(RemovalKeys, OnlyAProductFolderBelowTheTargetHoldingTheFamilysTdbMayBeEmp
     };
     for (const auto& c : cases)
         EXPECT_EQ(garmin::product_folder_problem(c.folder, target, c.tdb).empty(), c.ok) << c.folder << " " << c.tdb;
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Emptying a planned folder: only the files that were there when the user was
+// asked, only while they and the folder are still the same.
+TEST_F(Removal, APlannedFolderLosesOnlyItsPlannedFilesAndOnlyWhileUnchanged) {
+    const std::string dir = root.file("maps/A");
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;  // after the plan, before the emptying
+        std::vector<std::string> left;    // files left in the folder
+        bool refused, folder_gone;
+    } cases[] = {
+        {"nothing changed", [] {}, {}, false, true},
+        {"a file added", [&] { testutil::write(dir + "/new.txt", "n"); }, {"new.txt"}, false, false},
+        {"a planned file gone", [&] { fs::remove(dir + "/a.img"); }, {}, false, true},
+        {"a planned file replaced",
+         [&] {
+             testutil::write(dir + "/other.img", "other");
+             fs::rename(dir + "/other.img", dir + "/a.img");
+         },
+         {"a.img", "a.tdb", "a.typ"}, true, false},
+        {"a TYP file kept", [] {}, {"a.typ"}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        for (const char* name : {"a.tdb", "a.img", "a.typ"}) testutil::write(dir + "/" + name, name);
+        garmin::FolderPlan plan;
+        ASSERT_EQ(garmin::plan_folder(dir + "/", plan), "");
+        c.meanwhile();
+        const bool keep_typ = std::string(c.what) == "a TYP file kept";
+        const garmin::Emptied done = garmin::empty_planned(
+            plan, [keep_typ](const std::string& name) { return keep_typ && name == "a.typ"; }, nullptr);
+        EXPECT_EQ(!done.refused.empty(), c.refused) << done.refused;
+        EXPECT_EQ(done.left, c.left);
+        EXPECT_EQ(done.folder_gone, c.folder_gone);
+        EXPECT_EQ(fs::exists(dir), !c.folder_gone);
+    }
 }
 
 }  // namespace
