@@ -35,7 +35,7 @@ size_t full_path_at(const std::string& line) {
 
 Options get_opts(std::string& text, bool, int, bool, const std::string& command, int use_max_jobs) {
     Options out;
-    if (text.size() < 2) return out;
+    if (str::char_count(text) < 2) return out;
     // Remarks in brackets go first, also across lines, and from the caller's
     // text too: each "[" with the first "]" after it, in one pass.
     std::string kept;

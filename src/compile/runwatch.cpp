@@ -211,7 +211,12 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
         dos_copy_pending = copy_dos;
     }
     platform::shell_execute("", bat, "", g::app_dir, 1);
-    run_console = platform::windows::find(platform::console::comspec());
+    // The run's console is the newest one (an older one may still be closing).
+    run_console = 0;
+    platform::windows::enumerate([this](platform::windows::Handle h, long) {
+        if (platform::windows::title(h) == platform::console::comspec()) run_console = h;
+        return 1L;
+    });
     run_copies_dos = copy_dos || echotags;
     Module1::do_events();
     g::run_start = platform::seconds();
