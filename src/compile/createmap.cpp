@@ -728,7 +728,7 @@ bool CreateMap::gmapsupp(std::string& target) {
     s.styles_dir = Module1::short_path(g::styles_dir, 16);
     s.style = style;
     const std::string style_dir = Module1::short_path(w.stylepanel.style_folder(), 16);
-    if (Module1::dir_safe(style_dir, 16).size() < 2 && str::lower(style) != "default") {
+    if (str::char_count(Module1::dir_safe(style_dir, 16)) < 2 && str::lower(style) != "default") {
         platform::msgbox(Module1::msg(89) + w.stylepanel.style_folder());
         Module1::normal_cursor();
         return false;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "compile/createmap_calls.h"
+#include "platform/windows.h"
 #include "compile/mapchecks.h"
 #include "contours/elevation_calls.h"
 #include "garmin/installed_calls.h"
@@ -122,6 +123,8 @@ public:
     bool console_open() const override;
     bool run_judged = true;        // the current run has been evaluated
     bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
+    platform::windows::Handle run_console = 0;  // the console of the current run
+    bool run_copies_dos = false;                // the current run writes its errors to dos.txt
     double op_start = 0;           // seconds (monotonic) when the build was prepared
     long long count_changed_at = 0;
 

@@ -200,7 +200,7 @@ bool patch_typ(std::string& bytes, int family_id, std::string& error) {
 
 std::string typ_copy_name(const std::string& typ_path) {
     std::string name = typ_path.substr(typ_path.rfind('/') + 1);
-    name = name.substr(0, name.find('.')).substr(0, 8);
+    name = str::left_chars(name.substr(0, name.find('.')), 8);
     return "~tmp" + name + ".typ";
 }
 

@@ -46,11 +46,7 @@ InsertResult insert_paths(const std::string& text, long caret, const std::vector
         return r;
     }
     // The caret counts characters; a character outside ASCII takes several bytes.
-    size_t at = 0;
-    for (long chars = 0; at < text.size(); ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;  // inside a character
-        if (chars++ == caret) break;
-    }
+    const size_t at = str::left_chars(text, static_cast<size_t>(caret)).size();
     r.text = text.substr(0, at) + eol + added + eol + text.substr(at);
     r.inserted = true;
     return r;

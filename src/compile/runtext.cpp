@@ -35,7 +35,7 @@ size_t full_path_at(const std::string& line) {
 
 Options get_opts(std::string& text, bool, int, bool, const std::string& command, int use_max_jobs) {
     Options out;
-    if (text.size() < 2) return out;
+    if (str::char_count(text) < 2) return out;
     // Remarks in brackets go first, also across lines, and from the caller's
     // text too: each "[" with the first "]" after it, in one pass.
     std::string kept;
@@ -162,7 +162,18 @@ std::string with_logging(const std::string& command, const std::string& props) {
     return str::replace_all(command, "java ", "java  -Dlog.config=" + props + " ");
 }
 
-std::string drop_code250(const std::string& command) { return str::replace_all(command, "\xC3\xBA", " "); }
+std::string drop_code250(const std::string& command) { return str::replace_stray_byte(command, 0xFA, " "); }
+
+std::string missing_file_line(const std::string& log) {
+    for (const std::string& line : str::split_lines(log)) {
+        const std::string low = str::lower(line);
+        const bool missing = (str::contains(low, "input file") &&
+                              (str::contains(low, "doesn't exist") || str::contains(low, "does not exist"))) ||
+                             str::contains(low, "could not open style");
+        if (missing) return str::trim_ws(line);
+    }
+    return {};
+}
 
 std::string runbat_text(const std::string& command, bool copy_dos, bool pause) {
     std::string s = str::replace_all(clean_line(command), "%", "%%");

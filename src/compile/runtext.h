@@ -38,8 +38,13 @@ std::string quoted(const std::string& text);
 std::string clean_line(const std::string& command);
 // With logging: every "java " becomes "java  -Dlog.config=" + props + " ".
 std::string with_logging(const std::string& command, const std::string& props);
-// The character of ANSI code 250 ("ú") becomes a blank.
+// A stray byte 250 (0xFA, no part of a UTF-8 character) becomes a blank;
+// every character of the text, "ú" included, stays as written.
 std::string drop_code250(const std::string& command);
+// The first line of a run's output that reports an input file, style or TYP
+// file that could not be found (mkgmap goes on past them with --keep-going,
+// so the run still makes a map), trimmed; "" when there is none.
+std::string missing_file_line(const std::string& log);
 // The text of run.bat without its final line end: the cleaned command ("%"
 // doubled, so no variable is expanded), " 2>dos.txt" with the console copy,
 // and a PAUSE line.

@@ -211,6 +211,13 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
         dos_copy_pending = copy_dos;
     }
     platform::shell_execute("", bat, "", g::app_dir, 1);
+    // The run's console is the newest one (an older one may still be closing).
+    run_console = 0;
+    platform::windows::enumerate([this](platform::windows::Handle h, long) {
+        if (platform::windows::title(h) == platform::console::comspec()) run_console = h;
+        return 1L;
+    });
+    run_copies_dos = copy_dos || echotags;
     Module1::do_events();
     g::run_start = platform::seconds();
     if (monitor) {
@@ -263,6 +270,19 @@ void CreateMap::close_dos(bool evaluate) {
     // One run is judged once, whoever notices its end.
     if (run_judged) return;
     run_judged = true;
+    // A map made past a missing input, style or TYP file is no success.
+    std::string log = platform::console::output(run_console);
+    std::string dos;
+    if (run_copies_dos && platform::read_file(g::app_dir + "/dos.txt", dos)) log += "\n" + dos;
+    const std::string missing = build::missing_file_line(log);
+    if (!missing.empty()) {
+        w.main.p4(build_is_device ? 3 : 2, MainForm::failed);
+        if (w.p44[2]) w.p44[2]->setEnabled(true);
+        w.main.set_resizing(false);
+        platform::msgbox("The run could not find one of its files; the map is not complete:" + g::crlf + g::crlf +
+                         missing);
+        return;
+    }
     // The build's own kind, not the words of its path, says what it made.
     if (build_is_device) {
         if (platform::is_file(g::result_file))

@@ -383,7 +383,7 @@ bool doctor::chk_typstl(bool to_file) {
         report_busy = false;
         return false;
     }
-    if (typ.size() < 3 || !platform::is_file(typ)) {
+    if (str::char_count(typ) < 3 || !platform::is_file(typ)) {
         platform::msgbox("Can't find TYP file. Please select." + typ);
         report_busy = false;
         return false;

@@ -40,7 +40,8 @@ void Report::addlist4(Row& row, bool to_file) {
 void Report::putheader(int category, bool with_category, const std::string& title) {
     const std::string word = with_category ? category_word(category) : std::string();
     items.push_back(" " + word + " " + title + "\t\t");
-    items.push_back(std::string(title.size() + word.size() + 3, '-') + "\t\t");
+    // One hyphen per character of the heading above it.
+    items.push_back(std::string(str::char_count(title) + str::char_count(word) + 3, '-') + "\t\t");
 }
 
 namespace {

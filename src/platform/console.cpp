@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace platform::console {
 
@@ -140,12 +142,30 @@ void Window::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+namespace {
+// The text of the last consoles that ended, oldest first.
+std::vector<std::pair<windows::Handle, std::string>>& ended_output() {
+    static std::vector<std::pair<windows::Handle, std::string>> kept;
+    return kept;
+}
+}  // namespace
+
 void Window::batch_done() {
+    auto& kept = ended_output();
+    kept.emplace_back(handle_, text().toStdString());
+    if (kept.size() > 8) kept.erase(kept.begin());
     open_consoles().erase(handle_);
     windows::remove(handle_);
     hide();
     deleteLater();
     emit events().ended(handle_);
+}
+
+std::string output(windows::Handle handle) {
+    if (Window* w = window_of(handle)) return w->text().toStdString();
+    for (const auto& [h, text] : ended_output())
+        if (h == handle) return text;
+    return {};
 }
 
 Events& events() {

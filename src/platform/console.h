@@ -77,6 +77,9 @@ Events& events();
 // when the file cannot be read.
 windows::Handle start(const std::string& batch_file, const std::string& dir, int show);
 
+// What a console showed: of one that runs, so far; of one that has ended, all
+// of it (the last few ended consoles are kept). "" for an unknown handle.
+std::string output(windows::Handle handle);
 // The console window of a handle, or nullptr.
 Window* window_of(windows::Handle handle);
 

@@ -85,19 +85,83 @@ void append_utf8(std::string& out, char32_t cp) {
 std::string lower_text(const std::string& s) {
     std::string out;
     out.reserve(s.size());
+    // The code point of the character at `i`, or none for an ASCII or stray byte.
+    const auto letter_at = [&s](size_t i) {
+        char32_t cp = 0;
+        if (i >= s.size()) return false;
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) return std::isalpha(c) != 0;
+        return utf8_sequence(s, i, cp) != 0 && QChar::isLetter(cp);
+    };
+    bool after_letter = false;
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp = 0;
         const size_t n = c < 0x80 ? 0 : utf8_sequence(s, i, cp);
         if (n == 0) {
             out += static_cast<char>(std::tolower(c));
+            after_letter = std::isalpha(c) != 0;
             ++i;
             continue;
         }
-        append_utf8(out, QChar::toLower(cp));
+        char32_t low = QChar::toLower(cp);
+        if (cp == 0x130) low = 'i';  // Turkish dotted capital I
+        // A capital sigma that ends a word is the final sigma.
+        if (cp == 0x3A3 && after_letter && !letter_at(i + n)) low = 0x3C2;
+        append_utf8(out, low);
+        after_letter = QChar::isLetter(cp);
         i += n;
     }
     return out;
+}
+
+size_t char_count(const std::string& s) {
+    size_t count = 0;
+    char32_t cp = 0;
+    for (size_t i = 0; i < s.size(); ++count) {
+        const size_t n = static_cast<unsigned char>(s[i]) < 0x80 ? 1 : utf8_sequence(s, i, cp);
+        i += n == 0 ? 1 : n;
+    }
+    return count;
+}
+
+std::string left_chars(const std::string& s, size_t count) {
+    char32_t cp = 0;
+    size_t i = 0;
+    for (size_t k = 0; k < count && i < s.size(); ++k) {
+        const size_t n = static_cast<unsigned char>(s[i]) < 0x80 ? 1 : utf8_sequence(s, i, cp);
+        i += n == 0 ? 1 : n;
+    }
+    return s.substr(0, i);
+}
+
+std::string pad_chars(const std::string& s, size_t width) {
+    const size_t n = char_count(s);
+    return n >= width ? s : s + std::string(width - n, ' ');
+}
+
+std::string replace_stray_byte(const std::string& s, unsigned char byte, const std::string& with) {
+    std::string out;
+    out.reserve(s.size());
+    char32_t cp = 0;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = c < 0x80 ? 1 : utf8_sequence(s, i, cp);
+        if (n == 0) {
+            if (c == byte) out += with;
+            else out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        out.append(s, i, n);
+        i += n;
+    }
+    return out;
+}
+
+std::string composed(const std::string& utf8) {
+    if (is_ascii(utf8)) return utf8;
+    return QString::fromStdString(utf8).normalized(QString::NormalizationForm_C).toStdString();
 }
 
 bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
@@ -182,9 +246,17 @@ std::string utf8_to_cp1252(const std::string& s) {
 }
 
 bool valid_utf8(const std::string& s) {
-    QStringDecoder dec(QStringDecoder::Utf8);
-    (void)dec(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
-    return !dec.hasError();
+    char32_t cp = 0;
+    for (size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t n = utf8_sequence(s, i, cp);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
 }
 
 bool is_ascii(const std::string& s) {
@@ -221,23 +293,36 @@ bool to_codepage(const std::string& utf8, int codepage, std::string& out) {
     if (codepage != 874 && (codepage < 1250 || codepage > 1258)) return false;
     const std::unordered_map<char32_t, char>& table = upper_half(codepage);
     if (table.empty()) return false;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t cp = static_cast<unsigned char>(utf8[i]);
+    // A byte that is no UTF-8 has no character to write.
+    if (!valid_utf8(utf8)) return false;
+    const auto byte_of = [&table](char32_t cp, std::string& to) {
         if (cp < 0x80) {
-            out += static_cast<char>(cp);
-            ++i;
-            continue;
+            to += static_cast<char>(cp);
+            return true;
         }
-        // A byte that is no UTF-8 has no character to write.
-        const size_t n = utf8_sequence(utf8, i, cp);
-        const auto at = n == 0 ? table.end() : table.find(cp);
-        if (at == table.end()) {
+        const auto at = table.find(cp);
+        if (at == table.end()) return false;
+        to += at->second;
+        return true;
+    };
+    out.reserve(utf8.size());
+    for (char32_t cp : QString::fromStdString(composed(utf8)).toUcs4()) {
+        if (byte_of(cp, out)) continue;
+        // The letter as a base the page holds followed by the combining marks
+        // it holds ("ộ": "ô" + dot below in 1258).
+        const QList<uint> parts = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_D).toUcs4();
+        QList<uint> base{parts.value(0)};
+        std::string marks;
+        for (qsizetype k = 1; k < parts.size(); ++k)
+            if (!byte_of(parts[k], marks)) base.push_back(parts[k]);
+        const QList<uint> letter = QString::fromUcs4(reinterpret_cast<const char32_t*>(base.constData()), base.size())
+                                       .normalized(QString::NormalizationForm_C)
+                                       .toUcs4();
+        if (marks.empty() || letter.size() != 1 || !byte_of(letter[0], out)) {
             out.clear();
             return false;
         }
-        out += at->second;
-        i += n;
+        out += marks;
     }
     return true;
 }

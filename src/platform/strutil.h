@@ -11,8 +11,22 @@ std::string trim_ws(const std::string& s);      // spaces, TABs, CR and LF at bo
 std::string lower(std::string s);
 std::string upper(std::string s);
 // Lower case for every letter of UTF-8 text, capitals outside ASCII too ("Ünter"
-// gives "ünter"); bytes that are no valid UTF-8 stay as they are.
+// gives "ünter", "İ" gives "i", a Greek capital sigma that ends a word gives
+// "ς"); bytes that are no valid UTF-8 stay as they are.
 std::string lower_text(const std::string& s);
+// The characters of UTF-8 text: a byte that is no part of a valid UTF-8
+// sequence counts as one character of its own.
+size_t char_count(const std::string& s);
+// The first `count` characters (never a part of one).
+std::string left_chars(const std::string& s, size_t count);
+// The text with blanks added up to `width` characters; longer text stays whole.
+std::string pad_chars(const std::string& s, size_t width);
+// Every byte that is no part of a valid UTF-8 sequence and equals `byte`
+// replaced by `with`; the characters of the text stay whole.
+std::string replace_stray_byte(const std::string& s, unsigned char byte, const std::string& with);
+// UTF-8 text with its letters composed (Unicode NFC: "e" + combining acute
+// becomes "é").
+std::string composed(const std::string& utf8);
 bool contains(const std::string& s, const std::string& part);
 bool icontains(const std::string& s, const std::string& part);  // without regard to case
 bool iequals(const std::string& a, const std::string& b);
@@ -29,11 +43,15 @@ std::string join(const std::vector<std::string>& parts, const std::string& sep);
 // Windows-1252 bytes to UTF-8 (binary Garmin formats carry Windows-1252 text).
 std::string cp1252_to_utf8(const std::string& s);
 std::string utf8_to_cp1252(const std::string& s);
+// True when every byte belongs to a valid UTF-8 sequence (no overlong forms,
+// no surrogates, nothing above U+10FFFF).
 bool valid_utf8(const std::string& s);
 // True when every byte is ASCII (below 0x80).
 bool is_ascii(const std::string& s);
-// UTF-8 text in Windows code page `codepage` (1250, 1251, 1252, ...). False
-// when the code page is unknown or holds not every character of the text.
+// UTF-8 text in Windows code page `codepage` (1250, 1251, 1252, ...), its
+// letters composed first; a letter the page holds only as a base letter plus
+// combining marks (1258: "ộ" is "ô" + dot below) is written so. False when the
+// code page is unknown or holds not every character of the text.
 bool to_codepage(const std::string& utf8, int codepage, std::string& out);
 // One to `max_digits` hexadecimal digits (either case) as a number; false for
 // anything else.

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "platform/strutil.h"
+#include "platform/textcodec.h"
 
 namespace quorvel {
 
@@ -15,10 +16,7 @@ QString OptionRef::option_view(int k) const {
     return CRLF + sorted_lines[k] + CRLF + CRLF + help_texts[size_t(n)];
 }
 
-QString decode_text(const std::string& bytes) {
-    if (str::valid_utf8(bytes)) return QString::fromStdString(bytes);
-    return QString::fromStdString(str::cp1252_to_utf8(bytes));
-}
+QString decode_text(const std::string& bytes) { return QString::fromStdString(str::decode_text(bytes)); }
 
 OptionRef parse_reference(const QString& text) {
     OptionRef ref;

@@ -413,7 +413,7 @@ void settings::Command4_Click(int index) {
         }
         const std::string chosen = Module1::file_dialog(0, this, folder, pattern);
         if (chosen.empty()) return;
-        if (index == 1 && chosen.size() < 7) {
+        if (index == 1 && str::char_count(chosen) < 7) {
             platform::msgbox(Module1::msg(226));
             return;
         }

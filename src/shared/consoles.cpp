@@ -47,7 +47,7 @@ bool close_dos_windows(bool ask) {
 }
 
 int32_t find_cmd_window_cb(long long hwnd, int32_t) {
-    std::string title = platform::windows::title(hwnd).substr(0, 255);
+    std::string title = str::left_chars(platform::windows::title(hwnd), 255);
     do_events();
     if (title.find("cmd.exe") != std::string::npos) {
         g::cmd_window = hwnd;

@@ -1,28 +1,18 @@
 // Language files: their text, sections, messages and the language state.
 #include "shared/languages.h"
 
-#include <QStringDecoder>
 #include <cmath>
 
 #include "platform/fileio.h"
 #include "platform/strutil.h"
+#include "platform/textcodec.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 
 namespace lang {
 
-namespace {
-
-bool valid_utf8(const std::string& bytes) {
-    QStringDecoder dec(QStringDecoder::Utf8);
-    const QString text = dec(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return !dec.hasError();
-}
-
-}  // namespace
-
 std::string normalise(const std::string& bytes) {
-    const std::string text = valid_utf8(bytes) ? bytes : str::cp1252_to_utf8(bytes);
+    const std::string text = str::decode_text(bytes);
     return str::replace_all(Module1::one_option_per_line(text), "\r", "");
 }
 

@@ -185,7 +185,7 @@ std::string one_option_per_line(const std::string& input) {
         const std::string_view line(text.data() + i, end - i);
         i = j + 1;
         if (line.empty()) continue;
-        if (line.substr(0, 4).find('#') == std::string_view::npos) {
+        if (str::left_chars(std::string(line), 4).find('#') == std::string::npos) {
             // Every "--" starts a line; not a line at the very start.
             size_t from = line.substr(0, 2) == "--" ? 2 : 0;
             if (from) out += "--";

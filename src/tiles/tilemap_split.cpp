@@ -158,7 +158,7 @@ void TileMap::do_splitter() {
     if (!description.empty()) opts += " --description=" + build::quoted(description) + " ";
     opts += " " + build::one_arg("--max-nodes=" + str::trim(g::max_nodes)) + " ";
     opts += " " + build::one_arg("--max-areas=" + g::max_areas) + " ";
-    if (g::splitter_extra.size() > 2 && g::splitter_extra_on == 1)
+    if (str::char_count(g::splitter_extra) > 2 && g::splitter_extra_on == 1)
         opts += " " + w.createmap.get_opts(g::splitter_extra, false, 0, true, opts);
     if (str::ends_with(g::splitter_extra, g::crlf)) g::splitter_extra.resize(g::splitter_extra.size() - 2);
     std::string command = build::one_arg(Module1::short_path(g::splitter_jar, 0)) + " " + opts;

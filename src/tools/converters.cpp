@@ -3,6 +3,7 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
+#include "platform/textcodec.h"
 #include "shared/module1.h"
 
 #include <QFile>
@@ -17,10 +18,12 @@ namespace {
 
 const std::string kCrlf = "\r\n";
 
-// The position of the last `tag` in `text`, ignoring case; npos when none.
-size_t rfind_nocase(const std::string& text, const std::string& tag) {
-    if (tag.size() > text.size()) return std::string::npos;
-    for (size_t i = text.size() - tag.size() + 1; i-- > 0;) {
+// The position of the last `tag` in `text` that ends by `before`, ignoring
+// case; npos when none.
+size_t rfind_nocase(const std::string& text, const std::string& tag, size_t before = std::string::npos) {
+    const size_t size = std::min(before, text.size());
+    if (tag.size() > size) return std::string::npos;
+    for (size_t i = size - tag.size() + 1; i-- > 0;) {
         size_t k = 0;
         while (k < tag.size() && std::tolower(static_cast<unsigned char>(text[i + k])) == tag[k]) ++k;
         if (k == tag.size()) return i;
@@ -66,17 +69,31 @@ bool Converter::loadbinary(const std::string& in) {
     if (in.empty() || piece_size == 0 || !f.open(QIODevice::ReadOnly)) return false;
     const long long size = f.size();
     piece_count = static_cast<int>(std::max<long long>(1, size / static_cast<long long>(piece_size)));
+    // The encoding: a byte-order mark or the XML declaration, else UTF-8 when
+    // the whole input is valid UTF-8, else Windows-1252.
+    size_t bom = 0;
+    const std::string encoding = str::named_encoding(f.peek(1024).toStdString(), bom);
+    str::Utf8Check check;
+    if (encoding.empty()) {
+        while (!f.atEnd()) {
+            const QByteArray b = f.read(1 << 20);
+            if (b.isEmpty()) break;
+            check.feed(b.constData(), static_cast<size_t>(b.size()));
+            if (check.failed()) break;
+        }
+        f.seek(0);
+    }
+    str::TextDecoder decoder(encoding, check.valid(), bom);
     std::string carry;
     for (int i = 0; static_cast<long long>(i) * static_cast<long long>(piece_size) < size; ++i) {
         const QByteArray bytes = f.read(static_cast<qint64>(piece_size));
-        std::string text = carry + str::replace_all(std::string(bytes.constData(), static_cast<size_t>(bytes.size())), "&", "_");
+        const bool last = bytes.size() < static_cast<qint64>(piece_size) || f.atEnd();
+        std::string decoded = decoder.feed(bytes.constData(), static_cast<size_t>(bytes.size()));
+        if (last) decoded += decoder.finish();
+        std::string text = carry + str::replace_all(decoded, "&", "_");
         std::string piece = text;
         carry.clear();
-        size_t end = std::string::npos;
-        for (const std::string& tag : closing_tags()) {
-            const size_t at = rfind_nocase(text, tag);
-            if (at != std::string::npos && (end == std::string::npos || at + tag.size() > end)) end = at + tag.size();
-        }
+        const size_t end = piece_end(text, last);
         if (end != std::string::npos) {
             piece = text.substr(0, end);
             carry = text.substr(end);
@@ -85,9 +102,8 @@ bool Converter::loadbinary(const std::string& in) {
         part.remove();
         if (part.open(QIODevice::WriteOnly)) part.write((piece + kCrlf).data(), static_cast<qint64>(piece.size() + 2));
         pieces_written_ = i + 1;
-        if (bytes.size() < static_cast<qint64>(piece_size)) break;
+        if (last) break;
     }
-    // What follows the last closing tag (the document's own closing tags) is dropped.
     return true;
 }
 
@@ -113,6 +129,12 @@ std::string Converter::report(const std::string& created_word, const std::string
 
 // ---- KML --------------------------------------------------------------------------
 
+size_t KmlConverter::piece_end(const std::string& text, bool) const {
+    const std::string tag = "</placemark>";
+    const size_t at = rfind_nocase(text, tag);
+    return at == std::string::npos ? at : at + tag.size();
+}
+
 std::string KmlConverter::placemark_label(const std::string& part) {
     std::string label;
     const std::vector<std::string> pieces = str::split(part, "name=");
@@ -121,7 +143,7 @@ std::string KmlConverter::placemark_label(const std::string& part) {
         for (int k = 0; k < 3; ++k) {
             std::string q = pieces[3 + k];
             const size_t at = q.find("lue>");
-            q = at != std::string::npos ? q.substr(at + 4) : (q.size() > 3 ? q.substr(3) : std::string());
+            q = at != std::string::npos ? q.substr(at + 4) : q.substr(str::left_chars(q, 3).size());
             p[k] = remove_all(q, " ");
         }
         label = p[0] + " " + p[1] + " " + p[2];
@@ -230,50 +252,120 @@ struct Segment {
     std::string name;
 };
 
-size_t first_of(const std::string& text, std::initializer_list<const char*> tags, size_t from) {
-    size_t at = std::string::npos;
-    for (const char* t : tags) at = std::min(at, text.find(t, from));
-    return at;
-}
+// The next place of any of a few tags, searched forward only: each tag's last
+// find is kept while it still lies ahead, so a tag the text lacks is searched
+// for once, not once per segment.
+class TagSearch {
+public:
+    TagSearch(const std::string& text, std::initializer_list<const char*> tags) : text_(text) {
+        for (const char* t : tags) tags_.push_back({t, 0, false});
+    }
+    size_t first_from(size_t from) {
+        size_t best = std::string::npos;
+        for (Tag& t : tags_) {
+            if (!t.found || (t.at != std::string::npos && t.at < from) || from < t.asked) {
+                t.at = text_.find(t.name, from);
+                t.found = true;
+            }
+            t.asked = from;
+            best = std::min(best, t.at);
+        }
+        return best;
+    }
+
+private:
+    struct Tag {
+        std::string name;
+        size_t at;
+        bool found;
+        size_t asked = 0;
+    };
+    const std::string& text_;
+    std::vector<Tag> tags_;
+};
 
 // The routes and track segments of a piece in file order. `current` is the
-// name of the route or track last opened; a piece that goes on with its points
-// (`continued`) starts with a segment of that name.
-std::vector<Segment> segments_of(const std::string& text, bool continued, std::string& current) {
+// name of the route or track last opened. A piece that goes on with its points
+// (`continued`) starts with a segment of that name, which the text of the
+// segment the previous piece left open (`open`) begins. Unless `last`, a final
+// segment that the piece does not close is kept back in `open` for the next
+// piece, so a segment cut by pieces stays one line.
+std::vector<Segment> segments_of(const std::string& text, bool continued, std::string& current, std::string& open,
+                                 bool last) {
     std::vector<Segment> out;
-    const auto start = [&text](size_t from) { return first_of(text, {"<rte>", "<trk>", "<trkseg>"}, from); };
-    size_t at = start(0);
+    TagSearch starts(text, {"<rte>", "<trk>", "<trkseg>"});
+    TagSearch track_body(text, {"<trkseg>", "</trk>"});
+    TagSearch route_end(text, {"</rte>"}), segment_end(text, {"</trkseg>"});
+    size_t at = starts.first_from(0);
+    bool open_at_end = false;
     if (continued) {
-        const std::string head = text.substr(0, at);
+        const std::string head = open + text.substr(0, at);
         if (str::contains(head, "<rtept ") || str::contains(head, "<trkpt ")) out.push_back({head, current});
+        open_at_end = at == std::string::npos && !str::contains(head, "</trkseg>") && !str::contains(head, "</rte>");
     }
+    open.clear();
     while (at != std::string::npos) {
         if (text.compare(at, 5, "<trk>") == 0) {
             const size_t body = at + 5;
-            const size_t stop = first_of(text, {"<trkseg>", "</trk>"}, body);
+            const size_t stop = track_body.first_from(body);
             current = name_in(text.substr(body, stop == std::string::npos ? std::string::npos : stop - body));
-            at = start(body);
+            at = starts.first_from(body);
+            open_at_end = false;
             continue;
         }
         const bool route = text.compare(at, 5, "<rte>") == 0;
         const size_t body = at + (route ? 5 : 8);
-        const size_t next = start(body);
-        const size_t end = std::min(next, text.find(route ? "</rte>" : "</trkseg>", body));
+        const size_t next = starts.first_from(body);
+        const size_t end = std::min(next, (route ? route_end : segment_end).first_from(body));
         const std::string seg = text.substr(body, end == std::string::npos ? std::string::npos : end - body);
         if (route) current = name_in(seg.substr(0, seg.find("<rtept ")));
         out.push_back({seg, current});
+        open_at_end = end == std::string::npos;
         at = next;
+    }
+    if (open_at_end && !last && !out.empty()) {
+        open = out.back().text;
+        out.pop_back();
     }
     return out;
 }
 
 }  // namespace
 
+size_t GpxConverter::piece_end(const std::string& text, bool last) const {
+    if (last) return std::string::npos;
+    const auto last_of = [&text](std::initializer_list<const char*> tags, size_t before) {
+        size_t best = std::string::npos;
+        for (const char* t : tags) {
+            const size_t at = rfind_nocase(text, t, before);
+            if (at != std::string::npos && (best == std::string::npos || at > best)) best = at;
+        }
+        return best;
+    };
+    // After the last route or segment the piece closes.
+    const size_t closed = last_of({"</trkseg>", "</rte>"}, text.size());
+    if (closed != std::string::npos) return closed + (str::lower(text.substr(closed, 4)) == "</rt" ? 6 : 9);
+    // A piece inside one long segment: before its last point, which may be cut.
+    const size_t point = last_of({"<trkpt", "<rtept"}, text.size());
+    if (point == std::string::npos || point == 0) return std::string::npos;
+    // A segment, route or track opened after the point before this one holds no
+    // point in this piece: it goes on whole into the next piece.
+    const size_t owner = last_of({"<trkseg", "<rte>", "<trk>"}, point);
+    const size_t before = last_of({"<trkpt", "<rtept"}, point);
+    if (owner != std::string::npos && (before == std::string::npos || owner > before)) {
+        const size_t track = last_of({"<trk>"}, owner);
+        const size_t at = track != std::string::npos && (before == std::string::npos || track > before) ? track : owner;
+        return at == 0 ? std::string::npos : at;
+    }
+    return point;
+}
+
 bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
     first_error_.clear();
     append(out, Module1::mp_img_header());
     std::map<std::string, int> answers;  // each name is asked about once
     std::string current;                 // the route or track whose points may go on in the next piece
+    std::string open;                    // the segment a piece left open, its points so far
     const auto done = [&](bool result) {
         finish_output(out);
         error = first_error_;
@@ -288,7 +380,7 @@ bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
             if (ui.message) ui.message("Cannot find required data");
             return done(false);
         }
-        for (const Segment& segment : segments_of(text, i > 0, current)) {
+        for (const Segment& segment : segments_of(text, i > 0, current, open, i + 1 == pieces)) {
             // Each route and track is labelled with its own name; one without
             // a name is offered the file's first name.
             const std::string candidate = segment.name.empty() ? file_name : segment.name;

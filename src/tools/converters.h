@@ -29,16 +29,18 @@ public:
     Counters counters;
     int piece_count = 1;  // the pieces of the last cut
 
-    // Cuts the input into piece files; each piece ends after the last closing
-    // tag it holds and the rest goes on into the next piece. False when the
-    // input cannot be read.
+    // Cuts the input into piece files of UTF-8 text (the input read in the
+    // encoding it names, see str::TextDecoder); each piece ends where
+    // piece_end says and the rest goes on into the next piece. False when
+    // the input cannot be read.
     bool loadbinary(const std::string& in);
     // The report of a finished conversion ("Created" and the counts).
     std::string report(const std::string& created_word, const std::string& out, const std::string& lines_word) const;
 
 protected:
-    // Closing tags a piece may end after (lower case; searched without regard to case).
-    virtual std::vector<std::string> closing_tags() const = 0;
+    // Where a piece of `text` ends (the rest goes on into the next piece);
+    // npos keeps all of it. `last`: no more input follows.
+    virtual size_t piece_end(const std::string& text, bool last) const = 0;
     // Deletes the stale pieces before a cut.
     virtual int stale_pieces() const { return 21; }
     std::string piece_path(int i) const;
@@ -63,7 +65,8 @@ public:
     static std::string placemark_label(const std::string& part);
 
 protected:
-    std::vector<std::string> closing_tags() const override { return {"</placemark>"}; }
+    // After the last "</placemark>"; what follows the last one in the input is dropped.
+    size_t piece_end(const std::string& text, bool last) const override;
 };
 
 class GpxConverter : public Converter {
@@ -86,7 +89,11 @@ public:
     static std::string checkhalf(const std::vector<std::pair<std::string, std::string>>& points, float length);
 
 protected:
-    std::vector<std::string> closing_tags() const override { return {"</trkseg>", "</rte>"}; }
+    // After the last "</trkseg>" or "</rte>"; a piece that closes none (one
+    // long segment) ends before its last point, or before the segment, route
+    // or track that point opens, so no point is cut. The last piece keeps all
+    // its text.
+    size_t piece_end(const std::string& text, bool last) const override;
     int stale_pieces() const override { return 0; }
     void append_poi(const std::string& out, const std::string& point, const std::string& type, const std::string& name);
 };

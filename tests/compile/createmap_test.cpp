@@ -459,6 +459,22 @@ TEST_F(CreateMap, DeviceMapIdIsRedrawnAndABadStyleFailsRed) {
     EXPECT_FALSE(testutil::exists(g::output_dir + "/gmapsupp.img"));
 }
 
+// mkgmap goes on past a missing input file (--keep-going); the run is shown
+// failed, with mkgmap's own line, never as a success.
+TEST_F(CreateMap, ARunWhoseLogMissesAFileIsShownFailedWithTheLine) {
+    const std::string input = dir.file("Lima Per\xC3\xBA.pbf");
+    ASSERT_TRUE(testutil::make_pbf(input, 20));
+    w->Text2->setText(QString::fromStdString(input));
+    testutil::Answers answers;
+    press(0);
+    ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
+    // Gone before mkgmap looks for it: Java takes far longer to start.
+    QFile::remove(QString::fromStdString(input));
+    ASSERT_TRUE(run_ends()) << answers->all_texts();
+    EXPECT_EQ(w->p44[3]->backColor(), kFailed);
+    EXPECT_TRUE(str::contains(answers->all_texts(), "input file '" + input + "' doesn't exist")) << answers->all_texts();
+}
+
 }  // namespace
 
 namespace {

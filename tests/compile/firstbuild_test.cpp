@@ -19,6 +19,7 @@
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "platform/strutil.h"
+#include "first_start.h"
 #include "testutil.h"
 
 namespace {
@@ -45,19 +46,9 @@ TEST(FirstBuild, SampleSplitsAndRegistersUnderTheMapNameWithMkgmapsStyle) {
     };
 
     // Every question is answered Yes, except the offer to start BaseCamp.
-    testutil::Answers answers({"Text1(4)=" + std::string(testutil::kMkgmapJar),
-                               "Text1(5)=" + std::string(testutil::kSplitterJar), "Apply"});
-    answers->rule = [](platform::DialogKind kind, const std::string& title, const std::string& text) -> std::optional<std::string> {
-        // The essential-software window that a missing mkgmap opens is closed.
-        if (kind == platform::DialogKind::Form && title == "downloads") return "Command1";
-        if (kind != platform::DialogKind::Message) return std::nullopt;
-        if (str::contains(text, "Launch")) return "No";
-        return "Yes";
-    };
-    auto w = std::make_unique<f1>();
-    ASSERT_TRUE(w->Form_Load());
-    w->show();
-    w->Form_Activate();
+    testutil::Answers answers(testutil::first_start_answers());
+    auto w = testutil::first_start(answers);
+    ASSERT_TRUE(w) << answers->all_texts();
     ASSERT_EQ(g::mkgmap_jar, testutil::kMkgmapJar) << answers->all_texts();
 
     // mkgmap's own styles came into the empty styles folder, "default" chosen.

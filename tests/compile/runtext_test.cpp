@@ -78,7 +78,28 @@ TEST(RunBatText, CleaningRedirectionPauseAndLogging) {
     EXPECT_EQ(build::runbat_text("x 100%PATH%", false, false), "x 100%%PATH%%");
     EXPECT_EQ(build::with_logging("java -Xmx1m -jar s.jar", "/p/log.props"),
               "java  -Dlog.config=/p/log.props -Xmx1m -jar s.jar");
-    EXPECT_EQ(build::drop_code250("a\xC3\xBA" "b"), "a b");
+    // Only a stray byte 250 becomes a blank; "ú" (C3 BA) and every other
+    // character of a name stays as typed.
+    EXPECT_EQ(build::drop_code250("a\xFA" "b"), "a b");
+    EXPECT_EQ(build::drop_code250("--style=\"Estilo \xC3\x91" "and\xC3\xBA\" Lima Per\xC3\xBA.osm"),
+              "--style=\"Estilo \xC3\x91" "and\xC3\xBA\" Lima Per\xC3\xBA.osm");
+}
+
+TEST(RunBatText, MissingInputStyleOrTypInTheLogIsFound) {
+    const struct {
+        const char* log;
+        const char* line;
+    } cases[] = {
+        // mkgmap's own lines (mkgmap 4905 with --keep-going).
+        {"Mkgmap version 4905\nSEVERE (Main): /o/~tmpT\xC3\xBCnel .typ: input file '/o/~tmpT\xC3\xBCnel .typ' doesn't exist\n"
+         "Number of MapFailedExceptions: 0\n",
+         "SEVERE (Main): /o/~tmpT\xC3\xBCnel .typ: input file '/o/~tmpT\xC3\xBCnel .typ' doesn't exist"},
+        {"Time started\r\nSEVERE (global): Could not open style Estilo \xC3\x91" "and in /p/styles\r\n",
+         "SEVERE (global): Could not open style Estilo \xC3\x91" "and in /p/styles"},
+        {"SEVERE (global): Could not open style file /p/nost\n", "SEVERE (global): Could not open style file /p/nost"},
+        {"Mkgmap version 4905\nNumber of MapFailedExceptions: 0\nNumber of ExitExceptions: 0\n", ""},
+        {"", ""}};
+    for (const auto& c : cases) EXPECT_EQ(build::missing_file_line(c.log), c.line) << c.log;
 }
 
 TEST(RunBatText, EveryUserTextStaysOneArgumentThroughTheInterpreter) {

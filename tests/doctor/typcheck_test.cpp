@@ -231,8 +231,10 @@ TEST(ReportRows, Headers) {
     r.putheader(0, true, "REPORT");
     r.putheader(-1, true, "X");
     r.putheader(1, false, "OTHER");
+    r.putheader(1, false, "\xC3\x91" "and\xC3\xBA");  // Ñandú: one hyphen per character
     EXPECT_EQ(r.items, (Items{" POLYGONS REPORT\t\t", std::string(17, '-') + "\t\t", " POINTS X\t\t",
-                              std::string(10, '-') + "\t\t", "  OTHER\t\t", std::string(8, '-') + "\t\t"}));
+                              std::string(10, '-') + "\t\t", "  OTHER\t\t", std::string(8, '-') + "\t\t",
+                              "  \xC3\x91" "and\xC3\xBA\t\t", std::string(8, '-') + "\t\t"}));
     Row row{"Not in TYP", "polygons", "c"};
     testutil::TempDir dir;
     r.typ_txt = dir.file("t.txt");

@@ -131,6 +131,7 @@ struct ConverterTest : ::testing::Test {
         testutil::write(dir.file("in.gpx"), input);
         g.loadbinary(dir.file("in.gpx"));
         const std::string out = dir.file("out" + std::to_string(piece) + ".mp");
+        QFile::remove(QString::fromStdString(out));  // as the window does before a conversion
         std::string error;
         const bool done = g.parsegpx(out, error);
         if (completed) *completed = done;
@@ -422,5 +423,132 @@ TEST_F(ConverterTest, GpxTrackAndRouteEachWithItsOwnName) {
         EXPECT_NE(a, std::string::npos) << mp;
         EXPECT_NE(b, std::string::npos) << mp;
         EXPECT_LT(a, b) << "in file order:\n" << mp;
+    }
+}
+
+namespace {
+
+// `utf8` in `encoding` ("UTF-16LE"/"UTF-16BE" with a byte-order mark); its XML
+// declaration names `declared` ("" names none).
+std::string encoded(const std::string& utf8, const std::string& encoding, const std::string& declared) {
+    const std::string decl_utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    const std::string decl = declared.empty() ? "<?xml version=\"1.0\"?>"
+                                              : "<?xml version=\"1.0\" encoding=\"" + declared + "\"?>";
+    const QString text = QString::fromStdString(str::replace_all(utf8, decl_utf8, decl));
+    const bool wide = str::starts_with(encoding, "UTF-16");
+    QStringEncoder enc(encoding.c_str(), wide ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    EXPECT_TRUE(enc.isValid()) << encoding;
+    const QByteArray b = enc(text);
+    EXPECT_FALSE(enc.hasError()) << encoding;
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+// The text of an .mp read in the code page its header declares, composed.
+std::string mp_text(const std::string& bytes) {
+    QStringDecoder decode(("windows-" + std::to_string(declared_codepage(bytes))).c_str());
+    EXPECT_TRUE(decode.isValid());
+    return QString(decode(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))))
+        .normalized(QString::NormalizationForm_C)
+        .toStdString();
+}
+
+}  // namespace
+
+// KML and GPX files in the encodings users have: every name reaches the .mp
+// composed, in a code page that holds it, and mkgmap compiles the .mp.
+TEST_F(ConverterTest, InputInEveryEncodingGivesComposedNamesInTheDeclaredPage) {
+    const std::string elysee = "\xC3\x89lys\xC3\xA9" "e Stra\xC3\x9F" "e", elysee_low = "\xC3\xA9lys\xC3\xA9" "e stra\xC3\x9F" "e";
+    const std::string moskva = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+                      moskva_low = "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+    const std::string athina = "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1";                      // Αθήνα
+    const std::string cafe_nfd = "Cafe\xCC\x81 Zoe\xCC\x88", cafe = "Caf\xC3\xA9 Zo\xC3\xAB";   // Café Zoë
+    const std::string muller_nfd = "Mu\xCC\x88ller", muller = "M\xC3\xBCller";
+    const std::string hanoi = "H\xC3\xA0 N\xE1\xBB\x99i", pho = "Ph\xE1\xBB\x9F Vi\xE1\xBB\x87t";  // Hà Nội, Phở Việt
+    const struct {
+        bool kml;
+        std::string encoding, declared;
+        std::vector<std::string> names, labels;
+        int codepage;
+    } cases[] = {
+        {true, "UTF-8", "UTF-8", {elysee}, {elysee_low}, 1252},
+        {true, "ISO-8859-1", "ISO-8859-1", {elysee}, {elysee_low}, 1252},
+        {true, "windows-1252", "", {elysee}, {elysee_low}, 1252},
+        {true, "windows-1251", "windows-1251", {moskva}, {moskva_low}, 1251},
+        {true, "UTF-16LE", "UTF-16", {moskva}, {moskva_low}, 1251},
+        {true, "UTF-8", "UTF-8", {cafe_nfd, muller_nfd}, {"caf\xC3\xA9 zo\xC3\xAB", "m\xC3\xBCller"}, 1252},
+        {true, "UTF-8", "UTF-8", {hanoi}, {"h\xC3\xA0 n\xE1\xBB\x99i"}, 1258},
+        {false, "windows-1252", "", {elysee}, {elysee}, 1252},
+        {false, "ISO-8859-1", "ISO-8859-1", {elysee}, {elysee}, 1252},
+        {false, "windows-1251", "windows-1251", {moskva}, {moskva}, 1251},
+        {false, "UTF-16BE", "UTF-16", {athina}, {athina}, 1253},
+        {false, "UTF-8", "UTF-8", {cafe_nfd, muller_nfd}, {cafe, muller}, 1252},
+        {false, "UTF-8", "UTF-8", {hanoi, pho}, {hanoi, pho}, 1258},
+    };
+    for (const auto& c : cases) {
+        const std::string what = (c.kml ? "kml " : "gpx ") + c.encoding + " " + str::join(c.names, "|");
+        const std::string out = dir.file("enc.mp");
+        QFile::remove(QString::fromStdString(out));
+        std::string error, messages, asked;
+        if (c.kml) {
+            KmlConverter k;
+            k.temp_dir = temp();
+            k.boxes = {"10f00", "10f01", "bridleway", false, "2a00", ""};
+            k.ui.message = [&messages](const std::string& t) { messages += t; };
+            testutil::write(dir.file("enc.kml"), encoded(kml_named(c.names), c.encoding, c.declared));
+            ASSERT_TRUE(k.loadbinary(dir.file("enc.kml")));
+            EXPECT_FALSE(k.parse(out, error)) << error;
+        } else {
+            GpxConverter g;
+            g.temp_dir = temp();
+            g.line_type = "10f00";
+            g.ui.ask = [&asked](const std::string& q) {
+                asked += q;
+                return 6;
+            };
+            g.ui.message = [&messages](const std::string& t) { messages += t; };
+            testutil::write(dir.file("enc.gpx"), encoded(gpx_named(c.names), c.encoding, c.declared));
+            ASSERT_TRUE(g.loadbinary(dir.file("enc.gpx")));
+            EXPECT_TRUE(g.parsegpx(out, error)) << error;
+        }
+        EXPECT_EQ(messages, "") << what;
+        const std::string bytes = testutil::read(out);
+        EXPECT_EQ(declared_codepage(bytes), c.codepage) << what;
+        const std::string text = mp_text(bytes);
+        for (const std::string& label : c.labels) {
+            EXPECT_TRUE(str::contains(text, "\r\nLabel=" + label + "\r\nData0=")) << what << ": " << label << "\n" << text;
+            if (!c.kml) EXPECT_TRUE(str::contains(asked, "'" + label + "'")) << what << ": " << asked;
+        }
+        std::string log;
+        EXPECT_TRUE(compiles(bytes, &log)) << what << "\n" << log;
+    }
+}
+
+// Pieces cut anywhere, inside a segment, a point, a tag or a character, give
+// the same .mp as one piece: no point is lost and a segment stays one line.
+TEST_F(ConverterTest, GpxPiecesCutInsideSegmentsAndPointsKeepEveryPoint) {
+    const std::string name = "Ca\xC3\xB1o \xCE\x8C\xCF\x81\xCE\xBF\xCF\x82";  // Caño Όρος
+    const struct {
+        std::string what, utf8;
+        int segments, points;
+    } files[] = {{"one long segment", gpx_fixture(1, 120), 1, 120},
+                 {"three segments", gpx_fixture(3, 40), 3, 120},
+                 {"a route", gpx_named({"x", name}), 2, 6}};
+    for (const auto& f : files) {
+        for (const char* encoding : {"UTF-8", "UTF-16LE"}) {
+            const std::string input = encoded(f.utf8, encoding, str::starts_with(encoding, "UTF-16") ? "UTF-16" : "UTF-8");
+            const std::string what = f.what + " " + encoding;
+            bool done = false;
+            const std::string one = gpx(input, 17734684, nullptr, &done);
+            ASSERT_TRUE(done) << what;
+            EXPECT_EQ(count(one, "[POLYLINE]"), f.segments) << what;
+            EXPECT_EQ(count(one, "),("), f.points - f.segments) << what << "\n" << one;
+            // The first piece holds the first segment's start, as a GPX file's first piece must.
+            const size_t first = str::starts_with(encoding, "UTF-16") ? 602 : 301;
+            for (size_t piece = first; piece < input.size(); piece += 89) {
+                const std::string many = gpx(input, piece, nullptr, &done);
+                EXPECT_TRUE(done) << what << " piece " << piece;
+                EXPECT_EQ(many, one) << what << " piece " << piece;
+            }
+        }
     }
 }

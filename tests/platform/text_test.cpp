@@ -1,0 +1,147 @@
+// Text as characters: UTF-8 checks, counting and cutting by characters, the
+// code pages of names and the reading of outside text in its own encoding.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/strutil.h"
+#include "platform/textcodec.h"
+
+namespace {
+
+TEST(Text, ValidUtf8RefusesEveryMalformedSequence) {
+    const struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {{"", true},
+                 {"plain", true},
+                 {"Lima Per\xC3\xBA \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", true},  // Lima Perú Αθήνα
+                 {"\xF0\x9F\x97\xBA", true},                                            // a four-byte character
+                 {"\xC9lys\xE9" "e", false},                                            // Latin-1 bytes
+                 {"Per\xC3", false},                                                    // cut inside a character
+                 {"\xC0\x80", false},                                                   // overlong
+                 {"\xED\xA0\x80", false},                                               // a surrogate
+                 {"\xF4\x90\x80\x80", false},                                           // above U+10FFFF
+                 {"\xBA", false}};                                                      // a lone continuation
+    for (const auto& c : cases) EXPECT_EQ(str::valid_utf8(c.bytes), c.valid) << c.bytes;
+
+    // The same check piece by piece, with every cut a piece can make.
+    for (const auto& c : cases)
+        for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            str::Utf8Check check;
+            check.feed(c.bytes.data(), cut);
+            check.feed(c.bytes.data() + cut, c.bytes.size() - cut);
+            EXPECT_EQ(check.valid(), c.valid) << c.bytes << " cut at " << cut;
+        }
+}
+
+TEST(Text, CountCutAndPadByCharacters) {
+    const struct {
+        std::string text;
+        size_t count;
+        std::string first8;
+        std::string padded10;
+    } cases[] = {
+        {"T\xC3\xBCnel \xC3\x91 x", 9, "T\xC3\xBCnel \xC3\x91 ", "T\xC3\xBCnel \xC3\x91 x "},  // Tünel Ñ x
+        {"\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82", 4, "\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82",
+         "\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82      "},                                                // Οδός
+        {"abcdefghijk", 11, "abcdefgh", "abcdefghijk"},
+        {"a\xFA\xFA", 3, "a\xFA\xFA", "a\xFA\xFA       "},  // stray bytes count one each
+        {"", 0, "", "          "}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(str::char_count(c.text), c.count) << c.text;
+        EXPECT_EQ(str::left_chars(c.text, 8), c.first8) << c.text;
+        EXPECT_EQ(str::pad_chars(c.text, 10), c.padded10) << c.text;
+    }
+}
+
+TEST(Text, OnlyAStrayByteIsReplaced) {
+    const struct {
+        std::string in, out;
+    } cases[] = {{"Estilo \xC3\x91" "and\xC3\xBA", "Estilo \xC3\x91" "and\xC3\xBA"},  // "ú" is C3 BA
+                 {"\xC3\xBA\xCF\x8D", "\xC3\xBA\xCF\x8D"},                          // ύ ends in no FA either
+                 {"a\xFA" "b", "a b"},
+                 {"\xFA\xC3\xBA\xFA", " \xC3\xBA "}};
+    for (const auto& c : cases) EXPECT_EQ(str::replace_stray_byte(c.in, 0xFA, " "), c.out) << c.in;
+}
+
+TEST(Text, LowerCaseKnowsTurkishAndTheFinalSigma) {
+    const struct {
+        const char* in;
+        const char* lower;
+    } cases[] = {{"\xC4\xB0STANBUL", "istanbul"},                                         // İSTANBUL
+                 {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"},  // ΟΔΟΣ -> οδος
+                 {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91\xCE\xA3 X",
+                  "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1\xCF\x82 x"},                   // ΣΟΦΙΑΣ X -> σοφιας x
+                 {"\xCE\xA3", "\xCF\x83"}};                                                // Σ alone stays σ
+    for (const auto& c : cases) EXPECT_EQ(str::lower_text(c.in), c.lower) << c.in;
+}
+
+TEST(Text, CodePagesTakeComposedLettersAndVietnameseMarks) {
+    // Bytes as Microsoft's tables give them.
+    const struct {
+        const char* utf8;
+        int codepage;
+        bool fits;
+        const char* bytes;
+    } cases[] = {{"Cafe\xCC\x81 Zoe\xCC\x88", 1252, true, "Caf\xE9 Zo\xEB"},       // NFD Café Zoë
+                 {"Mu\xCC\x88ller Stra\xC3\x9F" "e", 1252, true, "M\xFCller Stra\xDF" "e"},
+                 {"H\xC3\xA0 N\xE1\xBB\x99i", 1258, true, "\x48\xE0\x20\x4E\xF4\xF2\x69"},  // Hà Nội
+                 {"Vi\xE1\xBB\x87t", 1258, true, "Vi\xEA\xF2t"},                        // Việt: ê + dot below
+                 {"Ph\xE1\xBB\x9F", 1258, true, "Ph\xF5\xD2"},                          // Phở: ơ + hook above
+                 {"Caf\xC3\xA9", 1258, true, "Caf\xE9"},                                // é held whole
+                 {"H\xC3\xA0 N\xE1\xBB\x99i", 1252, false, ""},
+                 {"Nguy\xE1\xBB\x85n", 1252, false, ""}};
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(str::to_codepage(c.utf8, c.codepage, out), c.fits) << c.utf8 << " " << c.codepage;
+        if (c.fits) {
+            EXPECT_EQ(out, c.bytes) << c.utf8;
+        }
+    }
+}
+
+TEST(Text, OutsideTextIsReadInItsOwnEncoding) {
+    const std::string elysee = "\xC3\x89lys\xC3\xA9" "e Stra\xC3\x9F" "e";  // Élysée Straße
+    const std::string moskva = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+    const auto utf16 = [](const std::string& utf8, bool little) {
+        const std::u16string u = QString::fromStdString(utf8).toStdU16String();
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char16_t c : u) {
+            const char lo = static_cast<char>(c & 0xFF), hi = static_cast<char>(c >> 8);
+            out += little ? std::string{lo, hi} : std::string{hi, lo};
+        }
+        return out;
+    };
+    const struct {
+        std::string bytes, text;
+    } cases[] = {
+        {"<name>" + elysee + "</name>", "<name>" + elysee + "</name>"},
+        {"<name>\xC9lys\xE9" "e Stra\xDF" "e</name>", "<name>" + elysee + "</name>"},  // Latin-1, undeclared
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>\xC9lys\xE9" "e</n>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>\xC3\x89lys\xC3\xA9" "e</n>"},
+        {"<?xml version='1.0' encoding='windows-1251'?><n>\xCC\xEE\xF1\xEA\xE2\xE0</n>",
+         "<?xml version='1.0' encoding='windows-1251'?><n>" + moskva + "</n>"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><n>\xC9</n>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><n>\xC3\x89</n>"},  // declared wrongly: Windows-1252
+        {"\xEF\xBB\xBF<n>" + moskva + "</n>", "<n>" + moskva + "</n>"},
+        {utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><n>" + moskva + "</n>", true),
+         "<?xml version=\"1.0\" encoding=\"UTF-16\"?><n>" + moskva + "</n>"},
+        {utf16("<n>" + elysee + "</n>", false), "<n>" + elysee + "</n>"},
+        {"<n>Cafe\xCC\x81</n>", "<n>Caf\xC3\xA9</n>"}};  // composed
+    for (const auto& c : cases) {
+        EXPECT_EQ(str::decode_text(c.bytes), c.text) << c.bytes;
+        // Piece by piece, cut anywhere, gives the same text.
+        size_t bom = 0;
+        const std::string name = str::named_encoding(c.bytes, bom);
+        for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            str::TextDecoder dec(name, str::valid_utf8(c.bytes), bom);
+            std::string out = dec.feed(c.bytes.data(), cut);
+            out += dec.feed(c.bytes.data() + cut, c.bytes.size() - cut);
+            out += dec.finish();
+            EXPECT_EQ(out, c.text) << c.bytes << " cut at " << cut;
+        }
+    }
+}
+
+}  // namespace
