@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "compile/runtext.h"
 #include "platform/actionbutton.h"
@@ -397,28 +398,38 @@ void CreateMap::Form_KeyUp(int key) {
 }
 
 namespace {
-// The window sees Esc before its controls do, wherever the focus is.
+// The window sees Esc before its controls do, wherever the focus is: also
+// before a shortcut of a panel takes the key (the shortcut override comes
+// first), so a run's Esc is never eaten.
 class EscWatch : public QObject {
 public:
     EscWatch(QWidget* w, CreateMap* createmap) : QObject(w), w_(w), createmap_(createmap) {}
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+        const QEvent::Type type = e->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
         auto* widget = qobject_cast<QWidget*>(o);
         if (!widget || widget->window() != w_) return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() != Qt::Key_Escape || (e->type() == QEvent::KeyPress && k->isAutoRepeat())) return false;
-        if (e->type() == QEvent::KeyPress)
-            createmap_->Form_KeyPress(27);
-        else if (!k->isAutoRepeat())
+        if (k->key() != Qt::Key_Escape || k->isAutoRepeat()) return false;
+        if (type == QEvent::KeyRelease) {
+            overridden_ = false;
             createmap_->Form_KeyUp(27);
+        } else if (type == QEvent::ShortcutOverride) {
+            overridden_ = true;
+            createmap_->Form_KeyPress(27);
+        } else if (!std::exchange(overridden_, false)) {
+            // A key press that no override announced.
+            createmap_->Form_KeyPress(27);
+        }
         return false;
     }
 
 private:
     QWidget* w_;
     CreateMap* createmap_;
+    bool overridden_ = false;  // this press was handled at its override
 };
 }  // namespace
 

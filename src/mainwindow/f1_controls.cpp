@@ -499,7 +499,8 @@ void f1::create_menus() {
     item(mfil, mf, "mf", 11, "-");
     item(mfil, mf, "mf", 12, "Exit");
     item(mfil, mf, "mf", 13, "-");
-    for (int i = 14; i <= 19; ++i) item(mfil, mf, "mf", i, i == 16 ? " " : "");
+    // The recent files; rows that hold none are greyed until a file comes.
+    for (int i = 14; i <= 19; ++i) item(mfil, mf, "mf", i, i == 16 ? " " : "")->setEnabled(false);
 
     maut = menu("maut", "Auto");
     item(maut, mau, "mau", 0, "Auto Scripts");

@@ -95,6 +95,8 @@ void f1::mf_Click(int index) {
     }
     if (index < kFirstRecent || index > kLastRecent) return;
     const std::string text = text_of(mf[index]);
+    // A row that holds no recent file is no file to open.
+    if (str::trim(text).empty()) return;
     Label7->hide();
     if (str::contains(str::lower(text), ".auto")) {
         if (str::contains(str::lower(g::java_version), "not inst")) {

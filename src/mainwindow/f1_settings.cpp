@@ -124,7 +124,11 @@ public:
         const QString q = QString::fromStdString(v);
         if (QLineEdit* e = edit(s)) return e->setText(q);
         if (QLabel* l = caption(s)) return l->setText(q);
-        if (QAction* a = recent(s)) return a->setText(q);
+        if (QAction* a = recent(s)) {
+            // A row that holds no recent file is greyed; a stored file is offered.
+            a->setText(q);
+            return a->setEnabled(!str::trim(v).empty());
+        }
         if (s == Slot::Panels && v.size() == 9) {
             for (int k = 1; k <= 9; ++k) {
                 if (k == 2 || v[static_cast<size_t>(k - 1)] != '1' || !w_.Frame7[k]) continue;
@@ -172,10 +176,7 @@ public:
     void load_language(const std::string& file) override {
         w_.load_language(file);
     }
-    void split_date_colour() override {
-        const bool same = w_.tilemap.chksplit_date() == g::split_date_text;
-        platform::set_fore_color(w_.Label21, same ? RGB(0, 0, 255) : RGB(255, 0, 0));
-    }
+    void split_date_colour() override { w_.tilemap.split_date_colour(); }
 
 private:
     f1& w_;

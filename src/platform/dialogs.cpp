@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -263,19 +265,44 @@ static std::string join_dir(const std::string& dir, const std::string& name) {
     return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-std::string open_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
-                             const std::string& start_name, const std::string& filter) {
-    std::optional<std::string> a;
-    if (scripted(DialogKind::OpenFile, title, join_dir(start_dir, start_name), a)) return a.value_or("");
-    const QString start = q(join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : ""));
-    if (filter.find(kProgramsPattern) == std::string::npos)
-        return QFileDialog::getOpenFileName(owner, q(title), start, q(qt_filter(filter))).toStdString();
+namespace {
 
-    // Qt's own dialog, which can list the executable files alone.
-    QFileDialog dlg(owner, q(title), start);
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setFileMode(QFileDialog::ExistingFile);
+// Shows folders and the files the user may run, or everything when off.
+class ProgramsOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void set_on(bool on) {
+        if (on == on_) return;
+        on_ = on;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (!on_) return true;
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files) return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || (info.isFile() && info.isExecutable());
+    }
+
+private:
+    bool on_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> open_dialog(QWidget* owner, const std::string& title, const std::string& start,
+                                         const std::string& filter) {
+    auto dlg = std::make_unique<QFileDialog>(owner, q(title), q(start));
+    dlg->setFileMode(QFileDialog::ExistingFile);
     const QStringList names = q(qt_filter(filter)).split(";;");
+    if (filter.find(kProgramsPattern) == std::string::npos) {
+        dlg->setNameFilters(names);
+        return dlg;
+    }
+    // Qt's own dialog, which can list the folders and executable files alone.
+    dlg->setOption(QFileDialog::DontUseNativeDialog);
     // Which entries, in the order of `names`, offer the programs.
     std::vector<bool> programs;
     for (size_t i = 0; i < filter.size();) {
@@ -286,17 +313,28 @@ std::string open_file_dialog(QWidget* owner, const std::string& title, const std
         if (d > i || e > d + 1) programs.push_back(filter.compare(d + 1, e - d - 1, kProgramsPattern) == 0);
         i = e + 1;
     }
-    auto choose = [&dlg, names, programs](const QString& selected) {
+    auto* only = new ProgramsOnly(dlg.get());
+    dlg->setProxyModel(only);
+    auto choose = [only, names, programs](const QString& selected) {
         const qsizetype i = names.indexOf(selected);
-        const bool exec = i >= 0 && static_cast<size_t>(i) < programs.size() && programs[static_cast<size_t>(i)];
-        dlg.setFilter(exec ? QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDotAndDotDot
-                           : QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+        only->set_on(i >= 0 && static_cast<size_t>(i) < programs.size() && programs[static_cast<size_t>(i)]);
     };
-    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, choose);
-    dlg.setNameFilters(names);
+    QObject::connect(dlg.get(), &QFileDialog::filterSelected, only, choose);
+    dlg->setNameFilters(names);
     if (!names.isEmpty()) choose(names.front());
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().front().toStdString();
+    return dlg;
+}
+
+std::string open_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
+                             const std::string& start_name, const std::string& filter) {
+    std::optional<std::string> a;
+    if (scripted(DialogKind::OpenFile, title, join_dir(start_dir, start_name), a)) return a.value_or("");
+    const std::string start = join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : "");
+    if (filter.find(kProgramsPattern) == std::string::npos)
+        return QFileDialog::getOpenFileName(owner, q(title), q(start), q(qt_filter(filter))).toStdString();
+    const std::unique_ptr<QFileDialog> dlg = open_dialog(owner, title, start, filter);
+    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return {};
+    return dlg->selectedFiles().front().toStdString();
 }
 
 std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,

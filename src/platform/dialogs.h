@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace platform {
@@ -110,6 +111,11 @@ std::string open_file_dialog(QWidget* owner, const std::string& title, const std
                              const std::string& start_name, const std::string& filter);
 std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
                              const std::string& start_name, const std::string& filter);
+// The Open dialog that open_file_dialog shows, not yet shown. With an entry of
+// kProgramsPattern it is Qt's own dialog, listing folders and executable files
+// while that entry is chosen.
+std::unique_ptr<QFileDialog> open_dialog(QWidget* owner, const std::string& title, const std::string& start,
+                                         const std::string& filter);
 // Several files: the chosen full paths (a scripted answer holds them TAB-separated).
 std::vector<std::string> open_files_dialog(QWidget* owner, const std::string& title,
                                            const std::string& start_dir, const std::string& filter);

@@ -493,13 +493,21 @@ void read(const std::string& bytes, Window& w) {
     w.contour_captions();
     if (g::dp_tolerance == 0) g::dp_tolerance = 0.15f;
     if (st.log_width_ok && st.log_width > 1000 && st.log_width < 9000) w.set_log_width(st.log_width);
+    const std::string stored_family_id = g::family_id;
     if (g::profile_index > -1) {
         if (g::profile_index <= 8) g::family_id = g::profile_fids[static_cast<size_t>(g::profile_index)];
-    } else {
+    } else if (g::fid_locked != 1) {
         w.set_text(Slot::FamilyBox, "");
     }
     if (g::family_id == "0") g::family_id.clear();
     if (g::profile_index > -1) apply_profile(g::profile_index, w);
+    // A locked family ID is kept: the profile's own, else the one stored. It
+    // comes back in its box (which copies it into family_id), and the next
+    // build takes it from there.
+    if (g::fid_locked == 1) {
+        if (g::family_id.empty() && stored_family_id != "0") g::family_id = stored_family_id;
+        w.set_text(Slot::FamilyBox, g::family_id);
+    }
     w.languages_menu();
     if (!g::language_file.empty() && platform::is_file(g::language_file))
         w.load_language(std::string(g::language_file));

@@ -85,10 +85,18 @@ std::string maker_url();
 std::string update_url();
 // A synchronous GET that keeps the window responsive: the reply's body whatever
 // its status, or "" when anything fails or no reply came within `timeout_ms`.
-// Only http and https addresses are fetched.
-std::string http_get(const std::string& address, int timeout_ms = 10000);
+// Only http and https addresses are fetched. `error`, when given, receives why
+// the page could not be read ("" when it was).
+std::string http_get(const std::string& address, int timeout_ms = 10000, std::string* error = nullptr);
 // True when the version page's first line is a greater number than app_version.
 bool update_available();
+// The update check with its outcome: `failure` says why the version page could
+// not be read, naming its address; it is empty when the check was made.
+struct UpdateCheck {
+    bool newer = false;
+    std::string failure;
+};
+UpdateCheck check_for_update();
 // The processor clock in MHz, 0 when unknown.
 long get_cpu_mhz();
 

@@ -27,10 +27,19 @@ std::string update_url() {
     return url.empty() ? std::string(kMakerSite) + "/ctlu6" : url;
 }
 
-std::string http_get(const std::string& address, int timeout_ms) {
-    if (!QCoreApplication::instance()) return {};
+std::string http_get(const std::string& address, int timeout_ms, std::string* error) {
+    std::string ignored;
+    std::string& why = error ? *error : ignored;
+    why.clear();
+    if (!QCoreApplication::instance()) {
+        why = "no network access in this process";
+        return {};
+    }
     const QUrl url(QString::fromStdString(address));
-    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) return {};
+    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) {
+        why = "not an http or https address";
+        return {};
+    }
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setRawHeader("User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
@@ -48,18 +57,37 @@ std::string http_get(const std::string& address, int timeout_ms) {
         // An error page's body counts like any other; no reply at all gives "".
         QByteArray bytes = reply->readAll();
         body.assign(bytes.constData(), static_cast<size_t>(bytes.size()));
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 400)
+            why = "the server answered " + std::to_string(status) + " " +
+                  reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toStdString();
+        else if (reply->error() != QNetworkReply::NoError)
+            why = reply->errorString().toStdString();
     } else {
         reply->abort();
+        why = "no answer within " + std::to_string((timeout_ms + 999) / 1000) + " s";
     }
     delete reply;
     return body;
 }
 
-bool update_available() {
-    const std::string page = http_get(update_url());
+namespace {
+bool names_newer_version(const std::string& page) {
     if (page.empty()) return false;
     const std::string first = str::split(page, "\r\n").front();
     return val(g::app_version) < val(first);
+}
+}  // namespace
+
+bool update_available() { return names_newer_version(http_get(update_url())); }
+
+UpdateCheck check_for_update() {
+    const std::string address = update_url();
+    std::string why;
+    const std::string page = http_get(address, 10000, &why);
+    if (why.empty() && page.empty()) why = "the page was empty";
+    if (!why.empty()) return {false, "Update check failed: cannot read " + address + " (" + why + ")."};
+    return {names_newer_version(page), {}};
 }
 
 long get_cpu_mhz() { return platform::sysinfo::cpu_mhz(); }

@@ -183,7 +183,10 @@ std::string generated_date(const std::string& areas_text) {
         if (piece.empty()) continue;
         const size_t g = str::lower(piece).find("generated");
         if (g == std::string::npos) continue;
-        return g + 10 <= piece.size() ? piece.substr(g + 10) : std::string();
+        // The CR of a CRLF line end is no part of the date.
+        std::string date = g + 10 <= piece.size() ? piece.substr(g + 10) : std::string();
+        if (!date.empty() && date.back() == '\r') date.pop_back();
+        return date;
     }
     return {};
 }

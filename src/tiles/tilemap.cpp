@@ -108,6 +108,8 @@ void TileMap::read_tile_files(int mode) {
     if (same_text(s, g::last_split_file)) {
         list = g::split_dir + "/areas.list";
         args = g::split_dir + "/template.args";
+        // The split folder's tiles: the label tells the date of that split.
+        if (g::use_tiles == 0) show_split_date();
     } else {
         const std::string name = Module1::path_part(s, 1);
         const std::string folder = g::backup_args_dir + "/" + name;
@@ -151,14 +153,21 @@ void TileMap::read_tile_files(int mode) {
     g::split_valid = false;
 }
 
+void TileMap::show_split_date() {
+    w.Label21->setText(QString::fromStdString(g::split_date_text));
+    split_date_colour();
+}
+
+void TileMap::split_date_colour() {
+    // Red when areas.list has changed since the split, else blue.
+    platform::set_fore_color(w.Label21, chksplit_date() != g::split_date_text ? RGB(255, 0, 0) : RGB(0, 0, 255));
+}
+
 void TileMap::plot(int mode) {
     w.p1->update();
     if (mode == 1 && g::tile_count > 0) remove_tile_labels();
     if (mode == 0) {
-        if (g::use_tiles == 0) {
-            w.Label21->setText(QString::fromStdString(g::split_date_text));
-            platform::set_fore_color(w.Label21, chksplit_date() != g::split_date_text ? RGB(255, 0, 0) : RGB(0, 0, 255));
-        }
+        if (g::use_tiles == 0) show_split_date();
         place_tiles(0, std::min(2 * g::tile_count, corner_count));
         w.Label21->raise();
         w.installed.restart_search();

@@ -93,6 +93,10 @@ public:
     void get_splitmap();
     std::string new_id();
     std::string chksplit_date();
+    // The split-date label: the date of the last split in red or blue
+    // (areas.list changed since or not); split_date_colour sets the colour only.
+    void show_split_date();
+    void split_date_colour();
 
     // ---- the map ------------------------------------------------------------------
     // 0 recolour and re-place, 1 rebuild, 2 re-read and re-place keeping colours.

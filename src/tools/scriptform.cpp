@@ -51,7 +51,8 @@ void ship_system_files() {
 }  // namespace
 
 autoscr::autoscr(QWidget* parent, MainValues main_values) : QDialog(parent), main_values_(std::move(main_values)) {
-    platform::close_on_escape(this);
+    // Esc is the Cancel button, its "Save changes?" question included.
+    platform::close_on_escape(this, [this] { Command1_Click(1); });
     setObjectName("autoscr");
     setWindowTitle("Auto Scripts");
     setModal(true);

@@ -233,7 +233,9 @@ updat::updat(QWidget* parent) : QDialog(parent) {
     auto* frame = make<platform::Shape>(this, "Shape1", 120, 120, 6660, 1200);
     frame->setBorderColor(RGB(160, 160, 160));
     Label2 = make<QLabel>(this, "Label2", "", 360, 260, 6200, 320);
-    Label1 = make<QLabel>(this, "Label1", "", 360, 700, 6200, 320);
+    Label1 = make<QLabel>(this, "Label1", "", 360, 640, 6200, 620);
+    Label1->setWordWrap(true);  // a failed check names the address and the reason
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setMouseTracking(true);
     Label1->installEventFilter(this);
@@ -250,12 +252,14 @@ updat::updat(QWidget* parent) : QDialog(parent) {
 void updat::Form_Load() {
     Module1::busy_cursor();
     platform::take_parent_icon(this);
-    if (Module1::update_available()) {
+    const Module1::UpdateCheck check = Module1::check_for_update();
+    if (check.newer) {
         Label2->setText(QString::fromStdString(Module1::msg(31)));
         Label1->setText(QString::fromStdString(Module1::msg(31)));
     } else {
         Label2->setText(QString::fromStdString("Current Version: " + g::app_version));
-        Label1->setText("No update available.");
+        // A check that could not be made never reads as "no update".
+        Label1->setText(check.failure.empty() ? QString("No update available.") : QString::fromStdString(check.failure));
     }
     Module1::normal_cursor();
     Command2->setText(close_word());

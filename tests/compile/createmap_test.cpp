@@ -42,6 +42,11 @@ struct CreateMap : ::testing::Test {
     void SetUp() override {
         w = std::make_unique<f1>();
         ASSERT_TRUE(w->Form_Load());
+        prepare();
+    }
+    // What a build needs beyond the stored settings; `keep_family_id` leaves the
+    // family ID and its lock as the start read them.
+    void prepare(bool keep_family_id = false) {
         testutil::make_program_folders();
         style("tiny", kTinyLines);
         g::splitter_jar = testutil::kSplitterJar;
@@ -50,7 +55,8 @@ struct CreateMap : ::testing::Test {
         g::java_mem = "512";
         g::splitter_extra = "--output=o5m\r\n";
         g::map_id = "13224385";
-        g::mapid_locked = g::fid_locked = 0;
+        g::mapid_locked = 0;
+        if (!keep_family_id) g::fid_locked = 0;
         g::id_to_gmapsupp = false;
         g::used_mapids = ",";
         g::used_mapfids = ",";
@@ -68,7 +74,7 @@ struct CreateMap : ::testing::Test {
         g::last_split_file.clear();
         g::tiles_unsaved = false;
         w->Text8->setText("100000");
-        w->Text3->setText("4711");
+        if (!keep_family_id) w->Text3->setText("4711");
         w->Text12->clear();
         w->Text16->clear();
         w->Text5->clear();
@@ -100,6 +106,15 @@ struct CreateMap : ::testing::Test {
         testutil::write(g::styles_dir + "/" + name + "/lines", lines);
     }
     void press(int index) { QTest::mouseClick(w->p44[index], Qt::LeftButton); }
+    // Create Map on a small input; its run.bat is written, not run.
+    void start_recorded_run() {
+        const std::string input = dir.file("in.pbf");
+        ASSERT_TRUE(testutil::make_pbf(input, 20));
+        w->Text2->setText(QString::fromStdString(input));
+        platform::shell::record(true);
+        press(0);
+        platform::shell::record(false);
+    }
     // Splits a generated grid and waits for the tile map.
     std::string split(int n = 500) {
         const std::string input = dir.file("grid in.pbf");
@@ -370,6 +385,23 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
              g::basecamp_exe = "/bin/sh";
          },
          "must not hold"},
+        {"clip contours with a clip folder that is not there", [this] {
+             platform::set_check_value(w->Check6, 1);
+             platform::set_check_value(w->Check13, 1);
+             platform::set_check_value(w->Check16, 0);
+             g::clip_dirs[0] = dir.file("no clip folder");
+             g::clip_dir_idx = 0;
+         },
+         "Clip folder (1) does not exist.\r\n\r\n" + dir.file("no clip folder")},
+        {"existing clipped contours from an empty clip slot", [this] {
+             platform::set_check_value(w->Check6, 1);
+             platform::set_check_value(w->Check13, 0);
+             platform::set_check_value(w->Check16, 1);
+             g::clip_dirs[0] = dir.path();
+             g::clip_dirs[1].clear();
+             g::clip_dir_idx = 1;
+         },
+         "Clip folder 2 contains no files.\r\n\r\nUse default folder?"},
         {"map name with brackets, refused before mkgmap", [this] {
              platform::set_check_value(w->upmaps, 1);
              w->Text12->setText("Alps [2024]");
@@ -388,6 +420,8 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
         EXPECT_FALSE(testutil::exists(g::app_dir + "/run.bat")) << c.name << ": nothing runs";
         EXPECT_FALSE(w->tm1->isActive()) << c.name;
         g::auto_add_fid = true;
+        g::clip_dirs = {};
+        g::clip_dir_idx = 5;
         QDir(QString::fromStdString(g::output_dir + "/~tmpmapnik65.typ")).removeRecursively();
     }
 }
@@ -479,25 +513,62 @@ TEST_F(CreateMap, ARunWhoseLogMissesAFileIsShownFailedWithTheLine) {
 
 namespace {
 
-TEST_F(CreateMap, EscStopsTheWatchedRunUnjudged) {
-    const std::string input = dir.file("in.pbf");
-    ASSERT_TRUE(testutil::make_pbf(input, 20));
-    w->Text2->setText(QString::fromStdString(input));
-    platform::shell::record(true);  // run.bat is written, not run
+// Esc during a run stops its watch and leaves it unjudged, wherever the keys
+// are: also in the installed-maps panel, which takes them when it opens.
+TEST_F(CreateMap, EscStopsTheWatchedRunUnjudgedWhereverTheKeysAre) {
+    const std::vector<std::pair<const char*, std::function<QWidget*()>>> places = {
+        {"the description box", [this] { return w->Text5; }},
+        {"the installed-maps panel", [this] {
+             w->fram1->show();
+             return w->List2;
+         }}};
+    for (const auto& [where, focus] : places) {
+        SetUp();
+        testutil::Answers answers;
+        start_recorded_run();
+        ASSERT_TRUE(w->tm1->isActive()) << where << ": " << answers->all_texts();
+        ASSERT_TRUE(w->tm3->isActive()) << where;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        QWidget* keys = focus();
+        keys->setFocus();
+        g::abort_flag = false;
+        QTest::keyClick(keys, Qt::Key_Escape);
+        EXPECT_TRUE(g::abort_flag) << where;
+        EXPECT_FALSE(w->tm1->isActive()) << where;
+        EXPECT_FALSE(w->tm3->isActive()) << where;
+        EXPECT_FALSE(w->createmap.run_judged) << where << ": an aborted run is not evaluated";
+        EXPECT_NE(w->p44[3]->backColor(), kFailed) << where;
+        g::abort_flag = false;
+    }
+}
+
+// Type 4711, lock it, exit: the next start shows it locked in its box, and
+// the next build is made with it.
+TEST_F(CreateMap, ALockedFamilyIdSurvivesARestartAndIsTheOneBuilt) {
+    w->Text3->setText("4711");
+    w->createmap.Image6_Click();
+    ASSERT_EQ(g::fid_locked, 1);
+    w->close();  // File > Exit writes the settings
+    ASSERT_NE(testutil::read(g::system_dir + "/ctlm6.dat").find("\r\n4711\r\n"), std::string::npos);
+    w.reset();
+    g::family_id.clear();
+    g::fid_locked = 0;
+    w = std::make_unique<f1>();
+    ASSERT_TRUE(w->Form_Load());
+    EXPECT_EQ(w->Text3->text().toStdString(), "4711");
+    EXPECT_EQ(g::fid_locked, 1);
+    EXPECT_EQ(g::family_id, "4711");
+    prepare(true);
     testutil::Answers answers;
-    press(0);
-    platform::shell::record(false);
-    ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
-    ASSERT_TRUE(w->tm3->isActive());
-    g::abort_flag = false;
-    w->Text5->setFocus();
-    QTest::keyClick(w->Text5, Qt::Key_Escape);
-    EXPECT_TRUE(g::abort_flag);
-    EXPECT_FALSE(w->tm1->isActive());
-    EXPECT_FALSE(w->tm3->isActive());
-    EXPECT_FALSE(w->createmap.run_judged) << "an aborted run is not evaluated";
-    EXPECT_NE(w->p44[3]->backColor(), kFailed);
-    g::abort_flag = false;
+    start_recorded_run();
+    EXPECT_EQ(answers->all_texts().find("unlock"), std::string::npos) << answers->all_texts();
+    EXPECT_EQ(answers->all_texts().find(Module1::msg(140)), std::string::npos) << answers->all_texts();
+    EXPECT_EQ(w->Text3->text().toStdString(), "4711");
+    const std::string bat = testutil::read(g::app_dir + "/run.bat");
+    EXPECT_NE(bat.find("--family-id=4711 "), std::string::npos) << bat;
+    w->tm1->stop();
+    w->tm3->stop();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include "compile/options_window.h"
 #include "compile/template_window.h"
@@ -124,6 +125,30 @@ TEST_F(Desktop, EscClosesEveryToolWindow) {
             EXPECT_TRUE(!window || !window->isVisible()) << c.name << " stays open after Esc in " << where;
             delete window.data();
         }
+    }
+}
+
+// Esc in the script editor is its Cancel: typed text is not lost without the
+// "Save changes?" question, and Yes keeps it.
+TEST_F(Desktop, EscInTheScriptEditorAsksToSaveTheTypedScript) {
+    ASSERT_TRUE(start());
+    const std::string script = file("scripts/mine.auto");
+    testutil::write(script, "<cartoloom>6.08</cartoloom>\r\n");
+    g::auto_script_path = script;
+    for (const char* reply : {"No", "Yes"}) {
+        QPointer<tools::autoscr> editor = new tools::autoscr(w.get());
+        editor->show();
+        editor->Text1->setFocus();
+        QTest::keyClicks(editor->Text1, "<dem>yes</dem>");
+        boxes()->log.clear();
+        boxes()->push(reply);
+        press_escape(editor, editor->Text1);
+        EXPECT_TRUE(!editor || !editor->isVisible()) << reply;
+        EXPECT_EQ(boxes()->all_texts(), "Save changes?") << reply;
+        const bool saved = str::contains(testutil::read(script), "<dem>yes</dem>");
+        EXPECT_EQ(saved, std::string(reply) == "Yes");
+        EXPECT_EQ(g::auto_script_path, script) << "Cancel hands back the script, unstarted";
+        delete editor.data();
     }
 }
 

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <algorithm>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "platform/vbcontrols.h"
 #include "mainwindow/small_windows.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -358,6 +360,68 @@ TEST_F(Startup, FirstActivationTakesTheLastSplitOfTheSameInput) {
         w->Form_Activate();
         EXPECT_EQ(g::split_valid, same_date);
         EXPECT_EQ(g::plotted_input, same_date ? input : "");
+        w.reset();
+    }
+}
+
+// Splitter writes areas.list with LF line ends; after a split and a restart
+// the label shows the split's date in blue: areas.list is unchanged.
+TEST_F(Startup, TheSplitDateShowsBlueAfterARestart) {
+    const std::string input = file("in/Map.osm.pbf");
+    testutil::write(input, "x");
+    const std::string date = "Sat Dec 12 10:20:30 CET 2026";
+    testutil::write(file("args/areas.list"), "# List of areas\n# Generated " + date +
+                                                 "\n#\n63240001: 2150400,-1064960 to 2172928,-1042432\n"
+                                                 "#       : 46.142578,-22.851563 to 46.625977,-22.368164\n\n");
+    g::split_dir = file("args");
+    g::split_date_text = date;
+    g::last_split_file = input;
+    g::last_split_date = tiles::file_date_text(input);
+    MemoryWindow mw;
+    mw.texts[settings::Slot::InputBox] = input;
+    testutil::write(file("system/ctlm6.dat"), settings::write(mw) + "\r\n");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(w->tilemap.chksplit_date(), date);
+    testutil::Answers answers;
+    w->Form_Activate();
+    EXPECT_EQ(g::tile_count, 1);
+    EXPECT_EQ(w->Label21->text().toStdString(), date);
+    EXPECT_EQ(platform::fore_color(w->Label21), RGB(0, 0, 255));
+    // Changed since the split: red.
+    testutil::write(file("args/areas.list"), "# Generated Sun Dec 13 08:00:00 CET 2026\n");
+    w->tilemap.plot(0);
+    EXPECT_EQ(w->Label21->text().toStdString(), date);
+    EXPECT_EQ(platform::fore_color(w->Label21), RGB(255, 0, 0));
+}
+
+// Rows of the recent-file list that hold no file are greyed and choosing one
+// does nothing: the input, the caption and the settings file stay.
+TEST_F(Startup, BlankRecentFileRowsDoNothing) {
+    const std::string input = file("in/a.osm");
+    testutil::write(input, "<osm/>");
+    for (bool first_start : {true, false}) {
+        SetUp();
+        QFile::remove(QString::fromStdString(file("system/ctlm6.dat")));
+        if (!first_start) {
+            MemoryWindow mw;
+            mw.texts[settings::Slot::InputBox] = input;
+            mw.texts[settings::Slot::Recent14] = input;
+            mw.texts[settings::Slot::Recent16] = " ";
+            testutil::write(file("system/ctlm6.dat"), settings::write(mw) + "\r\n");
+        }
+        ASSERT_TRUE(start());
+        const QString text = w->Text2->text(), title = w->windowTitle();
+        const std::string stored = testutil::read(file("system/ctlm6.dat"));
+        EXPECT_EQ(w->mf[14]->isEnabled(), !first_start);
+        for (int k = 14; k <= 19; ++k) {
+            if (k == 14 && !first_start) continue;
+            EXPECT_FALSE(w->mf[k]->isEnabled()) << k;
+            w->mf_Click(k);
+            EXPECT_EQ(w->Text2->text(), text) << k;
+            EXPECT_EQ(w->windowTitle(), title) << k;
+            EXPECT_EQ(testutil::read(file("system/ctlm6.dat")), stored) << k;
+        }
+        if (!first_start) EXPECT_EQ(w->Text2->text().toStdString(), input);
         w.reset();
     }
 }

@@ -4,6 +4,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <set>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QApplication>
@@ -165,6 +169,39 @@ TEST(Filters, ProgramsEntryShowsAllNamesToQt) {
     const std::string f = std::string("Programs") + '\0' + platform::kProgramsPattern + '\0' + "All Files (*.*)" +
                           '\0' + "*.*" + '\0';
     EXPECT_EQ(platform::qt_filter(f), "Programs (*);;All Files (*.*)");
+}
+
+// The programs entry lists the folders and the files the user may run; "All
+// Files" lists the others too.
+TEST(Filters, ProgramsEntryListsFoldersAndExecutableFiles) {
+    testutil::TempDir dir;
+    testutil::write(dir.file("mkgmap-run"), "#!/bin/sh\n");
+    QFile::setPermissions(QString::fromStdString(dir.file("mkgmap-run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    testutil::write(dir.file("notes.txt"), "x\n");
+    QDir().mkpath(QString::fromStdString(dir.file("bin")));
+    const std::string f = std::string("Programs") + '\0' + platform::kProgramsPattern + '\0' + "All Files (*.*)" +
+                          '\0' + "*.*" + '\0';
+    const std::unique_ptr<QFileDialog> dlg = platform::open_dialog(nullptr, "Pick", dir.path() + "/", f);
+    dlg->show();
+    auto* view = dlg->findChild<QListView*>("listView");
+    ASSERT_TRUE(view);
+    const auto names = [view] {
+        std::set<std::string> out;
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            out.insert(view->model()->index(r, 0, view->rootIndex()).data().toString().toStdString());
+        return out;
+    };
+    const std::set<std::string> programs = {"bin", "mkgmap-run"};
+    EXPECT_TRUE(testutil::waited_for("the folder and the program", [&] { return names() == programs; }, 5000))
+        << names().size() << " names listed";
+    auto* types = dlg->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_TRUE(types);
+    types->setCurrentIndex(1);
+    // The user picks "All Files": the box says so as it does for a click.
+    emit types->activated(1);
+    emit types->textActivated(types->itemText(1));
+    EXPECT_TRUE(testutil::waited_for("the other file", [&] { return names().count("notes.txt") == 1; }, 5000));
 }
 
 }  // namespace

@@ -597,6 +597,29 @@ TEST_F(Reader, ProfileApplied) {
     EXPECT_EQ(w.text(Slot::FamilyBox), "");
 }
 
+// A locked family ID comes back in its box and stays the family ID, with no
+// profile and with a profile slot that is not in use (slot 0 of a new file);
+// unlocked, the box is emptied or left and the ID is the profile's.
+TEST_F(Reader, ALockedFamilyIdComesBackInItsBox) {
+    const struct {
+        const char* profile;
+        const char* locked;
+        const char* box;
+        const char* family_id;
+    } cases[] = {{"-1", "1", "4711", "4711"}, {"0", "1", "4711", "4711"}, {"-1", "0", "", "4711"}, {"0", "0", "55", ""}};
+    for (const auto& c : cases) {
+        again();
+        w.texts[Slot::FamilyBox] = "55";
+        at("profile_index") = c.profile;
+        at("fid_locked") = c.locked;
+        at("family_id") = "4711";
+        run();
+        const std::string where = std::string("profile ") + c.profile + ", locked " + c.locked;
+        EXPECT_EQ(w.text(Slot::FamilyBox), c.box) << where;
+        EXPECT_EQ(g::family_id, c.family_id) << where;
+    }
+}
+
 TEST(SettingsWriter, SideEffectsOnJavaMemAndLandTag) {
     reset_variables();
     MemoryWindow w;

@@ -54,6 +54,36 @@ TEST(UpdateCheck, UnreachableOrSilentServerMeansNoUpdate) {
     EXPECT_EQ(Module1::http_get("not a url"), "");
 }
 
+// The window's check tells a failure apart from "no update", naming the address.
+TEST(UpdateCheck, AFailedCheckSaysWhyAndWhere) {
+    LoopbackHttp server(LoopbackHttp::Answer, "6.09\r\n");
+    {
+        UrlEnv env(server.url());
+        const Module1::UpdateCheck c = Module1::check_for_update();
+        EXPECT_TRUE(c.newer);
+        EXPECT_EQ(c.failure, "");
+        server.set_body("6.08\r\n");
+        EXPECT_FALSE(Module1::check_for_update().newer);
+        EXPECT_EQ(Module1::check_for_update().failure, "");
+    }
+    server.status = "500 Internal Server Error";
+    const std::string closed = LoopbackHttp::closed_url();
+    const struct {
+        std::string url, why;
+    } cases[] = {{closed, "Connection refused"}, {server.url(), "500 Internal Server Error"}, {"ftp://x/ctlu6", "http"}};
+    for (const auto& c : cases) {
+        UrlEnv env(c.url);
+        const Module1::UpdateCheck r = Module1::check_for_update();
+        EXPECT_FALSE(r.newer) << c.url;
+        EXPECT_NE(r.failure.find("cannot read " + c.url + " ("), std::string::npos) << r.failure;
+        EXPECT_NE(r.failure.find(c.why), std::string::npos) << r.failure;
+    }
+    server.status = "200 OK";
+    server.set_body("");
+    UrlEnv env(server.url());
+    EXPECT_NE(Module1::check_for_update().failure.find("empty"), std::string::npos);
+}
+
 TEST(UpdateCheck, DefaultAddressIsHttpsOnTheMakersSite) {
     UrlEnv env("");
     EXPECT_EQ(Module1::update_url(), Module1::maker_url() + "/ctlu6");

@@ -59,9 +59,14 @@ TEST(TileFiles, DescriptionLookupQuirksAndMissingEntries) {
     EXPECT_EQ(tiles::count_mapnames(kTemplate), 2);
 }
 
-TEST(TileFiles, GeneratedDateKeepsTheLineEndAndTakesTheFirst) {
-    EXPECT_EQ(tiles::generated_date("# List\r\n# GENERATED Sat Dec 12 10:20:30 2026\r\n# generated other\r\n"),
-              "Sat Dec 12 10:20:30 2026\r");
+TEST(TileFiles, GeneratedDateTakesTheFirstWithoutItsLineEnd) {
+    // CRLF (as the reader normalises it) and LF (as splitter writes it) give one date.
+    for (const char* end : {"\r\n", "\n"}) {
+        const std::string e = end;
+        EXPECT_EQ(tiles::generated_date("# List" + e + "# GENERATED Sat Dec 12 10:20:30 2026" + e + "# generated other" + e),
+                  "Sat Dec 12 10:20:30 2026")
+            << (e.size() == 2 ? "CRLF" : "LF");
+    }
     EXPECT_EQ(tiles::generated_date("# List\n"), "");
 }
 

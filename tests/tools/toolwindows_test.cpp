@@ -257,6 +257,26 @@ TEST_F(ToolWindowTest, UpdateWindowReadsTheVersionPage) {
     EXPECT_GE(server.connections, 2);
 }
 
+// A check that could not be made says so, with the address it tried and why;
+// it never reads "No update available.".
+TEST_F(ToolWindowTest, UpdateWindowTellsAFailedCheckWithItsAddress) {
+    LoopbackHttp missing;
+    missing.status = "404 Not Found";
+    missing.set_body("<html>gone</html>");
+    const struct {
+        std::string url, why;
+    } cases[] = {{LoopbackHttp::closed_url(), "refused"}, {missing.url(), "404"}};
+    for (const auto& c : cases) {
+        testutil::ScopedEnv url("CARTOLOOM_UPDATE_URL", c.url);
+        updat w;
+        const std::string said = w.Label1->text().toStdString();
+        EXPECT_TRUE(str::starts_with(said, "Update check failed: cannot read " + c.url + " (")) << said;
+        EXPECT_TRUE(str::contains(said, c.why)) << said;
+        EXPECT_EQ(w.Label2->text(), "Current Version: 6.08");
+        EXPECT_LE(w.Label1->heightForWidth(w.Label1->width()), w.Label1->height()) << "shown whole: " << said;
+    }
+}
+
 TEST_F(ToolWindowTest, SoftwareWindowTicksWhatIsPresent) {
     // Java's first line as start-up takes it from "java -version".
     std::string out;
