@@ -224,10 +224,12 @@ void f1::Command1_Click() {
         mark.setForeground(vb_colour(swatch_colour));
         mark.setFontWeight(QFont::Bold);
         // Every hit is marked within one edit of the document, front to back,
-        // so the view lays the text out once rather than once per hit.
+        // so the view lays the text out once rather than once per hit. The hits
+        // are found in the text as the view holds it, one position per line
+        // end: a stray CR before a CR LF is a line end of its own there.
         QTextCursor c(rt1->document());
         c.beginEditBlock();
-        for (int h : hit_positions(shown, term)) {
+        for (int h : hit_positions(rt1->document()->toRawText(), term)) {
             c.setPosition(h);
             c.setPosition(h + int(term.size()), QTextCursor::KeepAnchor);
             c.mergeCharFormat(mark);
