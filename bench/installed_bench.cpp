@@ -1,29 +1,20 @@
-// Maps > Show Installed Maps over a plain registry store and over the same
+// Maps > Show Installed Maps over a plain registry store, over the same
 // store with 20,000 sibling keys and a key of 20,000 values beside Garmin's
-// keys (40,000 entries more): prints the time until the panel is shown for
-// each. BENCH_ENTRIES sets the number of keys and values (the smoke run in
-// ctest uses few).
+// keys (40,000 entries more), and over 2,000 registered map families: prints
+// the time until the panel is shown for each. BENCH_ENTRIES sets the number of
+// keys and values, BENCH_FAMILIES the families (the smoke run in ctest uses few).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "families.h"
 #include "mainwindow/f1.h"
 #include "platform/registry.h"
 #include "testutil.h"
 
 namespace {
-
-std::string garmin_families() {
-    std::string text = "REGEDIT4\r\n\r\n";
-    for (int f = 0; f < 3; ++f) {
-        const std::string key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\Map " + std::to_string(f);
-        text += "[" + key + "]\r\n\"ID\"=hex:" + std::to_string(10 + f) + ",18\r\n\"TYP\"=\"C:\\\\maps\\\\" + std::to_string(f) +
-                ".typ\"\r\n\r\n[" + key + "\\1]\r\n\"LOC\"=\"C:\\\\maps\\\\" + std::to_string(f) + "\\\\\"\r\n\r\n";
-    }
-    return text;
-}
 
 std::string bulk(int entries) {
     std::string text = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wide]\r\n";
@@ -55,11 +46,17 @@ TEST(Benchmark, ShowInstalledMaps) {
     w.show();
     QApplication::processEvents();
     std::string error;
-    ASSERT_TRUE(platform::registry::import_text(garmin_families(), &error)) << error;
+    testutil::TempDir maps;
+    ASSERT_TRUE(platform::registry::import_text(garmin_families(3, maps.path()), &error)) << error;
     const double plain = show_installed(w);
     const int rows = w.List2->count();
     ASSERT_TRUE(platform::registry::import_text(bulk(entries), &error)) << error;
     const double big = show_installed(w);
     EXPECT_EQ(w.List2->count(), rows) << "only Garmin's keys are listed";
     std::printf("Show Installed Maps: plain store %.1f ms, with %d more entries %.1f ms\n", plain, 2 * entries, big);
+    const int families = qEnvironmentVariableIsSet("BENCH_FAMILIES") ? qEnvironmentVariableIntValue("BENCH_FAMILIES") : 2000;
+    ASSERT_TRUE(platform::registry::import_text(garmin_families(families, maps.path()), &error)) << error;
+    const double many = show_installed(w);
+    EXPECT_EQ(w.List2->count(), rows - 3 + families) << "one row per family";
+    std::printf("Show Installed Maps over %d families: %.1f ms\n", families, many);
 }

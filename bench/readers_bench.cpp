@@ -1,7 +1,10 @@
 // Readers of outside input timed on generated input of size N and 2N: the
-// REGEDIT4 store (values of one key, sibling keys), Check TYP (draw order,
-// POI codes), Check Style's rule lines, a category's include lines, the TYP
-// source generator's include queue, quorvel's option search and the tag
+// REGEDIT4 store (values of one key, sibling keys), the installed-maps list
+// over many map families, Check TYP (draw order, POI codes), Check Style's
+// rule lines, a category's include lines (with their peak memory), the TYP
+// source generator's include queue, quorvel's option search, a GPX track of
+// many segments, tarnwick's check of many IMG ID lines, blanks before the
+// words of batch lines, regedit's switches and file patterns, and the tag
 // harvest of an OSM file without line breaks (with its peak memory). Each
 // line prints both times and their ratio: about 2 when a reader's cost grows
 // with its input and no faster.
@@ -9,6 +12,7 @@
 // small one).
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,9 +22,19 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "doctor/harvest.h"
+#include "families.h"
+#include "garmin/installed.h"
+#include "platform/batch.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "sandbox.h"
+#include "tarnwick/imgid.h"
+#include "tools/converters.h"
 #include "doctor/reports.h"
 #include "doctor/styleload.h"
 #include "doctor/typcheck.h"
@@ -52,11 +66,36 @@ double seconds(const std::function<Input(size_t)>& make, const std::function<voi
     return best;
 }
 
+// The peak of resident memory since it was last reset, in MB; -1 when the
+// system does not tell.
+double peak_mb() {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+bool reset_peak() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    return static_cast<bool>(f.flush());
+}
+
 template <class Input>
 void measure(const char* name, const char* unit, size_t n, const std::function<Input(size_t)>& make,
-             const std::function<void(const Input&)>& run) {
-    const double a = seconds(make, run, n), b = seconds(make, run, 2 * n);
-    std::printf("%-34s %8zu %-8s %8.3f s, %8zu: %8.3f s, ratio %.2f\n", name, n, unit, a, 2 * n, b, a > 0 ? b / a : 0.0);
+             const std::function<void(const Input&)>& run, bool with_memory = false) {
+    double t[2], peak[2];
+    for (int k = 0; k < 2; ++k) {
+        const bool reset = with_memory && reset_peak();
+        const double before = reset ? peak_mb() : -1;
+        t[k] = seconds(make, run, n << k);
+        peak[k] = reset && before >= 0 ? peak_mb() - before : -1;
+    }
+    std::printf("%-34s %8zu %-8s %8.3f s, %8zu: %8.3f s, ratio %.2f", name, n, unit, t[0], 2 * n, t[1],
+                t[0] > 0 ? t[1] / t[0] : 0.0);
+    if (with_memory) std::printf("; memory %.0f MB and %.0f MB above the start", peak[0], peak[1]);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -153,14 +192,15 @@ struct IncludeStyle {
     std::string folder;
 };
 
-// A lines file of n lines "include 'a';" and an include "a" of about 117 KB.
+// A lines file of n lines "include 'a';" and an include "a" of about 117 KB
+// whose rules give about 1,580 distinct type codes.
 IncludeStyle includes(size_t n) {
     IncludeStyle s{std::make_shared<QTemporaryDir>(), {}};
     s.folder = s.dir->path().toStdString();
     std::string lines, a;
     for (size_t i = 0; i < n; ++i) lines += "include 'a';\n";
     for (int i = 0; a.size() < 117000; ++i)
-        a += "highway=way" + std::to_string(i) + " & surface=asphalt [0x" + std::to_string(1 + i % 9) +
+        a += "highway=way" + std::to_string(i) + " & surface=asphalt [0x" + std::to_string(0x100 + i) +
              " road_class=2 resolution 22]\n";
     std::ofstream(s.folder + "/lines", std::ios::binary) << lines;
     std::ofstream(s.folder + "/a", std::ios::binary) << a;
@@ -207,23 +247,107 @@ quorvel::OptionRef options(size_t n) {
 
 void search(const quorvel::OptionRef& ref) { (void)quorvel::search_text(ref, "map"); }
 
+// ---- the installed-maps list ------------------------------------------------------
+
+// A registry store of n map families; the list is read from the store.
+std::string families_store(size_t n) {
+    const std::string store = platform::env("CARTOLOOM_REGISTRY");
+    QFile::remove(QString::fromStdString(store));
+    std::string error;
+    if (!platform::registry::import_text(garmin_families(int(n), platform::env("APPDATA") + "/maps"), &error))
+        std::fprintf(stderr, "families: %s\n", error.c_str());
+    return store;
+}
+
+void installed_list(const std::string&) {
+    std::string error;
+    const std::optional<garmin::InstalledList> list = garmin::read_installed("", &error);
+    if (!list) std::fprintf(stderr, "installed maps: %s\n", error.c_str());
+}
+
+// ---- GPX ---------------------------------------------------------------------------
+
+struct GpxFile {
+    std::shared_ptr<QTemporaryDir> dir;
+    std::string path;
+};
+
+// One track of n segments of three points each.
+GpxFile gpx_segments(size_t n) {
+    GpxFile f{std::make_shared<QTemporaryDir>(), {}};
+    f.path = f.dir->filePath("track.gpx").toStdString();
+    std::string text = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"bench\">\n<trk><name>Ride</name>\n";
+    char buf[128];
+    for (size_t g = 0; g < n; ++g) {
+        text += "<trkseg>\n";
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(buf, sizeof buf, "<trkpt lat=\"47.%05zu\" lon=\"8.%05d\"></trkpt>\n", g % 100000, i);
+            text += buf;
+        }
+        text += "</trkseg>\n";
+    }
+    text += "</trk>\n</gpx>\n";
+    std::ofstream(f.path, std::ios::binary) << text;
+    return f;
+}
+
+// The Convert GPX window's conversion: the cut into pieces, then the .mp output.
+void gpx_to_mp(const GpxFile& f) {
+    tools::GpxConverter c;
+    c.temp_dir = f.dir->filePath("temp").toStdString();
+    QDir().mkpath(QString::fromStdString(c.temp_dir));
+    c.line_type = "10f00";
+    c.ui.ask = [](const std::string&) { return 6; };
+    c.ui.message = [](const std::string& text) { std::fprintf(stderr, "GPX: %s\n", text.c_str()); };
+    const std::string out = f.dir->filePath("out.mp").toStdString();
+    QFile::remove(QString::fromStdString(out));
+    std::string error;
+    if (!c.loadbinary(f.path) || !c.parsegpx(out, error)) std::fprintf(stderr, "GPX: %s\n", error.c_str());
+}
+
+// ---- tarnwick ----------------------------------------------------------------------
+
+// The ID lines of n IMG files, every tenth repeating an earlier map ID.
+std::vector<std::pair<std::string, std::string>> img_ids(size_t n) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t id = i % 10 == 9 ? 63240000 + i / 2 : 63240000 + i;
+        files.push_back({"gmap" + std::to_string(i), "1 " + std::to_string(1000 + i % 4000) + " " + std::to_string(id)});
+    }
+    return files;
+}
+
+void check_img_ids(const std::vector<std::pair<std::string, std::string>>& files) { (void)tarnwick::check_ids(files); }
+
+// ---- blanks before words -------------------------------------------------------------
+
+// n blanks and TABs before the words of echo, set and cd in a batch run, of
+// regedit's switch and file, and around a file pattern.
+std::string blanks(size_t n) {
+    std::string b;
+    for (size_t i = 0; i < n; ++i) b += i % 2 ? '\t' : ' ';
+    return b;
+}
+
+void leading_blanks(const std::string& b) {
+    QTemporaryDir dir;
+    const std::string script = "@echo off\r\necho" + b + "\r\nset" + b + "V=1\r\ncd" + b + ".\r\n";
+    platform::batch::Run run(script, dir.path().toStdString());
+    QEventLoop loop;
+    QObject::connect(&run, &platform::batch::Run::done, &loop, &QEventLoop::quit);
+    run.start();
+    loop.exec();
+    const std::string reg = dir.filePath("x.reg").toStdString();
+    std::ofstream(reg, std::ios::binary) << "REGEDIT4\r\n";
+    platform::shell::regedit_import = [](const std::string&, std::string*) { return true; };
+    if (platform::shell_execute("", "regedit.exe", b + "/s" + b + reg + b, "", 0) <= 32) std::fprintf(stderr, "regedit failed\n");
+    // File patterns are parted by blanks only.
+    const std::string spaces(b.size(), ' ');
+    if (!platform::wildcard_match(spaces + "*.img" + spaces + ";" + spaces + "*.pbf" + spaces, "a.pbf"))
+        std::fprintf(stderr, "no match\n");
+}
+
 // ---- the tag harvest -------------------------------------------------------------
-
-// The peak of resident memory since it was last reset, in MB; -1 when the
-// system does not tell.
-double peak_mb() {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
-
-bool reset_peak() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-    return static_cast<bool>(f.flush());
-}
 
 // An OSM file of about `mb` MB without line breaks, its attributes parted by
 // TABs, so that no value stops at a blank.
@@ -272,17 +396,25 @@ void harvest(size_t mb) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // The registry store and the known folders lie in a folder of the run's own.
+    QTemporaryDir home;
+    sandbox_env(home.path());
     measure<std::string>("registry: values of one key", "values", scaled(20000), values_of_one_key, import_and_export);
     measure<std::string>("registry: sibling keys", "keys", scaled(40000), sibling_keys, import_and_export);
+    measure<std::string>("installed maps: families", "families", scaled(2000), families_store, installed_list);
     measure<styledoc::TypCheck>("Check TYP: polygons, draw order", "entries", scaled(16000),
                                 [](size_t n) { return typ_check(styledoc::Polygons, n); }, check_typ);
     measure<styledoc::TypCheck>("Check TYP: POI codes", "codes", scaled(16000),
                                 [](size_t n) { return typ_check(styledoc::Points, n); }, check_typ);
     measure<styledoc::LoadedStyle>("Check Style and NAME: rule lines", "rules", scaled(16000), rules, check_style);
-    measure<IncludeStyle>("category with include lines", "includes", scaled(4000), includes, load_includes);
+    measure<IncludeStyle>("category with include lines", "includes", scaled(4000), includes, load_includes, true);
     measure<IncludeStyle>("Check Style over include lines", "includes", scaled(200), includes, check_style_over_includes);
     measure<IncludeStyle>("TYP source: include lines", "includes", scaled(100000), typ_includes, typ_source);
     measure<quorvel::OptionRef>("quorvel search", "options", scaled(80000), options, search);
+    measure<GpxFile>("GPX: segments of one track", "segments", scaled(5000), gpx_segments, gpx_to_mp);
+    measure<std::vector<std::pair<std::string, std::string>>>("tarnwick: IMG ID lines", "files", scaled(8000), img_ids,
+                                                               check_img_ids);
+    measure<std::string>("blanks before words", "blanks", scaled(1000000), blanks, leading_blanks);
     harvest(scaled(100));
     return 0;
 }

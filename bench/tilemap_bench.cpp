@@ -1,6 +1,8 @@
 // Draws tile maps of 2,000 and 10,000 tiles from generated areas.list files and
-// prints, for each, the time of tilemap.plot(1), tilemap.plot(2) and a zoom step
-// (best of 3), then how each figure grew with the tiles. Run:
+// prints, for each, the time of tilemap.plot(1), tilemap.plot(2), a zoom step,
+// a SHIFT-click range selection from the first tile to the last and the H
+// (elevation) view of all tiles (best of 3), then how each figure grew with the
+// tiles. Run:
 // build/bench/tilemap_bench. BENCH_TILES sets other sizes ("500" or
 // "2000,10000,20000"); BENCH_COLUMNS the tiles per row of the map (50).
 #include <QApplication>
@@ -19,7 +21,7 @@
 namespace {
 
 struct Figures {
-    double plot1 = 1e30, plot2 = 1e30, zoom = 1e30;  // ms
+    double plot1 = 1e30, plot2 = 1e30, zoom = 1e30, range = 1e30, hgt = 1e30;  // ms
 };
 
 // areas.list and template.args of a split into `tiles` tiles, `columns` a row.
@@ -66,6 +68,22 @@ Figures measure(f1& w, int tiles, int columns) {
         w.tilemap.Command4_MouseDown(0);
         best.zoom = std::min(best.zoom, ms_of(t));
     }
+    for (int round = 0; round < 3; ++round) {
+        w.tilemap.med_Click(0);  // Edit > Deselect
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        w.tilemap.lb1_MouseDown(1, 1, 1);
+        w.tilemap.lb1_MouseDown(tiles, 1, 1);
+        best.range = std::min(best.range, ms_of(t));
+        EXPECT_EQ(tiles::selection_count(g::tile_selection), tiles) << "the range holds every tile";
+        w.set_resizing(false);
+        w.elevation.cmd_Click(1);
+        best.hgt = std::min(best.hgt, ms_of(t));
+        EXPECT_EQ(g::tile_view_mode, 1);
+        w.elevation.cmd_Click(0);
+        QApplication::processEvents();
+    }
     return best;
 }
 
@@ -97,13 +115,16 @@ TEST(Benchmark, TileMapAtTwoSizes) {
     for (int tiles : sizes) {
         figures.push_back(measure(w, tiles, columns));
         const Figures& f = figures.back();
-        std::printf("tile map of %d tiles: tilemap.plot(1) %.1f ms, tilemap.plot(2) %.1f ms, zoom step %.1f ms\n", tiles,
-                    f.plot1, f.plot2, f.zoom);
+        std::printf("tile map of %d tiles: tilemap.plot(1) %.1f ms, tilemap.plot(2) %.1f ms, zoom step %.1f ms, "
+                    "shift-click range %.1f ms, H view %.1f ms\n",
+                    tiles, f.plot1, f.plot2, f.zoom, f.range, f.hgt);
     }
     for (size_t i = 1; i < sizes.size(); ++i) {
         const Figures &a = figures[0], &b = figures[i];
-        std::printf("%d tiles against %d (%.1fx the tiles): plot(1) %.1fx, plot(2) %.1fx, zoom step %.1fx\n", sizes[i],
-                    sizes[0], double(sizes[i]) / sizes[0], b.plot1 / a.plot1, b.plot2 / a.plot2, b.zoom / a.zoom);
+        std::printf("%d tiles against %d (%.1fx the tiles): plot(1) %.1fx, plot(2) %.1fx, zoom step %.1fx, "
+                    "shift-click range %.1fx, H view %.1fx\n",
+                    sizes[i], sizes[0], double(sizes[i]) / sizes[0], b.plot1 / a.plot1, b.plot2 / a.plot2, b.zoom / a.zoom,
+                    b.range / a.range, b.hgt / a.hgt);
     }
     std::fflush(stdout);
 }

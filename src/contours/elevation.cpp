@@ -95,8 +95,6 @@ bool console_running() {
     return found != 0;
 }
 
-bool Elevation::selected(int tile) const { return tiles::is_selected(g::tile_selection, tile); }
-
 bool Elevation::ticked_box(int which) const {
     QCheckBox* box = which == 6 ? w.Check6 : which == 12 ? w.Check12 : which == 13 ? w.Check13 : w.Check16;
     return box && platform::check_value(box) == 1;
@@ -170,15 +168,14 @@ bool Elevation::get_contours(int mode) {
 
     std::set<std::string> handled;
     std::vector<std::string> found, missing_contours, wrong_case;
+    std::set<std::string> in_found, in_missing;  // what the two lists hold, for a quick look-up
     int needed = 0;
-    const auto add_once = [](std::vector<std::string>& list, const std::string& item) {
-        for (const std::string& s : list)
-            if (s == item) return false;
-        list.push_back(item);
-        return true;
+    const auto add_once = [](std::vector<std::string>& list, std::set<std::string>& in, const std::string& item) {
+        if (in.insert(item).second) list.push_back(item);
     };
+    const tiles::SelectedTiles selected(g::tile_selection, g::tile_count);
     for (int t = 1; t <= g::tile_count; ++t) {
-        if (!selected(t) || !w.tilemap.tile_exists(t)) continue;
+        if (!selected.has(t) || !w.tilemap.tile_exists(t)) continue;
         for (const std::string& cell : tile_cells(w.tilemap.tile_caption(t), g::hgt_land_list)) {
             if (!handled.insert(cell).second) continue;
             const std::string base = cell.substr(0, cell.size() - 4);
@@ -226,12 +223,12 @@ bool Elevation::get_contours(int mode) {
             if (!f.empty() && exists_file(f) && !existing_clips) {
                 const std::string c = trycont(f);
                 if (exists_file(c))
-                    add_once(found, on_disk(c));
+                    add_once(found, in_found, on_disk(c));
                 else
-                    add_once(missing_contours, f);
+                    add_once(missing_contours, in_missing, f);
             } else {
                 const std::string c = fixed && !existing_clips ? trycont(in_folder(slot, cell)) : f;
-                if (exists_file(c)) add_once(found, on_disk(c));
+                if (exists_file(c)) add_once(found, in_found, on_disk(c));
             }
         }
     }
@@ -515,8 +512,9 @@ void Elevation::cmd_Click(int index) {
         return;
     }
     Module1::busy_cursor();
+    const tiles::SelectedTiles selected(g::tile_selection, g::tile_count);
     for (int t = 1; t <= g::tile_count; ++t)
-        if (selected(t) && w.tilemap.tile_exists(t)) colour_tile(t);
+        if (selected.has(t) && w.tilemap.tile_exists(t)) colour_tile(t);
     Module1::normal_cursor();
     std::string label;
     if (index == clipped_view) {
@@ -575,8 +573,9 @@ void Elevation::do_hgt(int mode) {
         }
         if (g::hgt_dir_idx == 5) g::hgt_found_dir.clear();
         std::string needed, missing;
+        const tiles::SelectedTiles selected(g::tile_selection, g::tile_count);
         for (int t = 1; t <= g::tile_count; ++t) {
-            if (!selected(t)) continue;
+            if (!selected.has(t)) continue;
             if (g::hgt_found_dir.empty() && g::hgt_dir_idx == 5) find_5(t);
             needed += cells_of(t);
             missing += to_do(t);

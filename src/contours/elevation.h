@@ -116,7 +116,6 @@ public:
 
 private:
     Wiring w;
-    bool selected(int tile) const;
     bool ticked_box(int which) const;  // 6, 12, 13, 16
     void log(const std::string& text);
     void colour_tile(int tile);

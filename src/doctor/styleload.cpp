@@ -1,5 +1,6 @@
 #include "doctor/styleload.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -139,6 +140,51 @@ std::string loadbinary(const std::string& file_in, bool remember, int cur_catego
     return text;
 }
 
+SharedTexts::SharedTexts(std::initializer_list<std::string> texts) {
+    for (const std::string& t : texts) push_back(t);
+}
+
+SharedTexts::SharedTexts(const std::vector<std::string>& texts) {
+    for (const std::string& t : texts) push_back(t);
+}
+
+const std::string& SharedTexts::operator[](size_t i) const {
+    const size_t b = static_cast<size_t>(std::upper_bound(ends_.begin(), ends_.end(), i) - ends_.begin());
+    return (*blocks_[b])[i - (b == 0 ? 0 : ends_[b - 1])];
+}
+
+void SharedTexts::push_back(std::string text) {
+    // A block another list also holds is left as it is: the text opens a new one.
+    if (blocks_.empty() || blocks_.back().use_count() != 1) {
+        blocks_.push_back(std::make_shared<std::vector<std::string>>());
+        ends_.push_back(size());
+    }
+    blocks_.back()->push_back(std::move(text));
+    ++ends_.back();
+}
+
+void SharedTexts::append(const SharedTexts& other) {
+    // Copied first: `other` may be this list.
+    const std::vector<Block> blocks = other.blocks_;
+    for (const Block& b : blocks) {
+        blocks_.push_back(b);
+        ends_.push_back(size() + b->size());
+    }
+}
+
+void SharedTexts::clear() {
+    blocks_.clear();
+    ends_.clear();
+}
+
+bool operator==(const SharedTexts& a, const SharedTexts& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool operator==(const SharedTexts& a, const std::vector<std::string>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
 TextList::TextList(const std::vector<std::string>& texts) {
     items_.reserve(texts.size());
     for (const std::string& t : texts) items_.push_back(std::make_shared<const std::string>(t));
@@ -161,7 +207,8 @@ LoadedStyle load_category(const std::string& style_path, int category, StyleType
     const std::vector<std::string> pieces = str::split(plain, "include");
     out.include_texts.assign_empty(pieces.size());
     // A file named on many include lines is read once: each later line takes
-    // the same text and lists the same type codes again, as a new read would.
+    // the same text and lists the same type codes again, as a new read would,
+    // sharing the memory of the first listing.
     struct Read {
         TextList::Shared text;
         StyleTypes added;  // the codes and conditions the read listed
@@ -175,22 +222,11 @@ LoadedStyle load_category(const std::string& style_path, int category, StyleType
         label += " " + include_letter(out.include_count + 1) + ")" + piece;
         auto [it, fresh] = read.try_emplace(file);
         StyleTypes& added = it->second.added;
-        if (fresh) {
-            std::array<size_t, 3> codes_before{}, conds_before{};
-            for (size_t k = 0; k < 3; ++k) {
-                codes_before[k] = types.codes[k].size();
-                conds_before[k] = types.conds[k].size();
-            }
-            it->second.text = std::make_shared<const std::string>(second_normalise(loadbinary(file, false, category, types)));
-            for (size_t k = 0; k < 3; ++k) {
-                added.codes[k].assign(types.codes[k].begin() + static_cast<std::ptrdiff_t>(codes_before[k]), types.codes[k].end());
-                added.conds[k].assign(types.conds[k].begin() + static_cast<std::ptrdiff_t>(conds_before[k]), types.conds[k].end());
-            }
-        } else {
-            for (size_t k = 0; k < 3; ++k) {
-                types.codes[k].insert(types.codes[k].end(), added.codes[k].begin(), added.codes[k].end());
-                types.conds[k].insert(types.conds[k].end(), added.conds[k].begin(), added.conds[k].end());
-            }
+        if (fresh)
+            it->second.text = std::make_shared<const std::string>(second_normalise(loadbinary(file, false, category, added)));
+        for (size_t k = 0; k < 3; ++k) {
+            types.codes[k].append(added.codes[k]);
+            types.conds[k].append(added.conds[k]);
         }
         out.caption = version_caption;
         out.include_texts.set(static_cast<size_t>(++out.include_count), it->second.text);

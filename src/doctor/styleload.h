@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -15,12 +16,74 @@
 
 namespace styledoc {
 
+// A list of texts that reads as a vector of strings. It is kept in blocks that
+// lists share when one is appended to another, so a file's codes listed again
+// for every line that names it take the memory of one list.
+class SharedTexts {
+    using Block = std::shared_ptr<std::vector<std::string>>;
+
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string*;
+        using reference = const std::string&;
+
+        const_iterator() = default;
+        const_iterator(const std::vector<Block>* blocks, size_t block) : blocks_(blocks), block_(block) {}
+        reference operator*() const { return (*(*blocks_)[block_])[item_]; }
+        pointer operator->() const { return &**this; }
+        const_iterator& operator++() {
+            if (++item_ == (*blocks_)[block_]->size()) ++block_, item_ = 0;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator old = *this;
+            ++*this;
+            return old;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.block_ == b.block_ && a.item_ == b.item_;
+        }
+
+    private:
+        const std::vector<Block>* blocks_ = nullptr;
+        size_t block_ = 0, item_ = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = std::string;
+
+    SharedTexts() = default;
+    SharedTexts(std::initializer_list<std::string> texts);  // NOLINT: reads as the vector it replaces
+    SharedTexts(const std::vector<std::string>& texts);     // NOLINT
+
+    size_t size() const { return ends_.empty() ? 0 : ends_.back(); }
+    bool empty() const { return size() == 0; }
+    const std::string& operator[](size_t i) const;
+    const_iterator begin() const { return const_iterator(&blocks_, 0); }
+    const_iterator end() const { return const_iterator(&blocks_, blocks_.size()); }
+
+    void push_back(std::string text);
+    // Every text of `other` added at the end, sharing its blocks.
+    void append(const SharedTexts& other);
+    void clear();
+
+    friend bool operator==(const SharedTexts& a, const SharedTexts& b);
+    friend bool operator==(const SharedTexts& a, const std::vector<std::string>& b);
+
+private:
+    std::vector<Block> blocks_;  // none empty; shared ones are never changed
+    std::vector<size_t> ends_;   // the count of texts up to the end of each block
+};
+
 // The style's type codes per category (0 polygons, 1 lines, 2 points), in the
 // order they first appear in each file, and beside each code taken from a rule
 // line with "[" that rule's condition.
 struct StyleTypes {
-    std::array<std::vector<std::string>, 3> codes;
-    std::array<std::vector<std::string>, 3> conds;
+    std::array<SharedTexts, 3> codes;
+    std::array<SharedTexts, 3> conds;
 };
 
 // The second spacing rules of a loaded text (the first ones are applied by

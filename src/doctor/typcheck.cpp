@@ -144,19 +144,24 @@ void chk_typstl_rows(TypCheck& c, Report& report) {
     }
 
     // C. The style's code list.
-    const std::vector<std::string>& style_codes = c.style.codes[static_cast<size_t>(cat)];
-    const std::vector<std::string>& style_conds = c.style.conds[static_cast<size_t>(cat)];
-    const std::string style_list = "," + str::join(style_codes, ",") + (style_codes.empty() ? "" : ",");
+    const SharedTexts& style_codes = c.style.codes[static_cast<size_t>(cat)];
+    const SharedTexts& style_conds = c.style.conds[static_cast<size_t>(cat)];
+    std::string style_list = ",";
+    for (const std::string& code : style_codes) style_list += code + ",";
 
     // D. "Not in TYP".
     codes_list = str::upper(codes_list);
     const ListedItems typ_listed(codes_list, '#');
     pump(c);
     const std::string name = category_name(cat);
+    auto cond = style_conds.begin();
     for (size_t i = 0; i < style_codes.size(); ++i) {
         const std::string code = pad_code(style_codes[i]);
+        // The condition listed beside the code, read in step with it.
+        const std::string* beside = i < style_conds.size() ? &*cond : nullptr;
+        if (beside) ++cond;
         if (typ_listed.has(str::upper(code), codes_list)) continue;
-        Row row{"Not in TYP", name, code + " " + (i < style_conds.size() ? style_conds[i] : std::string())};
+        Row row{"Not in TYP", name, code + " " + (beside ? *beside : std::string())};
         report.addlist4(row, c.to_file);
         ++c.rows;
         ++c.issue_count;

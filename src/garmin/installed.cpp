@@ -159,37 +159,75 @@ std::string visible_row(const Row& row) {
 void sort_rows(std::vector<Row>& rows, std::vector<std::string>* keys) {
     if (keys) keys->resize(rows.size());
     if (rows.size() < 2) return;
-    const auto swap_rows = [&rows, keys](size_t i) {
-        std::swap(rows[i], rows[i + 1]);
-        if (keys) std::swap((*keys)[i], (*keys)[i + 1]);
-    };
     Module1::busy_cursor();
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (size_t i = 0; i + 1 < rows.size(); ++i) {
-            if (first_code(rows[i][0], true) > first_code(rows[i + 1][0], true)) {
-                swap_rows(i);
-                swapped = true;
+    // The rows are ordered in two passes that only ever exchange neighbours.
+    // Such exchanges reach one and the same order whatever their sequence, so
+    // the order is built here directly. Pass 1: a stable sort by the first
+    // letter without regard to case.
+    std::vector<size_t> order(rows.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto name = [&rows](size_t i) -> const std::string& { return rows[i][0]; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return first_code(name(a), true) < first_code(name(b), true); });
+    // Pass 2 compares only neighbours of the same first character and only up
+    // to the end of the shorter name, so a name that ends at character d never
+    // passes a name it begins: it stays in place and splits the rows around it.
+    // Between such names, the rows are ordered by character d, then each group
+    // of the same character by the next one, and so on.
+    struct Range {
+        size_t begin, end, depth;
+    };
+    std::vector<Range> todo;
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i + 1;
+        const std::string& a = name(order[i]);
+        while (j < order.size() && !a.empty() && !name(order[j]).empty() && name(order[j])[0] == a[0]) ++j;
+        if (j - i > 1) todo.push_back({i, j, 1});
+        i = j;
+    }
+    const auto code_at = [&](size_t i, size_t depth) { return static_cast<unsigned char>(name(order[i])[depth]); };
+    size_t since_events = 0;
+    while (!todo.empty()) {
+        const Range r = todo.back();
+        todo.pop_back();
+        for (size_t i = r.begin; i < r.end;) {
+            if (name(order[i]).size() <= r.depth) {
+                ++i;
+                continue;
             }
-            Module1::do_events();
+            size_t j = i + 1;
+            while (j < r.end && name(order[j]).size() > r.depth) ++j;
+            std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j),
+                             [&](size_t a, size_t b) {
+                                 return static_cast<unsigned char>(name(a)[r.depth]) <
+                                        static_cast<unsigned char>(name(b)[r.depth]);
+                             });
+            for (size_t g = i; g < j;) {
+                size_t h = g + 1;
+                while (h < j && code_at(h, r.depth) == code_at(g, r.depth)) ++h;
+                if (h - g > 1) todo.push_back({g, h, r.depth + 1});
+                g = h;
+            }
+            // The window keeps painting while a long list is ordered.
+            since_events += j - i;
+            if (since_events >= 512) {
+                since_events = 0;
+                Module1::do_events();
+            }
+            i = j;
         }
     }
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (size_t i = 0; i + 1 < rows.size(); ++i) {
-            const std::string &a = rows[i][0], &b = rows[i + 1][0];
-            if (a.empty() || b.empty() || a[0] != b[0]) continue;
-            for (size_t k = 1; k < std::min(a.size(), b.size()); ++k) {
-                if (a[k] == b[k]) continue;
-                if (static_cast<unsigned char>(a[k]) > static_cast<unsigned char>(b[k])) {
-                    swap_rows(i);
-                    swapped = true;
-                }
-                break;
-            }
-            Module1::do_events();
-        }
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+    if (keys) {
+        std::vector<std::string> moved;
+        moved.reserve(keys->size());
+        for (size_t i : order) moved.push_back(std::move((*keys)[i]));
+        *keys = std::move(moved);
     }
+    Module1::do_events();
 }
 
 std::string basecamp_maps_dir() {

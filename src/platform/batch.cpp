@@ -29,6 +29,7 @@ const char* kNoPath = "The system cannot find the path specified.\r\n";
 const char* kNoFile = "The system cannot find the file specified.\r\n";
 const char* kSyntax = "The syntax of the command is incorrect.\r\n";
 
+constexpr const char* kBlanks = " \t";
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
 // Text whose characters may be marked literal: those came from an expanded
@@ -577,9 +578,7 @@ bool Run::execute(const Node& node) {
     if (starts_builtin(s, "rem", "")) return false;
     if (starts_builtin(s, "echo", ".[:(/")) {
         std::string rest = s.substr(4);
-        std::string trimmed = rest;
-        while (!trimmed.empty() && blank(trimmed.back())) trimmed.pop_back();
-        while (!trimmed.empty() && blank(trimmed.front())) trimmed.erase(0, 1);
+        const std::string trimmed = str::trim_set(rest, kBlanks);
         if (!rest.empty() && !blank(rest[0])) {
             out(rest.substr(1) + kNewline);
         } else if (trimmed.empty()) {
@@ -597,13 +596,9 @@ bool Run::execute(const Node& node) {
     }
     if (starts_builtin(s, "cd", "./\\") || starts_builtin(s, "chdir", "./\\")) {
         std::string arg = s.substr(str::lower(s.substr(0, 5)) == "chdir" ? 5 : 2);
-        auto trim = [](std::string& x) {
-            while (!x.empty() && blank(x.front())) x.erase(0, 1);
-            while (!x.empty() && blank(x.back())) x.pop_back();
-        };
-        trim(arg);
+        arg = str::trim_set(arg, kBlanks);
         if (str::lower(arg.substr(0, 2)) == "/d" && (arg.size() == 2 || blank(arg[2]))) arg = arg.substr(2);
-        trim(arg);
+        arg = str::trim_set(arg, kBlanks);
         arg.erase(std::remove(arg.begin(), arg.end(), '"'), arg.end());
         if (arg.empty()) {
             out(cwd_ + kNewline);
@@ -617,8 +612,7 @@ bool Run::execute(const Node& node) {
         return false;
     }
     if (starts_builtin(s, "set", "")) {
-        std::string r = s.size() > 3 ? s.substr(4) : std::string();
-        while (!r.empty() && blank(r.front())) r.erase(0, 1);
+        std::string r = str::trim_start(s.size() > 3 ? s.substr(4) : std::string(), kBlanks);
         if (!r.empty() && r.front() == '"') {
             size_t q = r.rfind('"');
             r = q > 0 ? r.substr(1, q - 1) : r.substr(1);

@@ -59,9 +59,7 @@ bool wildcard_match(const std::string& pattern, const std::string& name) {
     while (start <= pattern.size()) {
         size_t end = pattern.find(';', start);
         if (end == std::string::npos) end = pattern.size();
-        std::string one = pattern.substr(start, end - start);
-        while (!one.empty() && one.front() == ' ') one.erase(0, 1);
-        while (!one.empty() && one.back() == ' ') one.pop_back();
+        const std::string one = str::trim(pattern.substr(start, end - start));
         if (!one.empty() && glob(one.c_str(), name.c_str())) return true;
         // "*.*" matches names without a dot as well, as on Windows.
         if (one == "*.*") return true;

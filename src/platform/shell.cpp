@@ -7,6 +7,8 @@
 #include "platform/windows.h"
 #include "platform/strutil.h"
 
+#include <cstring>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -126,22 +128,21 @@ int import_reg(const std::string& file, bool ask) {
 // regedit [/s] FILE [/s]: the file may come unquoted with blanks in it, so it is
 // the text between the switches.
 int regedit(const std::string& params, const std::string& dir) {
-    std::string raw = params;
+    // Blanks and switches are stepped over, never cut off one at a time.
+    static const char* const spaces = " \t\n\v\f\r";
+    const auto space = [](char c) { return c != '\0' && std::strchr(spaces, c) != nullptr; };
+    std::string raw = str::trim_set(params, spaces);
     bool silent = false;
-    auto trim = [](std::string& s) {
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.erase(0, 1);
-        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-    };
-    trim(raw);
-    while (raw.size() >= 2 && raw[0] == '/' && (raw.size() == 2 || std::isspace(static_cast<unsigned char>(raw[2])))) {
-        silent = silent || std::tolower(static_cast<unsigned char>(raw[1])) == 's';
-        raw.erase(0, 2);
-        trim(raw);
+    size_t from = 0;
+    while (raw.size() - from >= 2 && raw[from] == '/' && (raw.size() - from == 2 || space(raw[from + 2]))) {
+        silent = silent || std::tolower(static_cast<unsigned char>(raw[from + 1])) == 's';
+        from = std::min(raw.find_first_not_of(spaces, from + 2), raw.size());
     }
-    while (raw.size() >= 3 && raw[raw.size() - 2] == '/' && std::isspace(static_cast<unsigned char>(raw[raw.size() - 3]))) {
+    raw.erase(0, from);
+    while (raw.size() >= 3 && raw[raw.size() - 2] == '/' && space(raw[raw.size() - 3])) {
         silent = silent || std::tolower(static_cast<unsigned char>(raw.back())) == 's';
         raw.erase(raw.size() - 2);
-        trim(raw);
+        while (!raw.empty() && space(raw.back())) raw.pop_back();
     }
     if (!raw.empty() && raw[0] == '"') {
         std::vector<std::string> a = split_params(raw);

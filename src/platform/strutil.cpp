@@ -12,19 +12,19 @@
 
 namespace str {
 
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(' ');
+std::string trim(const std::string& s) { return trim_set(s, " "); }
+
+std::string trim_ws(const std::string& s) { return trim_set(s, " \t\r\n"); }
+
+std::string trim_set(const std::string& s, const char* set) {
+    const size_t a = s.find_first_not_of(set);
     if (a == std::string::npos) return {};
-    size_t b = s.find_last_not_of(' ');
-    return s.substr(a, b - a + 1);
+    return s.substr(a, s.find_last_not_of(set) - a + 1);
 }
 
-std::string trim_ws(const std::string& s) {
-    const char* ws = " \t\r\n";
-    size_t a = s.find_first_not_of(ws);
-    if (a == std::string::npos) return {};
-    size_t b = s.find_last_not_of(ws);
-    return s.substr(a, b - a + 1);
+std::string trim_start(const std::string& s, const char* set) {
+    const size_t a = s.find_first_not_of(set);
+    return a == std::string::npos ? std::string() : s.substr(a);
 }
 
 std::string lower(std::string s) {

@@ -8,6 +8,9 @@ namespace str {
 
 std::string trim(const std::string& s);         // blanks (spaces) at both ends
 std::string trim_ws(const std::string& s);      // spaces, TABs, CR and LF at both ends
+// The characters of `set` cut off at both ends, or at the start only.
+std::string trim_set(const std::string& s, const char* set);
+std::string trim_start(const std::string& s, const char* set);
 std::string lower(std::string s);
 std::string upper(std::string s);
 // Lower case for every letter of UTF-8 text, capitals outside ASCII too ("Ünter"

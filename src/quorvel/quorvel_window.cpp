@@ -31,6 +31,14 @@ QRect tw(int left, int top, int width, int height) {
 // The option list's design width, twips: the least it is fitted to.
 constexpr int kListWidth = 2592;
 QColor vb_colour(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+// Each CR LF as one LF, in one pass.
+QString single_line_ends(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] != u'\r' || i + 1 == text.size() || text[i + 1] != u'\n') out += text[i];
+    return out;
+}
 }  // namespace
 
 f1::f1() {
@@ -196,7 +204,7 @@ void f1::mf_Click(int) {
 void f1::List1_MouseDown() {
     const int k = List1->currentRow();
     if (k < 0 || k >= ref.count()) return;
-    rt1->setPlainText(ref.option_view(k).replace("\r\n", "\n"));
+    rt1->setPlainText(single_line_ends(ref.option_view(k)));
 }
 
 void f1::Command1_Click() {
@@ -205,7 +213,7 @@ void f1::Command1_Click() {
     const QString result = search_text(ref, term);
     Text1->setPlainText(result);
     // The view counts one position per line end.
-    const QString shown = QString(result).replace("\r\n", "\n");
+    const QString shown = single_line_ends(result);
     rt1->setPlainText(shown);
     rt1->setFontFamily("courier");
     rt1->setVisible(false);
@@ -215,13 +223,19 @@ void f1::Command1_Click() {
         QTextCharFormat mark;
         mark.setForeground(vb_colour(swatch_colour));
         mark.setFontWeight(QFont::Bold);
-        for (int h : hit_positions(shown, term)) {
-            QTextCursor c(rt1->document());
+        // Every hit is marked within one edit of the document, front to back,
+        // so the view lays the text out once rather than once per hit. The hits
+        // are found in the text as the view holds it, one position per line
+        // end: a stray CR before a CR LF is a line end of its own there.
+        QTextCursor c(rt1->document());
+        c.beginEditBlock();
+        for (int h : hit_positions(rt1->document()->toRawText(), term)) {
             c.setPosition(h);
             c.setPosition(h + int(term.size()), QTextCursor::KeepAnchor);
             c.mergeCharFormat(mark);
             found = true;
         }
+        c.endEditBlock();
     }
     hof();
     rt1->setVisible(true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <unordered_set>
 
 #include "platform/paths.h"
 #include "platform/strutil.h"
@@ -105,23 +106,52 @@ std::string ftrim(const std::string& path) {
     return dot == std::string::npos ? p : p.substr(0, dot);
 }
 
+namespace {
+
+// The collected lines of the check, searched for " " + ID + " ". An ID holds
+// no blank, so outside a line break it can only stand between two
+// neighbouring blanks of one line: those pieces are kept in a set and an ID is
+// looked up there. An ID with a line break in it (raw bytes of a damaged
+// header) is searched in the text itself, where it may span two lines.
+class Collected {
+public:
+    bool has(const std::string& id) const {
+        if (id.find_first_of("\r\n") == std::string::npos) return between_blanks_.count(id) != 0;
+        return str::contains(text_, " " + id + " ");
+    }
+    void add(const std::string& line) {
+        for (size_t p = line.find(' '), q; p != std::string::npos; p = q) {
+            q = line.find(' ', p + 1);
+            if (q == std::string::npos) break;
+            between_blanks_.insert(line.substr(p + 1, q - p - 1));
+        }
+        text_ += line + "\r\n";
+    }
+
+private:
+    std::string text_;
+    std::unordered_set<std::string> between_blanks_;
+};
+
+}  // namespace
+
 CheckResult check_ids(const std::vector<std::pair<std::string, std::string>>& files) {
     CheckResult r;
-    std::string collected;
+    Collected collected;
     for (const auto& [name, idline] : files) {
         if (idline.empty()) continue;
         const std::vector<std::string> f = str::split(idline, " ");
         const std::string fid = f.size() > 1 ? f[1] : "";
         const std::string mapid = f.size() > 2 ? f[2] : "";
-        const bool map_seen = str::contains(collected, " " + mapid + " ");
-        const bool fid_seen = str::contains(collected, " " + fid + " ");
+        const bool map_seen = collected.has(mapid);
+        const bool fid_seen = collected.has(fid);
         std::string line = idline + " " + name;
         if (map_seen || fid_seen) {
             ++r.conflict_count;
             r.conflicts += map_seen ? "mapid  " + mapid + "  " + name + "\r\n" : "FID  " + fid + "  " + name + "\r\n";
             line = "*" + line;
         }
-        collected += line + "\r\n";
+        collected.add(line);
         r.lines.push_back(line);
     }
     if (r.lines.empty()) return r;

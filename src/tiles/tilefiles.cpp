@@ -242,8 +242,15 @@ bool SelectedTiles::has(int k) const {
 }
 
 std::string select(const std::string& selection, int k) {
-    const std::string start = !selection.empty() && selection.back() == '#' ? selection : selection + "#";
-    return start + std::to_string(k) + "#";
+    std::string out = selection;
+    add_selected(out, k);
+    return out;
+}
+
+void add_selected(std::string& selection, int k) {
+    if (selection.empty() || selection.back() != '#') selection += '#';
+    selection += std::to_string(k);
+    selection += '#';
 }
 
 uint32_t tile_colour(bool selected, TileState state, const std::array<uint32_t, 3>& colours) {

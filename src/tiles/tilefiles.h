@@ -55,6 +55,8 @@ int selection_count(const std::string& selection);
 // Adds k at the end; a selection that does not end in "#" (an empty one) gets
 // one first, so that the tile reads as selected.
 std::string select(const std::string& selection, int k);
+// The same, in place: the text is not copied.
+void add_selected(std::string& selection, int k);
 // A selection read once, for asking about many tiles: has(k) is
 // is_selected(selection, k).
 class SelectedTiles {

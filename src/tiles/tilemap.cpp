@@ -444,13 +444,15 @@ void TileMap::lb1_MouseDown(int i, int button, int shift) {
     const long long bottom = round_even(lower.top + lower.height);
     const long long left = round_even(std::min(a.left, t.left));
     const long long right = round_even(righter.left + righter.width);
+    // The selection is read once; each tile of the range is added in place.
+    const SelectedTiles before = selected();
     for (int j = 1; j <= g::tile_count; ++j) {
         if (!canvas->exists(j)) continue;
         const platform::TwipsRect l = canvas->tile_twips(j);
         const long long cx = round_even(l.left + l.width / 2);
         const long long cy = round_even(l.top + l.height / 2);
         if (top <= cy && cy < bottom && left <= cx && cx < right) {
-            if (!is_selected(g::tile_selection, j)) g::tile_selection = select(g::tile_selection, j);
+            if (!before.has(j)) add_selected(g::tile_selection, j);
             restate(j, TileState::none, true);
         }
     }

@@ -1,6 +1,7 @@
 // The style side of the Style Doctor: spacing rules, include files, rule types
 // and the type codes listed per category.
 #include <gtest/gtest.h>
+#include <random>
 
 #include "doctor/styleload.h"
 #include "shared/globals.h"
@@ -166,6 +167,40 @@ TEST_F(StyleLoad, AFileNamedOnManyIncludeLines) {
     EXPECT_EQ(l.include_label, "include: a) r b) q c) r d) r");
     EXPECT_EQ(types.codes[1], (std::vector<std::string>{"00100", "00200", "00300", "00400", "00200", "00300", "00200", "00300"}));
     EXPECT_EQ(types.conds[1], (std::vector<std::string>{"a=1 ", "r=1 ", "s=1 ", "q=1 ", "r=1 ", "s=1 ", "r=1 ", "s=1 "}));
+}
+
+// The shared lists read as plain vectors through any mix of additions, copies
+// and appends, a list appended to itself included; a copy never sees what is
+// later added to the list it was taken from.
+TEST(SharedTexts, ReadsAsAPlainVectorThroughAdditionsCopiesAndAppends) {
+    std::mt19937 rnd(3);
+    for (int round = 0; round < 300; ++round) {
+        styledoc::SharedTexts a, b;
+        std::vector<std::string> va, vb;
+        for (int step = 0; step < 30; ++step) {
+            const std::string t = std::to_string(rnd() % 100);
+            switch (rnd() % 6) {
+                case 0: a.push_back(t), va.push_back(t); break;
+                case 1: b.push_back(t), vb.push_back(t); break;
+                case 2: a.append(b), va.insert(va.end(), vb.begin(), vb.end()); break;
+                case 3:
+                    if (va.size() < 200) {
+                        const std::vector<std::string> twice = va;
+                        a.append(a);
+                        va.insert(va.end(), twice.begin(), twice.end());
+                    }
+                    break;
+                case 4: b = a, vb = va; break;
+                default:
+                    if (rnd() % 4 == 0) b.clear(), vb.clear();
+                    else b.push_back(t), vb.push_back(t);
+            }
+            ASSERT_EQ(a, va) << "round " << round << " step " << step;
+            ASSERT_EQ(b, vb) << "round " << round << " step " << step;
+            ASSERT_EQ(a.size(), va.size());
+            for (size_t i = 0; i < va.size(); ++i) ASSERT_EQ(a[i], va[i]);
+        }
+    }
 }
 
 }  // namespace

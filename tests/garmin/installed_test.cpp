@@ -135,6 +135,68 @@ TEST_F(Installed, SortsByFirstLetterThenByTheRest) {
     }
 }
 
+// The two passes of neighbour exchanges the list is ordered by, done one
+// exchange at a time: what the fast order must give, row for row.
+std::vector<std::string> exchange_sorted(std::vector<std::string> v) {
+    const auto code = [](const std::string& s) {
+        return s.empty() ? 0 : std::tolower(static_cast<unsigned char>(s[0]));
+    };
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < v.size(); ++i)
+            if (code(v[i]) > code(v[i + 1])) std::swap(v[i], v[i + 1]), swapped = true;
+    }
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < v.size(); ++i) {
+            const std::string &a = v[i], &b = v[i + 1];
+            if (a.empty() || b.empty() || a[0] != b[0]) continue;
+            for (size_t k = 1; k < std::min(a.size(), b.size()); ++k) {
+                if (a[k] == b[k]) continue;
+                if (static_cast<unsigned char>(a[k]) > static_cast<unsigned char>(b[k])) {
+                    std::swap(v[i], v[i + 1]);
+                    swapped = true;
+                }
+                break;
+            }
+        }
+    }
+    return v;
+}
+
+TEST_F(Installed, OrderMatchesNeighbourExchangesOnManyLists) {
+    // Few letters and short names, so that prefixes, equal names and names
+    // differing only in case meet often; a "\xE9" stands for a byte above 127.
+    const std::string letters[] = {"a", "A", "b", "B", "\xE9"};
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::string> names(1 + next(12));
+        for (std::string& name : names)
+            for (uint32_t len = next(5); len-- > 0;) name += letters[next(5)];
+        std::vector<Row> rows;
+        std::vector<std::string> keys;
+        for (size_t i = 0; i < names.size(); ++i) {
+            rows.push_back(Row{names[i], std::to_string(i), "", "", ""});
+            keys.push_back("key " + std::to_string(i));
+        }
+        const std::vector<std::string> want = exchange_sorted(names);
+        garmin::sort_rows(rows, &keys);
+        std::vector<std::string> got;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            got.push_back(rows[i][0]);
+            EXPECT_EQ(keys[i], "key " + rows[i][1]) << "a key moves with its row";
+        }
+        ASSERT_EQ(got, want) << "round " << round;
+        // Equal names keep the order they were added in.
+        for (size_t i = 0; i + 1 < rows.size(); ++i)
+            if (rows[i][0] == rows[i + 1][0]) EXPECT_LT(std::stoi(rows[i][1]), std::stoi(rows[i + 1][1]));
+    }
+}
+
 TEST_F(Installed, ColumnsAreFittedToWidth) {
     const struct {
         const char* text;

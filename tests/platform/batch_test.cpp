@@ -126,6 +126,11 @@ TEST(Batch, EachConstructOfTheSubset) {
          "before\r\nline 4: more than 256 nested blocks or if commands\r\n"},
         {"deeper if commands too", {}, "@echo off\r\n" + repeat("if not exist x ", 20000) + "echo x\r\necho after\r\n",
          "line 2: more than 256 nested blocks or if commands\r\n"},
+        {"blanks and TABs before the words of echo, set and cd", {{"sub/f.txt", "x"}},
+         "@echo off\r\nset" + repeat(" \t", 100000) + "V=1\r\necho" + repeat(" \t", 100000) +
+             "\r\necho" + repeat(" ", 100000) + "ON \t\r\n@cd" + repeat("\t ", 100000) + "/d" + repeat(" ", 100000) +
+             "sub" + repeat(" ", 100000) + "\r\n@if exist f.txt echo [%V%]\r\n",
+         "ECHO is off.\r\n[1]\r\n"},
         {"a block left open takes every line to the end", {}, "@echo off\r\n(\r\n" + repeat("echo x\r\n", 20000),
          repeat("x\r\n", 20000)},
     };

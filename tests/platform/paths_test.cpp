@@ -103,8 +103,13 @@ TEST(Wildcards, MatchWithoutCaseAndSeveralPatterns) {
         bool match;
     } cases[] = {{"*.pbf;*.o5m", "63240001.O5M", true}, {"*.pbf;*.o5m", "x.osm", false}, {"*.*", "noext", true},
                  {"6324????.img", "63240001.img", true}, {"6324????.img", "6324001.img", false},
-                 {"*", "", true},                        {"a*b*c", "aXXbYYc", true}, {"a*b*c", "aXXbYY", false}};
+                 {"*", "", true},                        {"a*b*c", "aXXbYYc", true}, {"a*b*c", "aXXbYY", false},
+                 {"  *.pbf ;  *.o5m  ", "x.O5M", true},  {" ; ", "x", false},        {"   ", "", false}};
     for (const auto& c : cases) EXPECT_EQ(platform::wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+    // Blanks around a pattern are stepped over, however many there are.
+    const std::string wide(200000, ' ');
+    EXPECT_TRUE(platform::wildcard_match(wide + "*.img" + wide + ";" + wide, "A.IMG"));
+    EXPECT_FALSE(platform::wildcard_match(wide + "*.img" + wide, "a.pbf"));
 }
 
 TEST(ProgramDir, RefusesRootAndHome) {

@@ -133,6 +133,27 @@ TEST(ShellExecute, RegeditImportsThroughTheRegistryHook) {
     EXPECT_NE(answers->log[4].text.find("store is read-only"), std::string::npos);
 }
 
+// Switches and blanks around the file name, few or many, leave the same file.
+TEST(ShellExecute, RegeditReadsTheFileBetweenAnyNumberOfSwitchesAndBlanks) {
+    TempDir d;
+    const std::string reg = d.file("My Maps/F 1.reg");
+    testutil::write(reg, "REGEDIT4\r\n");
+    std::vector<std::string> imported;
+    platform::shell::regedit_import = [&](const std::string& file, std::string*) {
+        imported.push_back(file);
+        return true;
+    };
+    std::string many;
+    for (int i = 0; i < 50000; ++i) many += "/s \t ";
+    const std::string params[] = {"/s " + reg, " \t /S\t" + reg + " \r\n", std::string(200000, ' ') + "/s" +
+                                  std::string(200000, ' ') + reg + std::string(200000, ' '),
+                                  many + reg + " /s  /s "};
+    for (const std::string& p : params)
+        EXPECT_EQ(platform::shell_execute("", "regedit.exe", p, d.path(), 1), platform::SHELL_OK) << p.size();
+    platform::shell::regedit_import = platform::registry::import_file;
+    EXPECT_EQ(imported, std::vector<std::string>(4, reg));
+}
+
 }  // namespace
 
 // The desktop opener is xdg-open: a folder arrives as written, also with accents

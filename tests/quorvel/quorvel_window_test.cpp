@@ -149,6 +149,27 @@ TEST_F(QuorvelWindow, SearchMarksEveryHitInTheSwatchColour) {
     EXPECT_EQ(answers->log[0].text, "nowhere not found");
 }
 
+// Many hits over many lines, line ends of every kind in the help: each hit is
+// marked where a plain search of the shown text finds it, and nothing else.
+TEST_F(QuorvelWindow, SearchMarksEachOfManyHitsWhereThePlainSearchFindsIt) {
+    QByteArray text = "Options:\r\n";
+    for (int i = 0; i < 300; ++i)
+        text += QString("--opt-%1=x\r\n    Map one\r\r\n    and MAP two, maPmap.\n").arg(i).toUtf8();
+    write_all(ref, text);
+    write_all(quorvel::f1::settings_path(), QString("x\r\n%1\r\n00FF00\r\n\r\n").arg(ref).toUtf8());
+    quorvel::f1 w;
+    w.show();
+    w.Text2->setText("map");
+    w.Command1_Click();
+    const QString shown = w.rt1->toPlainText();
+    std::vector<int> expected;
+    for (int p = 0; (p = int(shown.indexOf("map", p, Qt::CaseInsensitive))) >= 0; p += 3)
+        for (int i = 0; i < 3; ++i) expected.push_back(p + i);
+    EXPECT_EQ(expected.size(), 3u * 4 * 300);
+    EXPECT_EQ(marked(w.rt1, QColor(0, 255, 0)), expected);
+    EXPECT_TRUE(answers->log.empty());
+}
+
 // After a search the keys go to the result view, found or not: a key typed
 // next must not land in the colour box.
 TEST_F(QuorvelWindow, SearchGivesTheFocusToTheResultView) {

@@ -117,6 +117,54 @@ TEST(ImgId, CheckStarsRepeatsAndListsTheFirstIds) {
     EXPECT_TRUE(check_ids({{"x", ""}}).lines.empty());
 }
 
+// Which lines of the check are starred, and how each conflict reads, when the
+// collected text itself is searched: what the faster lookup must give.
+std::pair<std::vector<std::string>, std::string> starred_by_text_search(
+    const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<std::string> lines;
+    std::string collected, conflicts;
+    for (const auto& [name, idline] : files) {
+        if (idline.empty()) continue;
+        std::vector<std::string> f;
+        for (size_t a = 0, b;; a = b + 1) {
+            b = idline.find(' ', a);
+            f.push_back(idline.substr(a, b == std::string::npos ? std::string::npos : b - a));
+            if (b == std::string::npos) break;
+        }
+        const std::string fid = f.size() > 1 ? f[1] : "", mapid = f.size() > 2 ? f[2] : "";
+        const bool map_seen = collected.find(" " + mapid + " ") != std::string::npos;
+        const bool fid_seen = collected.find(" " + fid + " ") != std::string::npos;
+        std::string line = idline + " " + name;
+        if (map_seen || fid_seen) {
+            conflicts += map_seen ? "mapid  " + mapid + "  " + name + "\r\n" : "FID  " + fid + "  " + name + "\r\n";
+            line = "*" + line;
+        }
+        collected += line + "\r\n";
+        lines.push_back(line);
+    }
+    return {lines, conflicts};
+}
+
+TEST(ImgId, CheckFindsWhatASearchOfTheCollectedTextFinds) {
+    // Few characters, so that IDs, names and their blanks meet often; a line
+    // break inside an ID or a name lets a match span two lines.
+    const std::string chars[] = {"1", "2", " ", " ", "a", "\r", "\n", "\r\n"};
+    std::mt19937 rnd(7);
+    const auto text = [&](size_t most) {
+        std::string t;
+        for (size_t n = rnd() % (most + 1); n-- > 0;) t += chars[rnd() % 8];
+        return t;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (size_t n = 1 + rnd() % 8; n-- > 0;) files.push_back({text(4), text(8)});
+        const auto [lines, conflicts] = starred_by_text_search(files);
+        const CheckResult r = check_ids(files);
+        ASSERT_EQ(r.lines, lines) << "round " << round;
+        EXPECT_EQ(r.conflicts, conflicts);
+    }
+}
+
 TEST(ImgId, RealMkgmapImage) {
     QTemporaryDir dir;
     QFile osm(dir.filePath("x.osm"));

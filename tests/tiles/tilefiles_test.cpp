@@ -174,6 +174,9 @@ TEST(TileFiles, SelectingAddsTheNumberSoThatItReadsAsSelected) {
     for (const Case& c : cases) {
         const std::string after = tiles::select(c.selection, c.k);
         EXPECT_EQ(after, c.after) << c.selection;
+        std::string in_place = c.selection;
+        tiles::add_selected(in_place, c.k);
+        EXPECT_EQ(in_place, c.after) << c.selection;
         EXPECT_TRUE(tiles::is_selected(after, c.k)) << c.selection;
     }
 }

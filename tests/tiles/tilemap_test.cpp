@@ -115,6 +115,12 @@ TEST_F(TileMap, ClicksAndTheEditMenuChangeTheSelection) {
     w->med[2]->trigger();  // Edit > Select
     EXPECT_EQ(g::tile_selection, "#1#2#3#");
     EXPECT_EQ(g::tiles_selected, 3);
+    // Both SHIFT clicks deselect first; the range then adds, in tile order,
+    // each tile not selected after them, once.
+    click(3, Qt::ShiftModifier);
+    click(2, Qt::ShiftModifier);
+    EXPECT_EQ(g::tile_selection, "#1#2#3#");
+    for (int k = 1; k <= 3; ++k) EXPECT_EQ(back_color(k), kSelected) << k;
 }
 
 TEST_F(TileMap, TwoOfThreeTilesMakeTheArgumentFileAndAClipPolygonOsmconvertHonours) {
