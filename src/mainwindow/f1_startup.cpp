@@ -57,13 +57,14 @@ bool another_instance(const std::string& folder) {
     return false;
 }
 
-// With a program folder apart from the executable, the shipped sample input and
-// default TYP file are copied there from beside the executable.
+// With a program folder apart from the executable, the shipped sample input,
+// default TYP file, English language file and elevation land list are copied
+// there from beside the executable.
 void install_shipped_files() {
     const std::string from = QCoreApplication::applicationDirPath().toStdString();
     std::error_code ec;
     if (fs::equivalent(fs::path(from), fs::path(g::app_dir), ec)) return;
-    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ", "languages/englishcl"}) {
+    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ", "languages/englishcl", "system/hgt_land"}) {
         const std::string target = g::app_dir + "/" + name;
         if (platform::exists(target) || !platform::is_file(from + "/" + name)) continue;
         QDir().mkpath(QFileInfo(QString::fromStdString(target)).absolutePath());

@@ -102,6 +102,9 @@ TEST_F(Program, FreshFolderThenSigtermWritesTheSettings) {
         EXPECT_TRUE(QFileInfo(QString::fromStdString(file(sub))).isDir()) << sub;
     EXPECT_TRUE(testutil::exists(file("karlsruhe.osm.pbf")));
     EXPECT_TRUE(testutil::exists(file("mapnik65001.typ")));
+    // The elevation land list comes along, so Check Sea has its data.
+    EXPECT_EQ(testutil::read(file("system/hgt_land")), testutil::read(CARTOLOOM_BINARY_DIR "/system/hgt_land"));
+    EXPECT_FALSE(testutil::read(file("system/hgt_land")).empty());
     // The Settings dialog follows; with no answer it is cancelled, and the
     // Settings action writes the settings file. Closing writes it again.
     ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
