@@ -34,7 +34,6 @@ QColor vb_colour(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF)
 }  // namespace
 
 f1::f1() {
-    platform::close_on_escape(this);
     auto* central = new QWidget(this);
     setCentralWidget(central);
     mfil = menuBar()->addMenu("File");
