@@ -455,6 +455,7 @@ private:
     contours::Elevation::Wiring elevation_wiring();
     tools::ToolStarters::Wiring toolstarters_wiring();
     void create_controls();
+    void fit_to_screen();
     void create_menus();
     void wire_mainwindow();
     void wire_startup();

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTextEdit>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -262,4 +264,15 @@ void f1::layout_init() {
     V2->setValue(0);
     cmo();
     form->installEventFilter(this);
+}
+
+// The first size fits the screen's work area with the window manager's frame
+// around it; the frame is not known before the window is shown, so room is
+// left for a title bar and borders.
+void f1::fit_to_screen() {
+    QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!sc) return;
+    const QRect work = sc->availableGeometry();
+    const int border = 4, title = std::max(24, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    resize(std::clamp(work.width() - 2 * border, 200, width()), std::clamp(work.height() - title - 2 * border, 200, height()));
 }

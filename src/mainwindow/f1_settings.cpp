@@ -70,8 +70,9 @@ public:
         switch (s) {
             // The size inside the frame, the kind that set_size restores: the
             // window manager's frame is not known before the window is shown.
-            case Slot::Width: return platform::to_twips(w_.width());
-            case Slot::Height: return platform::to_twips(w_.height());
+            // Maximized, the size the window goes back to, not the screen's.
+            case Slot::Width: return platform::to_twips(normal_size().width());
+            case Slot::Height: return platform::to_twips(normal_size().height());
             case Slot::WindowState: return w_.isMaximized() ? 2 : w_.isMinimized() ? 1 : 0;
             case Slot::LogWidth: return platform::tw_width(w_.Frame11);
             case Slot::LogShown: return w_.Frame11 && w_.Frame11->isVisibleTo(&w_) ? -1 : 0;
@@ -178,6 +179,11 @@ public:
     }
 
 private:
+    QSize normal_size() const {
+        const QRect normal = w_.normalGeometry();
+        return (w_.isMaximized() || w_.isMinimized()) && normal.isValid() && !normal.isEmpty() ? normal.size()
+                                                                                               : w_.size();
+    }
     f1& w_;
 };
 
