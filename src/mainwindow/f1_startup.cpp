@@ -342,6 +342,10 @@ void f1::objDOS_ReceiveOutputs(std::string& CommandOutputs) {
 // The first activation follows the first showing (main starts it); after it,
 // every return to the window from another window of the program activates it.
 bool f1::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && frame_check_due_) {
+        frame_check_due_ = false;
+        QTimer::singleShot(0, this, [this] { keep_frame_on_screen(); });
+    }
     if (e->type() == QEvent::WindowActivate && activated)
         QTimer::singleShot(0, this, [this] { Form_Activate(); });
     return QMainWindow::event(e);

@@ -287,7 +287,7 @@ struct XDisplay {
     }
     // A number xwininfo tells of the main window ("Width:", ...); -1 when it is not shown.
     int main_window(const char* field) const {
-        const std::string id = str::trim(run("xdotool", {"search", "--onlyvisible", "--name", "Cartoloom ZQ"}));
+        const std::string id = str::trim_ws(run("xdotool", {"search", "--onlyvisible", "--name", "Cartoloom ZQ"}));
         if (id.empty() || str::contains(id, "\n")) return -1;
         const std::string text = run("xwininfo", {"-id", QString::fromStdString(id)});
         const size_t at = text.find(field);
