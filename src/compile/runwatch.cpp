@@ -294,13 +294,11 @@ void CreateMap::close_dos(bool evaluate) {
         if (nameless(g::result_file)) return;
         w.installed.create_mapsourcefiles(false);
         if (g::mapsrc_pending) return;
+        const std::string name = Module1::path_part(g::result_file, 1);
+        g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
         w.tilemap.mark_built();
-        // A test build installs no product: nothing waits to be added.
-        if (!g::testing_mode) {
-            const std::string name = Module1::path_part(g::result_file, 1);
-            g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
-            w.main.p4(2, MainForm::ready);
-        }
+        // A test build lights "Add to" as well; pressing it answers "Testing only".
+        w.main.p4(2, MainForm::ready);
         if (ticked(w.Check2)) w.main.p4(3, MainForm::ready);
     }
     if (w.p44[2]) w.p44[2]->setEnabled(true);

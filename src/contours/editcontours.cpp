@@ -224,7 +224,8 @@ void EditContours::Form_Load() {
         if (!g::todo_list.empty())
             Label4->setText(QString::fromStdString("HGT not found: 0/" + std::to_string(count_of(g::hgt_needed, ".hgt"))));
         Command13_Click(2);
-        Command13_Click(0);
+        // Without tiles the first list has said so already.
+        if (g::tile_count > 0) Command13_Click(0);
     } else {
         setWindowTitle("Create Contours");
         Check2->setChecked(g::contour_show_text == 1);

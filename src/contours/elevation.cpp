@@ -317,8 +317,7 @@ bool Elevation::get_contours(int mode) {
         msgbox("Please select a Tile.");
         return false;
     }
-    // Only a build has a contours box the user can untick.
-    msgbox(std::string("No contours found.") + (mode == 0 ? " Untick contours." : "") + crlf + crlf +
+    msgbox("No contours found. Untick contours." + crlf + crlf +
            (ticked_box(16) ? "Check the 5 clip folders you have specified" : "Perhaps,select Auto Search ") +
            " --> Dem/Contours,Settings.");
     return false;
@@ -496,6 +495,12 @@ void Elevation::cmd_Click(int index) {
         }
         if (g::tile_selection == "#") {
             platform::msgbox("Please select tile(s)  (CTRL/SHIFT Select)");
+            // Back in the map view already, the switch below changes nothing:
+            // the status label gives up its "Please Wait..." here.
+            if (g::tile_view_mode == map_view) {
+                w.Label21->setText(QString::fromStdString(g::split_date_text));
+                w.Label21->setVisible(g::tile_count > 0);
+            }
             w.main.set_resizing(false);
             cmd_Click(0);
             return;
@@ -614,15 +619,14 @@ void Elevation::mcntn_Click(int index) {
         case 3: mcontrs_Click(0); return;
         case 5: {
             const int clip_before = platform::check_value(w.Check13), existing_before = platform::check_value(w.Check16);
-            const int add_before = g::add_contours, add_box_before = platform::check_value(w.Check6);
+            const int add_before = g::add_contours;
             platform::set_check_value(w.Check13, 1);
             platform::set_check_value(w.Check6, 1);
             platform::set_check_value(w.Check16, 0);
             get_contours(-1);
-            // Clipping borrows "Add Contours"; the box goes back to what the next build does.
+            // "Add Contours" stays ticked; the switch behind it keeps its value.
             platform::set_check_value(w.Check13, clip_before);
             platform::set_check_value(w.Check16, existing_before);
-            platform::set_check_value(w.Check6, add_box_before);
             g::add_contours = add_before;
             if (g::tile_view_mode == clipped_view) cmd_Click(clipped_view);
             return;

@@ -88,18 +88,23 @@ void InstalledMaps::show_installed(const InstalledList& list) {
         for (size_t i = 0; i < list.keys.size() && i < static_cast<size_t>(families->count()); ++i)
             families->item(static_cast<int>(i))->setData(kKeyRole, QString::fromStdString(list.keys[i]));
     if (w.List2) {
-        Module1::set_list_tabs(w.List2, kListTabs);
         w.List2->clear();
-        QStringList lines;
-        for (const std::string& line : list.lines) lines << QString::fromStdString(line);
-        w.List2->addItems(lines);
-        // Column texts wider than the list's stops would push a row's later columns
-        // off their headers.
-        if (auto* d = qobject_cast<platform::TabStopDelegate*>(w.List2->itemDelegate()))
-            d->fitStops(lines, w.List2->fontMetrics());
+        for (const std::string& line : list.lines) w.List2->addItem(QString::fromStdString(line));
+        fit_columns();
     }
     g::reg_fids = list.reg_fids;
     g::reg_families = list.reg_families;
+}
+
+void InstalledMaps::fit_columns() {
+    if (!w.List2) return;
+    Module1::set_list_tabs(w.List2, kListTabs);
+    // Column texts wider than the list's stops would push a row's later columns
+    // off their headers.
+    QStringList rows;
+    for (int i = 0; i < w.List2->count(); ++i) rows << w.List2->item(i)->text();
+    if (auto* d = qobject_cast<platform::TabStopDelegate*>(w.List2->itemDelegate())) d->fitStops(rows, w.List2->fontMetrics());
+    w.List2->viewport()->update();
 }
 
 void InstalledMaps::plain_add_button() {
@@ -160,6 +165,7 @@ void InstalledMaps::get_regvals(const std::string& folder) {
             if (w.mru) w.mru->setText(QString::fromStdString(mark.caption));
             QListWidgetItem* item = w.List2->item(mark.line);
             item->setText("*" + item->text());
+            fit_columns();
         }
         return;
     }
@@ -364,6 +370,9 @@ void InstalledMaps::Command25_Click(int index) {
 void InstalledMaps::Command2_Click(int index) {
     if (index == 0) {
         remove_installed();
+        // The removal's boxes took the keys; they come back to the panel's
+        // list, so that arrows and Esc work there again.
+        if (panel_visible() && w.List2) w.List2->setFocus();
         return;
     }
     if (index != 1 || !w.List2) return;
@@ -499,6 +508,8 @@ void InstalledMaps::mrr_Click(int index) {
         platform::tw_move(w.fram1, std::max(0.0, (width - platform::tw_width(w.fram1)) / 2), 800);
         w.fram1->raise();
         w.fram1->show();
+        // Shown, the list has the font it draws with: its columns fit that.
+        fit_columns();
         // The keys go to the panel: arrows move in its list, Esc closes it.
         if (w.List2) w.List2->setFocus();
     }

@@ -137,6 +137,9 @@ private:
     // The installed-maps list as the hidden column lists hold it.
     std::vector<Row> installed_rows() const;
     void show_installed(const InstalledList& list);
+    // The list's tab stops, moved right where a row's column (the header's and
+    // the "*" of the current product included) would run past them.
+    void fit_columns();
     // The "Add to" button back in the system's button colour.
     void plain_add_button();
     void enable_create_map(bool on);

@@ -437,6 +437,11 @@ public:
     // ---- converters, scripts and web tools ---------------------------------------------------
     tools::ToolStarters toolstarters{toolstarters_wiring()};
 
+    // The size the window has when neither maximized nor minimized: while it is
+    // maximized, the size it goes back to. A restored size counts from the start.
+    QSize normal_size() const;
+    void restore_normal_size(QSize size);
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -455,6 +460,12 @@ private:
     contours::Elevation::Wiring elevation_wiring();
     tools::ToolStarters::Wiring toolstarters_wiring();
     void create_controls();
+    void fit_to_screen();
+    void keep_frame_on_screen();
+    bool frame_check_due_ = false;  // the first size was cut to the screen
+    // The last two sizes seen in the normal state: a window manager may send the
+    // maximized size just before it says that the window is maximized.
+    QSize normal_size_, earlier_normal_size_;
     void create_menus();
     void wire_mainwindow();
     void wire_startup();

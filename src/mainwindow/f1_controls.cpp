@@ -125,6 +125,7 @@ void f1::create_controls() {
     // Design client area 12384 x 11064 twips.
     form->setMinimumSize(1, 1);
     resize(platform::twips(12384), platform::twips(11064) + 24);
+    fit_to_screen();
 
     // ---- step-panel column ------------------------------------------------------
     Frame8 = frame(form, "Frame8", 240, 204, 5196, 11445);

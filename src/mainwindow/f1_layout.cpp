@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTextEdit>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,11 @@ double twips_of(int px) { return px * 15.0; }
 
 void f1::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
+        e->size() != normal_size_) {
+        earlier_normal_size_ = normal_size_;
+        normal_size_ = e->size();
+    }
     Form_Resize();
 }
 
@@ -49,7 +56,21 @@ void f1::resizeEvent(QResizeEvent* e) {
 // with the state it was made for.
 void f1::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange) Form_Resize();
+    if (e->type() != QEvent::WindowStateChange) return;
+    // The maximized size that came first was no normal size.
+    if ((isMaximized() || isFullScreen()) && normal_size_ == size() && earlier_normal_size_.isValid())
+        normal_size_ = earlier_normal_size_;
+    Form_Resize();
+}
+
+QSize f1::normal_size() const {
+    if (!(isMaximized() || isMinimized() || isFullScreen()) || !normal_size_.isValid()) return size();
+    return normal_size_;
+}
+
+void f1::restore_normal_size(QSize s) {
+    resize(s);
+    earlier_normal_size_ = normal_size_ = s;
 }
 
 void f1::Form_Resize() {
@@ -262,4 +283,30 @@ void f1::layout_init() {
     V2->setValue(0);
     cmo();
     form->installEventFilter(this);
+}
+
+// The first size fits the screen's work area with the window manager's frame
+// around it; the frame is not known before the window is shown, so room is
+// left for a title bar and borders. A window cut to fit is moved into the work
+// area once it shows with its frame, wherever the window manager placed it.
+void f1::fit_to_screen() {
+    QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!sc) return;
+    const QRect work = sc->availableGeometry();
+    const int border = 4, title = std::max(24, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize fitted(std::clamp(work.width() - 2 * border, 200, width()),
+                       std::clamp(work.height() - title - 2 * border, 200, height()));
+    if (fitted == size()) return;
+    resize(fitted);
+    frame_check_due_ = true;
+}
+
+void f1::keep_frame_on_screen() {
+    QScreen* sc = screen();
+    if (!sc || isMaximized() || isFullScreen()) return;
+    const QRect work = sc->availableGeometry(), frame = frameGeometry();
+    if (work.contains(frame)) return;
+    const int x = std::clamp(frame.x(), work.x(), std::max(work.x(), work.x() + work.width() - frame.width()));
+    const int y = std::clamp(frame.y(), work.y(), std::max(work.y(), work.y() + work.height() - frame.height()));
+    move(x, y);
 }

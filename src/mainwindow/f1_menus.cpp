@@ -46,6 +46,25 @@ std::string batch_arg(const std::string& path) {
     return platform::quote_arg(str::replace_all(path, "%", "%%"), true);
 }
 
+// mkgmap tells its version twice, "Mkgmap version 4905" on its error channel and
+// "4905" on its output, and the runner merges the two: a line that another line
+// of the answer already holds is left out.
+std::string without_repeats(const std::string& answer) {
+    std::vector<std::string> lines;
+    for (const std::string& line : str::split_lines(answer)) {
+        const std::string t = str::trim_ws(line);
+        if (!t.empty()) lines.push_back(t);
+    }
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        bool repeated = false;
+        for (size_t j = 0; j < lines.size() && !repeated; ++j)
+            repeated = j != i && str::contains(lines[j], lines[i]) && (lines[j] != lines[i] || j < i);
+        if (!repeated) kept.push_back(lines[i]);
+    }
+    return str::join(kept, "\r\n");
+}
+
 }  // namespace
 
 void f1::mopp_Click(int index) { createmap.mopp_Click(index); }
@@ -145,7 +164,7 @@ void f1::mhl_Click(int index) {
     }
     createmap.mark_version_check(was_running);
     // The output lands in the hidden command-output box; the user sees it here.
-    version_check_output = str::trim_ws(Text10dos->toPlainText().mid(before).toStdString());
+    version_check_output = without_repeats(Text10dos->toPlainText().mid(before).toStdString());
     platform::msgbox(version_check_output.empty() ? "No answer from " + jar : version_check_output,
                      platform::vbInformation, Module1::path_part(jar, 0));
 }

@@ -70,8 +70,9 @@ public:
         switch (s) {
             // The size inside the frame, the kind that set_size restores: the
             // window manager's frame is not known before the window is shown.
-            case Slot::Width: return platform::to_twips(w_.width());
-            case Slot::Height: return platform::to_twips(w_.height());
+            // Maximized, the size the window goes back to, not the screen's.
+            case Slot::Width: return platform::to_twips(w_.normal_size().width());
+            case Slot::Height: return platform::to_twips(w_.normal_size().height());
             case Slot::WindowState: return w_.isMaximized() ? 2 : w_.isMinimized() ? 1 : 0;
             case Slot::LogWidth: return platform::tw_width(w_.Frame11);
             case Slot::LogShown: return w_.Frame11 && w_.Frame11->isVisibleTo(&w_) ? -1 : 0;
@@ -154,7 +155,7 @@ public:
         if (w_.Text4[1]) w_.Text4[1]->setText(QString::fromStdString(name));
     }
     void set_size(double width, double height) override {
-        w_.resize(platform::twips(width), platform::twips(height));
+        w_.restore_normal_size(QSize(platform::twips(width), platform::twips(height)));
     }
     void maximize() override { w_.setWindowState(w_.windowState() | Qt::WindowMaximized); }
     void show_extra_typ(bool shown, const std::string& tip) override {

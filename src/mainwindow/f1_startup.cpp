@@ -57,13 +57,14 @@ bool another_instance(const std::string& folder) {
     return false;
 }
 
-// With a program folder apart from the executable, the shipped sample input and
-// default TYP file are copied there from beside the executable.
+// With a program folder apart from the executable, the shipped sample input,
+// default TYP file, English language file and elevation land list are copied
+// there from beside the executable.
 void install_shipped_files() {
     const std::string from = QCoreApplication::applicationDirPath().toStdString();
     std::error_code ec;
     if (fs::equivalent(fs::path(from), fs::path(g::app_dir), ec)) return;
-    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ", "languages/englishcl"}) {
+    for (const char* name : {"karlsruhe.osm.pbf", "mapnik65001.typ", "languages/englishcl", "system/hgt_land"}) {
         const std::string target = g::app_dir + "/" + name;
         if (platform::exists(target) || !platform::is_file(from + "/" + name)) continue;
         QDir().mkpath(QFileInfo(QString::fromStdString(target)).absolutePath());
@@ -341,6 +342,10 @@ void f1::objDOS_ReceiveOutputs(std::string& CommandOutputs) {
 // The first activation follows the first showing (main starts it); after it,
 // every return to the window from another window of the program activates it.
 bool f1::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && frame_check_due_) {
+        frame_check_due_ = false;
+        QTimer::singleShot(0, this, [this] { keep_frame_on_screen(); });
+    }
     if (e->type() == QEvent::WindowActivate && activated)
         QTimer::singleShot(0, this, [this] { Form_Activate(); });
     return QMainWindow::event(e);

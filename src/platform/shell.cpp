@@ -41,7 +41,8 @@ std::string extension(const std::string& path) {
 
 // xdg-open tells a missing opener by its exit code, at once; with an opener it
 // may stay until the opened program ends, so it is waited for only briefly.
-bool xdg_open(const std::string& target) {
+// `no_opener` tells that xdg-open itself could not be started.
+bool xdg_open(const std::string& target, bool* no_opener) {
     // No parent: a viewer still open when Cartoloom ends is not ended with it.
     auto* p = new QProcess;
     p->setStandardInputFile(QProcess::nullDevice());
@@ -49,6 +50,7 @@ bool xdg_open(const std::string& target) {
     p->setStandardErrorFile(QProcess::nullDevice());
     p->start("xdg-open", {QString::fromStdString(target)});
     if (!p->waitForStarted(5000)) {
+        *no_opener = true;
         delete p;
         return false;
     }
@@ -71,8 +73,9 @@ bool xdg_open(const std::string& target) {
 // Opens a folder, a document or a web address; when nothing can, says so with
 // the target, so that the user can copy it and open it another way.
 bool open_target(const std::string& target) {
-    const bool ok = shell::opener ? shell::opener(target) : xdg_open(target);
-    if (!ok) msgbox(shell::not_opened_text(target), vbExclamation);
+    bool no_opener = false;
+    const bool ok = shell::opener ? shell::opener(target) : xdg_open(target, &no_opener);
+    if (!ok) msgbox(shell::not_opened_text(target, no_opener), vbExclamation);
     return ok;
 }
 
@@ -163,9 +166,11 @@ int regedit(const std::string& params, const std::string& dir) {
 
 namespace shell {
 
-std::string not_opened_text(const std::string& target) {
+std::string not_opened_text(const std::string& target, bool no_opener) {
     const std::string what = web_address(target) ? "web page" : is_dir(target) ? "folder" : "file";
-    return "Nothing on this desktop opens this " + what + " (xdg-open found no program for it):\r\n\r\n" + target +
+    const std::string why = no_opener ? "this desktop has no opener program installed (Debian's xdg-utils brings one)"
+                                      : "xdg-open found no program for it";
+    return "Nothing on this desktop opens this " + what + " (" + why + "):\r\n\r\n" + target +
            "\r\n\r\nSelect it above to copy it.";
 }
 

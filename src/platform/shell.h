@@ -40,7 +40,8 @@ inline std::function<bool(const std::string& target)> opener;
 // How long the default opener waits for xdg-open to tell a failure.
 inline int opener_wait_ms = 2000;
 // The message for a target that nothing could open: the target on a line of its own.
-std::string not_opened_text(const std::string& target);
+// `no_opener`: the desktop's opener program itself is missing.
+std::string not_opened_text(const std::string& target, bool no_opener = false);
 
 // Record mode for tests: calls are recorded and nothing is opened or run.
 struct Call {

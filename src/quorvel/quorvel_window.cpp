@@ -42,7 +42,6 @@ QString single_line_ends(const QString& text) {
 }  // namespace
 
 f1::f1() {
-    platform::close_on_escape(this);
     auto* central = new QWidget(this);
     setCentralWidget(central);
     mfil = menuBar()->addMenu("File");

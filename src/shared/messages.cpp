@@ -231,7 +231,7 @@ constexpr Builtin kBuiltin[] = {
     {223, "Cannot locate mkgmap_logs.props - see manual"},
     {224, "Basecamp & Mapsource FIDs will only be collected at start-up"},
     {225, "Minimum File Size for Splitter = 12 Mb"},
-    {226, "Please find .exe file"},
+    {226, "Please find the TDB Editor program"},
     {227, "This may affect other maps using same folder."},
     {228, "exists."},
     {229, "Mapname exists:"},

@@ -48,7 +48,7 @@ void StylePanel::Image3_MouseUp(int index) {
         case 1: {
             bool known = false;
             g::typeditor_path = repair_typeditor_path(g::typeditor_path, &known);
-            if (!known) platform::msgbox("Please link to 'wdl[3/4/5/6].exe'");
+            if (!known) platform::msgbox("Please link to Wendral ('wdl[3/4/5/6]')");
             const std::string typ = get_typ();
             if (typ.empty() || Module1::dir_safe(typ, 0).empty())
                 platform::msgbox(Module1::msg(89) + (typ.empty() ? std::string("current TYP file.") : typ));

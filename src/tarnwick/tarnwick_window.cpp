@@ -69,7 +69,6 @@ bool Info::eventFilter(QObject* o, QEvent* e) {
 }
 
 f1::f1() {
-    platform::close_on_escape(this);
     setAcceptDrops(true);
     auto* central = new QWidget(this);
     setCentralWidget(central);

@@ -66,8 +66,9 @@ geofab::geofab(QWidget* parent) : QDialog(parent) {
         pic->setCursor(Qt::PointingHandCursor);
         pic->setToolTip("Download map data ");
         Picture2.set(i, pic);
+        // The boxes are for typing: they keep the look of an editable box, as a
+        // grey one reads as disabled here.
         QLineEdit* box = make<QLineEdit>(this, indexed("Text1", i), 720, y, 6540, 360);
-        platform::set_back_color(box, RGB(220, 220, 220));
         Text1.set(i, box);
         platform::on_mouse(pic, QEvent::MouseButtonPress, [this, i](QMouseEvent*) { Picture2_MouseDown(i); });
     }

@@ -102,6 +102,9 @@ TEST_F(Program, FreshFolderThenSigtermWritesTheSettings) {
         EXPECT_TRUE(QFileInfo(QString::fromStdString(file(sub))).isDir()) << sub;
     EXPECT_TRUE(testutil::exists(file("karlsruhe.osm.pbf")));
     EXPECT_TRUE(testutil::exists(file("mapnik65001.typ")));
+    // The elevation land list comes along, so Check Sea has its data.
+    EXPECT_EQ(testutil::read(file("system/hgt_land")), testutil::read(CARTOLOOM_BINARY_DIR "/system/hgt_land"));
+    EXPECT_FALSE(testutil::read(file("system/hgt_land")).empty());
     // The Settings dialog follows; with no answer it is cancelled, and the
     // Settings action writes the settings file. Closing writes it again.
     ASSERT_TRUE(wait_for_box("first", kSettingsDialog));
@@ -236,7 +239,7 @@ struct XDisplay {
     QProcess xvfb, wm;
     QString name;
     std::string missing, failed;
-    explicit XDisplay(std::initializer_list<const char*> tools = {}) {
+    explicit XDisplay(std::initializer_list<const char*> tools = {}, const char* screen = "1600x1000x24") {
         for (const char* t : {"Xvfb", "openbox"}) need(t);
         for (const char* t : tools) need(t);
         if (!missing.empty()) return;
@@ -245,7 +248,7 @@ struct XDisplay {
             if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
                 display = n;
         name = QString(":%1").arg(display);
-        xvfb.start("Xvfb", {name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        xvfb.start("Xvfb", {name, "-screen", "0", screen, "-nolisten", "tcp"});
         if (display == 0 || !xvfb.waitForStarted(10000) ||
             !testutil::wait_until([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000)) {
             failed = "Xvfb did not start";
@@ -281,6 +284,14 @@ struct XDisplay {
         p.start(tool, args);
         if (!p.waitForFinished(10000)) return {};
         return p.readAllStandardOutput().toStdString();
+    }
+    // A number xwininfo tells of the main window ("Width:", ...); -1 when it is not shown.
+    int main_window(const char* field) const {
+        const std::string id = str::trim_ws(run("xdotool", {"search", "--onlyvisible", "--name", "Cartoloom ZQ"}));
+        if (id.empty() || str::contains(id, "\n")) return -1;
+        const std::string text = run("xwininfo", {"-id", QString::fromStdString(id)});
+        const size_t at = text.find(field);
+        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(field));
     }
 
    private:
@@ -375,6 +386,57 @@ TEST_F(Program, MaximizedWindowPutsTheActionBarAtTheBottom) {
     stop(*p);
     ASSERT_GT(screen_height, 0) << "waited 15 s for the window to be maximized and shown";
     EXPECT_GT(lowest, screen_height - 40) << "the action bar ends " << screen_height - lowest << " px above the screen's bottom";
+}
+
+// The first start on a 1366x768 screen: the window, its title bar included,
+// fits on the screen. Skipped without Xvfb, openbox, xdotool or xwininfo.
+TEST_F(Program, FirstWindowFitsASmallScreen) {
+    XDisplay x({"xdotool", "xwininfo"}, "1366x768x24");
+    if (!x.missing.empty()) GTEST_SKIP() << x.missing;
+    ASSERT_TRUE(x.failed.empty()) << x.failed;
+    auto p = launch("small", {"Command1", "OK"}, x.gui());
+    ASSERT_TRUE(wait_for_box("small", kSettingsDialog)) << "waited for the first start's Settings dialog: " << log("small");
+    int top = -1;
+    ASSERT_TRUE(testutil::waited_for("the main window on the display", [&] { return (top = x.main_window("Absolute upper-left Y:")) >= 0; }, 10000));
+    const int title = x.main_window("Relative upper-left Y:"), height = x.main_window("Height:");
+    const int width = x.main_window("Width:"), left = x.main_window("Absolute upper-left X:");
+    stop(*p);
+    EXPECT_GE(top - title, 0) << "the title bar is on the screen";
+    EXPECT_LE(top + height, 768) << "the window's bottom is on the screen";
+    EXPECT_LE(left + width, 1366);
+}
+
+// A window that was maximized at its last exit starts maximized and keeps the
+// size it had before it was maximized: that is what the next exit saves, not
+// the screen's size. Skipped without Xvfb or openbox.
+TEST_F(Program, MaximizedRestartKeepsTheNormalSize) {
+    XDisplay x({"xdotool", "xwininfo"});
+    if (!x.missing.empty()) GTEST_SKIP() << x.missing;
+    ASSERT_TRUE(x.failed.empty()) << x.failed;
+    settings::reset_variables();
+    MemoryWindow w;
+    w.set_size(12000, 9000);  // 800 x 600 pixels
+    w.maximize();
+    g::mkgmap_jar = testutil::kMkgmapJar;
+    g::splitter_jar = testutil::kSplitterJar;
+    testutil::write(file("system/ctlm6.dat"), settings::write(w) + "\r\n");
+    settings::reset_variables();
+    const auto saved = [&](const char* field) {
+        const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
+        const int typs = std::stoi(lines[51]);
+        return lines[static_cast<size_t>(settings::find(field)->file_line(typs))];
+    };
+    const std::string width = saved("width_again"), height = saved("height_again");
+    for (int round = 1; round <= 2; ++round) {
+        const std::string run = "max" + std::to_string(round);
+        auto p = launch(run, {}, x.gui());
+        ASSERT_TRUE(wait_for_box(run, kReady, 60000)) << log(run);
+        ASSERT_TRUE(testutil::waited_for("the window maximized on the 1600x1000 screen",
+                                         [&] { return x.main_window("Width:") >= 1500; }, 10000));
+        stop(*p);
+        EXPECT_EQ(saved("window_state"), "2") << round;
+        EXPECT_EQ(saved("width_again") + " x " + saved("height_again"), width + " x " + height) << round;
+    }
 }
 
 }  // namespace

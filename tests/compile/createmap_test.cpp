@@ -271,13 +271,15 @@ TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
 }
 
 // Tools > Testing Code builds for real but installs nothing: the user's title
-// stays in its box and the "Add to" button does not offer a product.
+// stays in its box; the run's end lights "Add to" and names the last TDB as for
+// any build, and "Add to" then answers that the build was a test.
 TEST_F(CreateMap, TestingCodeBuildsAndInstallsNothing) {
     install_build_of("Grid Map");
     const auto products = [] {
         return QDir(QString::fromStdString(g::map_target_dir)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     };
     const QStringList before = products();
+    g::last_tdb.clear();
     {
         testutil::Answers answers;
         w->mtls[31]->trigger();
@@ -286,8 +288,10 @@ TEST_F(CreateMap, TestingCodeBuildsAndInstallsNothing) {
         ASSERT_TRUE(run_ends()) << "waiting for the test build's mkgmap run: " << answers->all_texts();
     }
     EXPECT_TRUE(g::testing_mode);
-    EXPECT_NE(w->p44[2]->backColor(), kReady) << "nothing was installed";
-    EXPECT_EQ(products(), before) << products().join(",").toStdString();
+    EXPECT_EQ(w->p44[2]->backColor(), kReady);
+    EXPECT_TRUE(str::starts_with(g::last_tdb, g::map_target_dir + "/") && str::ends_with(g::last_tdb, ".tdb"))
+        << g::last_tdb;
+    EXPECT_EQ(products(), before) << "nothing was installed: " << products().join(",").toStdString();
     EXPECT_EQ(w->Text12->text().toStdString(), "Grid Map");
     testutil::Answers answers({"OK"});
     press(2);

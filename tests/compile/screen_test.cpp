@@ -15,6 +15,7 @@
 #include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "platform/dialogs.h"
+#include "platform/widgets.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
 #include "platform/strutil.h"
@@ -84,6 +85,9 @@ TEST(Screen, MainWindowAfterASplitShowsEveryTextWhole) {
     };
     auto w = std::make_unique<f1>();
     ASSERT_TRUE(w->Form_Load());
+    // The offscreen screen is only 800 x 600: the window takes the first size it
+    // has on a 1366 x 768 screen (its design width, the height that fits there).
+    w->resize(platform::twips(12384), 728);
     w->show();
     w->Form_Activate();
     ASSERT_EQ(w->Text2->text().toStdString(), prog + "/karlsruhe.osm.pbf");

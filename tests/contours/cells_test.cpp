@@ -7,6 +7,8 @@
 
 #include "contours/cells.h"
 #include "platform/strutil.h"
+#include "shared/globals.h"
+#include "shared/module1.h"
 #include "testutil.h"
 
 using namespace contours;
@@ -203,4 +205,46 @@ TEST(Cells, DemOptionsAsStored) {
     EXPECT_EQ(dem_options_for_store("--a=1\n--b=2\n"), "--a=1\x1f--b=2\x1f") << "a trailing empty line";
     EXPECT_EQ(dem_options_for_store(dem_options_for_edit("x\x1fy")), "x\x1fy");
     EXPECT_EQ(default_dem_options(), "--overview-dem-dist=88888\r\n--dem-dists=3312,6624");
+}
+
+// The land list delivered beside the program, read as the program reads it:
+// tiles over land keep their cells (small islands far out at sea included),
+// tiles over open ocean need none.
+TEST(Cells, ShippedLandList) {
+    const std::string saved = g::system_dir;
+    g::system_dir = CARTOLOOM_BINARY_DIR "/system";
+    g::hgt_land_list.clear();
+    Module1::load_hgt_land();
+    g::system_dir = saved;
+    const std::string land = g::hgt_land_list;
+    ASSERT_GT(land.size(), 100000u) << "the list beside the program";
+    struct Case {
+        const char* what;
+        const char* lower;
+        const char* upper;
+        std::string cells;
+    };
+    const Case cases[] = {
+        {"Zurich", "47.3,8.4", "47.5,8.6", joined({"N47E008"})},
+        {"the west of Ireland", "52.1,-9.9", "52.3,-9.6", joined({"N52W010"})},
+        {"Lake Constance and its shores", "47.5,9.3", "47.7,9.6", joined({"N47E009"})},
+        {"Saint Helena", "-15.99,-5.8", "-15.9,-5.6", joined({"S16W006"})},
+        {"Bouvet Island", "-54.5,3.3", "-54.3,3.5", joined({"S55E003"})},
+        {"Clipperton Island", "10.2,-109.3", "10.4,-109.1", joined({"N10W110"})},
+        {"Rockall", "57.5,-13.8", "57.7,-13.6", joined({"N57W014"})},
+        {"Taveuni, east of the date line", "-16.9,-180.0", "-16.6,-179.8", joined({"S17W180"})},
+        {"inland Antarctica", "-89.5,0.2", "-89.2,0.8", joined({"S90E000"})},
+        {"the middle of the North Pacific", "30.2,-139.8", "30.8,-139.2", ""},
+        {"the South Atlantic", "-29.8,-19.8", "-29.2,-19.2", ""},
+        {"the Indian Ocean", "-19.8,80.2", "-19.2,80.8", ""},
+        {"the Arctic Ocean at the pole", "89.2,0.2", "89.8,0.8", ""},
+        {"the Gulf of Guinea up to the coast of Ghana", "-0.5,-0.5", "6.5,0.5",
+         joined({"N05W001", "N05E000", "N06W001", "N06E000"})},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tile_cell_text(caption(c.lower, c.upper), land), c.cells) << c.what;
+    // One name a line, each a cell name; nothing else.
+    for (const std::string& line : str::split_lines(land)) {
+        ASSERT_EQ(line.size(), 7u) << line;
+        ASSERT_TRUE((line[0] == 'N' || line[0] == 'S') && (line[3] == 'E' || line[3] == 'W')) << line;
+    }
 }

@@ -84,6 +84,35 @@ TEST_F(Elevation, ViewsNeedASelection) {
     EXPECT_EQ(g::tile_view_mode, 0);
     w->elevation.cmd_Click(0);
     EXPECT_EQ(answers->log.size(), 1u) << "the map view needs no selection";
+    // From the map view, each elevation view refused for want of a selection
+    // leaves the status label with the split date, not "Please Wait...".
+    w->show();
+    g::split_date_text = "Last Split 14/12/2026";
+    for (int view : {1, 2, 3}) {
+        // A new tile map each time: its cell lists are made on the switch.
+        tiles({{"47.1," + std::to_string(view) + ".1", "47.9," + std::to_string(view) + ".5"}}, "#");
+        w->Label21->setText(QString::fromStdString(g::split_date_text));
+        testutil::Answers refused;
+        w->elevation.cmd_Click(view);
+        EXPECT_EQ(refused->all_texts(), "Please select tile(s)  (CTRL/SHIFT Select)") << view;
+        EXPECT_EQ(w->Label21->text().toStdString(), g::split_date_text) << view;
+        EXPECT_TRUE(w->Label21->isVisible()) << view;
+    }
+}
+
+// DEM > Download HGT before a split: the download page says once that there
+// are no tiles.
+TEST_F(Elevation, DownloadHgtWithoutTilesSaysSoOnce) {
+    tiles({}, "#");
+    g::hgt_dirs[0] = dir.file("srtm");
+    g::hgt_dir_idx = 0;
+    testutil::Answers answers;
+    w->mcontrs[2]->trigger();
+    const std::string all = answers->all_texts();
+    const std::string message = "Can't find coordinates for DEM. Click Split Map.";
+    size_t count = 0;
+    for (size_t at = all.find(message); at != std::string::npos; at = all.find(message, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << all;
 }
 
 TEST_F(Elevation, MenusAndTheirShortcuts) {
@@ -154,7 +183,9 @@ TEST_F(Elevation, ElevationSwitches) {
     }
 }
 
-TEST_F(Elevation, ClippingFromTheMenuLeavesAddContoursAsItWas) {
+// Contours > Clip Contours for Selected Tiles ticks "Add Contours" for the
+// clipping and leaves it ticked; the switch behind the box keeps its value.
+TEST_F(Elevation, ClippingFromTheMenuLeavesAddContoursTicked) {
     const std::string srtm = dir.file("srtm");
     testutil::write(srtm + "/N47E008.hgt", "h");
     g::hgt_dirs[0] = srtm, g::hgt_dir_idx = 0;
@@ -165,9 +196,9 @@ TEST_F(Elevation, ClippingFromTheMenuLeavesAddContoursAsItWas) {
         g::add_contours = before;
         testutil::Answers answers({"OK", "OK"});
         w->mcntn[5]->trigger();
-        EXPECT_EQ(answers->all_texts(), "No contours found.\r\n\r\nPerhaps,select Auto Search  --> Dem/Contours,Settings.")
-            << "no contours box to untick outside a build";
-        EXPECT_EQ(platform::check_value(w->Check6), before);
+        EXPECT_EQ(answers->all_texts(),
+                  "No contours found. Untick contours.\r\n\r\nPerhaps,select Auto Search  --> Dem/Contours,Settings.");
+        EXPECT_EQ(platform::check_value(w->Check6), 1) << "ticked before: " << before;
         EXPECT_EQ(g::add_contours, before);
     }
 }

@@ -533,6 +533,56 @@ TEST_F(Window, PanelOpensFromMenuIconAndLinkAndOpensOnlyRealFolders) {
     EXPECT_EQ(platform::shell::calls()[1].file, g::archives_dir);
 }
 
+// The row of the current product, marked "*", keeps its columns under the
+// headers, also where the family's name fills its column.
+TEST_F(Window, CurrentProductRowStaysUnderItsHeaders) {
+    const std::string fam = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\";
+    std::string reg = "REGEDIT4\r\n\r\n";
+    const std::pair<const char*, const char*> families[] = {{"Wide Wide Wide Wide Map", "67,12"}, {"WWWWWWWWWWWWWWWWWWWW", "2f,03"}};
+    for (const auto& [name, id] : families)
+        reg += "[" + fam + name + "]\r\n\"ID\"=hex:" + id + "\r\n[" + fam + name + "\\1]\r\n\"TDB\"=\"" + target + "/" +
+               name + "/x.tdb\"\r\n";
+    for (const char* fid : {"01,00,67,12", "01,00,2f,03"}) {
+        import(reg + "[HKEY_CURRENT_USER\\SOFTWARE\\Garmin\\Basecamp\\Settings]\r\n\"MRUProduct\"=hex:" + fid + "\r\n");
+        w.show();
+        w.installed.mrr_Click(0);
+        ASSERT_EQ(w.List2->count(), 3) << answers->all_texts();
+        auto* d = qobject_cast<platform::TabStopDelegate*>(w.List2->itemDelegate());
+        ASSERT_TRUE(d);
+        const QFontMetrics fm = w.List2->fontMetrics();
+        const std::vector<int> header = d->columnStarts(w.List2->item(0)->text(), fm);
+        int marked = 0;
+        for (int r = 1; r < 3; ++r) {
+            const QString row = w.List2->item(r)->text();
+            marked += row.startsWith("*");
+            const std::vector<int> starts = d->columnStarts(row, fm);
+            ASSERT_GE(starts.size(), 5u);
+            for (size_t c = 1; c < 5; ++c) EXPECT_EQ(starts[c], header[c]) << fid << " row " << r << " column " << c;
+        }
+        EXPECT_EQ(marked, 1) << fid;
+        w.Command7[0]->click();
+    }
+}
+
+// Remove gives the keys back to the panel: Esc closes it at once, with no
+// click first.
+TEST_F(Window, EscClosesThePanelRightAfterRemove) {
+    build_and_register("No");
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.installed.mrr_Click(0);
+    QListWidget* list = w.List2;
+    ASSERT_GE(list->count(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    answers->push("Yes");
+    QTest::mouseClick(w.Command2[0], Qt::LeftButton);
+    ASSERT_TRUE(w.fram1->isVisible());
+    EXPECT_TRUE(w.fram1->isAncestorOf(QApplication::focusWidget())) << "the keys are in the panel";
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&w), Qt::Key_Escape);
+    EXPECT_FALSE(w.fram1->isVisible());
+}
+
 // The icon beside the map name (and Create Map's map-exists route) finds the
 // installed map of that name and offers its removal.
 TEST_F(Window, IconRemovesTheInstalledMapOfTheMapName) {

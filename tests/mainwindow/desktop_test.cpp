@@ -104,9 +104,7 @@ TEST_F(Desktop, EscClosesEveryToolWindow) {
         {"Download Essential Software", [main] { return new tools::downloads(main); }},
         {"update window", [main] { return new tools::updat(main); }},
         {"About", [main] { return new Infor(main); }},
-        {"tarnwick", [] { return new tarnwick::f1(); }},
         {"tarnwick file info", [main] { return new tarnwick::Info(main); }},
-        {"quorvel", [] { return new quorvel::f1(); }},
     };
     // Esc wherever the keys are: each control that takes them, in a fresh window.
     for (const Case& c : cases) {
@@ -149,6 +147,27 @@ TEST_F(Desktop, EscInTheScriptEditorAsksToSaveTheTypedScript) {
         EXPECT_EQ(saved, std::string(reply) == "Yes");
         EXPECT_EQ(g::auto_script_path, script) << "Cancel hands back the script, unstarted";
         delete editor.data();
+    }
+}
+
+// Esc means nothing in the main windows of the ID checker and the options
+// browser: wherever the keys are, the program stays open.
+TEST_F(Desktop, EscLeavesTheSmallProgramsOpen) {
+    ASSERT_TRUE(start());
+    const std::vector<std::pair<const char*, std::function<QWidget*()>>> programs = {
+        {"tarnwick", [] { return new tarnwick::f1(); }},
+        {"quorvel", [] { return new quorvel::f1(); }},
+    };
+    for (const auto& [name, make] : programs) {
+        std::unique_ptr<QWidget> window(make());
+        window->show();
+        for (QWidget* focus : focusable(window.get())) {
+            press_escape(window.get(), focus);
+            EXPECT_TRUE(window->isVisible()) << name << " closed by Esc in " << focus->metaObject()->className();
+            window->show();
+        }
+        press_escape(window.get());
+        EXPECT_TRUE(window->isVisible()) << name;
     }
 }
 

@@ -224,7 +224,8 @@ TEST_F(Menus, MkgmapVersionCheckShowsTheRealVersion) {
     for (int round = 1; round <= 2; ++round) {
         w->mhl[9]->trigger();
         ASSERT_FALSE(boxes()->log.empty());
-        EXPECT_TRUE(str::contains(boxes()->log.back().text, "4905")) << boxes()->log.back().text;
+        // mkgmap answers on both channels; the box tells the version once.
+        EXPECT_EQ(boxes()->log.back().text, "Mkgmap version 4905");
         EXPECT_FALSE(w->createmap.version_check_running);
     }
     EXPECT_EQ(testutil::read(file("rn.bat")), "java -jar \"" + jar + "\" --version\r\n");

@@ -156,6 +156,24 @@ TEST(ShellExecute, RegeditReadsTheFileBetweenAnyNumberOfSwitchesAndBlanks) {
 
 }  // namespace
 
+// Without xdg-open at all the box says that no opener is installed, not that
+// xdg-open found no program, and still gives the path.
+TEST(ShellExecute, MissingOpenerIsToldAsMissing) {
+    TempDir d;
+    const std::string folder = d.file("Χάρτες ú");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(d.file("empty"))));
+    testutil::ScopedEnv path("PATH", d.file("empty"));
+    testutil::Answers answers;
+    EXPECT_EQ(platform::shell_execute("", folder, "", "", 1), platform::SE_ERR_NOASSOC);
+    ASSERT_EQ(answers->log.size(), 1u);
+    const std::string text = answers->log[0].text;
+    EXPECT_EQ(text, platform::shell::not_opened_text(folder, true));
+    EXPECT_EQ(text.find("xdg-open found"), std::string::npos) << text;
+    EXPECT_NE(text.find("no opener program installed"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n\r\n" + folder + "\r\n\r\n"), std::string::npos) << text;
+}
+
 // The desktop opener is xdg-open: a folder arrives as written, also with accents
 // and Cyrillic; an xdg-open that finds no program (it exits 3 at once) makes a box
 // that shows the folder; one that stays (it waits for the opened program) counts

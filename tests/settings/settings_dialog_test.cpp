@@ -313,7 +313,7 @@ TEST_F(SettingsDialog, ShortTdbEditorPathIsRefused) {
     settings* s = settings_window(main.get());
     testutil::Answers answers({"/bin/x"});
     s->Command4_Click(1);
-    EXPECT_EQ(answers->log.back().text, "Please find .exe file");
+    EXPECT_EQ(answers->log.back().text, "Please find the TDB Editor program");
     EXPECT_EQ(text(s->Text1[1]), "");
     EXPECT_EQ(g::tdbeditor_exe, "");
 }

@@ -65,7 +65,7 @@ TEST_F(Editors, TheTypEditorWarnsAndStillStarts) {
     // No TYP at all: the editor starts without a file.
     w.stylepanel.Image3_MouseUp(1);
     EXPECT_EQ(recorded(out), "0\n");
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"Please link to 'wdl[3/4/5/6].exe'", "Cannot find current TYP file."}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"Please link to Wendral ('wdl[3/4/5/6]')", "Cannot find current TYP file."}));
     // A listed TYP that is gone: named in the box and still handed over.
     QFile::remove(QString::fromStdString(out));
     w.stylepanel.combo5ad(tmp.file("gone/old.typ"));

@@ -308,6 +308,12 @@ TEST_F(ToolWindowTest, DownloadSitesOpenOnlyWebAddresses) {
     g::download_urls[0] = "https://download.example.org/";
     geofab w;
     EXPECT_EQ(w.Text1[0]->text(), "https://download.example.org/");
+    // Each address box looks as editable as it is.
+    const QLineEdit plain;
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_TRUE(w.Text1[i]->isEnabled() && !w.Text1[i]->isReadOnly()) << i;
+        EXPECT_EQ(w.Text1[i]->palette().color(QPalette::Base), plain.palette().color(QPalette::Base)) << i;
+    }
     platform::shell::record(true);
     w.Text1[1]->setText("file:///etc/passwd");
     w.Text1[2]->setText("");
