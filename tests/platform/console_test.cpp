@@ -168,7 +168,9 @@ TEST(Console, TellsOfItsEndOnceWhenItIsNoLongerListed) {
         EXPECT_EQ(ended, std::vector<win::Handle>{h}) << c.script;
         EXPECT_FALSE(listed_at_end) << c.script;
         // What the console showed stays readable after its end, as typed.
-        if (!c.quit) EXPECT_TRUE(platform::console::output(h).find("hi") != std::string::npos) << platform::console::output(h);
+        if (!c.quit) {
+            EXPECT_TRUE(platform::console::output(h).find("hi") != std::string::npos) << platform::console::output(h);
+        }
     }
     auto* w = new platform::console::Window("echo Lima Per\xC3\xBA \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1\r\n", "", 0);
     const win::Handle h = w->handle();
