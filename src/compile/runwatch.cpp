@@ -412,6 +412,9 @@ void CreateMap::wire_runs() {
     QObject::connect(&platform::console::events(), &platform::console::Events::ended, w.main.widget(), [this] {
         if (w.tm1->isActive()) tm1_Timer();
         if (w.tmdos->isActive()) tmdos_Timer();
+        // Once no console runs and the build (if any) has been judged, what the
+        // run wrote is the program's.
+        if (!console_open() && run_judged) finish_run_records();
     }, Qt::QueuedConnection);
 }
 
