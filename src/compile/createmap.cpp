@@ -456,6 +456,10 @@ void CreateMap::begin_run_record(const std::string& folder) {
 }
 
 void CreateMap::finish_run_records() {
+    // Only a run that was started wrote anything; the states of a run still
+    // being prepared wait for it.
+    if (!run_started) return;
+    run_started = false;
     const std::string record = build::run_record_path(g::app_dir);
     for (const build::FolderState& s : run_states) build::record_written(record, s);
     run_states.clear();

@@ -195,6 +195,7 @@ public:
 private:
     Wiring w;
     std::vector<build::FolderState> run_states;  // the folders of the run under way, before it wrote
+    bool run_started = false;                    // run.bat was started since the folders were noted
     void wire_switches();
     // The values the checks of Create Map read now; the input box and the
     // elevation ticks are those start_map read once.

@@ -210,6 +210,7 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
         // version line to it at once, so its size says nothing about the end).
         dos_copy_pending = copy_dos;
     }
+    run_started = !run_states.empty();
     platform::shell_execute("", bat, "", g::app_dir, 1);
     Module1::do_events();
     g::run_start = platform::seconds();

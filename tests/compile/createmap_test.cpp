@@ -230,6 +230,23 @@ TEST_F(CreateMap, AnOutputFolderOfTheUsersKeepsTheirFiles) {
     EXPECT_EQ(testutil::read(g::output_dir + "/photo.jpg"), "\xFF\xD8\xFF");
 }
 
+// A split folder of the user's: what the first split wrote is recorded, so the
+// next split empties it without a question; a user's file there stays.
+TEST_F(CreateMap, ASplitIntoAUsersFolderIsRecorded) {
+    g::split_dir = dir.file("Tiles");
+    QDir().mkpath(QString::fromStdString(g::split_dir));
+    split(350);
+    const QStringList first = QDir(QString::fromStdString(g::split_dir)).entryList({"*.o5m"}, QDir::Files);
+    ASSERT_FALSE(first.isEmpty());
+    testutil::write(g::split_dir + "/notes.txt", "mine");
+    testutil::Answers answers({"Yes", "Yes"});  // the small-file and unsaved-tiles questions
+    press(1);
+    EXPECT_FALSE(str::contains(answers->all_texts(), "did not write")) << answers->all_texts();
+    ASSERT_TRUE(testutil::waited_for("the second split", [this] { return !w->splittertim->isActive(); }));
+    EXPECT_EQ(QDir(QString::fromStdString(g::split_dir)).entryList({"*.o5m"}, QDir::Files), first);
+    EXPECT_EQ(testutil::read(g::split_dir + "/notes.txt"), "mine");
+}
+
 // Before a run the split and output folders lose only what the program's runs
 // wrote. The user's files of the kinds a run writes are named in a question
 // (No: nothing deleted, nothing built); a split folder that is the output
@@ -277,7 +294,8 @@ TEST_F(CreateMap, FoldersLoseOnlyWhatTheProgramWrote) {
              QDir().mkpath(QString::fromStdString(downloads));
              std::filesystem::create_symlink(dir.file("grid in.pbf"), downloads + "/grid.osm.pbf");
              w->Text2->setText(QString::fromStdString(downloads + "/grid.osm.pbf"));
-             g::output_dir = dir.file("Documents No");
+             g::output_dir = dir.file("Documents Link");
+             QDir().mkpath(QString::fromStdString(g::output_dir));
              g::split_dir = downloads;
              fill(downloads, {"2024.osm", "63240001.o5m"});
              return downloads;
