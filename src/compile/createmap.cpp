@@ -406,7 +406,7 @@ bool CreateMap::empty_output_folder(const std::string& keep) {
 // not empty), the input and the TYP file. Outside the program folder only what
 // the program's runs wrote goes at once; other files of the kinds a run writes
 // are named in a question, and No stops the run with nothing deleted.
-bool CreateMap::empty_run_folder(const std::string& folder, const std::string& keep, const std::string& what) {
+bool CreateMap::may_empty(const std::string& folder, const std::string& what) {
     const std::string nl = g::crlf;
     const std::string why = build::refuse_to_empty(folder, g::app_dir, platform::home_dir(), g::input_file);
     if (!why.empty()) {
@@ -421,6 +421,12 @@ bool CreateMap::empty_run_folder(const std::string& folder, const std::string& k
                          "Nothing is deleted. Choose another folder in Settings.");
         return false;
     }
+    return true;
+}
+
+bool CreateMap::empty_run_folder(const std::string& folder, const std::string& keep, const std::string& what) {
+    const std::string nl = g::crlf;
+    if (!may_empty(folder, what)) return false;
     // A run whose end was not seen has ended by now when no console is open.
     if (!console_open()) finish_run_records();
     const std::string record = build::run_record_path(g::app_dir);

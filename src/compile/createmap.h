@@ -137,6 +137,7 @@ public:
     bool makedir(int mode);
     bool empty_output_folder(const std::string& keep);
     bool empty_run_folder(const std::string& folder, const std::string& keep, const std::string& what) override;
+    bool may_empty(const std::string& folder, const std::string& what) override;
     // Notes what `folder` holds now, so that what the run writes into it is
     // recorded as the program's when the run has ended.
     void begin_run_record(const std::string& folder);

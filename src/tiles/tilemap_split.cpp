@@ -122,6 +122,7 @@ void TileMap::do_splitter() {
     // Only what the program's runs wrote goes without a question; the input and
     // TYP files are never deleted. The output folder, which the run empties
     // too, is settled first, so that a No to either question deletes nothing.
+    if (!w.createmap.may_empty(g::split_dir, "split folder")) return;
     if (!w.createmap.empty_run_folder(g::output_dir, "~tmp", "output folder")) return;
     if (!w.createmap.empty_run_folder(g::split_dir, "", "split folder")) return;
     g::tiles_unsaved = false;
