@@ -387,29 +387,88 @@ bool CreateMap::chkmkg() {
     return true;
 }
 
-bool CreateMap::makedir(int) { return empty_output_folder(""); }
+bool CreateMap::makedir(int) {
+    if (!empty_output_folder("")) return false;
+    // The build writes its argument files into the split folder.
+    begin_run_record(g::split_dir);
+    return true;
+}
 
-// Empties the output folder before a run, keeping files whose path holds `keep`
-// (when not empty), the input and the TYP file; outside the program folder
-// only the kinds of file a run writes go. Refuses a folder that is not the
-// program's to empty; false stops the run.
 bool CreateMap::empty_output_folder(const std::string& keep) {
     if (g::output_dir.empty() || !platform::is_dir(g::output_dir)) return true;
-    const std::string why = build::refuse_to_empty(g::output_dir, g::app_dir, platform::home_dir(), g::input_file);
-    if (!why.empty()) {
-        platform::msgbox("The output folder " + g::output_dir + " is " + why + ": it is not emptied." + g::crlf +
-                         g::crlf + "Choose another output folder in Settings.");
-        return false;
-    }
     w.File3->setPath(g::output_dir);
     w.File3->setPattern("*.*");
     w.File3->refresh();
-    for (const std::string& path : build::files_to_empty(g::output_dir, keep, {g::input_file, g::cur_typ}, g::app_dir)) {
-        Module1::do_events();
-        remove_file(path);
-        Module1::do_events();
+    return empty_run_folder(g::output_dir, keep, "output folder");
+}
+
+// Empties `folder` before a run, keeping files whose path holds `keep` (when
+// not empty), the input and the TYP file. Outside the program folder only what
+// the program's runs wrote goes at once; other files of the kinds a run writes
+// are named in a question, and No stops the run with nothing deleted.
+bool CreateMap::may_empty(const std::string& folder, const std::string& what) {
+    const std::string nl = g::crlf;
+    const std::string why = build::refuse_to_empty(folder, g::app_dir, platform::home_dir(), g::input_file);
+    if (!why.empty()) {
+        platform::msgbox("The " + what + " " + folder + " is " + why + ": it is not emptied." + nl + nl +
+                         "Choose another " + what + " in Settings.");
+        return false;
+    }
+    if (const std::string overlap = tiles::folders_overlap(g::split_dir, g::output_dir); !overlap.empty()) {
+        platform::msgbox("The split folder and the output folder must be two separate folders, neither inside the "
+                         "other: " + overlap + "." + nl + nl + "Split folder: " + g::split_dir + nl +
+                         "Output folder: " + g::output_dir + nl + nl +
+                         "Nothing is deleted. Choose another folder in Settings.");
+        return false;
     }
     return true;
+}
+
+bool CreateMap::empty_run_folder(const std::string& folder, const std::string& keep, const std::string& what) {
+    const std::string nl = g::crlf;
+    if (!may_empty(folder, what)) return false;
+    // A run whose end was not seen has ended by now when no console is open.
+    if (!console_open()) finish_run_records();
+    const std::string record = build::run_record_path(g::app_dir);
+    const build::EmptyPlan plan = build::plan_emptying(folder, keep, {g::input_file, g::cur_typ}, g::app_dir, record);
+    if (!plan.foreign.empty()) {
+        constexpr size_t kShown = 30;
+        std::string names;
+        for (size_t i = 0; i < plan.foreign.size() && i < kShown; ++i) names += plan.foreign[i] + nl;
+        if (plan.foreign.size() > kShown)
+            names += "... and " + std::to_string(plan.foreign.size() - kShown) + " more" + nl;
+        const std::string ask = "The " + what + " " + folder +
+                                " holds files that this program did not write, but that the run would take for its "
+                                "own:" + nl + nl + names + nl + "Delete them and go on?" + nl +
+                                "No stops the run and deletes nothing.";
+        if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return false;
+    }
+    if (const std::string failed = build::carry_out(plan, true, record); !failed.empty()) {
+        platform::msgbox("The " + what + " " + folder + " was not emptied: " + failed + "." + nl + nl +
+                         "Nothing is deleted and the run does not start.");
+        return false;
+    }
+    begin_run_record(folder);
+    return true;
+}
+
+void CreateMap::begin_run_record(const std::string& folder) {
+    build::FolderState now = build::folder_state(folder);
+    if (!now.id.known) return;
+    // The state before the first write of this run counts.
+    for (const build::FolderState& s : run_states)
+        if (s.id == now.id) return;
+    run_states.push_back(std::move(now));
+}
+
+void CreateMap::finish_run_records() {
+    // Only a run that was started wrote anything; the states of a run still
+    // being prepared wait for it.
+    if (!run_started) return;
+    run_started = false;
+    const std::string record = build::run_record_path(g::app_dir);
+    for (const build::FolderState& s : run_states) build::record_written(record, s);
+    run_states.clear();
 }
 
 void CreateMap::do_it() {

@@ -5,6 +5,9 @@
 // and the delivery of a gmapsupp.img.
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "compile/runtext.h"
 
 #include "compile/createmap_calls.h"
 #include "platform/windows.h"
@@ -136,6 +139,12 @@ public:
     // Empties the output folder; false when the folder is not the program's to empty.
     bool makedir(int mode);
     bool empty_output_folder(const std::string& keep);
+    bool empty_run_folder(const std::string& folder, const std::string& keep, const std::string& what) override;
+    bool may_empty(const std::string& folder, const std::string& what) override;
+    // Notes what `folder` holds now, so that what the run writes into it is
+    // recorded as the program's when the run has ended.
+    void begin_run_record(const std::string& folder);
+    void finish_run_records() override;
     bool fncreate();
     bool gmapsupp(std::string& target);
     // The family-ID-patched copy of a TYP file; 0 when there is none (missing
@@ -189,6 +198,8 @@ public:
 
 private:
     Wiring w;
+    std::vector<build::FolderState> run_states;  // the folders of the run under way, before it wrote
+    bool run_started = false;                    // run.bat was started since the folders were noted
     void wire_switches();
     // The values the checks of Create Map read now; the input box and the
     // elevation ticks are those start_map read once.

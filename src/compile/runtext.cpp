@@ -2,6 +2,8 @@
 
 #include "platform/cmdline.h"
 #include "platform/canonical.h"
+#include "platform/fileid.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -184,23 +187,33 @@ std::string runbat_text(const std::string& command, bool copy_dos, bool pause) {
 
 namespace {
 
-// A folder that is emptied counts under exactly its name (links and ".."
-// resolved, platform::canonical_path); a file the user named counts as it is read.
-std::string canonical_read(const std::string& file) { return platform::canonical_path(platform::resolve(file)); }
+// A file the user named counts as it is read (without regard to case).
+platform::FileId id_as_read(const std::string& file) { return platform::file_id(platform::resolve(file)); }
+
+// The folder a path names as its parent, links in it resolved by the file system.
+std::string parent_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 }  // namespace
 
 std::string refuse_to_empty(const std::string& folder, const std::string& app_dir, const std::string& home,
                             const std::string& input_file) {
-    const std::string f = platform::canonical_path(folder);
-    if (f.empty()) return {};
-    if (platform::is_inside(f, app_dir)) return {};
-    if (f == "/") return "the root folder";
-    if (platform::same_place(f, home)) return "the home folder";
-    if (platform::same_place(f, app_dir)) return "the program folder";
+    if (folder.empty() || !platform::file_id(folder).known) return {};
+    if (platform::strictly_within(folder, app_dir)) return {};
+    if (platform::same_file(folder, "/")) return "the root folder";
+    if (platform::same_file(folder, home)) return "the home folder";
+    if (platform::same_file(folder, app_dir)) return "the program folder";
     if (!input_file.empty() && platform::is_file(input_file)) {
-        const std::string in = canonical_read(input_file);
-        if (platform::same_place(in.substr(0, in.rfind('/')), f)) return "the folder of the input file";
+        // Both the folder the input's path names and, for a link, the folder of
+        // the file it leads to.
+        const std::string named = platform::resolve(input_file);
+        const platform::FileId f = platform::file_id(folder);
+        if (platform::file_id(parent_of(named)) == f ||
+            platform::file_id(parent_of(platform::canonical_path(named))) == f)
+            return "the folder of the input file";
     }
     return {};
 }
@@ -226,32 +239,165 @@ bool run_output_file(const std::string& name, const std::vector<std::string>& fo
     return false;
 }
 
+namespace {
+
+std::string id_text(const platform::FileId& id) {
+    return std::to_string(static_cast<unsigned long long>(id.dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(id.ino));
+}
+
+// The record's lines: folder identity, TAB, file name.
+std::vector<std::pair<std::string, std::string>> read_record(const std::string& record) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::string bytes;
+    if (record.empty() || !platform::exists(record) || !platform::read_file(record, bytes)) return out;
+    for (const std::string& line : str::split(bytes, "\n")) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab + 1 >= line.size()) continue;
+        out.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    return out;
+}
+
+bool write_record(const std::string& record, const std::vector<std::pair<std::string, std::string>>& lines) {
+    std::string bytes;
+    for (const auto& [folder, name] : lines) bytes += folder + "\t" + name + "\n";
+    return platform::write_file_atomic(record, bytes);
+}
+
+// A name that fits on one line of the record.
+bool recordable(const std::string& name) { return !name.empty() && name.find_first_of("\t\n\r") == std::string::npos; }
+
+}  // namespace
+
+std::string run_record_path(const std::string& app_dir) { return app_dir + "/runfiles.txt"; }
+
+FolderState folder_state(const std::string& folder) {
+    FolderState st;
+    st.folder = platform::canonical_path(folder);
+    platform::HeldFolder held(st.folder);
+    if (!held.is_open()) return st;
+    st.id = held.id();
+    for (const std::string& name : held.files()) {
+        struct stat info {};
+        if (::lstat((st.folder + "/" + name).c_str(), &info) != 0) continue;
+        st.files[name] = std::to_string(static_cast<unsigned long long>(info.st_ino)) + " " +
+                         std::to_string(static_cast<long long>(info.st_size)) + " " +
+                         std::to_string(static_cast<long long>(info.st_mtim.tv_sec)) + "." +
+                         std::to_string(static_cast<long long>(info.st_mtim.tv_nsec));
+    }
+    return st;
+}
+
+bool record_written(const std::string& record, const FolderState& before) {
+    if (!before.id.known) return true;
+    const FolderState now = folder_state(before.folder);
+    if (now.id != before.id) return true;  // another folder stands there now: nothing of it is ours
+    auto lines = read_record(record);
+    const std::string folder = id_text(before.id);
+    std::set<std::string> known;
+    for (const auto& [f, name] : lines)
+        if (f == folder) known.insert(name);
+    bool added = false;
+    for (const auto& [name, stamp] : now.files) {
+        const auto was = before.files.find(name);
+        if (was != before.files.end() && was->second == stamp) continue;
+        if (!recordable(name) || known.count(name)) continue;
+        lines.emplace_back(folder, name);
+        added = true;
+    }
+    return !added || write_record(record, lines);
+}
+
+std::set<std::string> recorded_names(const std::string& record, const platform::FileId& id) {
+    std::set<std::string> out;
+    if (!id.known) return out;
+    const std::string folder = id_text(id);
+    for (const auto& [f, name] : read_record(record))
+        if (f == folder) out.insert(name);
+    return out;
+}
+
+bool forget_recorded(const std::string& record, const platform::FileId& id, const std::vector<std::string>& gone) {
+    if (gone.empty() || !platform::exists(record)) return true;
+    const std::string folder = id_text(id);
+    auto lines = read_record(record);
+    const size_t before = lines.size();
+    std::erase_if(lines, [&](const auto& line) {
+        return line.first == folder && std::find(gone.begin(), gone.end(), line.second) != gone.end();
+    });
+    return lines.size() == before || write_record(record, lines);
+}
+
+EmptyPlan plan_emptying(const std::string& folder, const std::string& keep_part, const std::vector<std::string>& spare,
+                        const std::string& app_dir, const std::string& record) {
+    EmptyPlan plan;
+    if (folder.empty()) return plan;
+    plan.folder = platform::canonical_path(folder);
+    platform::HeldFolder held(plan.folder);
+    if (!held.is_open()) return plan;
+    plan.id = held.id();
+    std::vector<platform::FileId> kept;
+    for (const std::string& s : spare)
+        if (!s.empty() && platform::is_file(s)) kept.push_back(id_as_read(s));
+    auto spared = [&](const platform::FileId& id) { return std::find(kept.begin(), kept.end(), id) != kept.end(); };
+    // Below the program folder everything goes; elsewhere the folder may hold
+    // the user's own files, and only what the program's runs wrote goes
+    // without a question.
+    const bool own_folder = platform::strictly_within(plan.folder, app_dir);
+    const std::set<std::string> recorded = recorded_names(record, plan.id);
+    const std::vector<std::string> names = held.files();
+    for (const std::string& name : names) {
+        const std::string path = plan.folder + "/" + name;
+        const platform::FileId id = held.entry_id(name);
+        const platform::FileId target = platform::file_id(path);
+        // Only ordinary files (or links to them) are emptied; sub-folders stay.
+        if (!id.known || !target.known || !platform::is_file(path)) continue;
+        if (!keep_part.empty() && (str::contains(path, keep_part) || str::contains(folder + "/" + name, keep_part)))
+            continue;
+        if (spared(id) || spared(target)) continue;
+        plan.ids[name] = id;
+        if (own_folder || recorded.count(name))
+            plan.own.push_back(name);
+        else if (run_output_file(name, names))
+            plan.foreign.push_back(name);
+        else
+            plan.ids.erase(name);
+    }
+    return plan;
+}
+
 std::vector<std::string> files_to_empty(const std::string& folder, const std::string& keep_part,
                                         const std::vector<std::string>& spare, const std::string& app_dir) {
     std::vector<std::string> out;
     if (folder.empty() || !platform::is_dir_exact(folder)) return out;
-    std::vector<std::string> kept;
-    for (const std::string& s : spare)
-        if (!s.empty() && platform::is_file(s)) kept.push_back(canonical_read(s));
-    // Below the program folder everything goes; elsewhere the folder may hold
-    // the user's own files, and only what a run writes is deleted.
-    const bool own = platform::is_inside(folder, app_dir);
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code e2;
-        if (it->is_directory(e2) || !it->is_regular_file(e2)) continue;
-        names.push_back(it->path().filename().string());
-    }
-    for (const std::string& name : names) {
-        const std::string path = folder + "/" + name;
-        if (!own && !run_output_file(name, names)) continue;
-        if (!keep_part.empty() && str::contains(path, keep_part)) continue;
-        if (std::find(kept.begin(), kept.end(), platform::canonical_path(path)) != kept.end()) continue;
-        out.push_back(path);
-    }
+    const EmptyPlan plan = plan_emptying(folder, keep_part, spare, app_dir, "");
+    for (const auto& list : {plan.own, plan.foreign})
+        for (const std::string& name : list) out.push_back(folder + "/" + name);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+std::string carry_out(const EmptyPlan& plan, bool with_foreign, const std::string& record) {
+    if (!plan.id.known) return {};
+    platform::HeldFolder held;
+    const std::string why = platform::hold_planned(plan.folder, plan.id, held);
+    if (!why.empty()) return why;
+    std::vector<std::string> gone;
+    auto remove = [&](const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            Module1::do_events();
+            const auto planned = plan.ids.find(name);
+            // A file put in its place since the plan is not the planned file.
+            if (planned == plan.ids.end() || held.entry_id(name) != planned->second) continue;
+            if (!held.remove_file(name)) gone.push_back(name);
+            Module1::do_events();
+        }
+    };
+    remove(plan.own);
+    if (with_foreign) remove(plan.foreign);
+    forget_recorded(record, plan.id, gone);
+    return {};
 }
 
 }  // namespace build

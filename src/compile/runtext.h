@@ -2,8 +2,12 @@
 // The texts of a run: the option-text parser, the Java launcher prefix, the
 // lines of run.bat and the rule that keeps a user's text one argument through
 // the batch interpreter. Plain functions: no widgets, no boxes.
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/fileid.h"
 
 namespace build {
 
@@ -52,7 +56,9 @@ std::string runbat_text(const std::string& command, bool copy_dos, bool pause);
 
 // Why `folder` must not be emptied before a run ("" when it may be): the root,
 // the home folder, the program folder itself, or a folder that holds the input
-// file, unless the folder lies below the program folder (the program's own).
+// file (the folder its path names and, when that is a link, the folder of the
+// file it leads to), unless the folder lies below the program folder (the
+// program's own). Folders are compared by device and inode.
 std::string refuse_to_empty(const std::string& folder, const std::string& app_dir, const std::string& home,
                             const std::string& input_file);
 
@@ -70,5 +76,49 @@ bool run_output_file(const std::string& name, const std::vector<std::string>& fo
 // `app_dir` only the run's own kinds of file (run_output_file) are deleted.
 std::vector<std::string> files_to_empty(const std::string& folder, const std::string& keep_part,
                                         const std::vector<std::string>& spare, const std::string& app_dir);
+
+// The record of what the program's runs wrote into the split and output
+// folders, kept in the program folder: one line per file, the folder's device
+// and inode and the file's name. Only what is recorded there (or lies below the
+// program folder) is deleted without a question.
+std::string run_record_path(const std::string& app_dir);
+
+// What a folder held at one moment: each file's name with its inode, size and
+// change time, so that what a run writes afterwards can be told apart.
+struct FolderState {
+    std::string folder;
+    platform::FileId id;
+    std::map<std::string, std::string> files;  // name -> inode, size and time as text
+};
+FolderState folder_state(const std::string& folder);
+
+// Adds to the record every file of `before.folder` that is new or changed
+// since `before` was taken (the same folder by device and inode); false when
+// the record cannot be written.
+bool record_written(const std::string& record, const FolderState& before);
+// The names recorded for the folder `id`.
+std::set<std::string> recorded_names(const std::string& record, const platform::FileId& id);
+// Drops the names `gone` of folder `id` from the record.
+bool forget_recorded(const std::string& record, const platform::FileId& id, const std::vector<std::string>& gone);
+
+// What emptying a folder before a run deletes. `own`: files the program's
+// runs wrote (recorded) or any file below the program folder; `foreign`: files
+// of a kind a run writes and would take for its own (run_output_file) but that
+// no run of the program wrote: they go only when the user agrees by name.
+struct EmptyPlan {
+    std::string folder;
+    platform::FileId id;
+    std::vector<std::string> own, foreign;   // names in the folder
+    std::map<std::string, platform::FileId> ids;  // each name's identity when planned
+};
+EmptyPlan plan_emptying(const std::string& folder, const std::string& keep_part, const std::vector<std::string>& spare,
+                        const std::string& app_dir, const std::string& record);
+
+// Deletes what `plan` names (the foreign files too when `with_foreign`) from
+// the very folder that was planned: it is opened once without following a
+// link and must still be the planned folder (device and inode), and each file
+// is removed relative to it only while it is still the planned file. Returns
+// "" or why nothing was deleted. The deleted names leave the record.
+std::string carry_out(const EmptyPlan& plan, bool with_foreign, const std::string& record);
 
 }  // namespace build

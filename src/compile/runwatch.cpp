@@ -211,6 +211,7 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
         // version line to it at once, so its size says nothing about the end).
         dos_copy_pending = copy_dos;
     }
+    run_started = !run_states.empty();
     platform::shell_execute("", bat, "", g::app_dir, 1);
     // The run's console is the newest one (an older one may still be closing).
     run_console = 0;
@@ -441,6 +442,9 @@ void CreateMap::wire_runs() {
     QObject::connect(&platform::console::events(), &platform::console::Events::ended, w.main.widget(), [this] {
         if (w.tm1->isActive()) tm1_Timer();
         if (w.tmdos->isActive()) tmdos_Timer();
+        // Once no console runs and the build (if any) has been judged, what the
+        // run wrote is the program's.
+        if (!console_open() && run_judged) finish_run_records();
     }, Qt::QueuedConnection);
 }
 

@@ -7,6 +7,7 @@
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
+#include "tiles/tilefiles.h"
 
 namespace settings_apply {
 
@@ -87,6 +88,20 @@ Outcome apply(Entries& e, const View& view) {
     }
     g::script_file = e.script;
 
+    // The output folder used is the temporary folder when the one typed is not a folder.
+    const std::string out = e.output_dir;
+    const bool out_usable = !out.empty() && out[0] == '/' && platform::is_dir(out);
+    // An emptying of one of the two folders would delete the other's results.
+    if (const std::string overlap = tiles::folders_overlap(e.split_dir, out_usable ? out : g::temp_dir);
+        !overlap.empty()) {
+        if (view.select_tab) view.select_tab(0);
+        platform::msgbox("The split folder and the output folder must be two separate folders, neither inside the "
+                         "other: " + overlap + "." + nl + nl + "Split folder: " + e.split_dir + nl +
+                         "Output folder: " + (out_usable ? out : g::temp_dir) + nl + nl +
+                         "Choose another split folder or output folder.");
+        return Outcome::Stopped;
+    }
+
     g::basecamp_exe = e.basecamp;
     g::mkgmap_jar = e.mkgmap_jar;
     g::styles_dir = e.styles_dir;
@@ -98,7 +113,6 @@ Outcome apply(Entries& e, const View& view) {
     g::makensis_exe = e.makensis;
     g::typeditor_path = e.typ_editor;
     g::pelvrin_exe = e.pelvrin;
-    const std::string out = e.output_dir;
     g::max_nodes = e.max_nodes;
     g::java_mem = e.java_mem;
     g::map_target_dir = e.map_target;
@@ -108,7 +122,7 @@ Outcome apply(Entries& e, const View& view) {
     g::output_dir = e.output_dir;
 
     // The folder itself must exist; its name may be as short as it likes.
-    if (out.empty() || out[0] != '/' || !platform::is_dir(out)) {
+    if (!out_usable) {
         Module1::warn_default_dir(out);
         e.output_dir = g::temp_dir;
     }

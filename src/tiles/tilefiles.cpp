@@ -1,5 +1,6 @@
 #include "tiles/tilefiles.h"
 
+#include "platform/fileid.h"
 #include "platform/paths.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
@@ -336,6 +337,14 @@ std::string poly_text(const Box& b) {
 
 std::string box_text(const Box& b) {
     return single_text(b.west) + "," + single_text(b.south) + "," + single_text(b.east) + "," + single_text(b.north);
+}
+
+std::string folders_overlap(const std::string& split_dir, const std::string& output_dir) {
+    if (split_dir.empty() || output_dir.empty()) return {};
+    if (platform::same_file(split_dir, output_dir)) return "the split folder is the output folder";
+    if (platform::within(output_dir, split_dir)) return "the output folder lies inside the split folder";
+    if (platform::within(split_dir, output_dir)) return "the split folder lies inside the output folder";
+    return {};
 }
 
 }  // namespace tiles

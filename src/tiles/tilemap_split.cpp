@@ -119,20 +119,12 @@ void TileMap::do_splitter() {
         Command4_MouseDown(4);
     }
     if (!w.main.dir_exist(g::split_dir)) return;
-    // A folder of the program's own is emptied; elsewhere only what splitter
-    // and mkgmap write is deleted. The input and TYP files are never deleted.
-    const std::string why = build::refuse_to_empty(g::split_dir, g::app_dir, platform::home_dir(), g::input_file);
-    if (!why.empty()) {
-        platform::msgbox("The split folder " + g::split_dir + " is " + why + ": it is not emptied and the file is not split." +
-                         g::crlf + g::crlf + "Choose another split folder in Settings.");
-        return;
-    }
-    for (const std::string& path : build::files_to_empty(g::split_dir, "", {g::input_file, g::cur_typ}, g::app_dir)) {
-        Module1::do_events();
-        std::error_code ec;
-        fs::remove(fs::path(path), ec);
-        Module1::do_events();
-    }
+    // Only what the program's runs wrote goes without a question; the input and
+    // TYP files are never deleted. The output folder, which the run empties
+    // too, is settled first, so that a No to either question deletes nothing.
+    if (!w.createmap.may_empty(g::split_dir, "split folder")) return;
+    if (!w.createmap.empty_run_folder(g::output_dir, "~tmp", "output folder")) return;
+    if (!w.createmap.empty_run_folder(g::split_dir, "", "split folder")) return;
     g::tiles_unsaved = false;
     g::last_split_file.clear();
     w.main.savedata("");

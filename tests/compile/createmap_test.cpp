@@ -1,6 +1,8 @@
 // Create Map end to end with the real splitter and mkgmap, its failing
 // preconditions, and the delivery of a gmapsupp.img or an installed map.
 #include <QApplication>
+#include <filesystem>
+#include <functional>
 #include <QElapsedTimer>
 #include <sys/resource.h>
 #include <QCheckBox>
@@ -225,17 +227,125 @@ TEST_F(CreateMap, DeviceBuildFromSelectedTilesToGmapsupp) {
 
 TEST_F(CreateMap, AnOutputFolderOfTheUsersKeepsTheirFiles) {
     split(350);
-    // Outside the program folder: only what an earlier run wrote is deleted.
+    // Outside the program folder: what an earlier build wrote goes without a
+    // question, the user's own files stay.
     g::output_dir = dir.file("Documents");
+    QDir().mkpath(QString::fromStdString(g::output_dir));
+    ASSERT_TRUE(build("the first build"));
+    const std::string first = testutil::read(g::output_dir + "/gmapsupp.img");
+    ASSERT_TRUE(build::is_garmin_img(first));
     testutil::write(g::output_dir + "/notes.txt", "my notes");
     testutil::write(g::output_dir + "/photo.jpg", "\xFF\xD8\xFF");
-    testutil::write(g::output_dir + "/99999999.img", "an image of an earlier run");
-    ASSERT_TRUE(build("the build"));
+    testutil::Answers asked;
+    ASSERT_TRUE(build("the second build"));
+    EXPECT_TRUE(asked->log.empty()) << "no question for what a build wrote: " << asked->all_texts();
     EXPECT_EQ(w->p44[3]->backColor(), kReady);
     EXPECT_TRUE(build::is_garmin_img(testutil::read(g::output_dir + "/gmapsupp.img")));
     EXPECT_EQ(testutil::read(g::output_dir + "/notes.txt"), "my notes");
     EXPECT_EQ(testutil::read(g::output_dir + "/photo.jpg"), "\xFF\xD8\xFF");
-    EXPECT_FALSE(testutil::exists(g::output_dir + "/99999999.img"));
+}
+
+// A split folder of the user's: what the first split wrote is recorded, so the
+// next split empties it without a question; a user's file there stays.
+TEST_F(CreateMap, ASplitIntoAUsersFolderIsRecorded) {
+    g::split_dir = dir.file("Tiles");
+    QDir().mkpath(QString::fromStdString(g::split_dir));
+    split(350);
+    const QStringList first = QDir(QString::fromStdString(g::split_dir)).entryList({"*.o5m"}, QDir::Files);
+    ASSERT_FALSE(first.isEmpty());
+    testutil::write(g::split_dir + "/notes.txt", "mine");
+    testutil::Answers answers({"Yes", "Yes"});  // the small-file and unsaved-tiles questions
+    press(1);
+    EXPECT_FALSE(str::contains(answers->all_texts(), "did not write")) << answers->all_texts();
+    ASSERT_TRUE(testutil::waited_for("the second split", [this] { return !w->splittertim->isActive(); }));
+    EXPECT_EQ(QDir(QString::fromStdString(g::split_dir)).entryList({"*.o5m"}, QDir::Files), first);
+    EXPECT_EQ(testutil::read(g::split_dir + "/notes.txt"), "mine");
+}
+
+// Before a run the split and output folders lose only what the program's runs
+// wrote. The user's files of the kinds a run writes are named in a question
+// (No: nothing deleted, nothing built); a split folder that is the output
+// folder, or one holding the input through a link, is refused; the split's
+// results always survive.
+TEST_F(CreateMap, FoldersLoseOnlyWhatTheProgramWrote) {
+    split(350);
+    const std::vector<std::string> user_files = {"Garmin-Topo-Purchased.img", "raspios-lite.img", "blog-post.mdx",
+                                                 "setup.nsi", "setup_license.txt", "my-template.args", "Samba.tdb",
+                                                 "2024.osm"};
+    const QStringList tiles = QDir(QString::fromStdString(g::split_dir)).entryList(QDir::Files);
+    const std::vector<std::string> split_results = {"areas.list", "areas.poly", "densities-out.txt", "template.args"};
+    for (const std::string& f : split_results) ASSERT_TRUE(tiles.contains(QString::fromStdString(f))) << f;
+    const std::string split_dir = g::split_dir;
+    auto fill = [&](const std::string& folder, const std::vector<std::string>& names) {
+        for (const std::string& f : names) testutil::write(folder + "/" + f, "the user's " + f);
+    };
+    struct Row {
+        const char* name;
+        int button;                        // 0 Create Map, 1 Split Map
+        std::function<std::string()> setup;  // gives the folder whose files are checked
+        std::vector<std::string> answers;
+        std::vector<std::string> stay, gone;  // in the folder set up
+        std::vector<std::string> said;        // in the boxes shown
+        bool starts;
+    };
+    std::vector<std::string> kept_with_notes = {"notes.txt"};
+    const std::vector<Row> rows = {
+        {"the user's files of the run's kinds, No", 0,
+         [&] {
+             g::output_dir = dir.file("Documents No");
+             fill(g::output_dir, user_files);
+             return g::output_dir;
+         },
+         {"No"}, user_files, {}, user_files, false},
+        {"split folder = output folder", 0,
+         [&] {
+             g::output_dir = split_dir;
+             return split_dir;
+         },
+         {}, split_results, {}, {"the split folder is the output folder", "Nothing is deleted"}, false},
+        {"a split folder holding the input through a link", 1,
+         [&] {
+             const std::string downloads = dir.file("Downloads");
+             QDir().mkpath(QString::fromStdString(downloads));
+             std::filesystem::create_symlink(dir.file("grid in.pbf"), downloads + "/grid.osm.pbf");
+             w->Text2->setText(QString::fromStdString(downloads + "/grid.osm.pbf"));
+             g::output_dir = dir.file("Documents Link");
+             QDir().mkpath(QString::fromStdString(g::output_dir));
+             g::split_dir = downloads;
+             fill(downloads, {"2024.osm", "63240001.o5m"});
+             return downloads;
+         },
+         {"Yes", "Yes"}, {"2024.osm", "63240001.o5m", "grid.osm.pbf"}, {}, {"the folder of the input file"}, false},
+        {"the user's files of the run's kinds, Yes", 0,
+         [&] {
+             g::split_dir = split_dir;
+             w->Text2->setText(QString::fromStdString(dir.file("grid in.pbf")));
+             g::output_dir = dir.file("Documents Yes");
+             fill(g::output_dir, user_files);
+             fill(g::output_dir, kept_with_notes);
+             return g::output_dir;
+         },
+         {"Yes"}, kept_with_notes, user_files, user_files, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = row.setup();
+        testutil::Answers answers(row.answers);
+        press(row.button);
+        if (row.starts) {
+            EXPECT_TRUE(run_ends()) << answers->all_texts();
+            EXPECT_TRUE(build::is_garmin_img(testutil::read(g::output_dir + "/gmapsupp.img")));
+        } else {
+            EXPECT_FALSE(w->tm1->isActive() || w->splittertim->isActive()) << "nothing runs";
+            EXPECT_FALSE(testutil::exists(g::output_dir + "/gmapsupp.img")) << "nothing is built";
+        }
+        for (const std::string& f : row.stay) EXPECT_TRUE(testutil::exists(folder + "/" + f)) << f;
+        for (const std::string& f : row.gone) EXPECT_FALSE(testutil::exists(folder + "/" + f)) << f;
+        for (const std::string& t : row.said)
+            EXPECT_TRUE(str::contains(answers->all_texts(), t)) << t << " in " << answers->all_texts();
+        // The split's tiles and lists are never lost.
+        for (const QString& f : tiles) EXPECT_TRUE(testutil::exists(split_dir + "/" + f.toStdString())) << f.toStdString();
+    }
 }
 
 TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {

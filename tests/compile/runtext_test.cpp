@@ -1,6 +1,9 @@
 // The option-text parser, the Java prefix and the run.bat text, read back
 // through the batch interpreter.
 #include <QCoreApplication>
+#include <QDir>
+#include <filesystem>
+#include <set>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -183,6 +186,75 @@ TEST(RunBatText, AFolderIsEmptiedOnlyUnderExactlyItsName) {
     EXPECT_EQ(build::refuse_to_empty(app + "/output/..", app, home, ""), "the program folder");
     EXPECT_EQ(build::files_to_empty(app + "/output", "", {app + "/output/IN.PBF"}, app),
               std::vector<std::string>{app + "/output/63240001.img"});
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// What a run wrote is recorded under its folder's identity and goes without a
+// question; the user's files of a run's kinds are planned apart, for a
+// question; the deletion happens in the planned folder only, to the planned
+// files only.
+TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
+    testutil::TempDir d;
+    const std::string app = d.file("app"), out = d.file("Documents"), record = build::run_record_path(app);
+    testutil::write(app + "/x", "x");
+    testutil::write(out + "/Samba.tdb", "the user's");
+    testutil::write(out + "/notes.txt", "the user's");
+    const build::FolderState before = build::folder_state(out);
+    testutil::write(out + "/gmapsupp.img", "a run's");
+    testutil::write(out + "/xmapnik.typ", "a run's");
+    ASSERT_TRUE(build::record_written(record, before));
+    EXPECT_EQ(build::recorded_names(record, platform::file_id(out)), (std::set<std::string>{"gmapsupp.img", "xmapnik.typ"}));
+    // The record follows the folder, not its name: the same folder through a link.
+    std::filesystem::create_directory_symlink(out, d.file("DocLink"));
+    build::EmptyPlan plan = build::plan_emptying(d.file("DocLink"), "", {}, app, record);
+    EXPECT_EQ(plan.own, (std::vector<std::string>{"gmapsupp.img", "xmapnik.typ"}));
+    EXPECT_EQ(plan.foreign, std::vector<std::string>{"Samba.tdb"});
+    EXPECT_EQ(build::carry_out(plan, false, record), "");
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"Samba.tdb", "notes.txt"}));
+    EXPECT_TRUE(build::recorded_names(record, plan.id).empty()) << "what is deleted leaves the record";
+
+    // A file put in place of a planned one after the plan stays.
+    plan = build::plan_emptying(out, "", {}, app, record);
+    testutil::write(out + "/new.tdb", "put in place");
+    std::filesystem::rename(out + "/new.tdb", out + "/Samba.tdb");
+    EXPECT_EQ(build::carry_out(plan, true, record), "");
+    EXPECT_EQ(testutil::read(out + "/Samba.tdb"), "put in place");
+
+    // The folder swapped for a link to another folder after the plan: nothing goes.
+    const std::string home = d.file("home");
+    testutil::write(home + "/Samba.tdb", "home's");
+    plan = build::plan_emptying(out, "", {}, app, record);
+    ASSERT_EQ(plan.foreign, std::vector<std::string>{"Samba.tdb"});
+    std::filesystem::rename(out, d.file("Documents.old"));
+    std::filesystem::create_directory_symlink(home, out);
+    EXPECT_NE(build::carry_out(plan, true, record), "");
+    EXPECT_EQ(testutil::read(home + "/Samba.tdb"), "home's");
+    EXPECT_EQ(testutil::read(d.file("Documents.old/Samba.tdb")), "put in place");
+}
+
+// The folder an input's path names is refused also when the input is a link,
+// and so is the folder of the file the link leads to.
+TEST(RunBatText, TheInputsFolderIsRefusedThroughALink) {
+    testutil::TempDir d;
+    const std::string app = d.file("app"), home = d.file("home");
+    testutil::write(app + "/x", "x");
+    testutil::write(home + "/x", "x");
+    testutil::write(d.file("real/grid.pbf"), "x");
+    QDir().mkpath(QString::fromStdString(d.file("Downloads")));
+    std::filesystem::create_symlink(d.file("real/grid.pbf"), d.file("Downloads/grid.pbf"));
+    for (const char* folder : {"Downloads", "real"})
+        EXPECT_EQ(build::refuse_to_empty(d.file(folder), app, home, d.file("Downloads/grid.pbf")),
+                  "the folder of the input file") << folder;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // is stored before a check stops it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/paths.h"
@@ -45,7 +46,7 @@ protected:
         g::land_tag = "";
         g::script_mode = false;
         g::script_file = "";
-        g::mkgmap_jar = g::splitter_jar = g::styles_dir = g::output_dir = g::map_target_dir = "";
+        g::mkgmap_jar = g::splitter_jar = g::styles_dir = g::output_dir = g::map_target_dir = g::split_dir = "";
         g::java_mem = "1024";
         g::max_nodes = "1000000";
         g::max_areas = "255";
@@ -183,7 +184,25 @@ TEST_F(ApplyChecks, CasesInTheirOrder) {
          {}, Outcome::Done, "", [] { EXPECT_FALSE(g::backup_reminder); EXPECT_EQ(g::use_max_jobs, 2); }},
         {"no option ticked", [](Entries& e) { e.upload_target = -1; }, {}, Outcome::Done, "",
          [] { EXPECT_EQ(g::upload_target, 0); }},
+        // The split folder and the output folder are two folders, neither inside
+        // the other, however they are spelled; nothing of the page is stored.
+        {"split folder is the output folder", [&](Entries& e) { e.split_dir = out + "/"; }, {}, Outcome::Stopped,
+         "the split folder is the output folder", [] { EXPECT_EQ(g::split_dir, ""); EXPECT_EQ(g::output_dir, ""); }},
+        {"split folder is a link to the output folder", [&](Entries& e) { e.split_dir = d.file("outlink"); }, {},
+         Outcome::Stopped, "the split folder is the output folder", [] { EXPECT_EQ(g::split_dir, ""); }},
+        {"output folder inside the split folder", [&](Entries& e) { e.split_dir = d.path(); }, {}, Outcome::Stopped,
+         "the output folder lies inside the split folder", [] { EXPECT_EQ(g::split_dir, ""); }},
+        {"split folder inside the output folder", [&](Entries& e) { e.split_dir = out + "/tiles"; }, {},
+         Outcome::Stopped, "the split folder lies inside the output folder", [] { EXPECT_EQ(g::split_dir, ""); }},
+        {"missing output folder whose stand-in is the split folder",
+         [&](Entries& e) { e.output_dir = d.file("gone"); e.split_dir = g::temp_dir; }, {}, Outcome::Stopped,
+         "the split folder is the output folder", [] { EXPECT_EQ(g::output_dir, ""); }},
+        {"split folder beside the output folder", [&](Entries& e) { e.split_dir = d.file("tiles"); }, {},
+         Outcome::Done, "", [&] { EXPECT_EQ(g::split_dir, d.file("tiles")); EXPECT_EQ(g::output_dir, out); }},
     };
+    QDir().mkpath(QString::fromStdString(out + "/tiles"));
+    QDir().mkpath(QString::fromStdString(d.file("tiles")));
+    std::filesystem::create_directory_symlink(out, d.file("outlink"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset();
