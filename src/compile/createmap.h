@@ -36,7 +36,7 @@ namespace compile {
 class CreateMap : public CreateMapCalls {
 public:
     // What Create Map drives: the window's services, its neighbours and the
-    // main window's controls it owns by the design, as f1 makes them.
+    // main window's controls it owns, as f1 makes them.
     struct Wiring {
         MainForm& main;
         tiles::TileMapCalls& tilemap;

@@ -202,7 +202,7 @@ void options_::Form_Load() {
     }
     Check1[0]->setChecked(g::mkgmap_extra_on == 1);
     Check1[1]->setChecked(g::splitter_extra_on == 1);
-    // The DEM page shows the splitter switch as designed; only the splitter page changes it.
+    // The DEM page shows the splitter switch too; only the splitter page changes it.
     Check1[1]->setEnabled(page == 1);
     Module1::centre_form(this);
     Drive1->setDrive(g::app_dir);

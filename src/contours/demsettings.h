@@ -1,5 +1,5 @@
 #pragma once
-// The DEM settings window (the design's form "contours"): the five HGT folder
+// The DEM settings window (form "contours"): the five HGT folder
 // slots with Auto Search and the mkgmap DEM options, or, in its clip mode, the
 // five folders of clipped contours and the osmconvert program. A file list
 // shows what the active folder holds; a menu opens HGT download pages.
@@ -34,7 +34,7 @@ public:
     void show_modal();
     bool clip_mode() const { return clip_mode_; }
 
-    // Handlers, as the design names them.
+    // Handlers, named after control and event.
     void Option1_MouseUp(int i);
     void Label1_Click(int i);
     void Command4_Click(int k);

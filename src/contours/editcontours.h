@@ -1,5 +1,5 @@
 #pragma once
-// The contour creator (the design's form "editcontours"): on its download
+// The contour creator (form "editcontours"): on its download
 // page the cells still to be downloaded and the pages to fetch them from; on
 // its contour page the cells converted and to be converted, the archives to
 // unzip with 7-Zip and the conversion with Hgt2Osm, watched until its

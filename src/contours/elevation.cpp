@@ -62,8 +62,7 @@ void Elevation::wire() {
     platform::on_mouse(w.Label21, press, [this, button_of](QMouseEvent* e) { Label21_MouseDown(button_of(e)); });
     // The Contours, DEM and pop-up menu items reach mcntn_Click, mcontrs_Click
     // and mprp_Click through the main window's menu handlers.
-    // The merge window has no place in the design's menus: it is offered
-    // at the end of the Contours menu.
+    // The merge window is offered at the end of the Contours menu.
     if (w.mcont) {
         w.mcont->addSeparator();
         QAction* merge = w.mcont->addAction("Merge PBF Files");

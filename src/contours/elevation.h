@@ -27,8 +27,8 @@ class Merge;
 class Elevation : public ElevationCalls {
 public:
     // What the elevation behaviour drives: the window's services, the tile map
-    // whose tiles it reads and colours, and the main window's controls it owns
-    // by the design, as f1 makes them.
+    // whose tiles it reads and colours, and the main window's controls it owns,
+    // as f1 makes them.
     struct Wiring {
         MainForm& main;
         tiles::TileMapCalls& tilemap;

@@ -1,5 +1,5 @@
 #pragma once
-// Two small elevation tools: the unzip window (the design's form "unzip")
+// Two small elevation tools: the unzip window (form "unzip")
 // unpacks every .zip archive of a folder with 7-Zip; the merge window (form
 // "merge") joins PBF files into one with osmconvert.
 #include <QDialog>

@@ -36,7 +36,7 @@ class doctor : public QMainWindow {
 public:
     explicit doctor(QWidget* parent = nullptr);
 
-    // ---- controls, named as designed -------------------------------------------------
+    // ---- controls, by their control names -------------------------------------------------
     QWidget* form = nullptr;
     platform::ControlArray<QRadioButton> Option2;   // 0 Polygons, 1 Lines, 2 Points
     platform::ControlArray<QComboBox> Combo3;       // type codes per category

@@ -23,7 +23,7 @@ public:
         Label1->setObjectName("Label1");
         Label1->setTextFormat(Qt::PlainText);
         Label1->setGeometry(24, 30, 270, 24);
-        // The design's button only carries the download handler; it is not shown.
+        // The button only carries the download handler; it is not shown.
         Command1 = new QPushButton("Command1", this);
         Command1->setObjectName("Command1");
         Command1->hide();
@@ -55,7 +55,7 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The design's program gets its command line as one text; a caller that
+    // The program takes its command line as one text; a caller that
     // did not quote it hands it over in pieces split at blanks.
     std::string command;
     for (int i = 1; i < argc; ++i) command += (i > 1 ? " " : "") + std::string(argv[i]);

@@ -37,7 +37,7 @@ namespace garmin {
 class InstalledMaps : public InstalledCalls {
 public:
     // What the panel drives: the window's services, its neighbours and the main
-    // window's controls it owns by the design (references: the window makes its
+    // window's controls it owns (references: the window makes its
     // controls after the panel).
     struct Wiring {
         MainForm& main;

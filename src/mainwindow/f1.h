@@ -75,8 +75,8 @@ public:
     int Is64bit();
 
     // ---- controls --------------------------------------------------------------------
-    // Every control of the window, named as the design names it (objectName too;
-    // array elements are "Name(i)"). Arrays are keyed by the design's indexes.
+    // Every control of the window, by its control name (objectName too;
+    // array elements are "Name(i)"). Arrays are keyed by their control indexes.
     // Check boxes are read and set with platform::check_value/set_check_value
     // (1/0, 2 greyed); handlers of text and check boxes that must also run when
     // code sets the value connect to textChanged/stateChanged. The full list
@@ -224,7 +224,7 @@ public:
     platform::DirListBox* Dir1 = nullptr;
     platform::DirListBox* Dir2 = nullptr;
 
-    // Timers (all stopped; intervals as designed).
+    // Timers (all stopped until code starts them; fixed intervals).
     QTimer* Timer1 = nullptr;        // picker pop-up closer, 400 ms
     QTimer* tmstyl_updat = nullptr;  // style reload, 500 ms, one shot
     QTimer* timback = nullptr;       // style-backup reminder, 2000 ms, one shot
@@ -283,7 +283,7 @@ public:
     bool resize_pending = false;  // a size change came in during the pass
     bool activated = false;
 
-    // Runs `fn` for mouse events of `type` on `w` (the design's MouseDown,
+    // Runs `fn` for mouse events of `type` on `w` (MouseDown,
     // MouseUp, MouseMove of controls that Qt gives no signal for). With
     // `consume` the event goes no further (not to the control's container).
     void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume = true);
@@ -387,7 +387,7 @@ public:
     void show_updat();              // the update window, centred, modal
 
     // ---- panel commands ------------------------------------------------------------
-    // Mouse buttons as the design numbers them: 1 left, 2 right, 4 middle.
+    // Mouse buttons numbered 1 left, 2 right, 4 middle.
     void Image1_MouseDown(int index, int button);
     void Image2_MouseDown(int index, int button) override;
     void javlab_MouseDown();

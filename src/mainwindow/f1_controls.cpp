@@ -1,5 +1,5 @@
-// The main window's controls: created once, named and placed as designed.
-// Positions are design twips (platform::tw_set); controls the design hides
+// The main window's controls: created once, named and placed.
+// Positions are twips (platform::tw_set); controls not shown at first
 // start hidden.
 #include <QAction>
 #include <QCheckBox>
@@ -84,7 +84,7 @@ platform::Shape* shape(QWidget* parent, const QString& name, double l, double t,
     return s;
 }
 
-// The design's icons are bitmaps we do not have; a small drawn glyph stands in.
+// Each icon is a small glyph drawn in code.
 QPixmap glyph(const QString& text, QColor back, QColor fore = Qt::white, int size = 22) {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
@@ -122,7 +122,7 @@ QTimer* timer(QObject* parent, const QString& name, int ms, bool single = false)
 void f1::create_controls() {
     form = named(new QWidget(this), "form");
     setCentralWidget(form);
-    // Design client area 12384 x 11064 twips.
+    // Client area 12384 x 11064 twips.
     form->setMinimumSize(1, 1);
     resize(platform::twips(12384), platform::twips(11064) + 24);
     fit_to_screen();
@@ -541,8 +541,7 @@ void f1::create_menus() {
 
     mtools = menu("mtools", "Tools");
     item(mtools, mtls, "mtls", 2, "Search Styles");
-    // The TYP source generator has no place in the design's menus; it sits
-    // with the other style tools.
+    // The TYP source generator sits with the other style tools.
     item(mtools, mtls, "mtls", 4, "Create TYP from Styles");
     item(mtools, mtls, "mtls", 3, "-");
     item(mtools, mtls, "mtls", 14, "Check Java Version");

@@ -1,5 +1,5 @@
 // Hover outlines, the view-icon outline, the map-name box colour and the
-// plumbing that gives plain widgets the design's mouse events.
+// plumbing that gives plain widgets MouseDown, MouseUp and MouseMove.
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
@@ -21,7 +21,7 @@ void hide_if(QWidget* w) {
 }
 
 // True when the pointer is over the container itself, not over one of its
-// controls (the design raises a container's mouse events only there).
+// controls (a container's own mouse events are raised only there).
 bool on_own_area(QWidget* container, QMouseEvent* e) { return container->childAt(e->position().toPoint()) == nullptr; }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct CaptionRow {
 // Labels whose text the window itself writes once it has been activated: the
 // input label beside "Remove Maps", the Java version and the split date. A
 // language gives them their text only until then; afterwards a language
-// chosen in the menu must not put a design word in place of the live value.
+// chosen in the menu must not put a placeholder word in place of the live value.
 bool live_label(const char* control) {
     for (const char* live : {"Label20(0)", "javlab", "Label21"})
         if (std::string(control) == live) return true;

@@ -167,7 +167,7 @@ void f1::Form_Resize() {
         auto need = [](QLabel* l, const char* longest) { return twips_of(l->fontMetrics().horizontalAdvance(longest) + 2); };
         const double time = need(Label15, "59:59"), estimate = need(Label6, " 99 min");
         const double bar = tw_left(Shape5[0]), room = tw_left(VS) - tw_left(Frame2) - 60;
-        const double left = std::max(bar + 600, std::min(3820.0, room - estimate - 60 - time));  // 3820: as designed
+        const double left = std::max(bar + 600, std::min(3820.0, room - estimate - 60 - time));  // 3820: the time label's place on a wide window
         tw_set_width(Shape5[0], left - 60 - bar);
         tw_set(Label15, left, tw_top(Label15), time, tw_height(Label15));
         tw_set(Label6, left + time + 60, tw_top(Label6), estimate, tw_height(Label6));

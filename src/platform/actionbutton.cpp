@@ -27,7 +27,7 @@ void ActionButton::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(QPalette::WindowText));
     p.setFont(font());
     if (!caption_.isEmpty()) p.drawText(at_.x(), at_.y() + fontMetrics().ascent(), caption_);
-    // A thin sunken edge, as the design's picture boxes have.
+    // A thin sunken edge, as picture boxes have.
     p.setPen(QColor(160, 160, 160));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

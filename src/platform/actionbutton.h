@@ -20,7 +20,7 @@ public:
     QPoint captionPos() const { return at_; }
 
 signals:
-    // Pressing any mouse button (the design's MouseDown, index is the owner's).
+    // Pressing any mouse button (MouseDown; the index is the owner's).
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers mods, QPoint pos);
     void mouseMove(QPoint pos);
 

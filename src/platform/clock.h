@@ -1,5 +1,5 @@
 #pragma once
-// The design times waits with seconds since midnight; a monotonic clock keeps
+// Waits are timed in seconds; a monotonic clock keeps
 // waits and elapsed times true across midnight.
 namespace platform {
 

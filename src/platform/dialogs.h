@@ -16,7 +16,7 @@ class QWidget;
 
 namespace platform {
 
-// Buttons and icons of a message box, as the design gives them.
+// Buttons and icons of a message box, with Windows' numbers.
 enum : int {
     vbOKOnly = 0,
     vbOKCancel = 1,
@@ -105,7 +105,7 @@ void keep_title_whole(QWidget* dialog);
 std::optional<std::string> inputbox(const std::string& prompt, const std::string& title = "",
                                     const std::string& default_text = "");
 
-// File dialogs. `filter` is the design's filter: pairs of description and
+// File dialogs. `filter` is a Windows-style filter: pairs of description and
 // pattern, every part followed by a NUL ("Maps (*.osm)\0*.osm\0"). Empty on cancel.
 std::string open_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
                              const std::string& start_name, const std::string& filter);
@@ -121,7 +121,7 @@ std::vector<std::string> open_files_dialog(QWidget* owner, const std::string& ti
                                            const std::string& start_dir, const std::string& filter);
 std::string folder_dialog(QWidget* owner, const std::string& title, const std::string& start_dir);
 
-// Converts the design's NUL-separated filter into Qt's "Desc (*.a *.b);;..." form.
+// Converts a NUL-separated filter into Qt's "Desc (*.a *.b);;..." form.
 std::string qt_filter(const std::string& filter);
 
 // A form of the program's own (a dialog window) driven by the answerer, for

@@ -1,6 +1,6 @@
 #pragma once
-// Building a form's controls as the design places them: named as the design
-// names them ("Command1(2)") and placed at their twips rectangles.
+// Building a form's controls: each named by its control name ("Command1(2)")
+// and placed at its twips rectangle.
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>

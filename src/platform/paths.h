@@ -1,5 +1,5 @@
 #pragma once
-// Paths on a case-sensitive file system for a program designed on a case-blind one,
+// Paths on a case-sensitive file system for names the user may spell in any case,
 // and the folders that Windows names for us.
 #include <string>
 

@@ -21,7 +21,7 @@ enum : int {
     SHELL_OK = 42,
 };
 
-// Show flags of the design: 0 hidden, 1 normal (others as Windows' SW_ values).
+// Show flags: 0 hidden, 1 normal (others as Windows' SW_ values).
 // Verbs: "" (the default action), "open", and "runas", which is "open" here.
 // A relative `file` is taken in `dir` ("" = the current folder).
 int shell_execute(const std::string& verb, const std::string& file, const std::string& params,

@@ -35,7 +35,7 @@ bool icontains(const std::string& s, const std::string& part);  // without regar
 bool iequals(const std::string& a, const std::string& b);
 bool starts_with(const std::string& s, const std::string& prefix);
 bool ends_with(const std::string& s, const std::string& suffix);
-// One left-to-right pass, as the design's Replace does.
+// One left-to-right pass; replaced text is not searched again.
 std::string replace_all(const std::string& s, const std::string& from, const std::string& to);
 // Splits at `sep`; empty parts are kept.
 std::vector<std::string> split(const std::string& s, const std::string& sep);

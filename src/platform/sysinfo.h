@@ -1,10 +1,10 @@
 #pragma once
-// System facts the design asks Windows for.
+// System facts the program asks the system for.
 #include <string>
 
 namespace platform::sysinfo {
 
-// True on a 64-bit build (the design's "64-bit Windows").
+// True on a 64-bit build ("64-bit Windows" in the program's terms).
 bool is64bit();
 
 // A stable "S-1-5-21-..." text made from the user id, standing for the user's SID.

@@ -15,7 +15,7 @@ class QScrollBar;
 
 namespace platform {
 
-// A control array: elements keyed by the design's indexes, which need not be
+// A control array: elements keyed by their control indexes, which need not be
 // contiguous. A missing index gives nullptr, so code written for "skip a failing
 // statement" can test for it.
 template <class T>
@@ -38,7 +38,7 @@ private:
 };
 
 // ---- positions in twips -------------------------------------------------------
-// The design computes positions in twips; a widget keeps its exact twips
+// Layout code computes positions in twips; a widget keeps its exact twips
 // rectangle beside its pixel geometry so that layout arithmetic reads back what
 // it wrote. Without a stored rectangle the pixel geometry times 15 is used.
 struct TwipsRect {
@@ -54,7 +54,7 @@ class Shape;
 // shows it. A control whose place cannot be read leaves the outline where it is.
 void outline(Shape* shape, QWidget* ctl, double m);
 // Setters fail (return false, change nothing) for a null widget or a negative
-// size, as the design's property assignments raise an error there.
+// size, where a property assignment would raise an error.
 bool tw_set(QWidget* w, double left, double top, double width, double height);
 bool tw_move(QWidget* w, double left, double top);
 bool tw_set_left(QWidget* w, double left);
@@ -64,14 +64,13 @@ bool tw_set_height(QWidget* w, double height);
 // The pixel rectangle a widget placed at `r` gets.
 QRect tw_pixels(const TwipsRect& r);
 
-// Rounds to the nearest integer with halves to even, as the design's integer
-// conversions do. A value beyond 64 bits saturates; no number gives 0.
+// Rounds to the nearest integer with halves to even. A value beyond 64 bits saturates; no number gives 0.
 long long round_even(double v);
 // The value as a 16-bit integer; false when it does not fit (an overflow error).
 bool to_int16(double v, int& out);
 
 // ---- scroll bars ----------------------------------------------------------------
-// A scroll bar with the design's properties: Min and Max may lie either way
+// A scroll bar whose Min and Max may lie either way
 // round (Max < Min runs the bar "backwards"), all values are 16-bit, steps are
 // at least 1. Change is raised for every change of Value, by the user or by
 // code; Scroll while the thumb is dragged.
@@ -84,7 +83,7 @@ public:
     int value() const { return value_; }
     int smallChange() const { return small_; }
     int largeChange() const { return large_; }
-    // Each returns false (and changes nothing) for a value the design refuses.
+    // Each returns false (and changes nothing) for a value out of the bar's range.
     bool setMin(double v);
     bool setMax(double v);
     bool setValue(double v);

@@ -65,7 +65,7 @@ protected:
             code = 13;
         else if (!k->text().isEmpty())
             code = k->text().at(0).unicode();
-        // Keys that type nothing (arrows, Home) are no KeyPress of the design.
+        // Keys that type nothing (arrows, Home) raise no KeyPress.
         return code != 0 && fn_(code);
     }
 

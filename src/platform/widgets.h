@@ -22,7 +22,7 @@ constexpr int twips(double t) {
 constexpr double to_twips(int px) { return px * 15.0; }
 
 // A rectangle shape: a border of a colour and width, optionally filled.
-// Mouse events pass through it, as through the design's shapes.
+// Mouse events pass through it to what lies below.
 class Shape : public QWidget {
     Q_OBJECT
 public:
@@ -85,12 +85,12 @@ private:
 void fit_list_width(QListWidget* list, int least, int most);
 
 // Runs `fn` for the mouse events of `type` (QEvent::MouseButtonPress, ...Release,
-// MouseMove) on `w`: the design's MouseDown, MouseUp and MouseMove of controls
+// MouseMove) on `w`: the MouseDown, MouseUp and MouseMove of controls
 // that Qt gives no signal for. With `consume` the event goes no further. The
 // handlers live as long as the widget.
 void on_mouse(QWidget* w, int type, std::function<void(QMouseEvent*)> fn, bool consume = true);
 
-// Runs `fn` for each typed character on `w` (the design's KeyPress): the
+// Runs `fn` for each typed character on `w` (KeyPress): the
 // character's code, 13 for Enter. Returning true swallows the key.
 void on_key(QWidget* w, std::function<bool(int)> fn);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The top-level windows that the Windows design finds, enumerates and asks to
+// The top-level windows that the program finds, enumerates and asks to
 // quit: the program's own windows, its console windows and the programs it
 // started through the shell (titled with the program's file name). They are
 // listed in creation order; handles are small positive numbers, 0 is none.

@@ -40,7 +40,7 @@ std::vector<int> hit_positions(const QString& text, const QString& term);
 
 // Colour texts: `fmat` pads with "0" on the left to six characters; `rev`
 // turns RRGGBB into BBGGRR; `colour_value` reads RRGGBB as a value with red in
-// the low byte (as the design stores colours).
+// the low byte (as the program stores colours).
 QString fmat(const QString& text);
 QString rev(const QString& text);
 unsigned colour_value(const QString& rrggbb);

@@ -24,11 +24,11 @@
 namespace quorvel {
 
 namespace {
-// Design positions are in twips; 15 twips make one pixel.
+// Positions are in twips; 15 twips make one pixel.
 QRect tw(int left, int top, int width, int height) {
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
-// The option list's design width, twips: the least it is fitted to.
+// The option list's first width, twips: the least it is fitted to.
 constexpr int kListWidth = 2592;
 QColor vb_colour(unsigned c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 // Each CR LF as one LF, in one pass.

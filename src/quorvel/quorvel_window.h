@@ -45,7 +45,7 @@ public:
     // The file beside the program that keeps the reference path and colour.
     static QString settings_path();
 
-    // Controls, named as the design names them.
+    // Controls, by their control names.
     QLabel* Label2 = nullptr;       // colour swatch
     QLineEdit* Text4 = nullptr;     // colour box
     QLabel* Label1 = nullptr;       // "Fontsize"

@@ -26,7 +26,7 @@ std::string clean_land_tag(const std::string& typed) {
     if (typed.empty()) return {};
     for (char c : typed)
         if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
-    // Eight digits at most fit the design's 32-bit value.
+    // Eight digits at most fit the stored 32-bit value.
     if (typed.size() > 8) return {};
     return std::stoul(typed, nullptr, 16) == 0 ? std::string() : typed;
 }

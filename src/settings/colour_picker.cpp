@@ -76,7 +76,7 @@ cmcolor::cmcolor(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Color");
     platform::take_parent_icon(this);
     setModal(true);
-    // The design's width and room for a shade bar of all 256 bands.
+    // The window's width and room for a shade bar of all 256 bands.
     setFixedSize(platform::twips(7320), platform::twips(6216));
 
     Label1.set(0, make<QLabel>(this, "Label1(0)", "", 168, 408, 540, 348));

@@ -20,7 +20,7 @@ class cmcolor : public QDialog {
 public:
     explicit cmcolor(QWidget* parent = nullptr);
 
-    // ---- controls, named as designed ----------------------------------------------
+    // ---- controls, by their control names ----------------------------------------------
     platform::ControlArray<QLabel> Label1;  // palette swatches 0..23
     QWidget* p5 = nullptr;                  // the colour field
     QLabel* Image1 = nullptr;               // the marker on the field

@@ -7,7 +7,7 @@
 namespace colours {
 
 namespace {
-// Halves to even, as the design's conversions round.
+// Halves to even.
 int round_even(double v) { return static_cast<int>(std::nearbyint(v)); }
 }  // namespace
 

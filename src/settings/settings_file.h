@@ -136,7 +136,7 @@ struct Ref {
 struct Field {
     int line = 0;         // 0..51, or k of line B + k when `tail`
     bool tail = false;
-    std::string name;     // the variable or control, as the design names it
+    std::string name;     // the variable or control it is stored from
     Kind kind = Kind::Text;
     Read read = Read::AsRead;
     Form form = Form::OneZero;

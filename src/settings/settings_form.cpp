@@ -116,7 +116,7 @@ void settings::wire() {
     }
     for (auto [i, f] : Frame2)
         platform::on_mouse(f, QEvent::MouseMove, [this, i = i](QMouseEvent*) { Frame2_MouseMove(i); }, false);
-    // The enabling rules follow a release of the mouse over the box, as designed;
+    // The enabling rules follow a release of the mouse over the box;
     // the box has toggled by then.
     connect(Check3, &QCheckBox::clicked, this, [this] { Check3_MouseUp(); });
     connect(maxj, &QCheckBox::clicked, this, [this] { maxj_MouseUp(); });

@@ -28,7 +28,7 @@ public:
     explicit settings(QWidget* parent = nullptr);
     ~settings() override;
 
-    // ---- controls, named as designed ----------------------------------------------
+    // ---- controls, by their control names ----------------------------------------------
     using Labels = platform::ControlArray<QLabel>;
     using Edits = platform::ControlArray<QLineEdit>;
     using Buttons = platform::ControlArray<QPushButton>;

@@ -528,5 +528,5 @@ inline float& download_speed_factor = state.download_speed_factor;
 
 }  // namespace g
 
-// RGB(r, g, b) as the design stores colours: red in the low byte.
+// RGB(r, g, b) as the settings file stores colours: red in the low byte.
 constexpr uint32_t RGB(unsigned r, unsigned gr, unsigned b) { return (r & 0xff) | ((gr & 0xff) << 8) | ((b & 0xff) << 16); }

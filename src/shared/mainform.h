@@ -34,7 +34,7 @@ public:
     virtual int panel_open_height(int index) const = 0;
     // Starts the Garmin program of launch icon `index` (0 BaseCamp, 1 MapSource, 2 QLandkarteGT, 3 HomePort).
     virtual void Image2_MouseDown(int index, int button) = 0;
-    // The window's busy flag (the design's `resizing`): set while a pass or a
+    // The window's busy flag (`resizing`): set while a pass or a
     // run must not be re-entered by the layout or a second click.
     virtual bool resizing_flag() const = 0;
     virtual void set_resizing(bool on) = 0;

@@ -67,7 +67,7 @@ std::string tdb_header(const std::string& b, int mode) {
 
 namespace {
 
-// Round to the nearest integer, halves to even, as the design's integer division does.
+// Round to the nearest integer, halves to even.
 long long round_even(double v) { return static_cast<long long>(std::nearbyint(v)); }
 
 }  // namespace

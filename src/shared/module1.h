@@ -1,7 +1,7 @@
 #pragma once
 // The shared module: text files, folders, paths, dialogs, the mouse pointer, the
 // message catalogue and map-data helpers that every window calls. Helpers never
-// throw: failures give an empty text, 0 or false, or a message box, as designed.
+// throw: failures give an empty text, 0 or false, or a message box.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,14 +38,14 @@ std::string path_part(const std::string& path, int mode);
 std::string clean_path(const std::string& path);
 std::string add_backslash(const std::string& text);  // ensures a trailing "/"
 std::string make_folders(const std::string& path);
-// The path to hand to a command line (the design's 8.3 form): the path itself
+// The path to hand to a command line: the path itself
 // when it exists; kind 16 creates a missing folder first. "" for a missing file.
 std::string short_path(const std::string& path, int kind);
 // Mode 12: raw; any other mode: one "--" option per line.
 std::string read_textfile(const std::string& file, int mode);
 std::string one_option_per_line(const std::string& text);
 // Replaces the file with text + CRLF (atomically). Returns false after showing
-// the design's box when the file could not be written; the old file then stays.
+// a box when the file could not be written; the old file then stays.
 bool save_textfile(const std::string& file, const std::string& text);
 std::string load_style_text(const std::string& file, bool remember, bool raw);
 std::string load_binary_text(const std::string& file);
@@ -53,7 +53,7 @@ void load_hgt_land();
 int decimal_sep_pos(const std::string& text);
 int16_t floor_int(double value);
 double int_part(const std::string& text);
-// The leading decimal number of a text, as the design's Val reads it (blanks
+// The leading decimal number of a text (blanks
 // inside are ignored, "." is the decimal point, &H and &O prefixes accepted).
 double val(const std::string& text);
 

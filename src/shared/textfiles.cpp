@@ -299,7 +299,7 @@ int16_t floor_int(double value) {
 }
 
 double val(const std::string& text) {
-    // Blanks, TABs and line feeds are skipped anywhere, as the design's Val does.
+    // Blanks, TABs and line feeds are skipped anywhere in the number.
     std::string s;
     for (char c : text)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s += c;

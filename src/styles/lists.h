@@ -1,5 +1,5 @@
 #pragma once
-// A list box's selected index as the design reads and sets it: one selected
+// A list box's selected index (ListIndex): one selected
 // item or none (-1).
 #include <QListWidget>
 

@@ -102,7 +102,7 @@ void StylePanel::picture4_MouseUp(int index) {
 
 int StylePanel::ItemUnderMouse(QListWidget* list, double x, double y) {
     if (!list) return -1;
-    // Twips to pixels as the design does it: whole twips, integer division.
+    // Twips to pixels: whole twips, integer division.
     const long long px = platform::round_even(x) / 15;
     const long long py = platform::round_even(y) / 15;
     const QPoint p(static_cast<int>(px), static_cast<int>(py));

@@ -41,7 +41,7 @@ void StylePanel::wire() {
     }
     for (auto& [k, l] : w.List1) {
         const int index = k;
-        // Twips, as the design's list events give them. The pointer always passes
+        // Twips, as the list events give them. The pointer always passes
         // over the point where it is released, so the hover runs first there.
         auto hover = [this, index](QMouseEvent* e) {
             List1_MouseMove(index, e->position().x() * 15, e->position().y() * 15);

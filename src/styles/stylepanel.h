@@ -26,7 +26,7 @@ namespace styles {
 class StylePanel : public StylePanelCalls {
 public:
     // What the style panel drives: the window's services, the Style Doctor and
-    // the main window's controls it owns by the design, as the window makes them.
+    // the main window's controls it owns, as the window makes them.
     struct Wiring {
         MainForm& main;
         styledoc::DoctorCalls& doctorcalls;

@@ -16,7 +16,7 @@ public:
     virtual void combo5ad(const std::string& path) = 0;
     virtual std::string get_typ() = 0;
     virtual void msg_notyp(const std::string& typ) = 0;
-    // Index + 1 of the open picker pop-up, 0 = none (the design's `popup_open`).
+    // Index + 1 of the open picker pop-up, 0 = none (`popup_open`).
     virtual int open_popup() const = 0;
     // A click elsewhere: no picker pop-up counts as open any more.
     virtual void clear_popup() = 0;

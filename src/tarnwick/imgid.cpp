@@ -39,7 +39,7 @@ std::string read_idline(const ByteSource& read, std::vector<std::string>* errors
     };
     Buffer buf{read(0, kHeadBytes)};
     const int e1 = buf.dat(0x61), e2 = buf.dat(0x62);
-    // The design holds the block size in a signed 32-bit number.
+    // The block size is held in a signed 32-bit number, so larger exponents overflow.
     if (e1 + e2 > 30) {
         fail("Overflow");
         return "";

@@ -20,7 +20,7 @@ inline constexpr long long kDefaultDirEnd = 48673404;
 // An MPS record is 11 bytes; more is never read from the subfile.
 inline constexpr long long kMpsBytes = 256;
 
-// Bytes of a buffer read as the design reads them: beyond the end they are 0.
+// Bytes of a buffer, read safely: beyond the end they are 0.
 struct Buffer {
     std::string bytes;
     int dat(long long o) const;

@@ -52,7 +52,7 @@ public:
     int text_images() const { return static_cast<int>(text_spots_.size()); }
 
 signals:
-    // A press on tile k (the design's MouseDown of the tile label).
+    // A press on tile k (the MouseDown of its tile label lb1(k)).
     void pressed(int k, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 protected:

@@ -39,7 +39,7 @@ class TileCanvas;
 class TileMap : public TileMapCalls {
 public:
     // What the tile map drives: the window's services, its neighbours and the
-    // main window's controls it owns by the design, as f1 makes them.
+    // main window's controls it owns, as f1 makes them.
     struct Wiring {
         MainForm& main;
         compile::CreateMapCalls& createmap;

@@ -17,7 +17,7 @@ namespace {
 
 const std::string kCrlf = "\r\n";
 
-// "&h" + text as the design's hexadecimal conversion reads it: one to eight
+// "&h" + text read as hexadecimal: one to eight
 // digits read as a signed 32-bit number; false for anything else.
 bool hex_value(const std::string& text, int32_t& out) {
     uint32_t v = 0;

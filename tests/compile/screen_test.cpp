@@ -86,7 +86,7 @@ TEST(Screen, MainWindowAfterASplitShowsEveryTextWhole) {
     auto w = std::make_unique<f1>();
     ASSERT_TRUE(w->Form_Load());
     // The offscreen screen is only 800 x 600: the window takes the first size it
-    // has on a 1366 x 768 screen (its design width, the height that fits there).
+    // has on a 1366 x 768 screen (its first width, the height that fits there).
     w->resize(platform::twips(12384), 728);
     w->show();
     w->Form_Activate();

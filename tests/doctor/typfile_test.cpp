@@ -29,7 +29,7 @@ std::string with_block(size_t size, size_t at, const std::string& block) {
 
 const std::string kAB = bytes({0x09, 0x04, 0x41, 0x42, 0x00});  // one string "AB"
 
-TEST(TypBytes, FieldsReadAsDesigned) {
+TEST(TypBytes, FieldsReadAtTheirOffsets) {
     const TypFile t(bytes({0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F, 0x34, 0x12, 0x56}));
     EXPECT_EQ(t.bit4(0), 0) << "a top byte of 0x80 reads as 0";
     EXPECT_EQ(t.bit4(4), 2147483647);

@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(Controls, EveryDesignNameIsFoundByName) {
+TEST(Controls, EveryControlNameIsFoundByName) {
     f1 w;
     const char* names[] = {
         "Frame8", "Frame6", "Frame7(1)", "Frame7(9)", "Command3(3)", "Command3(7)", "V2", "blue", "bktxt(2)",
@@ -41,7 +41,7 @@ TEST(Controls, EveryDesignNameIsFoundByName) {
     EXPECT_EQ(w.findChild<QListWidget*>("List3"), w.List3);
 }
 
-TEST(Controls, ArraysKeepTheDesignIndexesAndHiddenControlsStartHidden) {
+TEST(Controls, ArraysKeepTheirIndexesAndHiddenControlsStartHidden) {
     f1 w;
     EXPECT_EQ(w.Frame7[2], nullptr) << "there is no panel 2";
     EXPECT_EQ(w.Frame7.size(), 8u);
@@ -61,7 +61,7 @@ TEST(Controls, ArraysKeepTheDesignIndexesAndHiddenControlsStartHidden) {
     // The input label is where the argument-file viewer is offered.
     EXPECT_TRUE(w.Label20[0]->isVisibleTo(&w));
     EXPECT_FALSE(w.mst[6]->isVisible());
-    // Timers are stopped, with the design's intervals.
+    // Timers are stopped, with their fixed intervals.
     struct T {
         QTimer* t;
         int ms;
@@ -77,7 +77,7 @@ TEST(Controls, ArraysKeepTheDesignIndexesAndHiddenControlsStartHidden) {
     EXPECT_EQ(w.mtls[31]->shortcut(), QKeySequence(Qt::Key_F5));
 }
 
-TEST(Controls, DesignRectanglesAreKeptInTwips) {
+TEST(Controls, RectanglesAreKeptInTwips) {
     f1 w;
     platform::TwipsRect r = platform::tw_rect(w.VS);
     EXPECT_EQ(r.left, 11796);

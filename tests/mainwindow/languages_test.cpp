@@ -172,8 +172,8 @@ std::string numbered_language(int menus, int tips, int labels) {
 
 TEST_F(Languages, EveryLineReachesExactlyItsControlsAndEnglishRestoresAll) {
     ASSERT_TRUE(start());
-    const auto design = all_captions(*w);
-    for (const Binding& b : kBinding) ASSERT_TRUE(design.count(b.control)) << b.control << " is not on the window";
+    const auto builtin = all_captions(*w);
+    for (const Binding& b : kBinding) ASSERT_TRUE(builtin.count(b.control)) << b.control << " is not on the window";
     struct Lengths {
         int menus, tips, labels;
     };
@@ -200,7 +200,7 @@ TEST_F(Languages, EveryLineReachesExactlyItsControlsAndEnglishRestoresAll) {
 
     testutil::write(g::languages_dir + "/englishcl", testutil::read(CARTOLOOM_SOURCE_DIR "/languages/englishcl"));
     w->mlan[0]->trigger();
-    auto want = design;
+    auto want = builtin;
     // Lines that two controls share give both the first one's English text.
     want["Image3(8)~tip"] = "Style Doctor";
     want["Label20(0)"] = "Overview Name";
@@ -209,10 +209,10 @@ TEST_F(Languages, EveryLineReachesExactlyItsControlsAndEnglishRestoresAll) {
     for (const auto& [name, text] : want) EXPECT_EQ(got.at(name), text) << name;
 }
 
-TEST_F(Languages, TheMenuListsNamedFilesAndEnglishRestoresTheDesignCaptions) {
+TEST_F(Languages, TheMenuListsNamedFilesAndEnglishRestoresTheBuiltInCaptions) {
     ASSERT_TRUE(start());
-    const auto design = captions(*w);
-    const std::string design_button = w->p44[4]->caption().toStdString();
+    const auto builtin = captions(*w);
+    const std::string builtin_button = w->p44[4]->caption().toStdString();
     const std::string dir = g::languages_dir;
     testutil::write(dir + "/a.zlf", translation("Alpha"));
     testutil::write(dir + "/b.zlf", "no name here\n<menus>\nmfil:B\n</menus>\n");
@@ -236,13 +236,13 @@ TEST_F(Languages, TheMenuListsNamedFilesAndEnglishRestoresTheDesignCaptions) {
     EXPECT_TRUE(g::language_file.empty());
     EXPECT_EQ(g::lang_words[1], "Close");
     EXPECT_EQ(g::lang_words[7], "Output Directory");
-    EXPECT_EQ(w->p44[4]->caption().toStdString(), design_button);
+    EXPECT_EQ(w->p44[4]->caption().toStdString(), builtin_button);
     auto english = captions(*w);
     // Two controls share a line with another whose text the file must give.
     EXPECT_EQ(english["Image3(8)~tip"], "Style Doctor");
     EXPECT_EQ(english["Label20(0)"], "Overview Name");
-    for (const char* shared : {"Image3(8)~tip", "Label20(0)"}) english[shared] = design.at(shared);
-    EXPECT_EQ(english, design);
+    for (const char* shared : {"Image3(8)~tip", "Label20(0)"}) english[shared] = builtin.at(shared);
+    EXPECT_EQ(english, builtin);
     EXPECT_EQ(g::lang_msgs[125], "only in c") << "a message the English file leaves out keeps its text";
     EXPECT_EQ(Module1::msg(12), Module1::builtin_msg(12));
 }
@@ -285,7 +285,7 @@ TEST_F(Languages, AStoredLanguageIsLoadedAtStartUpAndAMissingOneFallsBackToEngli
 
 // Once the window is activated, the input label, the Java version and the split
 // date show what the program found; neither English nor a translation chosen
-// in the menu puts a design word or a translated placeholder in their place.
+// in the menu puts a placeholder word or a translated placeholder in their place.
 TEST_F(Languages, AChosenLanguageKeepsTheLiveLabels) {
     ASSERT_TRUE(start());
     const std::string dir = g::languages_dir;

@@ -137,7 +137,7 @@ TEST_F(Window, ColumnScrollBarMovesTheStack) {
     EXPECT_EQ(w->V2->smallChange(), 433);
 }
 
-TEST_F(Window, LayoutAtTheDesignSize) {
+TEST_F(Window, LayoutAtTheFirstSize) {
     layout(12384, 11064);
     const double CW = w->form->width() * 15.0, CH = w->form->height() * 15.0;
     ASSERT_EQ(CW, 12390);  // the nearest whole pixel
@@ -594,7 +594,7 @@ TEST_F(Window, ViewOutlineAndMapNameColour) {
 
 // ---- screenshot -----------------------------------------------------------------------
 
-TEST_F(Window, ScreenshotAtTheDesignSize) {
+TEST_F(Window, ScreenshotAtTheFirstSize) {
     layout(12384, 11064);
     w->show();
     QApplication::processEvents();

@@ -55,7 +55,7 @@ TEST(HeadlessDialogs, NeverBlockWithoutAnAnswerer) {
     EXPECT_EQ(platform::save_file_dialog(nullptr, "Save", "", "", ""), "");
 }
 
-TEST(Filters, DesignFilterBecomesQtFilter) {
+TEST(Filters, WindowsFilterBecomesQtFilter) {
     std::string f("OSM files (*.osm)\0*.osm;*.pbf\0All\0*.*\0", 38);
     EXPECT_EQ(platform::qt_filter(f), "OSM files (*.osm *.pbf);;All (*.*)");
 }

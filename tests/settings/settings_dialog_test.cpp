@@ -89,7 +89,7 @@ TEST_F(SettingsDialog, TabCellsAndCaptionsSwitchPages) {
     EXPECT_EQ(platform::back_color(s->shape4[3]), kWhite);
 }
 
-TEST_F(SettingsDialog, DesignedCaptionsWithoutALanguage) {
+TEST_F(SettingsDialog, BuiltInCaptionsWithoutALanguage) {
     settings* s = settings_window(main.get());
     const char* tabs[5] = {"Key Software", "Map Software", "Essential", "Advanced", "Other"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(s->Label2[i]->text().toStdString(), tabs[i]);
