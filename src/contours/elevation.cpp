@@ -487,22 +487,16 @@ void Elevation::cmd_Click(int index) {
     if (index != g::tile_view_mode) w.Label7->hide();
     if (index > 0) {
         if (g::hgt_land_list.empty()) Module1::load_hgt_land();
+        if (g::tile_selection == "#") {
+            platform::msgbox("Please select tile(s)  (CTRL/SHIFT Select)");
+            w.main.set_resizing(false);
+            cmd_Click(0);
+            return;
+        }
         if (!cells_ready()) {
             w.Label21->setText("Please Wait...");
             w.Label21->show();
             tile_data();
-        }
-        if (g::tile_selection == "#") {
-            platform::msgbox("Please select tile(s)  (CTRL/SHIFT Select)");
-            // Back in the map view already, the switch below changes nothing:
-            // the status label gives up its "Please Wait..." here.
-            if (g::tile_view_mode == map_view) {
-                w.Label21->setText(QString::fromStdString(g::split_date_text));
-                w.Label21->setVisible(g::tile_count > 0);
-            }
-            w.main.set_resizing(false);
-            cmd_Click(0);
-            return;
         }
     }
     g::tile_view_mode = static_cast<int16_t>(index);
