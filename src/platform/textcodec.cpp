@@ -1,9 +1,10 @@
 #include "platform/textcodec.h"
 
+#include "platform/fileio.h"
 #include "platform/strutil.h"
 
 #include <QChar>
-#include <QFile>
+#include <QList>
 #include <QString>
 #include <algorithm>
 #include <cctype>
@@ -132,11 +133,10 @@ std::string decode_text(const std::string& bytes) {
 }
 
 bool read_text_file(const std::string& path, std::string& out) {
+    std::string bytes;
     out.clear();
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray b = f.readAll();
-    out = decode_text(std::string(b.constData(), static_cast<size_t>(b.size())));
+    if (!platform::read_file(path, bytes)) return false;
+    out = decode_text(bytes);
     return true;
 }
 

@@ -52,7 +52,8 @@ private:
 
 // A whole outside text as composed UTF-8.
 std::string decode_text(const std::string& bytes);
-// A file read as decode_text reads it; false when it cannot be read.
+// A file (resolved without regard to case) read as decode_text reads it; false
+// when it cannot be read.
 bool read_text_file(const std::string& path, std::string& out);
 
 }  // namespace str

@@ -4,7 +4,6 @@
 #include <numeric>
 
 #include "platform/strutil.h"
-#include "platform/textcodec.h"
 
 namespace quorvel {
 
@@ -15,8 +14,6 @@ QString OptionRef::option_view(int k) const {
     const int n = list_order[size_t(k)];
     return CRLF + sorted_lines[k] + CRLF + CRLF + help_texts[size_t(n)];
 }
-
-QString decode_text(const std::string& bytes) { return QString::fromStdString(str::decode_text(bytes)); }
 
 OptionRef parse_reference(const QString& text) {
     OptionRef ref;

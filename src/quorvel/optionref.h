@@ -26,9 +26,6 @@ struct OptionRef {
 // case (options of one spelling keep their file order). No limit on the count.
 OptionRef parse_reference(const QString& text);
 
-// Decodes the bytes of a reference file: UTF-8 when valid, else Windows-1252.
-QString decode_text(const std::string& bytes);
-
 // The result text of a search for `term` (compared in lower case): each option
 // whose help holds it, with that help. An empty term lists every option that
 // has help text.

@@ -18,6 +18,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
+#include "platform/textcodec.h"
 #include "platform/paths.h"
 #include "platform/widgets.h"
 
@@ -148,10 +149,10 @@ QString f1::loadtext(const QString& path, bool) {
     if (path.isEmpty() || !platform::is_file(path.toStdString())) return {};
     hon();
     QApplication::processEvents();
-    std::string bytes;
+    std::string decoded;
     QString text;
-    if (platform::read_file(path.toStdString(), bytes)) {
-        text = decode_text(bytes);
+    if (str::read_text_file(path.toStdString(), decoded)) {
+        text = QString::fromStdString(decoded);
         while (text.endsWith(' ')) text.chop(1);
     } else {
         hof();
