@@ -177,10 +177,6 @@ void SharedTexts::clear() {
     ends_.clear();
 }
 
-bool operator==(const SharedTexts& a, const SharedTexts& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
-}
-
 bool operator==(const SharedTexts& a, const std::vector<std::string>& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }

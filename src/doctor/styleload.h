@@ -70,7 +70,6 @@ public:
     void append(const SharedTexts& other);
     void clear();
 
-    friend bool operator==(const SharedTexts& a, const SharedTexts& b);
     friend bool operator==(const SharedTexts& a, const std::vector<std::string>& b);
 
 private:
