@@ -52,12 +52,13 @@ double scale() {
 
 size_t scaled(size_t n) { return std::max<size_t>(4, static_cast<size_t>(static_cast<double>(n) * scale())); }
 
-// The best of two runs of `run` on the input `make` gives for n, in seconds.
+// The best of `rounds` runs of `run` on the input `make` gives for n, in seconds.
 template <class Input>
-double seconds(const std::function<Input(size_t)>& make, const std::function<void(const Input&)>& run, size_t n) {
+double seconds(const std::function<Input(size_t)>& make, const std::function<void(const Input&)>& run, size_t n,
+               int rounds) {
     const Input input = make(n);
     double best = 1e300;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         QElapsedTimer t;
         t.start();
         run(input);
@@ -84,12 +85,12 @@ bool reset_peak() {
 
 template <class Input>
 void measure(const char* name, const char* unit, size_t n, const std::function<Input(size_t)>& make,
-             const std::function<void(const Input&)>& run, bool with_memory = false) {
+             const std::function<void(const Input&)>& run, bool with_memory = false, int rounds = 2) {
     double t[2], peak[2];
     for (int k = 0; k < 2; ++k) {
         const bool reset = with_memory && reset_peak();
         const double before = reset ? peak_mb() : -1;
-        t[k] = seconds(make, run, n << k);
+        t[k] = seconds(make, run, n << k, rounds);
         peak[k] = reset && before >= 0 ? peak_mb() - before : -1;
     }
     std::printf("%-34s %8zu %-8s %8.3f s, %8zu: %8.3f s, ratio %.2f", name, n, unit, t[0], 2 * n, t[1],
@@ -372,24 +373,10 @@ std::string osm_without_line_breaks(const QTemporaryDir& dir, size_t mb) {
     return path;
 }
 
-void harvest(size_t mb) {
-    QTemporaryDir dir;
-    double t[2] = {0, 0}, peak[2] = {0, 0};
-    for (int k = 0; k < 2; ++k) {
-        const std::string file = osm_without_line_breaks(dir, mb << k);
-        const bool reset = reset_peak();
-        const double before = peak_mb();
-        QElapsedTimer timer;
-        timer.start();
-        styledoc::TagHarvest h;
-        std::string error;
-        if (!h.harvest_file(file, {}, &error)) std::fprintf(stderr, "harvest: %s\n", error.c_str());
-        t[k] = timer.nsecsElapsed() / 1e9;
-        peak[k] = reset && before >= 0 ? peak_mb() - before : -1;
-        QFile::remove(QString::fromStdString(file));
-    }
-    std::printf("%-34s %8zu %-8s %8.3f s, %8zu: %8.3f s, ratio %.2f; memory %.0f MB and %.0f MB above the start\n",
-                "tag harvest, no line breaks", mb, "MB", t[0], 2 * mb, t[1], t[0] > 0 ? t[1] / t[0] : 0.0, peak[0], peak[1]);
+void harvest(const std::string& file) {
+    styledoc::TagHarvest h;
+    std::string error;
+    if (!h.harvest_file(file, {}, &error)) std::fprintf(stderr, "harvest: %s\n", error.c_str());
 }
 
 }  // namespace
@@ -415,6 +402,10 @@ int main(int argc, char** argv) {
     measure<std::vector<std::pair<std::string, std::string>>>("tarnwick: IMG ID lines", "files", scaled(8000), img_ids,
                                                                check_img_ids);
     measure<std::string>("blanks before words", "blanks", scaled(1000000), blanks, leading_blanks);
-    harvest(scaled(100));
+    // One run per size: the file is large. The larger file is written over the
+    // smaller one, and the folder goes at the end.
+    QTemporaryDir osm;
+    measure<std::string>("tag harvest, no line breaks", "MB", scaled(100),
+                         [&osm](size_t mb) { return osm_without_line_breaks(osm, mb); }, harvest, true, 1);
     return 0;
 }
