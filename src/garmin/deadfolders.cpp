@@ -56,9 +56,15 @@ std::string dead_folder_problem(const std::string& folder, const std::string& ma
     return {};
 }
 
+namespace {
+
+// True when a file of this name stays in a folder being deleted: a TYP file
+// (".typ" in any letter case) unless `include_typ`.
 bool kept_typ(const std::string& name, bool include_typ) {
     return !include_typ && str::ends_with(str::lower(name), ".typ");
 }
+
+}  // namespace
 
 Emptied killfolder(const FolderPlan& plan, bool include_typ) {
     return empty_planned(
@@ -68,12 +74,6 @@ Emptied killfolder(const FolderPlan& plan, bool include_typ) {
             return kept_typ(name, include_typ);
         },
         nullptr);
-}
-
-std::vector<std::string> killfolder(const std::string& folder, bool include_typ) {
-    FolderPlan plan;
-    if (!plan_folder(folder, plan).empty()) return {};
-    return killfolder(plan, include_typ).left;
 }
 
 namespace {

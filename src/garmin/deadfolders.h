@@ -30,16 +30,10 @@ DeadFolders unused_maps(const std::string& folder, const std::vector<std::string
 // lie below the map target folder and hold a .tdb file. The reason reads after "it".
 std::string dead_folder_problem(const std::string& folder, const std::string& map_target_dir);
 
-// True when a file of this name stays in a folder being deleted: a TYP file
-// (".typ" in any letter case) unless `include_typ`.
-bool kept_typ(const std::string& name, bool include_typ);
 // Deletes the planned files of a folder (a TYP file is kept unless
 // `include_typ`) relative to the folder as planned, and then the folder when
 // nothing is left; nothing when the folder is no longer the one planned.
 Emptied killfolder(const FolderPlan& plan, bool include_typ);
-// The same for `folder` as it is now; returns the names of the files left. A
-// link is refused, never followed.
-std::vector<std::string> killfolder(const std::string& folder, bool include_typ);
 
 // The Garmin keys of a REGEDIT4 text that a restore may import: the sections of
 // map families (HKEY_LOCAL_MACHINE\SOFTWARE[\Wow6432Node]\Garmin\MapSource\Families\<name>)

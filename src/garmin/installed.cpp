@@ -19,21 +19,6 @@ namespace {
 
 constexpr size_t kColumnWidth = 17;
 
-// Column widths count characters, not bytes, so a UTF-8 name is never cut inside a character.
-size_t char_count(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-std::string first_chars(const std::string& s, size_t count) {
-    size_t n = 0;
-    for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && n++ == count) return s.substr(0, i);
-    return s;
-}
-
 std::string without_quotes(const std::string& s) { return str::replace_all(s, "\"", ""); }
 
 // The text from the line's first double quote on, without quotes; nullopt without a quote.
@@ -141,9 +126,9 @@ unsigned first_code(const std::string& s, bool fold) {
 
 std::string fit_column(const std::string& text, int column) {
     std::string out = text;
-    const size_t n = char_count(text);
+    const size_t n = str::char_count(text);
     if (n > kColumnWidth) {
-        if (column != 4) out = first_chars(text, kColumnWidth - 1);
+        if (column != 4) out = str::left_chars(text, kColumnWidth - 1);
     } else if (column != 2) {
         out += std::string(kColumnWidth - n, '.');
     }
@@ -236,6 +221,14 @@ std::string basecamp_maps_dir() {
     return platform::resolve(platform::appdata_dir() + "/Garmin/Maps");
 }
 
+std::vector<std::string> basecamp_products() {
+    std::vector<std::string> out;
+    const std::string maps = basecamp_maps_dir();
+    for (const std::string& sub : list_folders(maps))
+        if (str::icontains(sub, ".gmap")) out.push_back(maps + "/" + sub);
+    return out;
+}
+
 InstalledList define_list(const RegistryDump& dump, const std::string& folder) {
     InstalledList list;
     std::string families;
@@ -248,10 +241,7 @@ InstalledList define_list(const RegistryDump& dump, const std::string& folder) {
     }
     list.reg_families = families + ",";
 
-    const std::string maps = basecamp_maps_dir();
-    for (const std::string& sub : list_folders(maps)) {
-        if (!str::icontains(sub, ".gmap")) continue;
-        const std::string full = maps + "/" + sub;
+    for (const std::string& full : basecamp_products()) {
         std::vector<std::string> typs = list_files(full, "*.typ");
         if (typs.empty()) continue;
         Row row{"Installed", "XXX", "XXX", typs.front(), full};

@@ -45,6 +45,8 @@ void sort_rows(std::vector<Row>& rows, std::vector<std::string>* keys = nullptr)
 
 // BaseCamp's map folder: the one below ProgramData, else the one below AppData.
 std::string basecamp_maps_dir();
+// The .gmap product folders in BaseCamp's map folder, each as a full path.
+std::vector<std::string> basecamp_products();
 
 // Rebuilds the list from the registry dump and the folders (f1.DefineList).
 InstalledList define_list(const RegistryDump& dump, const std::string& folder);

@@ -441,6 +441,8 @@ void InstalledMaps::remove_installed() {
     enable_create_map(false);
     if (str::starts_with(item_text(w.List2, found + 1), "*") && w.mru) w.mru->clear();
     bool attempted = false;
+    Emptied done;
+    std::vector<std::string> boxes;  // shown once the registry is free again
     {
         // The key goes, and the folder is checked again and emptied, while no
         // other instance can change the registry.
@@ -456,25 +458,27 @@ void InstalledMaps::remove_installed() {
             // Checked again now: a map registered since the question, or a folder
             // swapped since, keeps everything.
             const std::string kept = folder_now_kept(tree, key_path, plan, g::map_target_dir);
-            std::string refused;
+            // The question about a file held open is asked inside: the check
+            // above holds only while the registry stays as it is.
             if (kept.empty())
-                refused = empty_product_folder(
+                done = empty_product_folder(
                     plan.files,
                     [this](const std::string& error) {
                         const int answer = querymapsource(error);
                         Module1::do_events();
                         wait_with_events(garmin_waits.locked_file);
                         return answer;
-                    },
-                    garmin_waits.folder_check);
+                    });
             if (!kept.empty())
-                platform::msgbox("Its folder stays (it " + kept + "):" + g::crlf + plan.folder);
-            else if (!refused.empty())
-                platform::msgbox("Its folder stays, nothing in it was deleted:" + g::crlf + refused);
+                boxes.push_back("Its folder stays (it " + kept + "):" + g::crlf + plan.folder);
+            else if (!done.refused.empty())
+                boxes.push_back("Its folder stays, nothing in it was deleted:" + g::crlf + done.refused);
             else
                 attempted = true;
         }
     }
+    for (const std::string& box : boxes) platform::msgbox(box);
+    if (attempted && !done.left.empty()) platform::msgbox("Not all files were removed");
 
     Module1::do_events();
     const int before = w.Li[0] ? w.Li[0]->count() : 0;
@@ -482,7 +486,7 @@ void InstalledMaps::remove_installed() {
     const int after = w.Li[0] ? w.Li[0]->count() : 0;
     if (after == before) {
         platform::msgbox(adminmsg("Access to Registry denied."), platform::vbInformation);
-    } else if (attempted && platform::file_id(plan.files.path) == plan.files.id) {
+    } else if (attempted && !done.folder_gone) {
         platform::msgbox("Please remove files manually");
     } else if (attempted && w.fram1 && w.fram1->isHidden()) {
         platform::msgbox("All files were removed." + g::crlf + g::crlf + "Click Create Map");

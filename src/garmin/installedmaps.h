@@ -95,7 +95,6 @@ public:
     struct GarminWaits {
         double regedit = 3;        // for regedit's import before the import file goes
         double locked_file = 8;    // after asking to close a Garmin program holding a file
-        double folder_check = 1;   // before looking whether a product folder is empty
     };
     GarminWaits garmin_waits;
 

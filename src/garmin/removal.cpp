@@ -12,9 +12,7 @@
 #include "platform/strutil.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace fs = std::filesystem;
 namespace reg = platform::registry;
@@ -117,11 +115,6 @@ namespace {
 
 std::string parent_of(const std::string& file) { return file.substr(0, file.rfind('/') + 1); }
 
-std::string without_slash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 // Every text value of a key tree that names a path, as the installed-maps list reads it.
 void collect_paths(const reg::Tree& tree, const std::string& key, const std::string& except, int depth,
                    std::vector<std::string>& out) {
@@ -148,9 +141,7 @@ std::vector<std::string> registered_paths(const reg::Tree& tree, const std::stri
 std::vector<std::string> product_paths(const reg::Tree& tree, const std::string& except_key) {
     std::vector<std::string> out = registered_paths(tree, except_key);
     // BaseCamp's products, also those the installed-maps list leaves out.
-    const std::string maps = basecamp_maps_dir();
-    for (const std::string& sub : list_folders(maps))
-        if (str::icontains(sub, ".gmap")) out.push_back(maps + "/" + sub);
+    for (const std::string& path : basecamp_products()) out.push_back(path);
     return out;
 }
 
@@ -182,7 +173,7 @@ std::string product_folder_problem(const std::string& folder, const std::string&
 
 std::string plan_folder(const std::string& folder, FolderPlan& plan) {
     plan = FolderPlan();
-    plan.path = without_slash(folder);
+    plan.path = platform::without_slash(folder);
     const platform::HeldFolder held(plan.path);
     if (!held.is_open()) return held.error();
     plan.id = held.id();
@@ -259,24 +250,20 @@ std::string folder_now_kept(const reg::Tree& tree, const std::string& key, const
     return {};
 }
 
-std::string empty_product_folder(const FolderPlan& plan, const std::function<int(const std::string&)>& on_locked,
-                                 double settle_seconds) {
+Emptied empty_product_folder(const FolderPlan& plan, const std::function<int(const std::string&)>& on_locked) {
     Module1::normal_cursor();
     Module1::busy_cursor();
     // A file held open gets one more pass after the question, not an endless retry.
     bool retried = false;
-    const Emptied done = empty_planned(plan, nullptr, [&](const std::error_code& ec) {
+    Emptied done = empty_planned(plan, nullptr, [&](const std::error_code& ec) {
         if (retried || !on_locked || on_locked(ec.message()) != platform::vbYes) return false;
         retried = true;
         Module1::normal_cursor();
         Module1::busy_cursor();
         return true;
     });
-    if (!done.refused.empty()) return done.refused;
-    if (settle_seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(settle_seconds));
-    if (!done.left.empty()) platform::msgbox("Not all files were removed");
     Module1::do_events();
-    return {};
+    return done;
 }
 
 }  // namespace garmin

@@ -108,10 +108,8 @@ inline std::function<std::error_code(const std::string& path)> delete_file;
 // Empties the planned folder of a removal (files directly in it; sub-folders
 // are not entered) and deletes it when empty. A file refused for want of
 // permission asks `on_locked` (with the error's text) whether to try again: 6
-// (Yes) runs the emptying once more. `settle_seconds` passes before the folder
-// is looked at again; "Not all files were removed" is shown when files are
-// left. Returns why nothing was deleted ("" when the folder was emptied as planned).
-std::string empty_product_folder(const FolderPlan& plan, const std::function<int(const std::string& error)>& on_locked,
-                                 double settle_seconds);
+// (Yes) runs the emptying once more. Shows no box: the caller tells the user
+// what was refused, left or deleted.
+Emptied empty_product_folder(const FolderPlan& plan, const std::function<int(const std::string& error)>& on_locked);
 
 }  // namespace garmin

@@ -51,15 +51,20 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, double l, 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // The locations of the installed maps and every other path their keys name,
-// read again now; false (after a box) when the registry cannot be read: nothing
-// may then count as unregistered.
-bool installed_locations(std::vector<std::string>& locations) {
+// read again now; false when the registry cannot be read: nothing may then
+// count as unregistered. The box saying so is shown, or handed to `box` when
+// one is given.
+bool installed_locations(std::vector<std::string>& locations, std::string* box = nullptr) {
     std::string error;
     std::optional<InstalledList> list = read_installed("", &error);
     platform::registry::Tree tree;
     if (list && !platform::registry::load(tree, &error)) list.reset();
     if (!list) {
-        platform::msgbox("Cannot read the installed maps:" + g::crlf + error);
+        const std::string text = "Cannot read the installed maps:" + g::crlf + error;
+        if (box)
+            *box = text;
+        else
+            platform::msgbox(text);
         return false;
     }
     locations.clear();
@@ -137,27 +142,12 @@ void surplus::Command1_Click() {
     Command4->setEnabled(true);
 }
 
-bool surplus::killfolder(const std::string& folder) {
-    FolderPlan plan;
-    const std::string why = dead_folder_problem(folder, g::map_target_dir);
-    if (!why.empty() || !plan_folder(folder, plan).empty()) {
-        platform::msgbox("Not deleted: " + folder + g::crlf + g::crlf + "The folder " +
-                         (why.empty() ? std::string("is not a plain folder") : why) + ".");
-        return false;
-    }
-    return killfolder(plan);
-}
-
-bool surplus::killfolder(const FolderPlan& plan) {
+std::string surplus::killfolder(const FolderPlan& plan) {
     const std::string folder = plan.path + "/";
     const Emptied done = garmin::killfolder(plan, Check1->isChecked());
-    if (!done.refused.empty()) {
-        platform::msgbox("Not deleted: " + folder + g::crlf + g::crlf + done.refused + ".");
-        return false;
-    }
-    if (done.left.empty()) return true;
-    platform::msgbox("Not all files deleted in " + folder + g::crlf + g::crlf + "File(s) write protected.");
-    return false;
+    if (!done.refused.empty()) return "Not deleted: " + folder + g::crlf + g::crlf + done.refused + ".";
+    if (done.left.empty()) return {};
+    return "Not all files deleted in " + folder + g::crlf + g::crlf + "File(s) write protected.";
 }
 
 void surplus::Command3_Click() {
@@ -175,11 +165,16 @@ void surplus::Command3_Click() {
     }
     if (platform::msgbox("Are you sure you want to delete these maps?", platform::vbYesNoCancel) != platform::vbYes) return;
     Module1::busy_cursor();
+    // The boxes wait until the registry is free again.
+    std::vector<std::string> boxes;
     {
         // Checked again after the question, while no map can be registered.
         platform::registry::StoreLock store;
         std::vector<std::string> locations;
-        if (installed_locations(locations)) {
+        std::string unread;
+        if (!installed_locations(locations, &unread)) {
+            boxes.push_back(unread);
+        } else {
             for (size_t i = 0; i < folders.size(); ++i) {
                 const std::string& folder = folders[i];
                 std::string why = plans[i].first;
@@ -189,13 +184,14 @@ void surplus::Command3_Click() {
                         why = "The folder " + problem + ".";
                 }
                 if (!why.empty()) {
-                    platform::msgbox("Not deleted: " + folder + g::crlf + g::crlf + why);
+                    boxes.push_back("Not deleted: " + folder + g::crlf + g::crlf + why);
                     continue;
                 }
-                killfolder(plans[i].second);
+                if (std::string box = killfolder(plans[i].second); !box.empty()) boxes.push_back(std::move(box));
             }
         }
     }
+    for (const std::string& box : boxes) platform::msgbox(box);
     Command1_Click();
     Module1::normal_cursor();
 }

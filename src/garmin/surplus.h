@@ -39,11 +39,10 @@ public:
     void List2_Click(int row);
     // The unregistered product folders, one per line (CRLF), each a full path ending with "/".
     std::string unused_maps();
-    // Deletes the files of one folder and the folder; true when no file was left.
-    bool killfolder(const std::string& folder);
-    // The same for a folder planned before the question: only when it is still
-    // that folder, and only the files then in it.
-    bool killfolder(const FolderPlan& plan);
+    // Deletes the files of a folder planned before the question and the folder:
+    // only when it is still that folder, and only the files then in it. Returns
+    // the box to show ("" when no file was left).
+    std::string killfolder(const FolderPlan& plan);
 
 private:
     std::vector<std::string> ticked() const;

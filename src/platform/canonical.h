@@ -10,10 +10,4 @@ namespace platform {
 // (but "/" itself). "" for an empty path.
 std::string canonical_path(const std::string& path);
 
-// True when `path` names the same place as `other`, both canonical.
-bool same_place(const std::string& path, const std::string& other);
-
-// True when `path` lies inside `folder` (not `folder` itself), both canonical.
-bool is_inside(const std::string& path, const std::string& folder);
-
 }  // namespace platform

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace platform {
@@ -32,11 +34,9 @@ FileId fd_id(int fd) {
 // anything: links and ".." are left for the file system to resolve.
 std::string absolute_text(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
-    char buf[4096];
-    if (!::getcwd(buf, sizeof buf)) return path;
-    std::string cwd = buf;
-    if (cwd.empty() || cwd.back() != '/') cwd += '/';
-    return cwd + path;
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(path, ec).string();
+    return ec ? path : absolute;
 }
 
 // True for a name that stands for one entry directly in a folder.
@@ -65,8 +65,7 @@ bool same_file(const std::string& a, const std::string& b) { return file_id(a) =
 std::vector<FileId> id_chain(const std::string& path) {
     std::vector<FileId> chain;
     if (path.empty()) return chain;
-    std::string p = absolute_text(path);
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    std::string p = without_slash(absolute_text(path));
     int fd = open_dir(p.c_str());
     if (fd < 0) {
         // A file stands for itself; a missing tail for its nearest existing folder.
@@ -117,8 +116,7 @@ HeldFolder::HeldFolder(const std::string& folder) {
         return;
     }
     // A trailing "/" would make the system follow a link at the last part.
-    std::string path = folder;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    const std::string path = without_slash(folder);
     fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ >= 0) return;
     const int e = errno;
@@ -211,17 +209,6 @@ std::error_code HeldFolder::remove_folder(const std::string& name) const {
     if (!plain_name(name)) return std::make_error_code(std::errc::invalid_argument);
     if (::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) != 0) return {errno, std::generic_category()};
     return {};
-}
-
-HeldFolder HeldFolder::child(const std::string& name) const {
-    HeldFolder out;
-    if (fd_ < 0 || !plain_name(name)) {
-        out.error_ = "no such folder";
-        return out;
-    }
-    out.fd_ = ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (out.fd_ < 0) out.error_ = std::strerror(errno);
-    return out;
 }
 
 std::string hold_planned(const std::string& path, const FileId& planned, HeldFolder& out) {

@@ -73,8 +73,6 @@ public:
     std::error_code remove_file(const std::string& name) const;
     // Removes the empty sub-folder `name`.
     std::error_code remove_folder(const std::string& name) const;
-    // Opens the sub-folder `name` without following a link.
-    HeldFolder child(const std::string& name) const;
 
 private:
     int fd_ = -1;

@@ -137,11 +137,15 @@ bool is_dir_exact(const std::string& path) {
 
 std::string file_part(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+std::string without_slash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
 std::string home_dir() {
     std::string h = env("HOME");
     if (h.empty()) h = QDir::homePath().toStdString();
-    while (h.size() > 1 && h.back() == '/') h.pop_back();
-    return h;
+    return without_slash(h);
 }
 
 static std::string executable_dir() {
@@ -152,13 +156,8 @@ static std::string executable_dir() {
     return p.parent_path().string();
 }
 
-static std::string strip_slash(std::string p) {
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    return p;
-}
-
 std::string user_program_dir() {
-    std::string data = strip_slash(env("XDG_DATA_HOME"));
+    std::string data = without_slash(env("XDG_DATA_HOME"));
     if (data.empty()) data = home_dir() + "/.local/share";
     return data + "/cartoloom";
 }
@@ -187,11 +186,11 @@ std::string program_dir_for(const std::string& executable_folder, std::string* e
     std::error_code ec;
     fs::path abs = fs::absolute(fs::path(dir), ec);
     if (!ec) dir = abs.lexically_normal().string();
-    dir = strip_slash(dir);
+    dir = without_slash(dir);
     fs::path canon = fs::weakly_canonical(fs::path(dir), ec);
-    std::string c = ec ? dir : strip_slash(canon.string());
+    std::string c = ec ? dir : without_slash(canon.string());
     fs::path home = fs::weakly_canonical(fs::path(home_dir()), ec);
-    std::string h = ec ? home_dir() : strip_slash(home.string());
+    std::string h = ec ? home_dir() : without_slash(home.string());
     if (c == "/" || c == h) {
         if (error)
             *error = "Cartoloom will not use " + c +
@@ -205,28 +204,28 @@ std::string program_dir_for(const std::string& executable_folder, std::string* e
 
 std::string plugin_dir() {
     std::string home = env("CARTOLOOM_HOME");
-    if (!home.empty()) return strip_slash(home) + "/plugs";
+    if (!home.empty()) return without_slash(home) + "/plugs";
     return executable_dir();
 }
 
 std::string appdata_dir() {
     std::string v = env("APPDATA");
-    if (!v.empty()) return strip_slash(v);
+    if (!v.empty()) return without_slash(v);
     v = env("XDG_DATA_HOME");
-    if (!v.empty()) return strip_slash(v);
+    if (!v.empty()) return without_slash(v);
     return home_dir() + "/.local/share";
 }
 
 std::string programdata_dir() {
     std::string v = env("PROGRAMDATA");
-    if (!v.empty()) return strip_slash(v);
+    if (!v.empty()) return without_slash(v);
     return home_dir() + "/.local/share/ProgramData";
 }
 
 std::string garmin_maps_dir() { return home_dir() + "/Garmin/Maps"; }
 
 bool make_default_maps_dir(const std::string& dir) {
-    if (strip_slash(dir) != garmin_maps_dir()) return false;
+    if (without_slash(dir) != garmin_maps_dir()) return false;
     std::error_code ec;
     return fs::create_directories(fs::path(garmin_maps_dir()), ec);
 }

@@ -22,6 +22,8 @@ bool is_dir_exact(const std::string& path);
 
 // What follows the last "/" of `path`: the file's name, or all of `path`.
 std::string file_part(const std::string& path);
+// `path` without its trailing "/"s; "/" itself stays.
+std::string without_slash(std::string path);
 
 // Matches `name` against a pattern with * and ?, without regard to case.
 // Several patterns may be joined with ';' ("*.pbf;*.o5m").

@@ -135,11 +135,6 @@ std::string left_chars(const std::string& s, size_t count) {
     return s.substr(0, i);
 }
 
-std::string pad_chars(const std::string& s, size_t width) {
-    const size_t n = char_count(s);
-    return n >= width ? s : s + std::string(width - n, ' ');
-}
-
 std::string replace_stray_byte(const std::string& s, unsigned char byte, const std::string& with) {
     std::string out;
     out.reserve(s.size());

@@ -22,8 +22,6 @@ std::string lower_text(const std::string& s);
 size_t char_count(const std::string& s);
 // The first `count` characters (never a part of one).
 std::string left_chars(const std::string& s, size_t count);
-// The text with blanks added up to `width` characters; longer text stays whole.
-std::string pad_chars(const std::string& s, size_t width);
 // Every byte that is no part of a valid UTF-8 sequence and equals `byte`
 // replaced by `with`; the characters of the text stay whole.
 std::string replace_stray_byte(const std::string& s, unsigned char byte, const std::string& with);

@@ -88,7 +88,7 @@ struct CreateMap : ::testing::Test {
         platform::set_check_value(w->upmaps, 0);
         platform::set_check_value(w->Check8, 0);
         w->createmap.gmapsupp_wait = 0;
-        w->installed.garmin_waits = {0, 0, 0};
+        w->installed.garmin_waits = {0, 0};
         w->createmap.conflict_check_due = true;
         platform::shell::opener = [this](const std::string& t) {
             opened.push_back(t);

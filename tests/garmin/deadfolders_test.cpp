@@ -54,7 +54,9 @@ TEST_F(DeadFolders, KillfolderKeepsTypFilesUnlessAskedAndOnlyRemovesAnEmptyFolde
         testutil::write(dir + "/style.typ", "x");
         testutil::write(dir + "/STYLE2.TYP", "x");  // a TYP file in any letter case
         testutil::write(dir + "/sub/keep.txt", "x");
-        const std::vector<std::string> left = garmin::killfolder(dir + "/", include_typ);
+        garmin::FolderPlan plan;
+        ASSERT_EQ(garmin::plan_folder(dir + "/", plan), "");
+        const std::vector<std::string> left = garmin::killfolder(plan, include_typ).left;
         if (!include_typ) {
             EXPECT_EQ(left, (std::vector<std::string>{"STYLE2.TYP", "style.typ"}));
             EXPECT_TRUE(fs::exists(dir + "/style.typ"));
@@ -67,7 +69,9 @@ TEST_F(DeadFolders, KillfolderKeepsTypFilesUnlessAskedAndOnlyRemovesAnEmptyFolde
         }
     }
     testutil::write(dir + "/d.tdb", "x");
-    EXPECT_TRUE(garmin::killfolder(dir, true).empty());
+    garmin::FolderPlan plan;
+    ASSERT_EQ(garmin::plan_folder(dir, plan), "");
+    EXPECT_TRUE(garmin::killfolder(plan, true).left.empty());
     EXPECT_FALSE(fs::exists(dir));
 }
 

@@ -58,7 +58,7 @@ protected:
                                &g::sel_family, &g::overview_name, &g::build_fid, &g::map_title, &g::cur_mapname,
                                &g::mkgmap_extra, &g::language_file, &g::language_text})
             s->clear();
-        w.installed.garmin_waits = {0, 0, 0};
+        w.installed.garmin_waits = {0, 0};
         w.Text12->setText("Grid Map");
         platform::set_check_value(w.upmaps, 1);
         answers.cancel_settings([this](int tab) {

@@ -38,7 +38,7 @@ protected:
         g::app_dir = root.file("prog");
         g::sel_family.clear();
         g::remove_name.clear();
-        w.installed.garmin_waits = {0, 0, 0};
+        w.installed.garmin_waits = {0, 0};
         w.fram1->show();  // removed from the panel: no closing box
     }
 

@@ -29,28 +29,6 @@ TEST(Canonical, LinksAndDotsResolveLetterCaseCounts) {
     EXPECT_EQ(platform::canonical_path("/"), "/");
     EXPECT_EQ(platform::canonical_path(""), "");
 
-    const struct {
-        std::string path, folder;
-        bool same, inside;
-    } cases[] = {
-        {T + "/Topo", T + "/Topo/", true, false},
-        {T + "/Alias", T + "/Topo", true, false},         // a link is the folder it names
-        {T + "/Alias/t.tdb", T + "/Topo", false, true},
-        {T + "/topo", T + "/Topo", false, false},         // letter case counts
-        {T + "/Alp", T + "/Alps", false, false},          // a shared prefix is no parent
-        {T + "/Alps/a.tdb", T + "/Alp", false, false},
-        {T + "/Evil/../Alps/a.tdb", T + "/Alps", false, true},
-        {T + "/Evil/../Alps", T + "/Evil", false, false},
-        {T + "/Out/o.tdb", T, false, false},              // a link out of the folder
-        {T, T, true, false},                              // not inside itself
-        {T + "/Topo", "/", false, true},
-        {"", T, false, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(platform::same_place(c.path, c.folder), c.same) << c.path << " " << c.folder;
-        EXPECT_EQ(platform::is_inside(c.path, c.folder), c.inside) << c.path << " " << c.folder;
-    }
-
     EXPECT_TRUE(platform::is_dir_exact(T + "/Topo"));
     EXPECT_TRUE(platform::is_dir_exact(T + "/Alias"));
     EXPECT_FALSE(platform::is_dir_exact(T + "/topo"));

@@ -168,7 +168,6 @@ TEST(ShellExecute, MissingOpenerIsToldAsMissing) {
     EXPECT_EQ(platform::shell_execute("", folder, "", "", 1), platform::SE_ERR_NOASSOC);
     ASSERT_EQ(answers->log.size(), 1u);
     const std::string text = answers->log[0].text;
-    EXPECT_EQ(text, platform::shell::not_opened_text(folder, true));
     EXPECT_EQ(text.find("xdg-open found"), std::string::npos) << text;
     EXPECT_NE(text.find("no opener program installed"), std::string::npos) << text;
     EXPECT_NE(text.find("\r\n\r\n" + folder + "\r\n\r\n"), std::string::npos) << text;

@@ -35,23 +35,20 @@ TEST(Text, ValidUtf8RefusesEveryMalformedSequence) {
         }
 }
 
-TEST(Text, CountCutAndPadByCharacters) {
+TEST(Text, CountAndCutByCharacters) {
     const struct {
         std::string text;
         size_t count;
         std::string first8;
-        std::string padded10;
     } cases[] = {
-        {"T\xC3\xBCnel \xC3\x91 x", 9, "T\xC3\xBCnel \xC3\x91 ", "T\xC3\xBCnel \xC3\x91 x "},  // Tünel Ñ x
-        {"\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82", 4, "\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82",
-         "\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82      "},                                                // Οδός
-        {"abcdefghijk", 11, "abcdefgh", "abcdefghijk"},
-        {"a\xFA\xFA", 3, "a\xFA\xFA", "a\xFA\xFA       "},  // stray bytes count one each
-        {"", 0, "", "          "}};
+        {"T\xC3\xBCnel \xC3\x91 x", 9, "T\xC3\xBCnel \xC3\x91 "},  // Tünel Ñ x
+        {"\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82", 4, "\xCE\x9F\xCE\xB4\xCF\x8C\xCF\x82"},  // Οδός
+        {"abcdefghijk", 11, "abcdefgh"},
+        {"a\xFA\xFA", 3, "a\xFA\xFA"},  // stray bytes count one each
+        {"", 0, ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(str::char_count(c.text), c.count) << c.text;
         EXPECT_EQ(str::left_chars(c.text, 8), c.first8) << c.text;
-        EXPECT_EQ(str::pad_chars(c.text, 10), c.padded10) << c.text;
     }
 }
 
