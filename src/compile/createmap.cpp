@@ -399,20 +399,23 @@ bool CreateMap::empty_output_folder(const std::string& keep) {
     w.File3->setPath(g::output_dir);
     w.File3->setPattern("*.*");
     w.File3->refresh();
-    return empty_run_folder(g::output_dir, keep, "output folder");
+    return empty_run_folders({{g::output_dir, keep, "output folder"}});
 }
 
-// Empties `folder` before a run, keeping files whose path holds `keep` (when
-// not empty), the input and the TYP file. Outside the program folder only what
-// the program's runs wrote goes at once; other files of the kinds a run writes
-// are named in a question, and No stops the run with nothing deleted.
-bool CreateMap::may_empty(const std::string& folder, const std::string& what) {
+// Empties the folders before a run, keeping files whose path holds their
+// `keep` (when not empty), the input and the TYP file. Outside the program
+// folder only what the program's runs wrote goes at once; other files of the
+// kinds a run writes are named in one question for all the folders, and No
+// stops the run with nothing deleted in any of them.
+bool CreateMap::may_empty(const std::vector<RunFolder>& folders) {
     const std::string nl = g::crlf;
-    const std::string why = build::refuse_to_empty(folder, g::app_dir, platform::home_dir(), g::input_file);
-    if (!why.empty()) {
-        platform::msgbox("The " + what + " " + folder + " is " + why + ": it is not emptied." + nl + nl +
-                         "Choose another " + what + " in Settings.");
-        return false;
+    for (const RunFolder& f : folders) {
+        const std::string why = build::refuse_to_empty(f.folder, g::app_dir, platform::home_dir(), g::input_file);
+        if (!why.empty()) {
+            platform::msgbox("The " + f.what + " " + f.folder + " is " + why + ": it is not emptied." + nl + nl +
+                             "Choose another " + f.what + " in Settings.");
+            return false;
+        }
     }
     if (const std::string overlap = tiles::folders_overlap(g::split_dir, g::output_dir); !overlap.empty()) {
         platform::msgbox("The split folder and the output folder must be two separate folders, neither inside the "
@@ -424,31 +427,49 @@ bool CreateMap::may_empty(const std::string& folder, const std::string& what) {
     return true;
 }
 
-bool CreateMap::empty_run_folder(const std::string& folder, const std::string& keep, const std::string& what) {
+bool CreateMap::empty_run_folders(const std::vector<RunFolder>& folders) {
     const std::string nl = g::crlf;
-    if (!may_empty(folder, what)) return false;
+    if (!may_empty(folders)) return false;
     // A run whose end was not seen has ended by now when no console is open.
     if (!console_open()) finish_run_records();
     const std::string record = build::run_record_path(g::app_dir);
-    const build::EmptyPlan plan = build::plan_emptying(folder, keep, {g::input_file, g::cur_typ}, g::app_dir, record);
-    if (!plan.foreign.empty()) {
+    std::vector<build::EmptyPlan> plans;
+    std::vector<size_t> asking;  // the folders with files the user is asked about
+    for (const RunFolder& f : folders) {
+        plans.push_back(build::plan_emptying(f.folder, f.keep, {g::input_file, g::cur_typ}, g::app_dir, record));
+        if (!plans.back().foreign.empty()) asking.push_back(plans.size() - 1);
+    }
+    if (!asking.empty()) {
         constexpr size_t kShown = 30;
-        std::string names;
-        for (size_t i = 0; i < plan.foreign.size() && i < kShown; ++i) names += plan.foreign[i] + nl;
-        if (plan.foreign.size() > kShown)
-            names += "... and " + std::to_string(plan.foreign.size() - kShown) + " more" + nl;
-        const std::string ask = "The " + what + " " + folder +
-                                " holds files that this program did not write, but that the run would take for its "
-                                "own:" + nl + nl + names + nl + "Delete them and go on?" + nl +
-                                "No stops the run and deletes nothing.";
+        auto names_of = [&](const build::EmptyPlan& plan) {
+            std::string names;
+            for (size_t i = 0; i < plan.foreign.size() && i < kShown; ++i) names += plan.foreign[i] + nl;
+            if (plan.foreign.size() > kShown)
+                names += "... and " + std::to_string(plan.foreign.size() - kShown) + " more" + nl;
+            return names;
+        };
+        const std::string own_kinds = "files that this program did not write, but that the run would take for its own:";
+        std::string ask;
+        if (asking.size() == 1) {
+            const RunFolder& f = folders[asking[0]];
+            ask = "The " + f.what + " " + f.folder + " holds " + own_kinds + nl + nl + names_of(plans[asking[0]]);
+        } else {
+            ask = "These folders hold " + own_kinds + nl;
+            for (size_t i : asking)
+                ask += nl + "The " + folders[i].what + " " + folders[i].folder + ":" + nl + names_of(plans[i]);
+        }
+        ask += nl + "Delete them and go on?" + nl + "No stops the run and deletes nothing.";
         if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return false;
     }
-    if (const std::string failed = build::carry_out(plan, true, record); !failed.empty()) {
-        platform::msgbox("The " + what + " " + folder + " was not emptied: " + failed + "." + nl + nl +
-                         "Nothing is deleted and the run does not start.");
-        return false;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (const std::string failed = build::carry_out(plans[i], true, record); !failed.empty()) {
+            platform::msgbox("The " + folders[i].what + " " + folders[i].folder + " was not emptied: " + failed +
+                             "." + nl + nl + (i == 0 ? "Nothing is deleted" : "Nothing more is deleted") +
+                             " and the run does not start.");
+            return false;
+        }
+        begin_run_record(folders[i].folder);
     }
-    begin_run_record(folder);
     return true;
 }
 

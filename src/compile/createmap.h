@@ -139,8 +139,9 @@ public:
     // Empties the output folder; false when the folder is not the program's to empty.
     bool makedir(int mode);
     bool empty_output_folder(const std::string& keep);
-    bool empty_run_folder(const std::string& folder, const std::string& keep, const std::string& what) override;
-    bool may_empty(const std::string& folder, const std::string& what) override;
+    bool empty_run_folders(const std::vector<RunFolder>& folders) override;
+    // False, after saying why, when one of `folders` is not one a run may empty.
+    bool may_empty(const std::vector<RunFolder>& folders);
     // Notes what `folder` holds now, so that what the run writes into it is
     // recorded as the program's when the run has ended.
     void begin_run_record(const std::string& folder);

@@ -2,8 +2,15 @@
 // What Create Map's neighbours (the tile map's Split Map, the installed-maps
 // panel) ask of it. Create Map on the main window fills it.
 #include <string>
+#include <vector>
 
 namespace compile {
+
+// A folder that a run empties: `keep` is a part of the path of files that stay
+// (when not empty); `what` names the folder in messages.
+struct RunFolder {
+    std::string folder, keep, what;
+};
 
 class CreateMapCalls {
 public:
@@ -14,15 +21,13 @@ public:
     virtual std::string tx8() = 0;
     // A console that this program started is still open.
     virtual bool console_open() const = 0;
-    // Empties the split or output folder `folder` before a run (`what` names it
-    // in messages): only what the program's runs wrote goes without a question;
-    // other files a run would take for its own are named in a question first.
-    // False, with nothing deleted, when the run must not go on.
-    virtual bool empty_run_folder(const std::string& folder, const std::string& keep, const std::string& what) = 0;
-    // False, after saying why, when `folder` is not one a run may empty (the
-    // root, home, program or input folder, or split and output folders that
-    // overlap).
-    virtual bool may_empty(const std::string& folder, const std::string& what) = 0;
+    // Empties the split and output folders `folders` before a run: only what
+    // the program's runs wrote goes without a question; other files a run would
+    // take for its own, in all the folders, are named in one question first.
+    // False, with nothing deleted, when the run must not go on (a folder is the
+    // root, home, program or input folder, the split and output folders
+    // overlap, or the question is answered No).
+    virtual bool empty_run_folders(const std::vector<RunFolder>& folders) = 0;
     // Records what the runs since the last emptying wrote into the split and
     // output folders (called when a run and its follow-up have ended).
     virtual void finish_run_records() = 0;

@@ -169,10 +169,9 @@ std::string drop_code250(const std::string& command) { return str::replace_stray
 
 std::string missing_file_line(const std::string& log) {
     for (const std::string& line : str::split_lines(log)) {
-        const std::string low = str::lower(line);
-        const bool missing = (str::contains(low, "input file") &&
-                              (str::contains(low, "doesn't exist") || str::contains(low, "does not exist"))) ||
-                             str::contains(low, "could not open style");
+        const bool missing = (str::icontains(line, "input file") &&
+                              (str::icontains(line, "doesn't exist") || str::icontains(line, "does not exist"))) ||
+                             str::icontains(line, "could not open style");
         if (missing) return str::trim_ws(line);
     }
     return {};
@@ -191,11 +190,7 @@ namespace {
 platform::FileId id_as_read(const std::string& file) { return platform::file_id(platform::resolve(file)); }
 
 // The folder a path names as its parent, links in it resolved by the file system.
-std::string parent_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+std::string parent_of(const std::string& path) { return fs::path(path).parent_path().string(); }
 
 }  // namespace
 
@@ -250,7 +245,7 @@ std::string id_text(const platform::FileId& id) {
 std::vector<std::pair<std::string, std::string>> read_record(const std::string& record) {
     std::vector<std::pair<std::string, std::string>> out;
     std::string bytes;
-    if (record.empty() || !platform::exists(record) || !platform::read_file(record, bytes)) return out;
+    if (record.empty() || !platform::read_file(record, bytes)) return out;
     for (const std::string& line : str::split(bytes, "\n")) {
         const size_t tab = line.find('\t');
         if (tab == std::string::npos || tab + 1 >= line.size()) continue;
@@ -353,29 +348,17 @@ EmptyPlan plan_emptying(const std::string& folder, const std::string& keep_part,
         const platform::FileId target = platform::file_id(path);
         // Only ordinary files (or links to them) are emptied; sub-folders stay.
         if (!id.known || !target.known || !platform::is_file(path)) continue;
-        if (!keep_part.empty() && (str::contains(path, keep_part) || str::contains(folder + "/" + name, keep_part)))
-            continue;
+        if (!keep_part.empty() && str::contains(name, keep_part)) continue;
         if (spared(id) || spared(target)) continue;
-        plan.ids[name] = id;
         if (own_folder || recorded.count(name))
             plan.own.push_back(name);
         else if (run_output_file(name, names))
             plan.foreign.push_back(name);
         else
-            plan.ids.erase(name);
+            continue;
+        plan.ids[name] = id;
     }
     return plan;
-}
-
-std::vector<std::string> files_to_empty(const std::string& folder, const std::string& keep_part,
-                                        const std::vector<std::string>& spare, const std::string& app_dir) {
-    std::vector<std::string> out;
-    if (folder.empty() || !platform::is_dir_exact(folder)) return out;
-    const EmptyPlan plan = plan_emptying(folder, keep_part, spare, app_dir, "");
-    for (const auto& list : {plan.own, plan.foreign})
-        for (const std::string& name : list) out.push_back(folder + "/" + name);
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 std::string carry_out(const EmptyPlan& plan, bool with_foreign, const std::string& record) {

@@ -70,13 +70,6 @@ std::string refuse_to_empty(const std::string& folder, const std::string& app_di
 // the other names in the folder, tell a licence text beside its .nsi.
 bool run_output_file(const std::string& name, const std::vector<std::string>& folder_names = {});
 
-// The files directly in `folder` that an emptying deletes: every ordinary
-// file except those whose path holds `keep_part` (when not empty) and the
-// files in `spare` (compared as resolved paths). Outside the program folder
-// `app_dir` only the run's own kinds of file (run_output_file) are deleted.
-std::vector<std::string> files_to_empty(const std::string& folder, const std::string& keep_part,
-                                        const std::vector<std::string>& spare, const std::string& app_dir);
-
 // The record of what the program's runs wrote into the split and output
 // folders, kept in the program folder: one line per file, the folder's device
 // and inode and the file's name. Only what is recorded there (or lies below the

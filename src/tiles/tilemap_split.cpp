@@ -120,11 +120,10 @@ void TileMap::do_splitter() {
     }
     if (!w.main.dir_exist(g::split_dir)) return;
     // Only what the program's runs wrote goes without a question; the input and
-    // TYP files are never deleted. The output folder, which the run empties
-    // too, is settled first, so that a No to either question deletes nothing.
-    if (!w.createmap.may_empty(g::split_dir, "split folder")) return;
-    if (!w.createmap.empty_run_folder(g::output_dir, "~tmp", "output folder")) return;
-    if (!w.createmap.empty_run_folder(g::split_dir, "", "split folder")) return;
+    // TYP files are never deleted. The output folder is emptied too; the user's
+    // files of both folders are named in one question, and No deletes nothing.
+    if (!w.createmap.empty_run_folders({{g::output_dir, "~tmp", "output folder"}, {g::split_dir, "", "split folder"}}))
+        return;
     g::tiles_unsaved = false;
     g::last_split_file.clear();
     w.main.savedata("");

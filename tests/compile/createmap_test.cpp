@@ -287,6 +287,7 @@ TEST_F(CreateMap, FoldersLoseOnlyWhatTheProgramWrote) {
         std::vector<std::string> stay, gone;  // in the folder set up
         std::vector<std::string> said;        // in the boxes shown
         bool starts;
+        std::vector<std::string> stay_elsewhere = {};  // below the test's folder
     };
     std::vector<std::string> kept_with_notes = {"notes.txt"};
     const std::vector<Row> rows = {
@@ -326,6 +327,16 @@ TEST_F(CreateMap, FoldersLoseOnlyWhatTheProgramWrote) {
              return g::output_dir;
          },
          {"Yes"}, kept_with_notes, user_files, user_files, true},
+        {"the user's files in both folders, one question for both, No", 1,
+         [&] {
+             g::tiles_unsaved = false;
+             g::output_dir = dir.file("Documents Both");
+             fill(g::output_dir, {"blog-post.mdx"});
+             g::split_dir = dir.file("Downloads Both");
+             fill(g::split_dir, {"Samba.tdb"});
+             return g::split_dir;
+         },
+         {"Yes", "No"}, {"Samba.tdb"}, {}, {"blog-post.mdx", "Samba.tdb"}, false, {"Documents Both/blog-post.mdx"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -341,6 +352,7 @@ TEST_F(CreateMap, FoldersLoseOnlyWhatTheProgramWrote) {
         }
         for (const std::string& f : row.stay) EXPECT_TRUE(testutil::exists(folder + "/" + f)) << f;
         for (const std::string& f : row.gone) EXPECT_FALSE(testutil::exists(folder + "/" + f)) << f;
+        for (const std::string& f : row.stay_elsewhere) EXPECT_TRUE(testutil::exists(dir.file(f))) << f;
         for (const std::string& t : row.said)
             EXPECT_TRUE(str::contains(answers->all_texts(), t)) << t << " in " << answers->all_texts();
         // The split's tiles and lists are never lost.

@@ -142,8 +142,9 @@ TEST(RunBatText, FoldersThatAreNeverEmptied) {
     testutil::write(app + "/args/in.pbf", "x");
     testutil::write(app + "/args/~tmp1.typ", "x");
     testutil::write(app + "/args/sub/y", "x");
-    EXPECT_EQ(build::files_to_empty(app + "/args", "~tmp", {app + "/args/in.pbf"}, app),
-              std::vector<std::string>{app + "/args/x"});
+    const build::EmptyPlan plan = build::plan_emptying(app + "/args", "~tmp", {app + "/args/in.pbf"}, app, "");
+    EXPECT_EQ(plan.own, std::vector<std::string>{"x"});
+    EXPECT_TRUE(plan.foreign.empty());
 }
 
 TEST(RunBatText, OutsideTheProgramFolderOnlyWhatARunWrites) {
@@ -160,12 +161,17 @@ TEST(RunBatText, OutsideTheProgramFolderOnlyWhatARunWrites) {
     for (const std::string& f : user_files) testutil::write(out + "/" + f, "x");
     testutil::write(out + "/in.pbf", "x");
     std::vector<std::string> want;
-    for (const std::string& f : run_files) want.push_back(out + "/" + f);
+    for (const std::string& f : run_files) want.push_back(f);
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(build::files_to_empty(out, "", {out + "/in.pbf"}, app), want);
+    build::EmptyPlan plan = build::plan_emptying(out, "", {out + "/in.pbf"}, app, "");
+    std::sort(plan.foreign.begin(), plan.foreign.end());
+    EXPECT_TRUE(plan.own.empty());
+    EXPECT_EQ(plan.foreign, want);
     // Below the program folder everything goes but what is spared.
     for (const std::string& f : user_files) testutil::write(app + "/output/" + f, "x");
-    EXPECT_EQ(build::files_to_empty(app + "/output", "", {}, app).size(), user_files.size());
+    plan = build::plan_emptying(app + "/output", "", {}, app, "");
+    EXPECT_EQ(plan.own.size(), user_files.size());
+    EXPECT_TRUE(plan.foreign.empty());
 }
 
 namespace {
@@ -180,12 +186,14 @@ TEST(RunBatText, AFolderIsEmptiedOnlyUnderExactlyItsName) {
     testutil::write(app + "/output/in.pbf", "x");
     testutil::write(app + "/output/63240001.img", "x");
     std::filesystem::create_directory_symlink(home, d.file("HomeLink"));
-    EXPECT_TRUE(build::files_to_empty(d.file("documents"), "", {}, app).empty()) << "only a case sibling exists";
+    const build::EmptyPlan sibling = build::plan_emptying(d.file("documents"), "", {}, app, "");
+    EXPECT_TRUE(sibling.own.empty() && sibling.foreign.empty()) << "only a case sibling exists";
     EXPECT_EQ(build::refuse_to_empty(d.file("HomeLink"), app, home, ""), "the home folder");
     EXPECT_EQ(build::refuse_to_empty(app + "/../home/", app, home, ""), "the home folder");
     EXPECT_EQ(build::refuse_to_empty(app + "/output/..", app, home, ""), "the program folder");
-    EXPECT_EQ(build::files_to_empty(app + "/output", "", {app + "/output/IN.PBF"}, app),
-              std::vector<std::string>{app + "/output/63240001.img"});
+    const build::EmptyPlan plan = build::plan_emptying(app + "/output", "", {app + "/output/IN.PBF"}, app, "");
+    EXPECT_EQ(plan.own, std::vector<std::string>{"63240001.img"});
+    EXPECT_TRUE(plan.foreign.empty());
 }
 
 }  // namespace
