@@ -263,7 +263,7 @@ bool f1::Form_Load() {
 
     // 49 to 53: the status link and the update check.
     mxjbs();
-    if (g::auto_update_check && Module1::update_available())
+    if (g::auto_update_check && Module1::check_for_update().newer)
         Label8->setText(QString::fromStdString(Module1::msg(31)));
     Label8->show();
     if (g::tilemap_input.empty()) g::tilemap_input = Text2->text().toStdString();

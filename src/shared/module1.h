@@ -88,8 +88,6 @@ std::string update_url();
 // Only http and https addresses are fetched. `error`, when given, receives why
 // the page could not be read ("" when it was).
 std::string http_get(const std::string& address, int timeout_ms = 10000, std::string* error = nullptr);
-// True when the version page's first line is a greater number than app_version.
-bool update_available();
 // The update check with its outcome: `failure` says why the version page could
 // not be read, naming its address; it is empty when the check was made.
 struct UpdateCheck {

@@ -79,8 +79,6 @@ bool names_newer_version(const std::string& page) {
 }
 }  // namespace
 
-bool update_available() { return names_newer_version(http_get(update_url())); }
-
 UpdateCheck check_for_update() {
     const std::string address = update_url();
     std::string why;

@@ -29,7 +29,7 @@ TEST(UpdateCheck, ComparesTheFirstLineAsANumber) {
     UrlEnv env(server.url());
     for (const Case& c : cases) {
         server.set_body(c.page);
-        EXPECT_EQ(Module1::update_available(), c.update) << c.page;
+        EXPECT_EQ(Module1::check_for_update().newer, c.update) << c.page;
     }
     EXPECT_NE(server.last_request.find("GET /ctlu6 "), std::string::npos);
     EXPECT_NE(server.last_request.find("User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)"),
@@ -39,7 +39,7 @@ TEST(UpdateCheck, ComparesTheFirstLineAsANumber) {
 TEST(UpdateCheck, UnreachableOrSilentServerMeansNoUpdate) {
     {
         UrlEnv env(LoopbackHttp::closed_url());
-        EXPECT_FALSE(Module1::update_available());
+        EXPECT_FALSE(Module1::check_for_update().newer);
     }
     // A server that never answers: the GET gives up at its time-out.
     LoopbackHttp silent(LoopbackHttp::Silent);
