@@ -11,12 +11,6 @@ function(cartoloom_library name)
     CARTOLOOM_BINARY_DIR="${PROJECT_BINARY_DIR}")
 endfunction()
 
-# cartoloom_window_sources(sources...): a subsystem's window classes, part of
-# the window library that sits above every plain-logic library.
-function(cartoloom_window_sources)
-  target_sources(cl_mainwindow PRIVATE ${ARGN})
-endfunction()
-
 # cartoloom_test(name LIBS libs... SOURCES sources...): a GoogleTest executable
 # registered with CTest, linked with the named libraries only. Every test runs
 # on Qt's offscreen platform with its own temporary program folder, registry
