@@ -33,11 +33,14 @@ function(cartoloom_test name)
 endfunction()
 
 # cartoloom_check_layers(libraries...): refuses, at configure time, a source of
-# a library that includes a header of the project which is neither its own nor
-# one of a library it links (directly or below). So a call upwards, the start
-# of a cycle, stops the build before anything is compiled. Every header must
-# therefore be listed in its library's sources. The scan is in
-# cmake/Layers.cmake, which the configure test also runs.
+# one of the libraries, or of a program (an executable declared in a folder
+# under src/), that includes a header of the project which is neither its own
+# nor one of a library it links (directly or below). So a call upwards, the
+# start of a cycle, stops the build before anything is compiled. Every header
+# must therefore be listed in its library's sources. Tests and benchmarks
+# (tests/, bench/) may include any layer they test or measure, so their
+# executables are not checked. The scan is in cmake/Layers.cmake, which the
+# configure test also runs.
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
 function(_cartoloom_linked_closure lib out)
@@ -56,9 +59,34 @@ function(_cartoloom_linked_closure lib out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The executables declared in the folders under `root`, in every folder of the
+# project added so far.
+function(_cartoloom_programs root out)
+  set(found)
+  set(dirs "${PROJECT_SOURCE_DIR}")
+  while(dirs)
+    list(POP_FRONT dirs d)
+    get_property(subs DIRECTORY "${d}" PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subs})
+    cmake_path(IS_PREFIX root "${d}" NORMALIZE inside)
+    if(NOT inside)
+      continue()
+    endif()
+    get_property(targets DIRECTORY "${d}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+      get_target_property(type ${t} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        list(APPEND found ${t})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(cartoloom_check_layers)
   set(root "${PROJECT_SOURCE_DIR}/src")
-  foreach(lib IN LISTS ARGN)
+  _cartoloom_programs("${root}" programs)
+  foreach(lib IN LISTS ARGN programs)
     _cartoloom_linked_closure(${lib} closure)
     # CMake would repeat static libraries to link a cycle; refuse it instead.
     # Window libraries sit side by side: they reach each other only through
@@ -89,6 +117,10 @@ function(cartoloom_check_layers)
         endif()
       endforeach()
     endforeach()
+    set(below_it "a library below it")
+    if(lib IN_LIST programs)
+      set(below_it "a library it links")
+    endif()
     get_target_property(dir ${lib} SOURCE_DIR)
     get_target_property(srcs ${lib} SOURCES)
     foreach(s IN LISTS srcs)
@@ -96,11 +128,16 @@ function(cartoloom_check_layers)
       if(NOT EXISTS "${abs}")
         continue()
       endif()
-      cartoloom_project_includes("${abs}" "${root}" includes)
+      cartoloom_project_includes("${abs}" "${root}" includes unresolved)
+      foreach(line IN LISTS unresolved)
+        string(STRIP "${line}" line)
+        message(FATAL_ERROR "${lib}: ${abs} has \"${line}\", whose header cannot be told from that file: "
+                            "its name is no macro defined there as a header name. Name the header itself.")
+      endforeach()
       foreach(inc IN LISTS includes)
         if(NOT inc IN_LIST allowed)
           message(FATAL_ERROR "${lib}: ${abs} includes \"${inc}\", which is not a header of ${lib} "
-                              "nor of a library below it (${closure}). Dependencies run one way.")
+                              "nor of ${below_it} (${closure}). Dependencies run one way.")
         endif()
       endforeach()
     endforeach()

@@ -1,32 +1,79 @@
-# cartoloom_project_includes(file root out): the project headers that `file`
-# includes, as paths relative to `root` (the src folder), in every spelling the
-# compiler accepts: "dir/name.h", <dir/name.h>, "../dir/name.h", "name.h" beside
-# the file, and "#  include" with blanks after the hash. A quoted name is looked
-# up beside the file first, then under `root`, as the compiler does; a name that
+# cartoloom_project_includes(file root out unresolved): the project headers that
+# `file` includes, as paths relative to `root` (the src folder), in every
+# spelling the compiler accepts: "dir/name.h", <dir/name.h>, "../dir/name.h",
+# "name.h" beside the file, "#  include" with blanks after the hash, and
+# `#include NAME` where NAME is a macro that the file itself defines as a header
+# name (directly or through other such macros). A quoted name is looked up
+# beside the file first, then under `root`, as the compiler does; a name that
 # is no file under `root` (Qt, the standard library) is not the project's.
-function(cartoloom_project_includes file root out)
+# `unresolved` gets the `#include NAME` lines whose header cannot be told from
+# the file alone (a macro defined elsewhere, or as anything but a header name).
+# A macro defined more than once in the file stands for each of its values.
+function(cartoloom_project_includes file root out unresolved)
   set(found)
-  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
+  set(bad)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*(include|define)")
   cmake_path(GET file PARENT_PATH here)
+  set(ident "[A-Za-z_][A-Za-z0-9_]*")
+  # The object-like macros of the file and what each stands for.
   foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*" "\\1;\\2" parts "${line}")
-    list(GET parts 0 quote)
-    list(GET parts 1 name)
-    set(bases "${root}")
-    if(quote STREQUAL "\"")
-      set(bases "${here};${root}")
+    if(line MATCHES "^[ \t]*#[ \t]*define[ \t]+(${ident})[ \t]+(.*)$")
+      list(APPEND _cl_macro_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
     endif()
-    foreach(base IN LISTS bases)
-      cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE abs)
-      if(EXISTS "${abs}" AND NOT IS_DIRECTORY "${abs}")
-        cmake_path(IS_PREFIX root "${abs}" NORMALIZE inside)
-        if(inside)
-          cmake_path(RELATIVE_PATH abs BASE_DIRECTORY "${root}" OUTPUT_VARIABLE rel)
-          list(APPEND found "${rel}")
+  endforeach()
+  foreach(line IN LISTS lines)
+    set(headers)
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"][^>\"]+[>\"])")
+      set(headers "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]+(${ident})[ \t]*(//.*|/\\*.*)?$")
+      # Follow the macro to the header names it stands for.
+      set(todo "${CMAKE_MATCH_1}")
+      set(seen)
+      while(todo)
+        list(POP_FRONT todo macro)
+        if(macro IN_LIST seen OR NOT DEFINED _cl_macro_${macro})
+          list(APPEND bad "${line}")
+          set(headers)
+          break()
         endif()
-        break()
+        list(APPEND seen "${macro}")
+        foreach(value IN LISTS _cl_macro_${macro})
+          if(value MATCHES "^([<\"][^>\"]+[>\"])[ \t]*(//.*|/\\*.*)?$")
+            list(APPEND headers "${CMAKE_MATCH_1}")
+          elseif(value MATCHES "^(${ident})[ \t]*(//.*|/\\*.*)?$")
+            list(APPEND todo "${CMAKE_MATCH_1}")
+          else()
+            list(APPEND bad "${line}")
+            set(headers)
+            set(todo)
+            break()
+          endif()
+        endforeach()
+      endwhile()
+    elseif(line MATCHES "^[ \t]*#[ \t]*include([ \t]|$)")
+      # Any other form (a function-like macro, a pasted name) is not followed.
+      list(APPEND bad "${line}")
+    endif()
+    foreach(header IN LISTS headers)
+      string(SUBSTRING "${header}" 0 1 quote)
+      string(REGEX REPLACE "^.(.*).$" "\\1" name "${header}")
+      set(bases "${root}")
+      if(quote STREQUAL "\"")
+        set(bases "${here};${root}")
       endif()
+      foreach(base IN LISTS bases)
+        cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE abs)
+        if(EXISTS "${abs}" AND NOT IS_DIRECTORY "${abs}")
+          cmake_path(IS_PREFIX root "${abs}" NORMALIZE inside)
+          if(inside)
+            cmake_path(RELATIVE_PATH abs BASE_DIRECTORY "${root}" OUTPUT_VARIABLE rel)
+            list(APPEND found "${rel}")
+          endif()
+          break()
+        endif()
+      endforeach()
     endforeach()
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
+  set(${unresolved} ${bad} PARENT_SCOPE)
 endfunction()

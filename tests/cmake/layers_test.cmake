@@ -1,6 +1,8 @@
 # Configures the two-library probe once for each way a source of the lower
-# library can name the upper library's header, and once with a downward
-# include: every upward spelling must stop configure, the downward one pass.
+# library (or of a program on it) can name the upper library's header, and
+# once with a downward include: every upward spelling must stop configure, the
+# downward one pass. An include through a macro the file does not define as a
+# header name stops configure too.
 # Run as: cmake -DCARTOLOOM_CMAKE_DIR=... -DPROBE=... -DWORK=... -P layers_test.cmake
 set(upward_0 "#include \"high/high.h\"")
 set(upward_1 "#include <high/high.h>")
@@ -8,6 +10,9 @@ set(upward_2 "#include \"../high/high.h\"")
 set(upward_3 "#  include \"high/high.h\"")
 set(upward_4 "  # include <high/high.h>")
 set(upward_5 "#include\"../low/../high/high.h\"")
+# Through macros defined in the file itself.
+set(upward_6 "#define HDR \"high/high.h\"\n#include HDR")
+set(upward_7 "#define UP <high/high.h> // the upper one\n#define HDR UP\n#  include HDR")
 set(failures)
 
 function(configure_probe include_line result_var output_var)
@@ -17,6 +22,11 @@ function(configure_probe include_line result_var output_var)
   file(WRITE "${WORK}/src/low/low.h" "#pragma once\nint low();\n")
   file(WRITE "${WORK}/src/high/high.h" "#pragma once\n#include \"low/low.h\"\nint high();\n")
   file(WRITE "${WORK}/src/high/high.cpp" "#include \"high/high.h\"\nint high() { return low(); }\n")
+  # A program takes the include in its main.cpp, the lower library in low.cpp.
+  if(probe_case STREQUAL "program")
+    file(WRITE "${WORK}/src/app/main.cpp" "${include_line}\nint main() { return 0; }\n")
+    set(include_line "#include \"low.h\"")
+  endif()
   file(WRITE "${WORK}/src/low/low.cpp" "#include <string>\n${include_line}\nint low() { return 1; }\n")
   execute_process(
     COMMAND "${CMAKE_COMMAND}" -S "${WORK}" -B "${WORK}/build" -DCARTOLOOM_CMAKE_DIR=${CARTOLOOM_CMAKE_DIR} -DPROBE_CASE=${probe_case}
@@ -27,7 +37,7 @@ function(configure_probe include_line result_var output_var)
   set(${output_var} "${text}" PARENT_SCOPE)
 endfunction()
 
-foreach(i RANGE 0 5)
+foreach(i RANGE 0 7)
   configure_probe("${upward_${i}}" rc out)
   if(rc EQUAL 0)
     list(APPEND failures "upward include accepted: ${upward_${i}}")
@@ -41,6 +51,39 @@ endforeach()
 configure_probe("#include \"low.h\"" rc out)
 if(NOT rc EQUAL 0)
   list(APPEND failures "a same-folder include was refused:\n${out}")
+endif()
+
+# A macro that names the file's own header configures.
+configure_probe("#define HDR \"low.h\"\n#include HDR" rc out)
+if(NOT rc EQUAL 0)
+  list(APPEND failures "an include through a macro naming the own header was refused:\n${out}")
+endif()
+
+# An include through a name the file does not define as a header name.
+set(unresolved_0 "#include HDR")
+set(unresolved_1 "#define HDR MAKE(high)\n#include HDR")
+set(unresolved_2 "#include MAKE(high)")
+foreach(i RANGE 0 2)
+  configure_probe("${unresolved_${i}}" rc out)
+  string(REGEX REPLACE ".*\n" "" used "${unresolved_${i}}")
+  string(FIND "${out}" "/src/low/low.cpp has \"${used}\", whose header cannot be told from that file" at)
+  if(rc EQUAL 0)
+    list(APPEND failures "an include that cannot be resolved was accepted: ${unresolved_${i}}")
+  elseif(at EQUAL -1 OR NOT out MATCHES "cl_low: [^ ]*/src/low/low.cpp has")
+    list(APPEND failures "configure failed for another reason on ${unresolved_${i}}:\n${out}")
+  endif()
+endforeach()
+
+# A program (an executable under src/) includes only what it links.
+configure_probe("#include \"high/high.h\"" rc out program)
+if(rc EQUAL 0)
+  list(APPEND failures "a program's upward include was accepted")
+elseif(NOT out MATCHES "lowtool: [^ ]*/src/app/main.cpp includes \"high/high.h\", which is not a header of lowtool")
+  list(APPEND failures "configure failed for another reason on the program's upward include:\n${out}")
+endif()
+configure_probe("#include \"low/low.h\"" rc out program)
+if(NOT rc EQUAL 0)
+  list(APPEND failures "a program's include of the library it links was refused:\n${out}")
 endif()
 
 # Links that make a cycle, or tie two window libraries together, stop configure.
@@ -57,4 +100,5 @@ if(failures)
   list(JOIN failures "\n" text)
   message(FATAL_ERROR "${text}")
 endif()
-message(STATUS "every upward spelling, the cycle and the sideways link refused; the downward include accepted")
+message(STATUS "every upward spelling (a program's and through macros too), an unresolved include, "
+               "the cycle and the sideways link refused; the downward includes accepted")
