@@ -66,12 +66,26 @@ CreateMap::CreateMap(Wiring wiring) : w(wiring) {}
 
 // ---- action buttons --------------------------------------------------------------
 
-void CreateMap::p44_MouseDown(int index, int) {
+bool CreateMap::action_allowed() {
     w.stylepanel.clear_popup();
     if (str::contains(str::lower(g::java_version), "not inst")) {
         platform::msgbox(Module1::msg(109));
-        return;
+        return false;
     }
+    return true;
+}
+
+void CreateMap::action_prepare(bool starts_run) {
+    if (w.Shape2) w.Shape2->hide();
+    if (Module1::val(g::java_mem) == 0 && g::java_mem.size() < 3) g::java_mem = "1024";
+    if (starts_run) {
+        w.tm3->stop();
+        w.Label15->setText("00");
+    }
+}
+
+void CreateMap::p44_MouseDown(int index, int) {
+    if (!action_allowed()) return;
     if (index == 0 && !g::testing_mode && w.p44[2] && w.p44[2]->backColor() == RGB(220, 251, 125)) {
         const std::string ask = "'A map has been created but not uploaded!" + g::crlf + g::crlf +
                                 " Create a new map anyway?";
@@ -82,12 +96,7 @@ void CreateMap::p44_MouseDown(int index, int) {
             Module1::normal_cursor();
         }
     }
-    if (w.Shape2) w.Shape2->hide();
-    if (Module1::val(g::java_mem) == 0 && g::java_mem.size() < 3) g::java_mem = "1024";
-    if (index == 0 || index == 1) {
-        w.tm3->stop();
-        w.Label15->setText("00");
-    }
+    action_prepare(index == 0);
     switch (index) {
         case 0: {
             const auto missing = [](const std::string& p) {
@@ -106,7 +115,6 @@ void CreateMap::p44_MouseDown(int index, int) {
             start_map();
             break;
         }
-        case 1: w.tilemap.start_split(); break;
         case 2: w.installed.start_upload(); break;
         case 3: start_findgmapsup(); break;
         case 4:
@@ -1024,7 +1032,8 @@ void CreateMap::pict2_MouseUp(int index) {
 void CreateMap::wire() {
     wire_runs();
     wire_switches();
-    for (int i = 0; i <= 4; ++i)
+    // p44(1), Split Map, is the tile map's.
+    for (int i : {0, 2, 3, 4})
         if (ActionButton* b = w.p44[i])
             QObject::connect(b, &ActionButton::mouseDown, w.main.widget(), [this, i](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
                 p44_MouseDown(i, button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4);

@@ -132,7 +132,10 @@ public:
     long long count_changed_at = 0;
 
     // ---- action buttons and Create Map ----------------------------------------------
+    // The action buttons but Split Map (the tile map's own).
     void p44_MouseDown(int index, int button);
+    bool action_allowed() override;
+    void action_prepare(bool starts_run) override;
     void start_map();
     void do_it();
     bool chkmkg();

@@ -33,6 +33,15 @@ public:
     virtual void finish_run_records() = 0;
     // The family ID's "new" button.
     virtual void chk_fids_Click() = 0;
+    // The first steps of a press on an action button (Create Map's and Split
+    // Map): an open picker pop-up closes; false, after message 109, while Java
+    // is not installed (the press then does nothing else).
+    virtual bool action_allowed() = 0;
+    // The steps before the button's own work: the family-ID marker hides and a
+    // Java memory of no size becomes "1024"; for a button that starts a run
+    // (Create Map, Split Map) the build monitor stops and the elapsed time
+    // shows "00".
+    virtual void action_prepare(bool starts_run) = 0;
 
 protected:
     ~CreateMapCalls() = default;

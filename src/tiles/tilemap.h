@@ -86,7 +86,10 @@ public:
     void wire();
 
     // ---- Split Map ----------------------------------------------------------------
-    void start_split() override;
+    // A press of any mouse button on the Split Map button p44(1): the action
+    // buttons' first steps (Create Map's), then start_split.
+    void p44_MouseDown(int button);
+    void start_split();
     void do_splitter();
     void splittertim_Timer();
     void set_splitterfiles() override;

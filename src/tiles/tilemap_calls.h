@@ -13,7 +13,6 @@ public:
     virtual std::string create_poly(int unused) = 0;
     virtual bool createselectedarg(int unused) = 0;
     virtual void set_cols(int flag) = 0;
-    virtual void start_split() = 0;
     virtual void set_splitterfiles() = 0;
     virtual void reset_tile_states() = 0;
     virtual void mark_built() = 0;

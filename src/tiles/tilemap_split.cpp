@@ -44,6 +44,12 @@ int count_files(const std::string& folder, const std::string& pattern) {
 
 }  // namespace
 
+void TileMap::p44_MouseDown(int) {
+    if (!w.createmap.action_allowed()) return;
+    w.createmap.action_prepare(true);
+    start_split();
+}
+
 void TileMap::start_split() {
     w.Label21->hide();
     if (g::use_tiles == 1) {
