@@ -13,7 +13,7 @@ namespace mainwindow {
 enum class FirstActivation {
     queued,  // on the event loop's first turn, as the program starts
     now,     // before start_program returns
-    held,    // not at all: the window as its load left it (tests of what comes before)
+    held,    // not at all: the window shown as its load left it (tests of what comes before)
 };
 
 struct Started {
