@@ -53,9 +53,9 @@ double by_hand(const QStringList& args, const std::string& clear_dir) {
 TEST(Benchmark, SplitAndBuildByHandAndThroughTheProgram) {
     const int n = qEnvironmentVariableIsSet("BENCH_GRID") ? qEnvironmentVariableIntValue("BENCH_GRID") : 2600;
     testutil::TempDir dir;
-    const std::unique_ptr<f1> window = mainwindow::make_program();
+    const std::unique_ptr<f1> window = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+    ASSERT_TRUE(window);
     f1& w = *window;
-    ASSERT_TRUE(w.Form_Load());
     g::split_dir = g::app_dir + "/args";
     g::output_dir = g::app_dir + "/output";
     g::scripts_dir = g::app_dir + "/scripts";

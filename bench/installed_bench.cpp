@@ -11,6 +11,7 @@
 
 #include "families.h"
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/registry.h"
 #include "testutil.h"
 
@@ -41,9 +42,9 @@ double show_installed(f1& w) {
 
 TEST(Benchmark, ShowInstalledMaps) {
     const int entries = qEnvironmentVariableIsSet("BENCH_ENTRIES") ? qEnvironmentVariableIntValue("BENCH_ENTRIES") : 20000;
-    f1 w;
-    ASSERT_TRUE(w.Form_Load());
-    w.show();
+    const std::unique_ptr<f1> program = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+    ASSERT_TRUE(program);
+    f1& w = *program;
     QApplication::processEvents();
     std::string error;
     testutil::TempDir maps;

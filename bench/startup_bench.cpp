@@ -15,23 +15,20 @@
 
 #include "mainwindow/f1.h"
 #include "mainwindow/program.h"
-#include "platform/signals.h"
 
 namespace {
 
-// One start, as the program's main does it, up to the window shown.
+// One start, as the program's main does it, up to the window shown (the
+// first activation that follows is not counted).
 int one_start(QElapsedTimer& since_main) {
     int argc = 1;
     char name[] = "cartoloom";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
     QApplication::setApplicationName("Cartoloom");
-    platform::catch_close_signals();
-    const std::unique_ptr<f1> program = mainwindow::make_program();
-    f1& w = *program;
-    if (!w.Form_Load()) return 1;
-    platform::close_on_signals(&w);
-    w.show();
+    const mainwindow::Started program = mainwindow::start_program(mainwindow::FirstActivation::held);
+    if (!program.window) return 1;
+    f1& w = *program.window;
     if (!QTest::qWaitForWindowExposed(&w, 10000)) return 1;
     std::printf("shown %lld\n", static_cast<long long>(since_main.nsecsElapsed() / 1000));
     std::fflush(stdout);

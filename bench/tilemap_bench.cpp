@@ -99,12 +99,11 @@ TEST(Benchmark, TileMapAtTwoSizes) {
     }
     ASSERT_FALSE(sizes.empty()) << "BENCH_TILES holds no number of tiles";
     const int columns = std::max(1, qEnvironmentVariableIsSet("BENCH_COLUMNS") ? qEnvironmentVariableIntValue("BENCH_COLUMNS") : 50);
-    const std::unique_ptr<f1> program = mainwindow::make_program();
+    const std::unique_ptr<f1> program = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+    ASSERT_TRUE(program);
     f1& w = *program;
-    ASSERT_TRUE(w.Form_Load());
     // Start-up sets the split folder; the benchmark's own goes in after it.
     g::split_dir = dir.file("args");
-    w.show();
     QApplication::processEvents();
     const std::string input = dir.file("in.pbf");
     testutil::write(input, "x");

@@ -19,6 +19,7 @@
 #include "garmin/installedmaps.h"
 #include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/vbcontrols.h"
@@ -42,8 +43,8 @@ struct CreateMap : ::testing::Test {
     testutil::TempDir dir;
     std::vector<std::string> opened;
     void SetUp() override {
-        w = std::make_unique<f1>();
-        ASSERT_TRUE(w->Form_Load());
+        w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(w);
         prepare();
     }
     // What a build needs beyond the stored settings; `keep_family_id` leaves the
@@ -680,8 +681,8 @@ TEST_F(CreateMap, ALockedFamilyIdSurvivesARestartAndIsTheOneBuilt) {
     w.reset();
     g::family_id.clear();
     g::fid_locked = 0;
-    w = std::make_unique<f1>();
-    ASSERT_TRUE(w->Form_Load());
+    w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+    ASSERT_TRUE(w);
     EXPECT_EQ(w->Text3->text().toStdString(), "4711");
     EXPECT_EQ(g::fid_locked, 1);
     EXPECT_EQ(g::family_id, "4711");

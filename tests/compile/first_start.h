@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/dialogs.h"
 #include "platform/strutil.h"
 #include "testutil.h"
@@ -27,11 +28,7 @@ inline std::unique_ptr<f1> first_start(Answers& answers) {
         if (str::contains(text, "Launch")) return "No";
         return "Yes";
     };
-    auto w = std::make_unique<f1>();
-    if (!w->Form_Load()) return nullptr;
-    w->show();
-    w->Form_Activate();
-    return w;
+    return mainwindow::start_program(mainwindow::FirstActivation::now).window;
 }
 
 }  // namespace testutil

@@ -14,6 +14,7 @@
 #include "compile/options_window.h"
 #include "compile/template_window.h"
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/vbcontrols.h"
 #include "shared/globals.h"
 #include "shared/state.h"
@@ -24,8 +25,8 @@ namespace {
 struct OptionWindows : ::testing::Test {
     std::unique_ptr<f1> w;
     void SetUp() override {
-        w = std::make_unique<f1>();
-        ASSERT_TRUE(w->Form_Load());
+        w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(w);
     }
     compile::options_* editor(int page) {
         compile::options_* o = compile::options_::options_window(w.get());
@@ -175,8 +176,8 @@ TEST_F(OptionWindows, EditsSurviveARestart) {
     w->Form_QueryUnload();
     w.reset();
     program_state::reset();
-    w = std::make_unique<f1>();
-    ASSERT_TRUE(w->Form_Load());
+    w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+    ASSERT_TRUE(w);
     EXPECT_EQ(g::mkgmap_opt_sets[0], "--route\r\n");
     EXPECT_EQ(g::splitter_extra, "--max-nodes=900000\r\n--keep-complete\r\n");
     EXPECT_EQ(g::mkgmap_extra_on, 0);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/shell.h"
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
@@ -22,8 +23,8 @@ struct RunBat : ::testing::Test {
     testutil::TempDir dir;
     std::string bat, mapname;
     void SetUp() override {
-        w = std::make_unique<f1>();
-        ASSERT_TRUE(w->Form_Load());
+        w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(w);
         g::output_dir = g::app_dir + "/output";
         g::scripts_dir = g::app_dir + "/scripts";
         for (const std::string& f : {g::output_dir, g::scripts_dir, g::system_dir})

@@ -14,6 +14,7 @@
 
 #include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/dialogs.h"
 #include "platform/widgets.h"
 #include "platform/windows.h"
@@ -83,13 +84,11 @@ TEST(Screen, MainWindowAfterASplitShowsEveryTextWhole) {
         if (kind != platform::DialogKind::Message) return std::nullopt;
         return "Yes";
     };
-    auto w = std::make_unique<f1>();
-    ASSERT_TRUE(w->Form_Load());
+    auto w = mainwindow::start_program(mainwindow::FirstActivation::now).window;
+    ASSERT_TRUE(w);
     // The offscreen screen is only 800 x 600: the window takes the first size it
     // has on a 1366 x 768 screen (its first width, the height that fits there).
     w->resize(platform::twips(12384), 728);
-    w->show();
-    w->Form_Activate();
     ASSERT_EQ(w->Text2->text().toStdString(), prog + "/karlsruhe.osm.pbf");
     w->Text8->setText("100000");
     QTest::mouseClick(w->p44[1], Qt::LeftButton);

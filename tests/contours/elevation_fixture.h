@@ -9,6 +9,7 @@
 
 #include "contours/elevation.h"
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
@@ -43,8 +44,8 @@ struct Elevation : ::testing::Test {
     std::unique_ptr<f1> w;
     testutil::TempDir dir;
     void SetUp() override {
-        w = std::make_unique<f1>();
-        ASSERT_TRUE(w->Form_Load());
+        w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(w);
         platform::shell::record(true);
         g::check_sea = false;
         g::hgt_land_list.clear();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/actionbutton.h"
 #include "platform/vbcontrols.h"
 #include "platform/widgets.h"
@@ -33,9 +34,8 @@ struct Window : ::testing::Test {
         g::script_mode = false;
         g::upload_target = 0;
         g::tile_count = 0;
-        w = std::make_unique<f1>();
-        ASSERT_TRUE(w->Form_Load());
-        w->show();
+        w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(w);
         QApplication::processEvents();
     }
     void TearDown() override {

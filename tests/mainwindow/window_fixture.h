@@ -1,6 +1,6 @@
 #pragma once
-// A main window started in a fresh program folder, wired as the program wires
-// itself (every subsystem interface installed), with the shell recording.
+// A main window started in a fresh program folder as the program starts it,
+// short of its first activation, with the shell recording.
 #include <QAction>
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,11 +35,11 @@ struct StartedWindow : ::testing::Test {
         settings::reset_variables();
     }
     std::string file(const std::string& name) const { return home.file(name); }
-    // Starts the window; every box from now on is answered from `replies` and logged.
+    // Starts the program; every box from now on is answered from `replies` and logged.
     bool start(std::vector<std::string> replies = {}) {
         answers = std::make_unique<testutil::Answers>(std::move(replies));
-        w = mainwindow::make_program();
-        return w->Form_Load();
+        w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        return w != nullptr;
     }
     testutil::Answers& boxes() { return *answers; }
     QAction* action(const char* name) const { return w->findChild<QAction*>(name); }

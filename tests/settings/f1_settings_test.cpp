@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/vbcontrols.h"
 #include "settings/settings_file.h"
 #include "shared/globals.h"
@@ -20,8 +21,8 @@ TEST(F1Settings, ControlsAndFieldsComeBackThroughTheFile) {
     const QByteArray old_home = qgetenv("CARTOLOOM_HOME");
     qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(home.path()));
     settings::reset_variables();
-    auto a = std::make_unique<f1>();
-    ASSERT_TRUE(a->Form_Load());
+    auto a = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+    ASSERT_TRUE(a);
     const std::pair<QCheckBox*, int> boxes[] = {{a->Check2, 1}, {a->Check4, 2}, {a->transp, 1}, {a->upmaps, 1},
                                                 {a->rght, 1},   {a->Check7, 1}, {a->Check10, 1}, {a->Check12, 1},
                                                 {a->Check13, 0}, {a->Check16, 1}};
@@ -73,9 +74,8 @@ TEST(F1Settings, WindowSizeComesBackAsSaved) {
     testutil::ScopedEnv env("CARTOLOOM_HOME", home.path());
     settings::reset_variables();
     const std::string first = home.file("first.ctdat"), second = home.file("second.ctdat");
-    auto a = std::make_unique<f1>();
-    ASSERT_TRUE(a->Form_Load());
-    a->show();
+    auto a = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+    ASSERT_TRUE(a);
     a->resize(900, 700);
     a->savedata(first);
     a.reset();

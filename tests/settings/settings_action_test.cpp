@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "modal.h"
 #include "platform/widgets.h"
 #include "settings/colour_picker.h"
@@ -41,8 +42,8 @@ protected:
     }
 
     void SetUp() override {
-        main = std::make_unique<f1>();
-        ASSERT_TRUE(main->Form_Load());
+        main = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(main);
         g::settings_tab = 0;
         g::output_dir = g::temp_dir;
         g::map_target_dir = g::temp_dir;

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "modal.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -36,8 +37,8 @@ protected:
     testutil::TempDir d;
 
     void SetUp() override {
-        main = std::make_unique<f1>();
-        ASSERT_TRUE(main->Form_Load());
+        main = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(main);
         g::settings_tab = 0;
         g::language_file.clear();
         g::language_text.clear();

@@ -13,6 +13,7 @@
 
 #include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/console.h"
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
@@ -33,8 +34,8 @@ struct Split : ::testing::Test {
     testutil::TempDir dir;
     int saves = 0;
     void SetUp() override {
-        w = std::make_unique<f1>();
-        ASSERT_TRUE(w->Form_Load());
+        w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(w);
         g::split_dir = g::app_dir + "/args";
         QDir().mkpath(QString::fromStdString(g::split_dir));
         g::output_dir = g::app_dir + "/output";
@@ -177,10 +178,8 @@ TEST_F(Split, ChoicesComeBackAfterExitAndARestartWritesTheSameFile) {
         w->close();  // File > Exit: the settings file is written
         w.reset();
         program_state::reset();
-        w = std::make_unique<f1>();
-        EXPECT_TRUE(w->Form_Load());
-        w->show();
-        w->Form_Activate();
+        w = mainwindow::start_program(mainwindow::FirstActivation::now).window;
+        EXPECT_TRUE(w);
         QApplication::processEvents();
     };
     exit_and_start();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/f1.h"
+#include "mainwindow/program.h"
 #include "platform/clock.h"
 #include "platform/widgets.h"
 #include "platform/vbcontrols.h"
@@ -37,8 +38,8 @@ struct TileMap : ::testing::Test {
     testutil::TempDir dir;
     std::string input;
     void SetUp() override {
-        w = std::make_unique<f1>();
-        ASSERT_TRUE(w->Form_Load());
+        w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(w);
         g::split_dir = dir.file("args");
         g::backup_args_dir = dir.file("backup");
         g::tile_colours = {kSelected, RGB(222, 222, 140), RGB(180, 180, 180)};
