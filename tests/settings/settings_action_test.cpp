@@ -258,4 +258,50 @@ TEST_F(SettingsAction, MenuItemDirectCallAndExtraTypIconShowTheDialog) {
     EXPECT_FALSE(main->Image4->isVisibleTo(main.get()));
 }
 
+// The file dialogs of the File menu's Open and of the Settings menu's backups
+// offer their own files (each cancelled here).
+TEST_F(SettingsAction, OpenAndBackupDialogsOfferTheirFiles) {
+    const std::string nul(1, '\0');
+    auto pairs = [&](std::initializer_list<std::pair<std::string, std::string>> list) {
+        std::string s;
+        for (const auto& [description, pattern] : list) s += description + nul + pattern + nul;
+        return s;
+    };
+    // The patterns of a filter: every second part.
+    auto patterns = [&](const std::string& filter) {
+        std::vector<std::string> parts = str::split(filter, nul), out;
+        for (size_t i = 1; i < parts.size(); i += 2) out.push_back(parts[i]);
+        return out;
+    };
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        platform::DialogKind kind;
+        std::string filter;                 // the whole filter, or "" to check the patterns only
+        std::vector<std::string> patterns;  // when filter is ""
+    };
+    const Case cases[] = {
+        {"File > Open", [&] { main->mf_Click(0); }, platform::DialogKind::OpenFiles,
+         pairs({{"All (pbf/osm/mp/o5m)", "*.mp;*.osm;*.pbf;*.o5m"},
+                {"OSM files pbf files (*.pbf)", "*.pbf"},
+                {"OSM files (*.osm)", "*.osm; "},
+                {"mp files (*.mp)", "*.mp"},
+                {"o5m files (*.o5m)", "*.o5m"}}),
+         {}},
+        {"Save Backup of Settings", [&] { main->mst_Click(2); }, platform::DialogKind::SaveFile, "", {"*.ctdat"}},
+        {"Open Backup of Settings", [&] { main->mst_Click(4); }, platform::DialogKind::OpenFile, "", {"*.ctdat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        testutil::Answers cancelled;
+        c.run();
+        ASSERT_EQ(cancelled->log.size(), 1u) << cancelled->all_texts();
+        EXPECT_EQ(cancelled->log[0].kind, c.kind);
+        if (!c.filter.empty())
+            EXPECT_EQ(cancelled->log[0].filter, c.filter);
+        else
+            EXPECT_EQ(patterns(cancelled->log[0].filter), c.patterns);
+    }
+}
+
 }  // namespace
