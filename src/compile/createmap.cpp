@@ -177,8 +177,7 @@ bool CreateMap::refused(const MapInputs& in, MapCheck from, MapCheck to) {
             Module1::normal_cursor();
             break;
         case MapCheck::no_map_target:
-            g::settings_tab = 2;
-            w.main.msl_Click();
+            w.main.msl_Click(2);
             break;
         case MapCheck::no_map_name: w.Text12->setFocus(); break;
         case MapCheck::no_map_name_for_input:
@@ -375,8 +374,7 @@ void CreateMap::start_map() {
     if (Module1::val(g::java_mem) == 1024 && g::tiles_selected >= 4) {
         if (platform::msgbox("Consider increasing memory." + g::crlf + g::crlf + Module1::msg(171), platform::vbYesNo) !=
             platform::vbYes) {
-            g::settings_tab = 2;
-            w.main.msl_Click();
+            w.main.msl_Click(2);
             return;
         }
     }
@@ -388,8 +386,7 @@ void CreateMap::start_map() {
 bool CreateMap::chkmkg() {
     if (g::mkgmap_jar.empty() || str::contains(g::mkgmap_jar, "*") || Module1::dir_safe(g::mkgmap_jar, 0).empty()) {
         platform::msgbox(Module1::msg(46));
-        g::settings_tab = 0;
-        w.main.msl_Click();
+        w.main.msl_Click(0);
         return false;
     }
     return true;
@@ -1021,8 +1018,10 @@ void CreateMap::pict2_MouseUp(int index) {
     } else if (index == 1) {
         w.main.mf_Click(0);
     } else if (index == 2) {
-        g::dlg_filter = std::string("TYP files (*.typ)") + '\0' + "*.typ" + '\0' + "txt files (*.txt)" + '\0' + "*.txt" + '\0';
-        const std::string path = Module1::file_dialog(0, w.main.widget(), Module1::path_part(g::cur_typ, 2), "*.typ");
+        const std::string filter =
+            std::string("TYP files (*.typ)") + '\0' + "*.typ" + '\0' + "txt files (*.txt)" + '\0' + "*.txt" + '\0';
+        const std::string path =
+            Module1::file_dialog(0, w.main.widget(), Module1::path_part(g::cur_typ, 2), "*.typ", filter);
         if (path.empty()) return;
         w.stylepanel.combo5ad(path);
         g::cur_typ = path;

@@ -313,13 +313,13 @@ void options_::Command5_Click() {
 }
 
 void options_::mf_Click(int index) {
-    g::dlg_filter = page == 0 ? std::string("mkgmap options(*.*)") + '\0' + "*.*" + '\0'
-                              : std::string("splitter options(*.opts)") + '\0' + "*.opts" + '\0';
+    const std::string filter = page == 0 ? std::string("mkgmap options(*.*)") + '\0' + "*.*" + '\0'
+                                         : std::string("splitter options(*.opts)") + '\0' + "*.opts" + '\0';
     QPlainTextEdit* box = page_box();
     if (index == 0) {
         if (platform::msgbox(msg(191), platform::vbYesNoCancel) == platform::vbYes) box->clear();
     } else if (index == 2) {
-        const std::string name = Module1::file_dialog(0, this, g::system_dir, "");
+        const std::string name = Module1::file_dialog(0, this, g::system_dir, "", filter);
         if (name.empty() || Module1::dir_safe(name, 0).empty()) return;
         set_box(box, Module1::read_textfile(name, 0));
         text_changed = true;

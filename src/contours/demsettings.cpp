@@ -202,9 +202,10 @@ void DemSettings::Label1_Click(int i) {
 
 void DemSettings::Command4_Click(int k) {
     if (k == 7) {
-        g::dlg_filter = std::string("osmconvert\0", 11) + platform::kProgramsPattern + std::string("\0All Files\0*\0", 13);
+        const std::string filter =
+            std::string("osmconvert\0", 11) + platform::kProgramsPattern + std::string("\0All Files\0*\0", 13);
         const std::string chosen =
-            Module1::file_dialog(0, this, Module1::path_part(g::clip_osmconvert_exe, 2), "");
+            Module1::file_dialog(0, this, Module1::path_part(g::clip_osmconvert_exe, 2), "", filter);
         // The path keeps its spelling: names differ by case here.
         if (!chosen.empty()) {
             g::clip_osmconvert_exe = chosen;

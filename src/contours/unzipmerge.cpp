@@ -30,9 +30,13 @@ const std::string& crlf = g::crlf;
 // The file dialog offering the programs of a folder (Linux programs have no
 // extension); the chosen path keeps its case.
 std::string pick_program(QWidget* owner, const std::string& what, const std::string& start) {
-    g::dlg_filter = what + std::string(1, '\0') + platform::kProgramsPattern + std::string("\0All Files\0*\0", 13);
-    return Module1::file_dialog(0, owner, start, "");
+    const std::string filter =
+        what + std::string(1, '\0') + platform::kProgramsPattern + std::string("\0All Files\0*\0", 13);
+    return Module1::file_dialog(0, owner, start, "", filter);
 }
+
+// The file dialogs' filter of file lists.
+const std::string kListFilter("list file\0*.lst\0", 16);
 
 }  // namespace
 
@@ -199,8 +203,7 @@ void Merge::Command2_Click(int index) {
             return;
         }
         case 2: {
-            g::dlg_filter = std::string("list file\0*.lst\0", 16);
-            const std::string file = Module1::file_dialog(0, this, g::app_dir, "*.lst");
+            const std::string file = Module1::file_dialog(0, this, g::app_dir, "*.lst", kListFilter);
             if (file.empty()) return;
             // Read raw: a path may hold "--", which the option splitter would cut.
             const std::string text = Module1::read_textfile(file, 12);
@@ -214,8 +217,7 @@ void Merge::Command2_Click(int index) {
                 platform::msgbox(Module1::msg(3));
                 return;
             }
-            g::dlg_filter = std::string("list file\0*.lst\0", 16);
-            std::string file = Module1::file_dialog(1, this, g::app_dir, "*.lst");
+            std::string file = Module1::file_dialog(1, this, g::app_dir, "*.lst", kListFilter);
             if (file.empty()) return;
             if (!str::contains(str::lower(file), ".lst")) file += ".lst";
             std::string text;

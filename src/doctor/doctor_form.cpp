@@ -641,8 +641,8 @@ void doctor::print_report(QPrinter& printer) {
 void doctor::mf_Click(int index) {
     switch (index) {
         case 5: {
-            g::dlg_filter = std::string("osm files") + '\0' + "*.osm" + '\0';
-            const std::string path = platform::open_file_dialog(this, "Open File", "", "", g::dlg_filter);
+            const std::string filter = std::string("osm files") + '\0' + "*.osm" + '\0';
+            const std::string path = platform::open_file_dialog(this, "Open File", "", "", filter);
             if (!path.empty()) get_osmtags(path);
             return;
         }
@@ -666,8 +666,8 @@ void doctor::mf_Click(int index) {
                 desc = "Export to Wendral (wdlx)", pattern = "*.wdlx", ext = ".wdlx";
                 name = typ + cats[c < 0 ? 2 : c] + ext;
             }
-            g::dlg_filter = desc + '\0' + pattern + '\0';
-            std::string file = platform::save_file_dialog(this, "Save File", "", name, g::dlg_filter);
+            const std::string filter = desc + '\0' + pattern + '\0';
+            std::string file = platform::save_file_dialog(this, "Save File", "", name, filter);
             if (file.empty()) return;
             if (!str::contains(str::lower(file), ext)) file += ext;
             if (platform::is_file(file) &&

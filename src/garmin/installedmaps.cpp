@@ -177,8 +177,7 @@ void InstalledMaps::get_regvals(const std::string& folder) {
         w.main.p4(2, MainForm::failed);
         platform::msgbox(check.failure_box);
         if (check.open_settings) {
-            g::settings_tab = 2;
-            w.main.msl_Click();
+            w.main.msl_Click(2);
         }
         if (!check.open_folder.empty()) {
             platform::shell_execute("", check.open_folder, "", g::app_dir, 1);

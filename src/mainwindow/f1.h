@@ -340,9 +340,9 @@ public:
     int ask_msgbx(const std::string& question) override;
 
     // ---- settings ---------------------------------------------------------------
-    // The Settings action: shows the Settings dialog on settings_tab, then brings
+    // The Settings action: shows the Settings dialog on page `tab`, then brings
     // the window up to date and writes the settings file, after Apply and Cancel alike.
-    void msl_Click() override;
+    void msl_Click(int tab) override;
     // The extra-TYP icon shows the Settings dialog by itself, without saving.
     void Image4_MouseDown();
     // Connects the settings' handlers to the window's controls (the constructor runs it).

@@ -47,7 +47,7 @@ void f1::mback_Click(int index) {
 
 void f1::mf_Click(int index) {
     if (index == 0) {
-        g::dlg_filter = std::string("All (pbf/osm/mp/o5m)") + '\0' + "*.mp;*.osm;*.pbf;*.o5m" + '\0' +
+        const std::string filter = std::string("All (pbf/osm/mp/o5m)") + '\0' + "*.mp;*.osm;*.pbf;*.o5m" + '\0' +
                         "OSM files pbf files (*.pbf)" + '\0' + "*.pbf" + '\0' + "OSM files (*.osm)" + '\0' +
                         "*.osm; " + '\0' + "mp files (*.mp)" + '\0' + "*.mp" + '\0' + "o5m files (*.o5m)" + '\0' +
                         "*.o5m" + '\0';
@@ -57,7 +57,7 @@ void f1::mf_Click(int index) {
         g::last_open_dir = folder.empty() ? Text2->text().toStdString() : folder;
         Label7->hide();
         List3->clear();
-        Module1::add_files_dialog(this);
+        Module1::add_files_dialog(this, filter);
         if (List3->count() == 0) return;
         const std::string file = List3->item(0)->text().toStdString();
         if (file.empty() || file == "*.osm") return;

@@ -70,8 +70,7 @@ void f1::Image1_MouseDown(int index, int button) {
 
 void f1::Image2_MouseDown(int index, int button) {
     if (button != 1) {
-        g::settings_tab = 1;
-        msl_Click();
+        msl_Click(1);
         return;
     }
     const Launcher l = launcher(index);
@@ -79,8 +78,7 @@ void f1::Image2_MouseDown(int index, int button) {
     const std::string path = *l.path;
     if (path.empty() || Module1::dir_safe(path, 0).empty()) {
         platform::msgbox(Module1::msg(129) + l.name + " in Settings.");
-        g::settings_tab = 1;
-        msl_Click();
+        msl_Click(1);
         return;
     }
     const std::string name = l.name;
@@ -100,8 +98,7 @@ void f1::Label8_MouseDown() {
         show_updat();
         return;
     }
-    g::settings_tab = 2;
-    msl_Click();
+    msl_Click(2);
 }
 
 void f1::Picture5_MouseDown(int index) {

@@ -407,8 +407,7 @@ void f1::Form_Activate() {
                 toolwindows->downloads();
                 platform::msgbox(Module1::msg(125) + g::crlf + g::crlf + mhlp->title().toStdString() + " --> " +
                                  mhl[14]->text().toStdString());
-                g::settings_tab = 0;
-                msl_Click();
+                msl_Click(0);
             }
         } else {
             timback->start();

@@ -12,7 +12,7 @@
 #include "shared/module1.h"
 
 void f1::wire_settings() {
-    connect(msl, &QAction::triggered, this, [this] { msl_Click(); });
+    connect(msl, &QAction::triggered, this, [this] { msl_Click(0); });
     on_mouse(Image4, QEvent::MouseButtonPress, [this](QMouseEvent*) { Image4_MouseDown(); });
 }
 
@@ -26,14 +26,14 @@ void show_extra_typ_icon(QLabel* icon) {
 
 }  // namespace
 
-void f1::msl_Click() {
+void f1::msl_Click(int tab) {
     // Garmin's programs have no standard install path on Linux, so there is no
     // BaseCamp path to fill in before the dialog opens.
     const std::string styles_before = g::styles_dir, jar_before = g::mkgmap_jar;
     g::curstyle_path = stylepanel.style_folder();
     const uint32_t selected_before = g::tile_colours[0], building_before = g::tile_colours[1];
 
-    show_settings_modal(this);
+    show_settings_modal(this, tab);
 
     mxjbs();
     Text8->setText(QString::fromStdString(g::max_nodes));
@@ -57,6 +57,6 @@ void f1::msl_Click() {
 }
 
 void f1::Image4_MouseDown() {
-    show_settings_modal(this);
+    show_settings_modal(this, 0);
     show_extra_typ_icon(Image4);
 }

@@ -49,7 +49,14 @@ std::optional<std::string> ScriptedAnswers::answer(DialogKind kind, const std::s
     std::optional<std::string> a;
     if (rule) a = rule(kind, title, text);
     if (!a && next_ < queue_.size()) a = queue_[next_++];
-    log.push_back({kind, title, text, a});
+    log.push_back({kind, title, text, a, {}});
+    return a;
+}
+
+std::optional<std::string> ScriptedAnswers::answer_file(DialogKind kind, const std::string& title,
+                                                        const std::string& text, const std::string& filter) {
+    std::optional<std::string> a = answer(kind, title, text);
+    log.back().filter = filter;
     return a;
 }
 
@@ -104,11 +111,12 @@ std::string& title_store() {
 std::string default_title() { return title_store(); }
 
 // The answer that a scripted or headless box gives; false when the real
-// dialog is to be shown.
-bool scripted(DialogKind kind, const std::string& title, const std::string& text, std::optional<std::string>& out) {
+// dialog is to be shown. A file dialog passes the filter it offers.
+bool scripted(DialogKind kind, const std::string& title, const std::string& text, std::optional<std::string>& out,
+              const std::string* filter = nullptr) {
     auto a = answerer();
     if (a) {
-        out = a->answer(kind, title, text);
+        out = filter ? a->answer_file(kind, title, text, *filter) : a->answer(kind, title, text);
         return true;
     }
     if (headless()) {
@@ -328,7 +336,7 @@ std::unique_ptr<QFileDialog> open_dialog(QWidget* owner, const std::string& titl
 std::string open_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
                              const std::string& start_name, const std::string& filter) {
     std::optional<std::string> a;
-    if (scripted(DialogKind::OpenFile, title, join_dir(start_dir, start_name), a)) return a.value_or("");
+    if (scripted(DialogKind::OpenFile, title, join_dir(start_dir, start_name), a, &filter)) return a.value_or("");
     const std::string start = join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : "");
     if (filter.find(kProgramsPattern) == std::string::npos)
         return QFileDialog::getOpenFileName(owner, q(title), q(start), q(qt_filter(filter))).toStdString();
@@ -340,7 +348,7 @@ std::string open_file_dialog(QWidget* owner, const std::string& title, const std
 std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
                              const std::string& start_name, const std::string& filter) {
     std::optional<std::string> a;
-    if (scripted(DialogKind::SaveFile, title, join_dir(start_dir, start_name), a)) return a.value_or("");
+    if (scripted(DialogKind::SaveFile, title, join_dir(start_dir, start_name), a, &filter)) return a.value_or("");
     QString f = QFileDialog::getSaveFileName(owner, q(title), q(join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : "")),
                                              q(qt_filter(filter)), nullptr, QFileDialog::DontConfirmOverwrite);
     return f.toStdString();
@@ -350,7 +358,7 @@ std::vector<std::string> open_files_dialog(QWidget* owner, const std::string& ti
                                            const std::string& filter) {
     std::optional<std::string> a;
     std::vector<std::string> out;
-    if (scripted(DialogKind::OpenFiles, title, start_dir, a)) {
+    if (scripted(DialogKind::OpenFiles, title, start_dir, a, &filter)) {
         if (!a || a->empty()) return out;
         size_t i = 0;
         while (i <= a->size()) {

@@ -42,6 +42,11 @@ public:
     virtual ~Answerer() = default;
     virtual std::optional<std::string> answer(DialogKind kind, const std::string& title,
                                               const std::string& text) = 0;
+    // A file dialog, with the filter it offers; answered as any other box.
+    virtual std::optional<std::string> answer_file(DialogKind kind, const std::string& title, const std::string& text,
+                                                   const std::string& filter) {
+        return answer(kind, title, text);
+    }
     // A milestone of the program that is no box (a scripted run waits for it).
     virtual void note(const std::string&) {}
 };
@@ -53,6 +58,8 @@ public:
     explicit ScriptedAnswers(std::vector<std::string> answers = {});
     std::optional<std::string> answer(DialogKind kind, const std::string& title,
                                       const std::string& text) override;
+    std::optional<std::string> answer_file(DialogKind kind, const std::string& title, const std::string& text,
+                                           const std::string& filter) override;
     void push(const std::string& answer) { queue_.push_back(answer); }
     // Asked before the queue; returning nullopt falls through to the queue.
     std::function<std::optional<std::string>(DialogKind, const std::string&, const std::string&)> rule;
@@ -62,6 +69,7 @@ public:
         std::string title;
         std::string text;
         std::optional<std::string> answer;
+        std::string filter;  // a file dialog's filter
     };
     std::vector<Entry> log;
     // The texts of all boxes shown, joined with "\n---\n", for simple checks.

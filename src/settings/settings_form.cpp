@@ -127,7 +127,7 @@ void settings::wire() {
 
 // ---- loading --------------------------------------------------------------------------
 
-void settings::Form_Load() {
+void settings::Form_Load(int tab) {
     loaded_ = true;
     // 1. Every control receives its variable.
     set_text(Text1[4], g::mkgmap_jar);
@@ -236,10 +236,7 @@ void settings::Form_Load() {
     // 7.
     chkrecs(0);
     // 8. The tab a caller asked for.
-    if (g::settings_tab > 0) {
-        Shape4_MouseDown(g::settings_tab);
-        g::settings_tab = 0;
-    }
+    if (tab > 0) Shape4_MouseDown(tab);
 }
 
 void settings::Form_Resize() {
@@ -402,16 +399,16 @@ void settings::Command4_Click(int index) {
         const std::string folder = Module1::path_part(start, 2);
         // Jars keep their pattern; Linux programs have no extension, so the
         // program rows offer the files the user may run, and all files.
-        std::string pattern;
+        std::string pattern, offered;
         if (index == 4 || index == 5) {
             pattern = "*.jar";
-            g::dlg_filter = filter("Java Files (*.jar)", pattern);
+            offered = filter("Java Files (*.jar)", pattern);
         } else if (index == 11) {
-            g::dlg_filter = filter("Log Files (*.*)", "*.*");
+            offered = filter("Log Files (*.*)", "*.*");
         } else {
-            g::dlg_filter = filter("Programs", platform::kProgramsPattern) + filter("All Files (*.*)", "*.*");
+            offered = filter("Programs", platform::kProgramsPattern) + filter("All Files (*.*)", "*.*");
         }
-        const std::string chosen = Module1::file_dialog(0, this, folder, pattern);
+        const std::string chosen = Module1::file_dialog(0, this, folder, pattern, offered);
         if (chosen.empty()) return;
         if (index == 1 && str::char_count(chosen) < 7) {
             platform::msgbox(Module1::msg(226));
@@ -466,19 +463,19 @@ void settings::Command3_Click(int index) {
 
 // ---- the one instance ---------------------------------------------------------------------
 
-settings* settings_window(QWidget* parent) {
+settings* settings_window(QWidget* parent, int tab) {
     if (!the_window) {
         auto* w = new settings(parent);
         the_window = w;
-        w->Form_Load();
+        w->Form_Load(tab);
     }
     return the_window;
 }
 
 settings* settings_window_if_loaded() { return the_window; }
 
-void show_settings_modal(QWidget* parent) {
-    QPointer<settings> w = settings_window(parent);
+void show_settings_modal(QWidget* parent, int tab) {
+    QPointer<settings> w = settings_window(parent, tab);
     // A scripted run answers the dialog from its answers; closing with none left cancels.
     // Each ask names the page shown.
     auto page = [w]() -> std::string {

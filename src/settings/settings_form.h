@@ -83,7 +83,8 @@ public:
     uint8_t picker_target = 0;
 
     // ---- handlers ---------------------------------------------------------------------
-    void Form_Load();
+    // Loads the controls and opens on page `tab` (0 Key Software .. 4 Other; others 0).
+    void Form_Load(int tab);
     void Form_Resize();
     void Label2_MouseUp(int index);
     void Shape4_MouseDown(int index);
@@ -122,12 +123,13 @@ private:
 
 // The one Settings dialog, made over `parent` (the main window). Any use loads
 // it (its load handler runs) without showing it; it stays loaded until it is
-// unloaded.
-settings* settings_window(QWidget* parent);
+// unloaded. A new dialog opens on page `tab`.
+settings* settings_window(QWidget* parent, int tab = 0);
 // The loaded dialog, or nullptr.
 settings* settings_window_if_loaded();
-// Shows the dialog modally over `parent` and returns once it has been unloaded.
-void show_settings_modal(QWidget* parent);
+// Shows the dialog modally over `parent`, on page `tab`, and returns once it has
+// been unloaded.
+void show_settings_modal(QWidget* parent, int tab);
 
 // Web pages of the download links 0 mkgmap, 1 splitter, 2 NSIS.
 extern const char* const kDownloadPages[3];

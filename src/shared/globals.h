@@ -29,9 +29,6 @@ struct State {
     std::string hgt_land_list;
     std::string style_file_kept;
     std::string style_file_last;
-    // Filter of the shared file dialogs: pairs of description and pattern, each part
-    // followed by a NUL. Callers set it right before the dialog.
-    std::string dlg_filter;
 
     // Command runner and console windows.
     bool command_done = false;  // set whenever DOSOutputs.ExecuteCommand returns
@@ -212,8 +209,6 @@ struct State {
     std::array<std::string, 9> profile_extra_b;
     std::array<uint8_t, 9> profile_extra_c{};
 
-    // The tab the Settings dialog opens on (0 Key Software .. 4 Other).
-    int16_t settings_tab = 0;
     // The tile colour the colour picker edits (0..2).
     int16_t colour_slot = 0;
     // The current style's folder, styles_dir + "/" + its name; the Settings action
@@ -319,7 +314,6 @@ inline double& op_start_time = state.op_start_time;
 inline std::string& hgt_land_list = state.hgt_land_list;
 inline std::string& style_file_kept = state.style_file_kept;
 inline std::string& style_file_last = state.style_file_last;
-inline std::string& dlg_filter = state.dlg_filter;
 inline bool& command_done = state.command_done;
 inline long long& cmd_window = state.cmd_window;
 inline bool& abort_flag = state.abort_flag;
@@ -465,7 +459,6 @@ inline std::array<std::string, 9>& profile_names = state.profile_names;
 inline std::array<std::string, 9>& profile_extra_a = state.profile_extra_a;
 inline std::array<std::string, 9>& profile_extra_b = state.profile_extra_b;
 inline std::array<uint8_t, 9>& profile_extra_c = state.profile_extra_c;
-inline int16_t& settings_tab = state.settings_tab;
 inline int16_t& colour_slot = state.colour_slot;
 inline std::string& curstyle_path = state.curstyle_path;
 inline int16_t& tiles_selected = state.tiles_selected;

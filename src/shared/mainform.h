@@ -21,8 +21,8 @@ public:
     virtual void cmo() = 0;
     // Java heap text of the settings.
     virtual void mxjbs() = 0;
-    // The Settings action (the dialog, then the window brought up to date and saved).
-    virtual void msl_Click() = 0;
+    // The Settings action (the dialog on page `tab`, then the window brought up to date and saved).
+    virtual void msl_Click(int tab) = 0;
     virtual void mf_Click(int index) = 0;
     virtual void savedata(const std::string& path) = 0;
     virtual void echotagload() = 0;

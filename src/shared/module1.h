@@ -67,9 +67,11 @@ void wait_events(double seconds);
 // ---- dialogs, cursor and screen helpers --------------------------------------
 void busy_cursor();
 void normal_cursor();
-std::string file_dialog(int save_mode, QWidget* owner, const std::string& start_folder, const std::string& start_name);
+// `filter`: pairs of description and pattern, each part followed by a NUL.
+std::string file_dialog(int save_mode, QWidget* owner, const std::string& start_folder, const std::string& start_name,
+                        const std::string& filter);
 // Appends the chosen files to the owner's list "List3".
-void add_files_dialog(QWidget* owner);
+void add_files_dialog(QWidget* owner, const std::string& filter);
 std::string browse_folder(QWidget* owner, const std::string& title, const std::string& start_folder);
 void set_list_tabs(QListWidget* list, const std::vector<double>& positions);
 void centre_form(QWidget* window);

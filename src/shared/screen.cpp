@@ -20,14 +20,15 @@ void normal_cursor() {
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
-std::string file_dialog(int save_mode, QWidget* owner, const std::string& start_folder, const std::string& start_name) {
-    std::string r = save_mode ? platform::save_file_dialog(owner, "Save File", start_folder, start_name, g::dlg_filter)
-                              : platform::open_file_dialog(owner, "Open File", start_folder, start_name, g::dlg_filter);
+std::string file_dialog(int save_mode, QWidget* owner, const std::string& start_folder, const std::string& start_name,
+                        const std::string& filter) {
+    std::string r = save_mode ? platform::save_file_dialog(owner, "Save File", start_folder, start_name, filter)
+                              : platform::open_file_dialog(owner, "Open File", start_folder, start_name, filter);
     return trim(r);
 }
 
-void add_files_dialog(QWidget* owner) {
-    std::vector<std::string> files = platform::open_files_dialog(owner, "", "", g::dlg_filter);
+void add_files_dialog(QWidget* owner, const std::string& filter) {
+    std::vector<std::string> files = platform::open_files_dialog(owner, "", "", filter);
     if (files.empty()) return;
     QListWidget* list = owner ? owner->findChild<QListWidget*>("List3") : nullptr;
     auto add = [&](const std::string& p) {

@@ -70,8 +70,7 @@ void StylePanel::Image3_MouseUp(int index) {
     const std::string program = *tool.path;
     if (program.empty() || Module1::dir_safe(program, 0).empty() || str::contains(program, "*")) {
         platform::msgbox(Module1::msg(105) + tool.name + ".");
-        g::settings_tab = 4;
-        w.main.msl_Click();
+        w.main.msl_Click(4);
         return;
     }
     if (QFrame* box = w.Picture5[index]) box->setFrameShape(QFrame::NoFrame);

@@ -148,8 +148,7 @@ void StylePanel::Label18_Click(int index) {
     const std::string file = style_folder() + "/" + caption(label);
     if (g::styleeditor_path.empty() || Module1::dir_safe(g::styleeditor_path, 0).empty()) {
         platform::msgbox(Module1::msg(107));
-        g::settings_tab = 4;
-        w.main.msl_Click();
+        w.main.msl_Click(4);
         return;
     }
     if (Module1::dir_safe(file, 0).empty()) {

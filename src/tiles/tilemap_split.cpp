@@ -99,8 +99,7 @@ void TileMap::do_splitter() {
     no_selargs();
     g::splitter_jar = str::trim(g::splitter_jar);
     auto settings_first_tab = [this] {
-        g::settings_tab = 0;
-        w.main.msl_Click();
+        w.main.msl_Click(0);
     };
     if (g::splitter_jar.empty() || !platform::is_file(g::splitter_jar)) {
         platform::msgbox(Module1::msg(88));

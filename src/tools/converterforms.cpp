@@ -112,8 +112,9 @@ bool ConverterForm::chkval(const std::string& text) {
 }
 
 void ConverterForm::Command1_Click() {
-    g::dlg_filter = (ext_ == ".kml" ? std::string("Google Earth ") : std::string("GPX files ")) + '\0' + "*" + ext_ + '\0';
-    const std::string path = Module1::file_dialog(0, this, "", "*" + ext_);
+    const std::string filter =
+        (ext_ == ".kml" ? std::string("Google Earth ") : std::string("GPX files ")) + '\0' + "*" + ext_ + '\0';
+    const std::string path = Module1::file_dialog(0, this, "", "*" + ext_, filter);
     cap(ftrim(path));
     Text2->setText(QString::fromStdString(path));
     Text6->setText(QString::fromStdString(g::app_dir + "/mps/" + str::replace_all(ftrim(path), ext_, ".mp")));

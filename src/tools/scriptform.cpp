@@ -37,6 +37,10 @@ std::string to_file(const std::string& text) { return str::replace_all(text, "\n
 
 std::string scripts_folder() { return g::scripts_dir.empty() ? g::app_dir + "/scripts" : g::scripts_dir; }
 
+// The file dialogs' filter of script files.
+const std::string kAutoFilter =
+    std::string("Automate ") + '\0' + "*.auto" + '\0' + "Automate Files " + '\0' + "*.auto" + '\0';
+
 // The template and the command list ship with the program; a program folder
 // without them gets the built-in copies.
 void ship_system_files() {
@@ -203,8 +207,7 @@ void autoscr::save(const std::string& path) {
 }
 
 void autoscr::save_as() {
-    g::dlg_filter = std::string("Automate ") + '\0' + "*.auto" + '\0' + "Automate Files " + '\0' + "*.auto" + '\0';
-    std::string path = Module1::file_dialog(1, parentWidget(), scripts_folder(), "");
+    std::string path = Module1::file_dialog(1, parentWidget(), scripts_folder(), "", kAutoFilter);
     if (path.empty()) return;
     if (!str::contains(str::lower(path), ".auto")) path += ".auto";
     if (platform::exists(path) &&
@@ -223,8 +226,7 @@ void autoscr::mau_Click(int index) {
             edited = true;
             break;
         case 2: {
-            g::dlg_filter = std::string("Automate ") + '\0' + "*.auto" + '\0' + "Automate Files " + '\0' + "*.auto" + '\0';
-            const std::string path = Module1::file_dialog(0, parentWidget(), scripts_folder(), "");
+            const std::string path = Module1::file_dialog(0, parentWidget(), scripts_folder(), "", kAutoFilter);
             if (!path.empty()) show_script(Module1::read_textfile(path, 0), path);
             break;
         }

@@ -183,8 +183,9 @@ void ToolStarters::start_optsearch(int) {
 
 void ToolStarters::updatevars(int index) {
     if (index == 0) {
-        g::dlg_filter = std::string("Text Files") + '\0' + "*.txt" + '\0' + "All Files " + '\0' + "*.*" + '\0';
-        const std::string path = Module1::file_dialog(0, w.main.widget(), g::scripts_dir, "*.txt");
+        const std::string filter =
+            std::string("Text Files") + '\0' + "*.txt" + '\0' + "All Files " + '\0' + "*.*" + '\0';
+        const std::string path = Module1::file_dialog(0, w.main.widget(), g::scripts_dir, "*.txt", filter);
         if (path.empty()) return;
         g::script_file = path;
         platform::msgbox(Module1::msg(108) + g::crlf + g::crlf + path);

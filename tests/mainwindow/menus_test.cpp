@@ -144,8 +144,7 @@ TEST_F(Menus, EachItemOfAnExistingWindowOpensIt) {
     ASSERT_TRUE(start());
     int settings_tab = -1, doctor = 0, downloads = 0;
     boxes().cancel_settings([&](int tab) { settings_tab = tab; });
-    g::settings_tab = 3;
-    action("msl")->trigger();
+    w->msl_Click(3);
     EXPECT_EQ(settings_tab, 3);
     // The window's own stay alive for the subsystems that were handed them.
     auto own_doctor = std::exchange(w->doctorcalls, std::make_unique<RecordingDoctor>(&doctor));

@@ -188,7 +188,7 @@ TEST_F(Startup, ASecondInstanceWritesNoSettingsThroughAnyWriter) {
     w->mf_Click(14);  // a recent file
     g::country_name = "Chile";
     w->savedata("");
-    w->msl_Click();   // the Settings action (its dialog cancelled)
+    w->msl_Click(0);  // the Settings action (its dialog cancelled)
     w->Form_QueryUnload();
     EXPECT_EQ(testutil::read(file("system/ctlm6.dat")), before);
     // The first change that is not kept says so, once.

@@ -44,7 +44,6 @@ protected:
     void SetUp() override {
         main = mainwindow::start_program(mainwindow::FirstActivation::held).window;
         ASSERT_TRUE(main);
-        g::settings_tab = 0;
         g::output_dir = g::temp_dir;
         g::map_target_dir = g::temp_dir;
         g::split_mb = 17;
@@ -66,7 +65,6 @@ protected:
 };
 
 TEST_F(SettingsAction, CancelStillRefreshesTheWindowAndSaves) {
-    g::settings_tab = 2;
     g::max_nodes = "1500000";
     g::java_mem = "1024";
     g::extra_typ_flag = 1;
@@ -79,9 +77,8 @@ TEST_F(SettingsAction, CancelStillRefreshesTheWindowAndSaves) {
         s->Text1[4]->setText("/elsewhere/mkgmap.jar");
         s->Command2_Click();
     });
-    main->msl_Click();
+    main->msl_Click(2);
     EXPECT_EQ(tab, 2);
-    EXPECT_EQ(g::settings_tab, 0);
     EXPECT_EQ(settings_window_if_loaded(), nullptr);
     EXPECT_EQ(g::java_mem, "1024");
     EXPECT_EQ(g::mkgmap_jar, "");
@@ -105,7 +102,7 @@ TEST_F(SettingsAction, ScriptedRunDrivesTheDialog) {
     // The answers click the mkgmap.jar row's browse button, answer its Open
     // dialog, type the memory and apply.
     testutil::Answers answers({"Command4(4)", testutil::kMkgmapJar, "Text8=2048", "Text4(5)=2000000", "Apply"});
-    main->msl_Click();
+    main->msl_Click(0);
     EXPECT_EQ(settings_window_if_loaded(), nullptr);
     EXPECT_EQ(g::mkgmap_jar, testutil::kMkgmapJar);
     EXPECT_EQ(main->Label8->text(), "max jobs:auto  memory:2048");
@@ -123,7 +120,7 @@ TEST_F(SettingsAction, ScriptedRunDrivesTheDialog) {
     // With no answer left the dialog is cancelled, and the settings still saved.
     calls.clear();
     testutil::Answers none;
-    main->msl_Click();
+    main->msl_Click(0);
     EXPECT_EQ(settings_window_if_loaded(), nullptr);
     lines = saved();
     ASSERT_GT(lines.size(), 10u);
@@ -133,7 +130,7 @@ TEST_F(SettingsAction, ScriptedRunDrivesTheDialog) {
 TEST_F(SettingsAction, ASecondInstanceSavesNothing) {
     g::options_page = 251;
     testutil::Answers cancel({"Cancel"});
-    main->msl_Click();
+    main->msl_Click(0);
     g::options_page = 0;
     EXPECT_EQ(main->upmaps->text().toStdString(), Module1::msg(43));
     EXPECT_EQ(platform::back_color(main->Text3), RGB(220, 220, 180));
@@ -149,9 +146,9 @@ TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
         EXPECT_EQ(g::curstyle_path, g::app_dir + "/styles/mystyle");
         s->Command2_Click();
     });
-    main->msl_Click();
+    main->msl_Click(0);
     testutil::Answers answers({"Text1(10)=" + d.file("styles"), "Apply", "OK"});
-    main->msl_Click();
+    main->msl_Click(0);
     EXPECT_EQ(answers->log.back().text, "Loading styles");
     EXPECT_EQ(main->Text4[0]->text(), "");
     // The style list comes from the new folder.
@@ -160,7 +157,7 @@ TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
     // Keeping the folder shows nothing.
     calls.clear();
     testutil::Answers cancel({"Cancel"});
-    main->msl_Click();
+    main->msl_Click(0);
     EXPECT_EQ(cancel->log.size(), 1u);
     EXPECT_FALSE(saved().empty());
 }
@@ -168,7 +165,7 @@ TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
 TEST_F(SettingsAction, ScriptedColourPick) {
     g::tile_colours = {RGB(200, 249, 255), RGB(254, 233, 78), RGB(88, 123, 248)};
     testutil::Answers answers({"Label5(2)", "Text1=0A0B0C", "Apply", "Cancel"});
-    main->msl_Click();
+    main->msl_Click(0);
     EXPECT_EQ(g::tile_colours[2], RGB(10, 11, 12));
     EXPECT_EQ(answers->log[1].title, "Color");
 }
@@ -229,7 +226,7 @@ TEST_F(SettingsAction, TheTileMapDrawsTheColoursTheSettingsKeep) {
         const auto before = g::tile_colours;
         if (c.building) main->tm3->start();
         pick_colour(c.slot, c.colour, c.button);
-        main->msl_Click();
+        main->msl_Click(0);
         main->tm3->stop();
         uint32_t picked = 0;
         colours::from_hex(c.colour, picked);
@@ -244,13 +241,12 @@ TEST_F(SettingsAction, MenuItemDirectCallAndExtraTypIconShowTheDialog) {
     EXPECT_FALSE(saved().empty());
     // The other parts of the program call the action directly.
     calls.clear();
-    g::settings_tab = 4;
     int tab = -1;
     testutil::on_modal<settings>([&](settings* s) {
         tab = s->current_tab();
         s->Command2_Click();
     });
-    main->msl_Click();
+    main->msl_Click(4);
     EXPECT_EQ(tab, 4);
     EXPECT_FALSE(saved().empty());
     calls.clear();
@@ -261,6 +257,52 @@ TEST_F(SettingsAction, MenuItemDirectCallAndExtraTypIconShowTheDialog) {
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(saved().empty()) << "the icon saves nothing";
     EXPECT_FALSE(main->Image4->isVisibleTo(main.get()));
+}
+
+// The file dialogs of the File menu's Open and of the Settings menu's backups
+// offer their own files (each cancelled here).
+TEST_F(SettingsAction, OpenAndBackupDialogsOfferTheirFiles) {
+    const std::string nul(1, '\0');
+    auto pairs = [&](std::initializer_list<std::pair<std::string, std::string>> list) {
+        std::string s;
+        for (const auto& [description, pattern] : list) s += description + nul + pattern + nul;
+        return s;
+    };
+    // The patterns of a filter: every second part.
+    auto patterns = [&](const std::string& filter) {
+        std::vector<std::string> parts = str::split(filter, nul), out;
+        for (size_t i = 1; i < parts.size(); i += 2) out.push_back(parts[i]);
+        return out;
+    };
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        platform::DialogKind kind;
+        std::string filter;                 // the whole filter, or "" to check the patterns only
+        std::vector<std::string> patterns;  // when filter is ""
+    };
+    const Case cases[] = {
+        {"File > Open", [&] { main->mf_Click(0); }, platform::DialogKind::OpenFiles,
+         pairs({{"All (pbf/osm/mp/o5m)", "*.mp;*.osm;*.pbf;*.o5m"},
+                {"OSM files pbf files (*.pbf)", "*.pbf"},
+                {"OSM files (*.osm)", "*.osm; "},
+                {"mp files (*.mp)", "*.mp"},
+                {"o5m files (*.o5m)", "*.o5m"}}),
+         {}},
+        {"Save Backup of Settings", [&] { main->mst_Click(2); }, platform::DialogKind::SaveFile, "", {"*.ctdat"}},
+        {"Open Backup of Settings", [&] { main->mst_Click(4); }, platform::DialogKind::OpenFile, "", {"*.ctdat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        testutil::Answers cancelled;
+        c.run();
+        ASSERT_EQ(cancelled->log.size(), 1u) << cancelled->all_texts();
+        EXPECT_EQ(cancelled->log[0].kind, c.kind);
+        if (!c.filter.empty())
+            EXPECT_EQ(cancelled->log[0].filter, c.filter);
+        else
+            EXPECT_EQ(patterns(cancelled->log[0].filter), c.patterns);
+    }
 }
 
 }  // namespace

@@ -39,7 +39,6 @@ protected:
     void SetUp() override {
         main = mainwindow::start_program(mainwindow::FirstActivation::held).window;
         ASSERT_TRUE(main);
-        g::settings_tab = 0;
         g::language_file.clear();
         g::language_text.clear();
         g::lang_words[6].clear();
@@ -63,15 +62,13 @@ protected:
 TEST_F(SettingsDialog, OpensOnTheTabItIsGivenAndResetsIt) {
     for (int tab : {0, 1, 2, 3, 4, 7}) {
         SCOPED_TRACE(tab);
-        g::settings_tab = static_cast<int16_t>(tab);
-        settings* s = settings_window(main.get());
+        settings* s = settings_window(main.get(), tab);
         const int shown = tab <= 4 ? tab : 0;
         EXPECT_EQ(s->current_tab(), shown);
         for (int i = 0; i <= 4; ++i) {
             EXPECT_EQ(platform::back_color(s->shape4[i]), i == shown ? kTabBlue : kWhite) << i;
             EXPECT_EQ(s->Frame2[i]->isVisibleTo(s), i == shown) << i;
         }
-        EXPECT_EQ(g::settings_tab, 0);
         s->unload();
         EXPECT_EQ(settings_window_if_loaded(), nullptr);
         // The next showing without a caller's tab opens on the first page.
@@ -155,8 +152,7 @@ TEST_F(SettingsDialog, AdvancedPageShowsTheScriptAndLogPathsWhole) {
     const std::string prog = "/home/map-maker/.local/share/cartoloom";
     g::script_file = prog + "/scripts/myscript.txt";
     g::logging_props = prog + "/logging.properties";
-    g::settings_tab = 3;
-    settings* s = settings_window(main.get());
+    settings* s = settings_window(main.get(), 3);
     QWidget* page = s->Frame2[3];
     auto* script = qobject_cast<platform::PathLabel*>(s->txt6);
     ASSERT_NE(script, nullptr);
@@ -291,8 +287,9 @@ TEST_F(SettingsDialog, BrowseButtonsFillTheirRows) {
         EXPECT_EQ(text(s->Text1[c.index]), c.box);
         if (c.stored) EXPECT_EQ(*c.stored, c.answer);
         const bool jar = c.index == 4 || c.index == 5;
-        EXPECT_EQ(g::dlg_filter.find("*.jar") != std::string::npos, jar);
-        EXPECT_EQ(g::dlg_filter.find(platform::kProgramsPattern) != std::string::npos, !jar);
+        const std::string& offered = answers->log[0].filter;
+        EXPECT_EQ(offered.find("*.jar") != std::string::npos, jar);
+        EXPECT_EQ(offered.find(platform::kProgramsPattern) != std::string::npos, !jar);
         s->unload();
     }
     EXPECT_EQ(g::mkgmap_jar, "") << "a name that does not fit waits for Apply";

@@ -131,7 +131,7 @@ TEST(MapData, AddFilesDialogLeavesOutFilesThatNeedSplitting) {
     for (const Case& c : cases) {
         list->clear();
         testutil::Answers answers({c.chosen, "OK"});
-        Module1::add_files_dialog(&owner);
+        Module1::add_files_dialog(&owner, "");
         std::vector<std::string> listed;
         for (int i = 0; i < list->count(); ++i) listed.push_back(list->item(i)->text().toStdString());
         EXPECT_EQ(listed, c.listed) << c.name;

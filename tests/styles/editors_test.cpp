@@ -94,7 +94,6 @@ TEST_F(Editors, AMissingOrUnusableProgramSendsTheUserToSettings) {
     for (const C& c : cases) {
         *c.setting = c.path;
         settings_opened = 0;
-        g::settings_tab = 0;
         answers.a->log.clear();
         w.stylepanel.Image3_MouseUp(c.button);
         EXPECT_EQ(boxes().back(), c.box) << c.button;

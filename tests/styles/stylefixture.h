@@ -74,7 +74,6 @@ protected:
         g::typeditor_path.clear();
         g::pelvrin_exe.clear();
         g::tdbeditor_exe.clear();
-        g::settings_tab = 0;
         g::doctor_compact = true;
         answers.cancel_settings([this](int tab) {
             ++settings_opened;

@@ -239,7 +239,6 @@ TEST_F(Split, RefusalsAndBadInputs) {
         tab_opened = tab;
     });
     g::splitter_jar = dir.file("none.jar");
-    g::settings_tab = 3;
     w->Text8->setText("100000");
     testutil::write(g::split_dir + "/keep.o5m", "x");
     answers->push("Yes");
