@@ -26,6 +26,7 @@ Started start_program(FirstActivation first) {
     f1& w = *started.window;
     if (!w.Form_Load()) {
         started.window.reset();
+        platform::release_close_signals();
         started.exit_code = g::app_dir.empty() ? 1 : 0;  // a refused program folder is an error
         return started;
     }

@@ -643,7 +643,7 @@ void TileMap::wire() {
                      [this](int k, Qt::MouseButton b, Qt::KeyboardModifiers m) { lb1_MouseDown(k, vb_button(b), vb_shift(m)); });
     if (ActionButton* split = w.p44[1])
         QObject::connect(split, &ActionButton::mouseDown, w.main.widget(),
-                         [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) { p44_MouseDown(vb_button(b)); });
+                         [this](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) { p44_MouseDown(); });
     QObject::connect(w.splittertim, &QTimer::timeout, w.main.widget(), [this] { splittertim_Timer(); });
     // The split monitor also looks when splitter's console ends, not only at
     // its next tick.

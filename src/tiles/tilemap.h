@@ -88,7 +88,7 @@ public:
     // ---- Split Map ----------------------------------------------------------------
     // A press of any mouse button on the Split Map button p44(1): the action
     // buttons' first steps (Create Map's), then start_split.
-    void p44_MouseDown(int button);
+    void p44_MouseDown();
     void start_split();
     void do_splitter();
     void splittertim_Timer();

@@ -44,7 +44,7 @@ int count_files(const std::string& folder, const std::string& pattern) {
 
 }  // namespace
 
-void TileMap::p44_MouseDown(int) {
+void TileMap::p44_MouseDown() {
     if (!w.createmap.action_allowed()) return;
     w.createmap.action_prepare(true);
     start_split();

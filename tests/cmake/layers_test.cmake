@@ -53,17 +53,25 @@ if(NOT rc EQUAL 0)
   list(APPEND failures "a same-folder include was refused:\n${out}")
 endif()
 
-# A macro that names the file's own header configures.
-configure_probe("#define HDR \"low.h\"\n#include HDR" rc out)
-if(NOT rc EQUAL 0)
-  list(APPEND failures "an include through a macro naming the own header was refused:\n${out}")
-endif()
+# A macro that names the file's own header configures, also when it is
+# defined twice alike (the two branches of an #if) or reached by two ways.
+set(own_0 "#define HDR \"low.h\"\n#include HDR")
+set(own_1 "#if 1\n#define HDR \"low.h\"\n#else\n#define HDR \"low.h\"\n#endif\n#include HDR")
+set(own_2 "#define A \"low.h\"\n#define HDR A\n#define HDR A\n#include HDR")
+foreach(i RANGE 0 2)
+  configure_probe("${own_${i}}" rc out)
+  if(NOT rc EQUAL 0)
+    list(APPEND failures "an include through a macro naming the own header was refused: ${own_${i}}\n${out}")
+  endif()
+endforeach()
 
 # An include through a name the file does not define as a header name.
 set(unresolved_0 "#include HDR")
 set(unresolved_1 "#define HDR MAKE(high)\n#include HDR")
 set(unresolved_2 "#include MAKE(high)")
-foreach(i RANGE 0 2)
+# A loop of macros that never reaches a header name.
+set(unresolved_3 "#define A B\n#define B A\n#include A")
+foreach(i RANGE 0 3)
   configure_probe("${unresolved_${i}}" rc out)
   string(REGEX REPLACE ".*\n" "" used "${unresolved_${i}}")
   string(FIND "${out}" "/src/low/low.cpp has \"${used}\", whose header cannot be told from that file" at)
