@@ -4,7 +4,9 @@
 // (elevation) view of all tiles (best of 3), then how each figure grew with the
 // tiles. Run:
 // build/bench/tilemap_bench. BENCH_TILES sets other sizes ("500" or
-// "2000,10000,20000"); BENCH_COLUMNS the tiles per row of the map (50).
+// "2000,10000,20000"); BENCH_COLUMNS the tiles per row of the map (50). A range
+// spans the rectangle between its two tiles, so it holds every tile only when
+// the size is a whole number of rows.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
