@@ -4,6 +4,8 @@
 // has a row.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -122,33 +124,189 @@ QString read_text(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The end of the balanced brackets that open at `open` (one past the closing
+// one), or -1.
+qsizetype balanced_end(const QString& text, qsizetype open) {
+    const QChar opener = text[open], closer = opener == '(' ? ')' : opener == '{' ? '}' : ']';
+    int depth = 0;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        if (text[i] == opener) ++depth;
+        if (text[i] == closer && --depth == 0) return i + 1;
+    }
+    return -1;
+}
+
+// The bodies (between their braces) of `namespace Owner {`, `class Owner {`
+// and `struct Owner ... {` in `text`.
+QStringList bodies_of(const QString& text, const QString& owner) {
+    QStringList out;
+    const QRegularExpression head("\\b(namespace|class|struct)\\s+(\\w+::)*" + owner + "\\b[^;{()]*\\{");
+    for (auto it = head.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const qsizetype open = m.capturedEnd() - 1, close = balanced_end(text, open);
+        if (close > 0) out << text.mid(open + 1, close - open - 2);
+    }
+    return out;
+}
+
+// True when, past the parameter list that opens at `open`, a body follows: "{",
+// or ":" of an initializer list, after any const, override, noexcept, final.
+bool body_follows(const QString& text, qsizetype open) {
+    const qsizetype close = balanced_end(text, open);
+    if (close < 0) return false;
+    static const QRegularExpression tail(R"(^(?:\s|\b(?:const|override|noexcept|final)\b)*([{:;=])(:?))");
+    const auto m = tail.match(text.mid(close, 200));
+    return m.hasMatch() && (m.captured(1) == "{" || (m.captured(1) == ":" && m.captured(2).isEmpty()));
+}
+
 // True when `text` holds a definition of `qualified` ("ns::Class::name",
 // "Class::name" or "name"): a line that begins with a return type followed by
-// "Class::name(" (or by "name(" inside the class or namespace that the name's
-// last qualifier names), and that is no declaration or call ending in ";"
-// before any "{". Every qualifier before the class must be a namespace of the file.
+// "Class::name(" anywhere, or by "name(" inside the braces of the class or
+// namespace that the name's last qualifier names (anywhere for a bare name),
+// whose parameter list is followed by a body, not by ";". Every qualifier
+// before the class must be a namespace of the file.
 bool defines(const QString& text, const QString& qualified) {
     QStringList parts = qualified.split("::");
     const QString name = parts.takeLast();
     const QString owner = parts.isEmpty() ? QString() : parts.takeLast();
     for (const QString& ns : parts)
         if (!text.contains(QRegularExpression("namespace (\\w+::)*" + ns + "\\b"))) return false;
-    const QString lead = R"(^\s*(?!(?:return|else|case|delete|new|throw)\b)(?:[A-Za-z_][\w:<>,]*[\s*&]+)+)";
-    QStringList forms;
-    if (!owner.isEmpty()) forms << QRegularExpression::escape(owner + "::" + name);
-    if (owner.isEmpty() || text.contains(QRegularExpression("(namespace|class|struct) (\\w+::)*" + owner + "\\b")))
-        forms << QRegularExpression::escape(name);
-    for (const QString& form : forms) {
-        const QRegularExpression def(lead + form + R"(\s*\()", QRegularExpression::MultilineOption);
-        for (auto it = def.globalMatch(text); it.hasNext();) {
+    // A constructor has no return type.
+    const QString lead = name == owner ? QString(R"(^\s*)")
+                                       : QString(R"(^\s*(?!(?:return|else|case|delete|new|throw)\b)(?:[A-Za-z_][\w:<>,]*[\s*&]+)+)");
+    std::vector<std::pair<QString, QStringList>> forms;  // a form, and the texts to look in
+    if (owner.isEmpty()) {
+        forms.push_back({name, {text}});
+    } else {
+        forms.push_back({owner + "::" + name, {text}});
+        forms.push_back({name, bodies_of(text, owner)});
+    }
+    for (const auto& [form, places] : forms) {
+        const QRegularExpression def(lead + QRegularExpression::escape(form) + R"(\s*\()", QRegularExpression::MultilineOption);
+        for (const QString& place : places)
+            for (auto it = def.globalMatch(place); it.hasNext();)
+                if (body_follows(place, it.next().capturedEnd() - 1)) return true;
+    }
+    return false;
+}
+
+// ---- The wiring: which statements connect which control to which function.
+//
+// Handlers are connected in the wiring functions of the window and of the
+// subsystem classes it holds: functions "Owner::wire..." and "Owner::watch..."
+// (the latter wire controls made while the program runs). A wiring statement is
+// a statement at the top level of such a function (a whole loop or if with its
+// block) that calls connect, on_mouse, on_key, or a lambda of the same function
+// that does. It names element k of a control when it names the control (also
+// as "w.Name" or its object name in quotes) either without an index, with [k],
+// or with [v] of a loop "for (int v : {...})" or "for (int v = a; v < b; ...)"
+// that takes k; an index of anything else is taken as a loop over the array.
+
+struct WiringStatement {
+    QString owner;  // the class whose wiring function holds it
+    QString text;
+};
+
+QString without_comments(QString text) {
+    static const QRegularExpression line_comment(R"(//[^\n]*)");
+    return text.remove(line_comment);
+}
+
+// The statements at the top level of a function body: up to a ";" or a block's
+// closing "}", outside brackets and strings.
+QStringList top_statements(const QString& body) {
+    QStringList out;
+    int brackets = 0, braces = 0;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
+        if (c == '"') {
+            for (++i; i < body.size() && body[i] != '"'; ++i)
+                if (body[i] == '\\') ++i;
+        } else if (c == '(' || c == '[') {
+            ++brackets;
+        } else if (c == ')' || c == ']') {
+            --brackets;
+        } else if (c == '{') {
+            ++braces;
+        } else if ((c == '}' && --braces == 0 && brackets == 0) || (c == ';' && braces == 0 && brackets == 0)) {
+            out << body.mid(from, i + 1 - from).trimmed();
+            from = i + 1;
+        }
+    }
+    return out;
+}
+
+// The wiring statements of the wiring functions of `owners` in the sources.
+std::vector<WiringStatement> wiring_statements(const QSet<QString>& owners) {
+    std::vector<WiringStatement> out;
+    static const QRegularExpression function(R"(^[\w:<>*& ]*?\b(\w+)::(?:wire|watch)\w*\s*\()", QRegularExpression::MultilineOption);
+    static const QRegularExpression calls_connect(R"(\b(?:connect|on_mouse|on_key)\s*\()");
+    static const QRegularExpression lambda(R"(^(?:const\s+)?auto\s+(\w+)\s*=\s*\[)");
+    QDirIterator files(QStringLiteral(CARTOLOOM_SOURCE_DIR "/src"), {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString text = without_comments(read_text(files.next()));
+        for (auto it = function.globalMatch(text); it.hasNext();) {
             const auto m = it.next();
-            const qsizetype end = text.indexOf('\n', m.capturedEnd());
-            const QString rest = text.mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd());
-            const qsizetype semicolon = rest.indexOf(';'), brace = rest.indexOf('{');
-            if (semicolon < 0 || (brace >= 0 && brace < semicolon)) return true;
+            if (!owners.contains(m.captured(1)) || !body_follows(text, m.capturedEnd() - 1)) continue;
+            const qsizetype open = text.indexOf('{', balanced_end(text, m.capturedEnd() - 1));
+            const qsizetype close = balanced_end(text, open);
+            if (open < 0 || close < 0) continue;
+            QStringList connecting;  // the function's lambdas that connect
+            for (const QString& statement : top_statements(text.mid(open + 1, close - open - 2))) {
+                bool wires = statement.contains(calls_connect);
+                for (const QString& name : connecting)
+                    wires = wires || statement.contains(QRegularExpression("\\b" + name + "\\s*\\("));
+                if (!wires) continue;
+                const auto l = lambda.match(statement);
+                if (l.hasMatch()) connecting << l.captured(1);
+                out.push_back({m.captured(1), statement});
+            }
+        }
+    }
+    return out;
+}
+
+// True when `statement` names element `index` of control `base` (-1: the
+// control has no index).
+bool names_control(const QString& statement, const QString& base, int index) {
+    const QRegularExpression named(R"((?:\bw\.|(?<![\w.>:])))" + base + R"(\b(?:\s*\[\s*(\w+)\s*\])?)");
+    for (auto it = named.globalMatch(statement); it.hasNext();) {
+        const auto m = it.next();
+        if (index < 0 || !m.hasCaptured(1)) return true;
+        const QString sub = m.captured(1);
+        bool number = false;
+        const int k = sub.toInt(&number);
+        if (number) {
+            if (k == index) return true;
+            continue;
+        }
+        const auto list = QRegularExpression(R"(for\s*\(\s*(?:const\s+)?int\s+)" + sub + R"(\s*:\s*\{([\d,\s]+)\})").match(statement);
+        const auto range = QRegularExpression(R"(for\s*\(\s*int\s+)" + sub + R"(\s*=\s*(\d+)\s*;\s*)" + sub + R"(\s*(<=?)\s*(\d+))")
+                               .match(statement);
+        if (list.hasMatch()) {
+            for (const QString& v : list.captured(1).split(','))
+                if (v.trimmed().toInt() == index) return true;
+        } else if (range.hasMatch()) {
+            const int last = range.captured(3).toInt() - (range.captured(2) == "<" ? 1 : 0);
+            if (index >= range.captured(1).toInt() && index <= last) return true;
+        } else {
+            return true;  // a loop over the array
         }
     }
     return false;
+}
+
+// True when `statement` connects function `qualified` ("ns::Owner::name"): it
+// sits in a wiring function of Owner and names the function, or it calls the
+// function through a member object (".name(" or "->name(").
+bool connects_function(const WiringStatement& statement, const QString& qualified) {
+    QStringList parts = qualified.split("::");
+    const QString name = parts.takeLast();
+    const QString owner = parts.isEmpty() ? QString() : parts.last();
+    if ((owner.isEmpty() || owner == statement.owner) && statement.text.contains(QRegularExpression("\\b" + name + "\\b")))
+        return true;
+    return statement.text.contains(QRegularExpression("(?:\\.|->)" + name + "\\s*\\("));
 }
 
 // The menus of the window: the bar's and the pop-up menus it owns.
@@ -185,15 +343,15 @@ bool has_mouse_handler(const QWidget* w) {
 }
 
 // Every button of the window: push and tool buttons (not check boxes or radio
-// buttons), the painted action buttons, and labels that act on the mouse (icons
-// and links). Qt's own parts ("qt_..." names) are left out.
+// buttons), the painted action buttons, and every widget, whatever its type,
+// with a mouse handler of on_mouse (icons, links, frames, text boxes, check
+// boxes). Qt's own parts ("qt_..." names) are left out.
 std::vector<QWidget*> buttons(QMainWindow* window) {
     std::vector<QWidget*> out;
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->window() != window || w->objectName().startsWith("qt_")) continue;
         const bool push = qobject_cast<QAbstractButton*>(w) && !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w);
-        const bool acting_label = qobject_cast<QLabel*>(w) && has_mouse_handler(w);
-        if (push || qobject_cast<ActionButton*>(w) || acting_label) out.push_back(w);
+        if (push || qobject_cast<ActionButton*>(w) || has_mouse_handler(w)) out.push_back(w);
     }
     return out;
 }
@@ -283,6 +441,62 @@ TEST_F(ControlsMap, EveryMenuItemAndButtonOfTheWindowHasARow) {
     }
 }
 
+// Every handler a row names is connected to the row's control in the wiring,
+// and a row that says nothing is connected finds no wiring of its control.
+TEST(ControlsMapWiring, EveryHandlerItNamesIsConnectedToItsControl) {
+    const MapRows map = read_map();
+    QSet<QString> owners{"f1"};
+    for (const Row& row : map.rows)
+        for (const FunctionRef& f : functions_in(row.cell("handler"))) {
+            const QStringList parts = f.name.split("::");
+            if (parts.size() > 1) owners << parts[parts.size() - 2];
+        }
+    const std::vector<WiringStatement> statements = wiring_statements(owners);
+    ASSERT_GT(statements.size(), 50u) << "no wiring read from " CARTOLOOM_SOURCE_DIR "/src";
+    int tied = 0;
+    for (const Row& row : map.rows) {
+        if (!acts(row)) continue;
+        std::vector<ControlName> controls;
+        if (!parse_controls(row.cell("control"), controls)) continue;  // read_map() has said so
+        std::vector<std::pair<QString, int>> elements;  // base name, index (-1: none)
+        for (const ControlName& c : controls) {
+            if (c.first < 0) elements.emplace_back(c.base, -1);
+            for (int i = c.first; c.first >= 0 && i <= (c.last == -2 ? c.first : c.last); ++i) elements.emplace_back(c.base, i);
+        }
+        const auto shown = [](const std::pair<QString, int>& e) {
+            return (e.second < 0 ? e.first : QString("%1(%2)").arg(e.first).arg(e.second)).toStdString();
+        };
+        const std::string where = "f1-controls.md:" + std::to_string(row.line) + ": ";
+        const QString handler = row.cell("handler");
+        const std::vector<FunctionRef> refs = functions_in(handler);
+        if (refs.empty()) {
+            // Other "none" rows (menus that only open) are not about wiring.
+            if (!handler.startsWith("none: nothing is connected")) continue;
+            for (const auto& e : elements)
+                for (const WiringStatement& st : statements)
+                    EXPECT_FALSE(names_control(st.text, e.first, e.second))
+                        << where << "the row says nothing is connected to " << shown(e) << ", but " << st.owner.toStdString()
+                        << " wires it: " << st.text.toStdString();
+            continue;
+        }
+        // Each control is connected to one of the row's handlers, each handler to one of its controls.
+        std::vector<bool> handler_tied(refs.size(), false);
+        for (const auto& e : elements) {
+            bool connected = false;
+            for (size_t i = 0; i < refs.size(); ++i)
+                for (const WiringStatement& st : statements)
+                    if (names_control(st.text, e.first, e.second) && connects_function(st, refs[i].name))
+                        connected = handler_tied[i] = true;
+            EXPECT_TRUE(connected) << where << "no wiring statement connects " << shown(e) << " to " << handler.toStdString();
+            tied += connected;
+        }
+        for (size_t i = 0; i < refs.size(); ++i)
+            EXPECT_TRUE(handler_tied[i]) << where << refs[i].name.toStdString() << " is connected to none of "
+                                         << row.cell("control").toStdString();
+    }
+    EXPECT_GT(tied, 100);
+}
+
 // The checks themselves: a definition is told from a declaration and a call,
 // and a renamed function or a missing class is not found.
 TEST(ControlsMapChecks, ADefinitionIsToldFromADeclarationACallAndAnotherName) {
@@ -301,10 +515,11 @@ TEST(ControlsMapChecks, ADefinitionIsToldFromADeclarationACallAndAnotherName) {
         "    void declared_only(int index) override;\n"
         "    tilemap.med_Click(2);\n"
         "    return called(1) {\n";
-    const struct {
+    struct Case {
         const char* name;
         bool defined;
-    } cases[] = {
+    };
+    const Case cases[] = {
         {"garmin::InstalledMaps::Command2_Click", true},
         {"InstalledMaps::mrr_Click", true},
         {"Module1::add_files_dialog", true},
@@ -319,6 +534,45 @@ TEST(ControlsMapChecks, ADefinitionIsToldFromADeclarationACallAndAnotherName) {
         {"called", false},
     };
     for (const auto& c : cases) EXPECT_EQ(defines(source, c.name), c.defined) << c.name;
+
+    // A bare name counts only inside its class's or namespace's braces, however
+    // else the file mentions them; a list of parameters may run over lines.
+    const QString more =
+        "class Elevation;\n"
+        "using namespace tiles;\n"
+        "// struct Frame draws the panel\n"
+        "void show_merge(int index) {\n"
+        "}\n"
+        "namespace tiles {\n"
+        "void TileMap::declared_over_lines(int a,\n"
+        "                                 int b);\n"
+        "TileMap::TileMap(Wiring wiring,\n"
+        "                 int zoom)\n"
+        "    : w(wiring) {}\n"
+        "bool TileMap::zoomed(int a,\n"
+        "                     int b) const\n"
+        "{\n"
+        "    return a < b;\n"
+        "}\n"
+        "class Frame {\n"
+        "    void paint(int a,\n"
+        "               int b) override {}\n"
+        "    void resize(int a,\n"
+        "                int b) const override;\n"
+        "};\n"
+        "}\n";
+    const Case more_cases[] = {
+        {"Elevation::show_merge", false},
+        {"tiles::show_merge", false},
+        {"Frame::show_merge", false},
+        {"show_merge", true},
+        {"TileMap::declared_over_lines", false},
+        {"tiles::TileMap::TileMap", true},
+        {"TileMap::zoomed", true},
+        {"tiles::Frame::paint", true},
+        {"Frame::resize", false},
+    };
+    for (const auto& c : more_cases) EXPECT_EQ(defines(more, c.name), c.defined) << c.name;
 }
 
 TEST(ControlsMapChecks, ControlNamesAndRangesAreReadAsTheMapWritesThem) {

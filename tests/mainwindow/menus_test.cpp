@@ -144,6 +144,9 @@ TEST_F(Menus, EachItemOfAnExistingWindowOpensIt) {
     ASSERT_TRUE(start());
     int settings_tab = -1, doctor = 0, downloads = 0;
     boxes().cancel_settings([&](int tab) { settings_tab = tab; });
+    action("msl")->trigger();
+    EXPECT_EQ(settings_tab, 0) << "the Settings item opens its first tab";
+    settings_tab = -1;
     w->msl_Click(3);
     EXPECT_EQ(settings_tab, 3);
     // The window's own stay alive for the subsystems that were handed them.
