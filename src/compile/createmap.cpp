@@ -1019,7 +1019,7 @@ void CreateMap::pict2_MouseUp(int index) {
         w.main.mf_Click(0);
     } else if (index == 2) {
         const std::string filter =
-            std::string("TYP files (*.typ)") + '\0' + "*.typ" + '\0' + "txt files (*.txt)" + '\0' + "*.txt" + '\0';
+            platform::file_filter({{"TYP files (*.typ)", "*.typ"}, {"txt files (*.txt)", "*.txt"}});
         const std::string path =
             Module1::file_dialog(0, w.main.widget(), Module1::path_part(g::cur_typ, 2), "*.typ", filter);
         if (path.empty()) return;

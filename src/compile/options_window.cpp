@@ -313,8 +313,8 @@ void options_::Command5_Click() {
 }
 
 void options_::mf_Click(int index) {
-    const std::string filter = page == 0 ? std::string("mkgmap options(*.*)") + '\0' + "*.*" + '\0'
-                                         : std::string("splitter options(*.opts)") + '\0' + "*.opts" + '\0';
+    const std::string filter = page == 0 ? platform::file_filter("mkgmap options(*.*)", "*.*")
+                                         : platform::file_filter("splitter options(*.opts)", "*.opts");
     QPlainTextEdit* box = page_box();
     if (index == 0) {
         if (platform::msgbox(msg(191), platform::vbYesNoCancel) == platform::vbYes) box->clear();

@@ -202,10 +202,8 @@ void DemSettings::Label1_Click(int i) {
 
 void DemSettings::Command4_Click(int k) {
     if (k == 7) {
-        const std::string filter =
-            std::string("osmconvert\0", 11) + platform::kProgramsPattern + std::string("\0All Files\0*\0", 13);
         const std::string chosen =
-            Module1::file_dialog(0, this, Module1::path_part(g::clip_osmconvert_exe, 2), "", filter);
+            form::pick_program(this, "osmconvert", Module1::path_part(g::clip_osmconvert_exe, 2));
         // The path keeps its spelling: names differ by case here.
         if (!chosen.empty()) {
             g::clip_osmconvert_exe = chosen;

@@ -407,9 +407,7 @@ void EditContours::Command6_Click(int index) { (index == 0 ? List1 : List3)->cle
 
 void EditContours::Command4_Click(int index) {
     if (index != 0) return;
-    const std::string filter =
-        std::string("Hgt2OSM\0", 8) + platform::kProgramsPattern + std::string("\0All Files\0*\0", 13);
-    const std::string chosen = Module1::file_dialog(0, this, "", "", filter);
+    const std::string chosen = form::pick_program(this, "Hgt2OSM", "");
     if (chosen.empty()) return;
     g::hgt2osm_exe = chosen;
     Text3->setText(QString::fromStdString(chosen));

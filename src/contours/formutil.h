@@ -22,6 +22,13 @@ using platform::make;
 // A file matching `path` exists (case-blind; wildcards in the name).
 inline bool exists_file(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 0).empty(); }
 
+// The file dialog offering the programs of a folder (Linux programs have no
+// extension) under the name `what`, and all files; the chosen path keeps its case.
+inline std::string pick_program(QWidget* owner, const std::string& what, const std::string& start) {
+    return Module1::file_dialog(0, owner, start, "",
+                                platform::file_filter({{what, platform::kProgramsPattern}, {"All Files", "*"}}));
+}
+
 // Shows a loaded form modally until it closes (a scripted run acts on it from
 // its answers and closes it when they run out); then it is unloaded.
 template <class Form>

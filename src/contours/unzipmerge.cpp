@@ -24,19 +24,12 @@ namespace {
 using form::indexed;
 using form::make;
 using form::exists_file;
+using form::pick_program;
 const std::string& crlf = g::crlf;
 
 
-// The file dialog offering the programs of a folder (Linux programs have no
-// extension); the chosen path keeps its case.
-std::string pick_program(QWidget* owner, const std::string& what, const std::string& start) {
-    const std::string filter =
-        what + std::string(1, '\0') + platform::kProgramsPattern + std::string("\0All Files\0*\0", 13);
-    return Module1::file_dialog(0, owner, start, "", filter);
-}
-
 // The file dialogs' filter of file lists.
-const std::string kListFilter("list file\0*.lst\0", 16);
+const std::string kListFilter = platform::file_filter("list file", "*.lst");
 
 }  // namespace
 

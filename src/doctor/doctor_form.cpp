@@ -641,8 +641,8 @@ void doctor::print_report(QPrinter& printer) {
 void doctor::mf_Click(int index) {
     switch (index) {
         case 5: {
-            const std::string filter = std::string("osm files") + '\0' + "*.osm" + '\0';
-            const std::string path = platform::open_file_dialog(this, "Open File", "", "", filter);
+            const std::string path =
+                platform::open_file_dialog(this, "Open File", "", "", platform::file_filter("osm files", "*.osm"));
             if (!path.empty()) get_osmtags(path);
             return;
         }
@@ -666,8 +666,8 @@ void doctor::mf_Click(int index) {
                 desc = "Export to Wendral (wdlx)", pattern = "*.wdlx", ext = ".wdlx";
                 name = typ + cats[c < 0 ? 2 : c] + ext;
             }
-            const std::string filter = desc + '\0' + pattern + '\0';
-            std::string file = platform::save_file_dialog(this, "Save File", "", name, filter);
+            std::string file =
+                platform::save_file_dialog(this, "Save File", "", name, platform::file_filter(desc, pattern));
             if (file.empty()) return;
             if (!str::contains(str::lower(file), ext)) file += ext;
             if (platform::is_file(file) &&
@@ -685,7 +685,7 @@ void doctor::mf_Click(int index) {
             if (QPrinterInfo::availablePrinters().isEmpty()) {
                 // No printer: the report goes to a PDF file the user names.
                 const std::string file = platform::save_file_dialog(this, "Print Report to PDF", "", "report.pdf",
-                                                                    std::string("PDF files") + '\0' + "*.pdf" + '\0');
+                                                                    platform::file_filter("PDF files", "*.pdf"));
                 if (file.empty()) return;
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(q(str::ends_with(str::lower(file), ".pdf") ? file : file + ".pdf"));

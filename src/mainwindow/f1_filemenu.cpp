@@ -47,10 +47,11 @@ void f1::mback_Click(int index) {
 
 void f1::mf_Click(int index) {
     if (index == 0) {
-        const std::string filter = std::string("All (pbf/osm/mp/o5m)") + '\0' + "*.mp;*.osm;*.pbf;*.o5m" + '\0' +
-                        "OSM files pbf files (*.pbf)" + '\0' + "*.pbf" + '\0' + "OSM files (*.osm)" + '\0' +
-                        "*.osm; " + '\0' + "mp files (*.mp)" + '\0' + "*.mp" + '\0' + "o5m files (*.o5m)" + '\0' +
-                        "*.o5m" + '\0';
+        const std::string filter = platform::file_filter({{"All (pbf/osm/mp/o5m)", "*.mp;*.osm;*.pbf;*.o5m"},
+                                                          {"OSM files pbf files (*.pbf)", "*.pbf"},
+                                                          {"OSM files (*.osm)", "*.osm; "},
+                                                          {"mp files (*.mp)", "*.mp"},
+                                                          {"o5m files (*.o5m)", "*.o5m"}});
         const std::string last = Module1::path_part(g::last_open_dir, 0);
         std::string folder = str::replace_all(g::last_open_dir, "//", "/");
         folder = folder.substr(0, folder.size() >= last.size() ? folder.size() - last.size() : 0);

@@ -225,7 +225,7 @@ void f1::apply_profile(int slot) {
 void f1::mst_Click(int index) {
     if (index != 2 && index != 4) return;
     if (index == 2) {
-        const std::string filter = std::string("DAT Files (*.ctdat)") + '\0' + "*.ctdat" + '\0';
+        const std::string filter = platform::file_filter("DAT Files (*.ctdat)", "*.ctdat");
         std::string file = Module1::file_dialog(1, this, g::system_dir, "ctlm6.ctdat", filter);
         if (!str::contains(str::lower(file), ".ctdat")) file += ".ctdat";
         if (file.empty() || file == ".ctdat") return;
@@ -233,7 +233,7 @@ void f1::mst_Click(int index) {
         platform::msgbox(Module1::msg(152) + " " + g::crlf + file);
         return;
     }
-    const std::string filter = std::string("Backup Files (*.ctdat)") + '\0' + "*.ctdat" + '\0';
+    const std::string filter = platform::file_filter("Backup Files (*.ctdat)", "*.ctdat");
     const std::string file = Module1::file_dialog(0, this, g::system_dir, "ctlm6.dat", filter);
     if (file.empty()) return;
     if (!platform::is_file(file)) {

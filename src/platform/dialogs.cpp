@@ -242,6 +242,21 @@ std::optional<std::string> inputbox(const std::string& prompt, const std::string
     return box.textValue().toStdString();
 }
 
+std::string file_filter(std::initializer_list<FilterEntry> entries) {
+    std::string filter;
+    for (const FilterEntry& e : entries) {
+        filter += e.description;
+        filter += '\0';
+        filter += e.pattern;
+        filter += '\0';
+    }
+    return filter;
+}
+
+std::string file_filter(const std::string& description, const std::string& pattern) {
+    return file_filter({{description, pattern}});
+}
+
 std::string qt_filter(const std::string& filter) {
     std::vector<std::string> parts;
     size_t i = 0;

@@ -6,6 +6,7 @@
 // display (offscreen) and without an answerer, boxes answer Cancel at once so
 // that nothing ever blocks.
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,8 +114,19 @@ void keep_title_whole(QWidget* dialog);
 std::optional<std::string> inputbox(const std::string& prompt, const std::string& title = "",
                                     const std::string& default_text = "");
 
+// One entry of a file dialog's filter: the text the user reads and the pattern
+// of the files it offers.
+struct FilterEntry {
+    std::string description;
+    std::string pattern;
+};
+// Builds a file dialog's filter: every description and pattern followed by a NUL.
+std::string file_filter(std::initializer_list<FilterEntry> entries);
+std::string file_filter(const std::string& description, const std::string& pattern);
+
 // File dialogs. `filter` is a Windows-style filter: pairs of description and
-// pattern, every part followed by a NUL ("Maps (*.osm)\0*.osm\0"). Empty on cancel.
+// pattern, every part followed by a NUL ("Maps (*.osm)\0*.osm\0"), as
+// file_filter builds it. Empty on cancel.
 std::string open_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
                              const std::string& start_name, const std::string& filter);
 std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,

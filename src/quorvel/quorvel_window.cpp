@@ -192,7 +192,7 @@ void f1::fit_list() {
 }
 
 void f1::mf_Click(int) {
-    const std::string filter = std::string("Mkgmap options text (*.txt)") + '\0' + "options.txt" + '\0';
+    const std::string filter = platform::file_filter("Mkgmap options text (*.txt)", "options.txt");
     options_path = options_path.trimmed();
     const std::string chosen =
         platform::open_file_dialog(this, "Open File", platform::plugin_dir(), "options.txt", filter);

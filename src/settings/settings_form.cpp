@@ -78,10 +78,6 @@ std::string* folder_row_variable(int index) {
     }
 }
 
-std::string filter(const std::string& description, const std::string& pattern) {
-    return description + '\0' + pattern + '\0';
-}
-
 }  // namespace
 
 settings::settings(QWidget* parent) : QDialog(parent) {
@@ -402,11 +398,11 @@ void settings::Command4_Click(int index) {
         std::string pattern, offered;
         if (index == 4 || index == 5) {
             pattern = "*.jar";
-            offered = filter("Java Files (*.jar)", pattern);
+            offered = platform::file_filter("Java Files (*.jar)", pattern);
         } else if (index == 11) {
-            offered = filter("Log Files (*.*)", "*.*");
+            offered = platform::file_filter("Log Files (*.*)", "*.*");
         } else {
-            offered = filter("Programs", platform::kProgramsPattern) + filter("All Files (*.*)", "*.*");
+            offered = platform::file_filter({{"Programs", platform::kProgramsPattern}, {"All Files (*.*)", "*.*"}});
         }
         const std::string chosen = Module1::file_dialog(0, this, folder, pattern, offered);
         if (chosen.empty()) return;

@@ -217,8 +217,8 @@ void f1::mf_Click(int index) {
         close();
         return;
     }
-    const std::string filter = std::string("Gmapsupp  files (*.img)") + '\0' + "*.img" + '\0' +
-                               "Data hgt files (*.txt)" + '\0' + "*.txt" + '\0';
+    const std::string filter =
+        platform::file_filter({{"Gmapsupp  files (*.img)", "*.img"}, {"Data hgt files (*.txt)", "*.txt"}});
     const std::string start = current_file.empty() ? own_dir() : current_file;
     std::string path = platform::open_file_dialog(this, "Open File", start, "*.img", filter);
     if (path.empty()) return;

@@ -112,8 +112,7 @@ bool ConverterForm::chkval(const std::string& text) {
 }
 
 void ConverterForm::Command1_Click() {
-    const std::string filter =
-        (ext_ == ".kml" ? std::string("Google Earth ") : std::string("GPX files ")) + '\0' + "*" + ext_ + '\0';
+    const std::string filter = platform::file_filter(ext_ == ".kml" ? "Google Earth " : "GPX files ", "*" + ext_);
     const std::string path = Module1::file_dialog(0, this, "", "*" + ext_, filter);
     cap(ftrim(path));
     Text2->setText(QString::fromStdString(path));

@@ -38,8 +38,7 @@ std::string to_file(const std::string& text) { return str::replace_all(text, "\n
 std::string scripts_folder() { return g::scripts_dir.empty() ? g::app_dir + "/scripts" : g::scripts_dir; }
 
 // The file dialogs' filter of script files.
-const std::string kAutoFilter =
-    std::string("Automate ") + '\0' + "*.auto" + '\0' + "Automate Files " + '\0' + "*.auto" + '\0';
+const std::string kAutoFilter = platform::file_filter({{"Automate ", "*.auto"}, {"Automate Files ", "*.auto"}});
 
 // The template and the command list ship with the program; a program folder
 // without them gets the built-in copies.

@@ -183,8 +183,7 @@ void ToolStarters::start_optsearch(int) {
 
 void ToolStarters::updatevars(int index) {
     if (index == 0) {
-        const std::string filter =
-            std::string("Text Files") + '\0' + "*.txt" + '\0' + "All Files " + '\0' + "*.*" + '\0';
+        const std::string filter = platform::file_filter({{"Text Files", "*.txt"}, {"All Files ", "*.*"}});
         const std::string path = Module1::file_dialog(0, w.main.widget(), g::scripts_dir, "*.txt", filter);
         if (path.empty()) return;
         g::script_file = path;
