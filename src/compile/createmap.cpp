@@ -81,6 +81,9 @@ void CreateMap::action_prepare(bool starts_run) {
     if (starts_run) {
         w.tm3->stop();
         w.Label15->setText("00");
+        // Folders noted by a preparation that stopped before its run started
+        // are no longer as noted: this run notes them afresh.
+        if (!run_started) run_states.clear();
     }
 }
 

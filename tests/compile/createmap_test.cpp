@@ -361,6 +361,29 @@ TEST_F(CreateMap, FoldersLoseOnlyWhatTheProgramWrote) {
     }
 }
 
+// A build stopped after the folders were emptied keeps no note of them: a file
+// the user saves before the next build is not taken for one that build wrote,
+// so the build after that leaves it alone.
+TEST_F(CreateMap, AStoppedBuildLeavesNoNoteOfItsFolders) {
+    install_build_of("Stopped Map");
+    g::output_dir = dir.file("Documents");
+    QDir().mkpath(QString::fromStdString(g::output_dir));
+    g::map_target_dir = dir.file("maps");
+    QDir().mkpath(QString::fromStdString(dir.file("maps/Stopped Map")));
+    {
+        testutil::Answers answers;  // the question about the existing map folder: Cancel
+        press(0);
+        EXPECT_TRUE(str::contains(answers->all_texts(), dir.file("maps/"))) << answers->all_texts();
+        EXPECT_FALSE(w->tm1->isActive()) << "the stopped build runs nothing";
+    }
+    testutil::write(g::output_dir + "/thesis.odt", "mine");
+    platform::set_check_value(w->upmaps, 0);
+    platform::set_check_value(w->Check2, 1);
+    ASSERT_TRUE(build("the next build"));
+    ASSERT_TRUE(build("the build after"));
+    EXPECT_EQ(testutil::read(g::output_dir + "/thesis.odt"), "mine");
+}
+
 TEST_F(CreateMap, InstallBuildMakesAProductAndAddToRegistersIt) {
     install_build_of("Grid Map");
     // An output folder named like images must not make an install build a device build.
