@@ -426,10 +426,7 @@ bool CreateMap::may_empty(const std::vector<RunFolder>& folders) {
         }
     }
     if (const std::string overlap = tiles::folders_overlap(g::split_dir, g::output_dir); !overlap.empty()) {
-        platform::msgbox("The split folder and the output folder must be two separate folders, neither inside the "
-                         "other: " + overlap + "." + nl + nl + "Split folder: " + g::split_dir + nl +
-                         "Output folder: " + g::output_dir + nl + nl +
-                         "Nothing is deleted. Choose another folder in Settings.");
+        platform::msgbox(overlap + nl + nl + "Nothing is deleted. Choose another folder in Settings.");
         return false;
     }
     return true;
@@ -470,7 +467,7 @@ bool CreateMap::empty_run_folders(const std::vector<RunFolder>& folders) {
         if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return false;
     }
     for (size_t i = 0; i < folders.size(); ++i) {
-        if (const std::string failed = build::carry_out(plans[i], true, record); !failed.empty()) {
+        if (const std::string failed = build::carry_out(plans[i], record); !failed.empty()) {
             platform::msgbox("The " + folders[i].what + " " + folders[i].folder + " was not emptied: " + failed +
                              "." + nl + nl + (i == 0 ? "Nothing is deleted" : "Nothing more is deleted") +
                              " and the run does not start.");

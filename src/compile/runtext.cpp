@@ -9,11 +9,9 @@
 #include "platform/strutil.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 #include <sys/stat.h>
 
-namespace fs = std::filesystem;
 
 namespace build {
 
@@ -189,9 +187,6 @@ namespace {
 // A file the user named counts as it is read (without regard to case).
 platform::FileId id_as_read(const std::string& file) { return platform::file_id(platform::resolve(file)); }
 
-// The folder a path names as its parent, links in it resolved by the file system.
-std::string parent_of(const std::string& path) { return fs::path(path).parent_path().string(); }
-
 }  // namespace
 
 std::string refuse_to_empty(const std::string& folder, const std::string& app_dir, const std::string& home,
@@ -200,14 +195,15 @@ std::string refuse_to_empty(const std::string& folder, const std::string& app_di
     if (platform::strictly_within(folder, app_dir)) return {};
     if (platform::same_file(folder, "/")) return "the root folder";
     if (platform::same_file(folder, home)) return "the home folder";
+    if (platform::strictly_within(home, folder)) return "a folder above the home folder";
     if (platform::same_file(folder, app_dir)) return "the program folder";
     if (!input_file.empty() && platform::is_file(input_file)) {
         // Both the folder the input's path names and, for a link, the folder of
         // the file it leads to.
         const std::string named = platform::resolve(input_file);
         const platform::FileId f = platform::file_id(folder);
-        if (platform::file_id(parent_of(named)) == f ||
-            platform::file_id(parent_of(platform::canonical_path(named))) == f)
+        if (platform::file_id(Module1::path_part(named, 2)) == f ||
+            platform::file_id(Module1::path_part(platform::canonical_path(named), 2)) == f)
             return "the folder of the input file";
     }
     return {};
@@ -361,7 +357,7 @@ EmptyPlan plan_emptying(const std::string& folder, const std::string& keep_part,
     return plan;
 }
 
-std::string carry_out(const EmptyPlan& plan, bool with_foreign, const std::string& record) {
+std::string carry_out(const EmptyPlan& plan, const std::string& record) {
     if (!plan.id.known) return {};
     platform::HeldFolder held;
     const std::string why = platform::hold_planned(plan.folder, plan.id, held);
@@ -378,7 +374,7 @@ std::string carry_out(const EmptyPlan& plan, bool with_foreign, const std::strin
         }
     };
     remove(plan.own);
-    if (with_foreign) remove(plan.foreign);
+    remove(plan.foreign);
     forget_recorded(record, plan.id, gone);
     return {};
 }

@@ -55,7 +55,7 @@ std::string missing_file_line(const std::string& log);
 std::string runbat_text(const std::string& command, bool copy_dos, bool pause);
 
 // Why `folder` must not be emptied before a run ("" when it may be): the root,
-// the home folder, the program folder itself, or a folder that holds the input
+// the home folder or a folder above it, the program folder itself, or a folder that holds the input
 // file (the folder its path names and, when that is a link, the folder of the
 // file it leads to), unless the folder lies below the program folder (the
 // program's own). Folders are compared by device and inode.
@@ -107,11 +107,11 @@ struct EmptyPlan {
 EmptyPlan plan_emptying(const std::string& folder, const std::string& keep_part, const std::vector<std::string>& spare,
                         const std::string& app_dir, const std::string& record);
 
-// Deletes what `plan` names (the foreign files too when `with_foreign`) from
-// the very folder that was planned: it is opened once without following a
-// link and must still be the planned folder (device and inode), and each file
-// is removed relative to it only while it is still the planned file. Returns
+// Deletes what `plan` names, its own and its foreign files, from the very
+// folder that was planned: it is opened once without following a link and
+// must still be the planned folder (device and inode), and each file is
+// removed relative to it only while it is still the planned file. Returns
 // "" or why nothing was deleted. The deleted names leave the record.
-std::string carry_out(const EmptyPlan& plan, bool with_foreign, const std::string& record);
+std::string carry_out(const EmptyPlan& plan, const std::string& record);
 
 }  // namespace build

@@ -67,13 +67,7 @@ bool kept_typ(const std::string& name, bool include_typ) {
 }  // namespace
 
 Emptied killfolder(const FolderPlan& plan, bool include_typ) {
-    return empty_planned(
-        plan,
-        [include_typ](const std::string& name) {
-            Module1::do_events();
-            return kept_typ(name, include_typ);
-        },
-        nullptr);
+    return empty_planned(plan, [include_typ](const std::string& name) { return kept_typ(name, include_typ); }, nullptr);
 }
 
 namespace {

@@ -367,6 +367,9 @@ public:
     void mf_Click(int index) override;
     void mback_Click(int index);
     void updatmf(const std::string& file);
+    // A recent-file row shows `file`; it is live only while the file is there
+    // (a blank row or a file that has gone is greyed, never dropped).
+    static void show_recent(QAction* row, const std::string& file);
 
     // ---- menu bar: Options, Tools, Maps, Health Check and Help ---------------------------
     void mopp_Click(int index);

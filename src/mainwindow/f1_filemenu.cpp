@@ -36,9 +36,13 @@ void f1::updatmf(const std::string& file) {
     for (int k = from; k > kFirstRecent; --k)
         if (mf[k] && mf[k - 1]) mf[k]->setText(mf[k - 1]->text());
     if (mf[kFirstRecent]) mf[kFirstRecent]->setText(QString::fromStdString(file));
-    // A file that has gone is greyed, never dropped.
     for (int k = kFirstRecent; k <= kLastRecent; ++k)
-        if (QAction* a = mf[k]) a->setEnabled(!Module1::dir_safe(text_of(a), 0).empty());
+        if (QAction* a = mf[k]) show_recent(a, text_of(a));
+}
+
+void f1::show_recent(QAction* row, const std::string& file) {
+    row->setText(QString::fromStdString(file));
+    row->setEnabled(!str::trim(file).empty() && !Module1::dir_safe(file, 0).empty());
 }
 
 void f1::mback_Click(int index) {

@@ -125,11 +125,7 @@ public:
         const QString q = QString::fromStdString(v);
         if (QLineEdit* e = edit(s)) return e->setText(q);
         if (QLabel* l = caption(s)) return l->setText(q);
-        if (QAction* a = recent(s)) {
-            // A row that holds no recent file is greyed; a stored file is offered.
-            a->setText(q);
-            return a->setEnabled(!str::trim(v).empty());
-        }
+        if (QAction* a = recent(s)) return f1::show_recent(a, v);
         if (s == Slot::Panels && v.size() == 9) {
             for (int k = 1; k <= 9; ++k) {
                 if (k == 2 || v[static_cast<size_t>(k - 1)] != '1' || !w_.Frame7[k]) continue;

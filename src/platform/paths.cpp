@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "platform/fileid.h"
 
 #include "platform/strutil.h"
 
@@ -187,11 +188,9 @@ std::string program_dir_for(const std::string& executable_folder, std::string* e
     fs::path abs = fs::absolute(fs::path(dir), ec);
     if (!ec) dir = abs.lexically_normal().string();
     dir = without_slash(dir);
-    fs::path canon = fs::weakly_canonical(fs::path(dir), ec);
-    std::string c = ec ? dir : without_slash(canon.string());
-    fs::path home = fs::weakly_canonical(fs::path(home_dir()), ec);
-    std::string h = ec ? home_dir() : without_slash(home.string());
-    if (c == "/" || c == h) {
+    if (holds_home(dir)) {
+        fs::path canon = fs::weakly_canonical(fs::path(dir), ec);
+        const std::string c = ec ? dir : without_slash(canon.string());
         if (error)
             *error = "Cartoloom will not use " + c +
                      " as its program folder: it creates and deletes files there. "

@@ -273,12 +273,7 @@ struct Fault {
 
 bool is_ws(char c) { return c == ' ' || c == '\t'; }
 
-std::string trim_ws(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && is_ws(s[a])) ++a;
-    while (b > a && is_ws(s[b - 1])) --b;
-    return s.substr(a, b - a);
-}
+std::string trim_ws(const std::string& s) { return str::trim_set(s, " \t"); }
 
 bool only_ws_from(const std::string& s, size_t pos) {
     for (size_t i = pos; i < s.size(); ++i)

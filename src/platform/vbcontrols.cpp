@@ -300,8 +300,7 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void DirListBox::setPath(const std::string& folder) {
-    std::string f = folder;
-    while (f.size() > 1 && f.back() == '/') f.pop_back();
+    const std::string f = without_slash(folder);
     const bool changed = f != path_;
     path_ = f;
     refresh();
@@ -322,8 +321,7 @@ std::string child_path(const std::string& base, const std::string& name) {
 void DirListBox::refresh() {
     clear();
     parents_ = 0;
-    std::string base = path_;
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    const std::string base = without_slash(path_);
     int depth = 0;
     if (show_parents_ && !base.empty() && base[0] == '/') {
         // The folder and its parents, root first, each one step further in.

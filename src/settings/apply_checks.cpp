@@ -95,10 +95,7 @@ Outcome apply(Entries& e, const View& view) {
     if (const std::string overlap = tiles::folders_overlap(e.split_dir, out_usable ? out : g::temp_dir);
         !overlap.empty()) {
         if (view.select_tab) view.select_tab(0);
-        platform::msgbox("The split folder and the output folder must be two separate folders, neither inside the "
-                         "other: " + overlap + "." + nl + nl + "Split folder: " + e.split_dir + nl +
-                         "Output folder: " + (out_usable ? out : g::temp_dir) + nl + nl +
-                         "Choose another split folder or output folder.");
+        platform::msgbox(overlap + nl + nl + "Choose another split folder or output folder.");
         return Outcome::Stopped;
     }
 

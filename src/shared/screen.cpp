@@ -1,4 +1,5 @@
 #include "platform/dialogs.h"
+#include "platform/paths.h"
 #include "platform/widgets.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
@@ -49,9 +50,7 @@ void add_files_dialog(QWidget* owner, const std::string& filter) {
 }
 
 std::string browse_folder(QWidget* owner, const std::string& title, const std::string& start_folder) {
-    std::string f = platform::folder_dialog(owner, title, start_folder);
-    while (f.size() > 1 && f.back() == '/') f.pop_back();
-    return f;
+    return platform::without_slash(platform::folder_dialog(owner, title, start_folder));
 }
 
 void set_list_tabs(QListWidget* list, const std::vector<double>& positions) {

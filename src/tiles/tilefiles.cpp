@@ -2,6 +2,7 @@
 
 #include "platform/fileid.h"
 #include "platform/paths.h"
+#include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
 
@@ -341,10 +342,18 @@ std::string box_text(const Box& b) {
 
 std::string folders_overlap(const std::string& split_dir, const std::string& output_dir) {
     if (split_dir.empty() || output_dir.empty()) return {};
-    if (platform::same_file(split_dir, output_dir)) return "the split folder is the output folder";
-    if (platform::within(output_dir, split_dir)) return "the output folder lies inside the split folder";
-    if (platform::within(split_dir, output_dir)) return "the split folder lies inside the output folder";
-    return {};
+    std::string why;
+    if (platform::same_file(split_dir, output_dir))
+        why = "the split folder is the output folder";
+    else if (platform::within(output_dir, split_dir))
+        why = "the output folder lies inside the split folder";
+    else if (platform::within(split_dir, output_dir))
+        why = "the split folder lies inside the output folder";
+    else
+        return {};
+    const std::string& nl = g::crlf;
+    return "The split folder and the output folder must be two separate folders, neither inside the other: " + why +
+           "." + nl + nl + "Split folder: " + split_dir + nl + "Output folder: " + output_dir;
 }
 
 }  // namespace tiles

@@ -126,9 +126,10 @@ std::string poly_text(const Box& box);
 std::string box_text(const Box& box);
 
 // ---- split folder -----------------------------------------------------------
-// Why the split folder and the output folder cannot both be used ("" when
-// they can): one is the other, or lies inside the other (decided by device and
-// inode). An emptying of one would then delete the results of the other's run.
+// Why the split folder and the output folder cannot both be used, as the
+// first lines of a message naming both ("" when they can): one is the other,
+// or lies inside the other (decided by device and inode). An emptying of one
+// would then delete the results of the other's run.
 std::string folders_overlap(const std::string& split_dir, const std::string& output_dir);
 
 }  // namespace tiles

@@ -136,6 +136,7 @@ TEST(RunBatText, FoldersThatAreNeverEmptied) {
     EXPECT_EQ(build::refuse_to_empty(app, app, home, ""), "the program folder");
     EXPECT_EQ(build::refuse_to_empty(home, app, home, ""), "the home folder");
     EXPECT_EQ(build::refuse_to_empty("/", app, home, ""), "the root folder");
+    EXPECT_EQ(build::refuse_to_empty(d.path(), app, home, ""), "a folder above the home folder");
     EXPECT_EQ(build::refuse_to_empty(user + "/", app, home, user + "/in.pbf"), "the folder of the input file");
     EXPECT_EQ(build::refuse_to_empty(user, app, home, ""), "");
     // The input and TYP files, "~tmp" files and sub-folders survive an emptying.
@@ -227,7 +228,9 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     build::EmptyPlan plan = build::plan_emptying(d.file("DocLink"), "", {}, app, record);
     EXPECT_EQ(plan.own, (std::vector<std::string>{"gmapsupp.img", "xmapnik.typ"}));
     EXPECT_EQ(plan.foreign, std::vector<std::string>{"Samba.tdb"});
-    EXPECT_EQ(build::carry_out(plan, false, record), "");
+    build::EmptyPlan own_only = plan;  // the user's file is not agreed to
+    own_only.foreign.clear();
+    EXPECT_EQ(build::carry_out(own_only, record), "");
     EXPECT_EQ(names_in(out), (std::vector<std::string>{"Samba.tdb", "notes.txt"}));
     EXPECT_TRUE(build::recorded_names(record, plan.id).empty()) << "what is deleted leaves the record";
 
@@ -235,7 +238,7 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     plan = build::plan_emptying(out, "", {}, app, record);
     testutil::write(out + "/new.tdb", "put in place");
     std::filesystem::rename(out + "/new.tdb", out + "/Samba.tdb");
-    EXPECT_EQ(build::carry_out(plan, true, record), "");
+    EXPECT_EQ(build::carry_out(plan, record), "");
     EXPECT_EQ(testutil::read(out + "/Samba.tdb"), "put in place");
 
     // The folder swapped for a link to another folder after the plan: nothing goes.
@@ -245,7 +248,7 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     ASSERT_EQ(plan.foreign, std::vector<std::string>{"Samba.tdb"});
     std::filesystem::rename(out, d.file("Documents.old"));
     std::filesystem::create_directory_symlink(home, out);
-    EXPECT_NE(build::carry_out(plan, true, record), "");
+    EXPECT_NE(build::carry_out(plan, record), "");
     EXPECT_EQ(testutil::read(home + "/Samba.tdb"), "home's");
     EXPECT_EQ(testutil::read(d.file("Documents.old/Samba.tdb")), "put in place");
 }

@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QThread>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -119,6 +120,9 @@ TEST(ProgramDir, RefusesRootAndHome) {
     EXPECT_EQ(platform::program_dir(&error), "");
     EXPECT_NE(error.find("CARTOLOOM_HOME"), std::string::npos);
     qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(platform::home_dir() + "/"));
+    EXPECT_EQ(platform::program_dir(&error), "");
+    // A folder above home holds it.
+    qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(std::filesystem::path(platform::home_dir()).parent_path().string()));
     EXPECT_EQ(platform::program_dir(&error), "");
     qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(platform::home_dir() + "/cartoloom/"));
     EXPECT_EQ(platform::program_dir(&error), platform::home_dir() + "/cartoloom");
