@@ -426,16 +426,19 @@ TEST_F(Program, MaximizedRestartKeepsTheNormalSize) {
         const int typs = std::stoi(lines[51]);
         return lines[static_cast<size_t>(settings::find(field)->file_line(typs))];
     };
-    const std::string width = saved("width_again"), height = saved("height_again");
     for (int round = 1; round <= 2; ++round) {
         const std::string run = "max" + std::to_string(round);
         auto p = launch(run, {}, x.gui());
         ASSERT_TRUE(wait_for_box(run, kReady, 60000)) << log(run);
         ASSERT_TRUE(testutil::waited_for("the window maximized on the 1600x1000 screen",
                                          [&] { return x.main_window("Width:") >= 1500; }, 10000));
+        // What is read below is what this exit writes, not the file the start read.
+        QFile::remove(QString::fromStdString(file("system/ctlm6.dat")));
         stop(*p);
+        ASSERT_TRUE(testutil::exists(file("system/ctlm6.dat"))) << "the exit saves the settings, round " << round;
         EXPECT_EQ(saved("window_state"), "2") << round;
-        EXPECT_EQ(saved("width_again") + " x " + saved("height_again"), width + " x " + height) << round;
+        // The size in twips, 15 to a pixel, as the file holds it.
+        EXPECT_EQ(saved("width_again") + " x " + saved("height_again"), "12000 x 9000") << round;
     }
 }
 
