@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QThread>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "settings/memory_window.h"
@@ -81,6 +82,23 @@ struct Program : ::testing::Test {
     static std::vector<std::string> value_lines(const std::string& text) {
         EXPECT_TRUE(str::ends_with(text, "\r\n\r\n"));
         return str::split(text.substr(0, text.size() - 4), "\r\n");
+    }
+    // Writes a settings file with both of Debian's jars set, so a start asks
+    // nothing; `shape` sets the window's size and state first.
+    void write_settings(const std::function<void(MemoryWindow&)>& shape = {}) {
+        settings::reset_variables();
+        MemoryWindow w;
+        if (shape) shape(w);
+        g::mkgmap_jar = testutil::kMkgmapJar;
+        g::splitter_jar = testutil::kSplitterJar;
+        testutil::write(file("system/ctlm6.dat"), settings::write(w) + "\r\n");
+        settings::reset_variables();
+    }
+    // A value of the settings file as the program last saved it.
+    std::string saved(const char* field) const {
+        const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
+        const int typs = std::stoi(lines[51]);
+        return lines[static_cast<size_t>(settings::find(field)->file_line(typs))];
     }
     static void expect_markers(const std::vector<std::string>& lines, int n) {
         ASSERT_EQ(static_cast<int>(lines.size()), 456 + n);
@@ -326,10 +344,7 @@ TEST_F(Program, WindowKeepsItsSizeOverRestartsUnderAWindowManager) {
             stop(*p);
             EXPECT_EQ(log(run), kReady);
         }
-        const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
-        const int typs = std::stoi(lines[51]);
-        const auto at = [&](const char* field) { return lines[static_cast<size_t>(settings::find(field)->file_line(typs))]; };
-        sizes.push_back(at("width_again") + " x " + at("height_again"));
+        sizes.push_back(saved("width_again") + " x " + saved("height_again"));
     }
     // The first start saves the size it was given; each restart keeps it.
     for (size_t i = 1; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], sizes[0]) << "restart " << i;
@@ -343,25 +358,19 @@ TEST_F(Program, MaximizedWindowPutsTheActionBarAtTheBottom) {
     XDisplay x({"xdotool", "xwininfo", "import"});
     if (!x.missing.empty()) GTEST_SKIP() << x.missing;
     ASSERT_TRUE(x.failed.empty()) << x.failed;
-    settings::reset_variables();
-    MemoryWindow w;
-    g::mkgmap_jar = testutil::kMkgmapJar;
-    g::splitter_jar = testutil::kSplitterJar;
-    testutil::write(file("system/ctlm6.dat"), settings::write(w) + "\r\n");
-    settings::reset_variables();
+    write_settings();
     auto p = launch("max", {}, x.gui());
     ASSERT_TRUE(wait_for_box("max", kReady, 40000)) << "the main window did not come up: " << log("max");
 
-    const std::string id = str::trim(x.run("xdotool", {"search", "--name", "Cartoloom ZQ"}));
-    ASSERT_FALSE(id.empty()) << "no main window on the display";
-    const auto info = [&](const char* field) {
-        const std::string text = x.run("xwininfo", {"-id", QString::fromStdString(id)});
-        const size_t at = text.find(field);
-        return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + std::strlen(field));
-    };
-    const int left = info("Absolute upper-left X:"), top = info("Absolute upper-left Y:");
-    const int title = info("Relative upper-left Y:"), width = info("Width:");
-    ASSERT_LT(info("Height:"), 950) << "the window starts below the screen's height";
+    int left = -1;
+    ASSERT_TRUE(testutil::waited_for("the main window on the display",
+                                     [&] { return (left = x.main_window("Absolute upper-left X:")) >= 0; }, 10000))
+        << "no main window on the display";
+    const int top = x.main_window("Absolute upper-left Y:");
+    const int title = x.main_window("Relative upper-left Y:"), width = x.main_window("Width:");
+    const int height = x.main_window("Height:");
+    for (const int v : {top, title, width, height}) ASSERT_GE(v, 0) << "xwininfo told every field of the main window";
+    ASSERT_LT(height, 950) << "the window starts below the screen's height";
     // The middle of the title bar, above the client area.
     const QString cx = QString::number(left + width / 2), cy = QString::number(top - std::max(title, 2) / 2);
     x.run("xdotool", {"mousemove", cx, cy, "click", "--repeat", "2", "--delay", "80", "1"});
@@ -373,7 +382,7 @@ TEST_F(Program, MaximizedWindowPutsTheActionBarAtTheBottom) {
     t.start();
     while (t.elapsed() < 15000) {
         QThread::msleep(500);
-        if (info("Height:") < 950) continue;  // not maximized yet
+        if (x.main_window("Height:") < 950) continue;  // not maximized yet
         x.run("import", {"-window", "root", QString::fromStdString(shot)});
         const QImage img(QString::fromStdString(shot));
         if (img.isNull()) continue;
@@ -401,6 +410,11 @@ TEST_F(Program, FirstWindowFitsASmallScreen) {
     const int title = x.main_window("Relative upper-left Y:"), height = x.main_window("Height:");
     const int width = x.main_window("Width:"), left = x.main_window("Absolute upper-left X:");
     stop(*p);
+    // -1 is a field xwininfo did not tell, which would pass the checks below.
+    ASSERT_GE(title, 0) << "Relative upper-left Y";
+    ASSERT_GE(height, 0) << "Height";
+    ASSERT_GE(width, 0) << "Width";
+    ASSERT_GE(left, 0) << "Absolute upper-left X";
     EXPECT_GE(top - title, 0) << "the title bar is on the screen";
     EXPECT_LE(top + height, 768) << "the window's bottom is on the screen";
     EXPECT_LE(left + width, 1366);
@@ -413,29 +427,23 @@ TEST_F(Program, MaximizedRestartKeepsTheNormalSize) {
     XDisplay x({"xdotool", "xwininfo"});
     if (!x.missing.empty()) GTEST_SKIP() << x.missing;
     ASSERT_TRUE(x.failed.empty()) << x.failed;
-    settings::reset_variables();
-    MemoryWindow w;
-    w.set_size(12000, 9000);  // 800 x 600 pixels
-    w.maximize();
-    g::mkgmap_jar = testutil::kMkgmapJar;
-    g::splitter_jar = testutil::kSplitterJar;
-    testutil::write(file("system/ctlm6.dat"), settings::write(w) + "\r\n");
-    settings::reset_variables();
-    const auto saved = [&](const char* field) {
-        const std::vector<std::string> lines = value_lines(testutil::read(file("system/ctlm6.dat")));
-        const int typs = std::stoi(lines[51]);
-        return lines[static_cast<size_t>(settings::find(field)->file_line(typs))];
-    };
-    const std::string width = saved("width_again"), height = saved("height_again");
+    write_settings([](MemoryWindow& w) {
+        w.set_size(12000, 9000);  // 800 x 600 pixels
+        w.maximize();
+    });
     for (int round = 1; round <= 2; ++round) {
         const std::string run = "max" + std::to_string(round);
         auto p = launch(run, {}, x.gui());
         ASSERT_TRUE(wait_for_box(run, kReady, 60000)) << log(run);
         ASSERT_TRUE(testutil::waited_for("the window maximized on the 1600x1000 screen",
                                          [&] { return x.main_window("Width:") >= 1500; }, 10000));
+        // What is read below is what this exit writes, not the file the start read.
+        QFile::remove(QString::fromStdString(file("system/ctlm6.dat")));
         stop(*p);
+        ASSERT_TRUE(testutil::exists(file("system/ctlm6.dat"))) << "the exit saves the settings, round " << round;
         EXPECT_EQ(saved("window_state"), "2") << round;
-        EXPECT_EQ(saved("width_again") + " x " + saved("height_again"), width + " x " + height) << round;
+        // The size in twips, 15 to a pixel, as the file holds it.
+        EXPECT_EQ(saved("width_again") + " x " + saved("height_again"), "12000 x 9000") << round;
     }
 }
 

@@ -132,17 +132,18 @@ TEST_F(Removal, APlannedFolderLosesOnlyItsPlannedFilesAndOnlyWhileUnchanged) {
         std::function<void()> meanwhile;  // after the plan, before the emptying
         std::vector<std::string> left;    // files left in the folder
         bool refused, folder_gone;
+        bool keep_typ;  // a.typ is one the user keeps
     } cases[] = {
-        {"nothing changed", [] {}, {}, false, true},
-        {"a file added", [&] { testutil::write(dir + "/new.txt", "n"); }, {"new.txt"}, false, false},
-        {"a planned file gone", [&] { fs::remove(dir + "/a.img"); }, {}, false, true},
+        {"nothing changed", [] {}, {}, false, true, false},
+        {"a file added", [&] { testutil::write(dir + "/new.txt", "n"); }, {"new.txt"}, false, false, false},
+        {"a planned file gone", [&] { fs::remove(dir + "/a.img"); }, {}, false, true, false},
         {"a planned file replaced",
          [&] {
              testutil::write(dir + "/other.img", "other");
              fs::rename(dir + "/other.img", dir + "/a.img");
          },
-         {"a.img", "a.tdb", "a.typ"}, true, false},
-        {"a TYP file kept", [] {}, {"a.typ"}, false, false},
+         {"a.img", "a.tdb", "a.typ"}, true, false, false},
+        {"a TYP file kept", [] {}, {"a.typ"}, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,9 +152,8 @@ TEST_F(Removal, APlannedFolderLosesOnlyItsPlannedFilesAndOnlyWhileUnchanged) {
         garmin::FolderPlan plan;
         ASSERT_EQ(garmin::plan_folder(dir + "/", plan), "");
         c.meanwhile();
-        const bool keep_typ = std::string(c.what) == "a TYP file kept";
         const garmin::Emptied done = garmin::empty_planned(
-            plan, [keep_typ](const std::string& name) { return keep_typ && name == "a.typ"; }, nullptr);
+            plan, [&c](const std::string& name) { return c.keep_typ && name == "a.typ"; }, nullptr);
         EXPECT_EQ(!done.refused.empty(), c.refused) << done.refused;
         EXPECT_EQ(done.left, c.left);
         EXPECT_EQ(done.folder_gone, c.folder_gone);

@@ -50,6 +50,22 @@ protected:
         return s + "[" + fam + name + "\\1]\r\n\"LOC\"=\"" + dir + "\"\r\n\"BMAP\"=\"" + dir + "x.img\"\r\n\"TDB\"=\"" +
                tdb + "\"\r\n";
     }
+    // Lays out one case afresh: empty map target and home folders (and
+    // `cleared`), a registry holding only `keys`, the `files` (each holding
+    // `content`) and the `links` (link, folder it names).
+    void lay_out(const std::string& keys, const std::vector<std::string>& files,
+                 const std::vector<std::pair<std::string, std::string>>& links, const std::string& content,
+                 const std::vector<std::string>& cleared = {}) {
+        for (const std::string& d : cleared) fs::remove_all(d);
+        fs::remove_all(T);
+        fs::remove_all(H);
+        fs::create_directories(T);
+        fs::create_directories(H);
+        fs::remove(reg::store_path());
+        import("REGEDIT4\r\n\r\n" + keys);
+        for (const std::string& f : files) testutil::write(f, content);
+        for (const auto& [link, folder] : links) fs::create_directory_symlink(folder, link);
+    }
     bool key(const std::string& name) {
         reg::Tree tree;
         EXPECT_TRUE(reg::load(tree));
@@ -144,14 +160,7 @@ TEST_F(RemovalGuard, OnlyThePickedRowsKeyAndAFolderNoOtherMapUsesGo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(T);
-        fs::remove_all(H);
-        fs::create_directories(T);
-        fs::create_directories(H);
-        fs::remove(reg::store_path());
-        import("REGEDIT4\r\n\r\n" + c.keys);
-        for (const std::string& f : c.files) testutil::write(f, c.what);
-        for (const auto& [link, folder] : c.links) fs::create_directory_symlink(folder, link);
+        lay_out(c.keys, c.files, c.links, c.what);
         answers->log.clear();
         for (const std::string& k : c.keys_left) ASSERT_TRUE(key(k)) << "key [" << k << "] before";
         for (const std::string& k : c.keys_gone) ASSERT_TRUE(key(k)) << "key [" << k << "] before";
@@ -181,10 +190,6 @@ TEST_F(RemovalGuard, OnlyThePickedRowsKeyAndAFolderNoOtherMapUsesGo) {
         for (const std::string& f : c.files_gone) EXPECT_FALSE(fs::exists(f)) << f;
     }
 }
-
-}  // namespace
-
-namespace {
 
 // As a user: the panel from the Maps menu, a click on the row of "Other" (its
 // TDB folder "topo" exists only as "Topo", another family's folder), Remove, Yes.
@@ -217,10 +222,6 @@ TEST_F(RemovalGuard, RemoveOfACaseOnlySiblingLeavesTheOtherFamilyWhole) {
     ASSERT_EQ(w.List2->count(), 2);
     EXPECT_EQ(w.Li[0]->item(0)->text(), "Topo");
 }
-
-}  // namespace
-
-namespace {
 
 // One folder visible under a second name (as a case-folding card shows
 // "Topo_Map" as "topo_map"): a bind mount where the machine allows it, else a
@@ -310,23 +311,19 @@ TEST_F(RemovalGuard, WhatIsCheckedAfterTheQuestionIsWhatGoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(T);
-        fs::remove_all(H);
-        fs::remove_all(bc);
-        fs::create_directories(T);
-        fs::create_directories(H);
-        fs::remove(reg::store_path());
         g::map_target_dir = c.target.empty() ? T : c.target;
-        import("REGEDIT4\r\n\r\n" + c.keys);
-        for (const std::string& f : c.files) testutil::write(f, c.what);
-        for (const auto& [link, folder] : c.links) fs::create_directory_symlink(folder, link);
+        lay_out(c.keys, c.files, c.links, c.what, {bc});
         std::unique_ptr<SecondName> second;
+        std::optional<testing::ScopedTrace> through_link;
         if (!c.second_name.empty()) {
             const size_t colon = c.second_name.find(':');
             second = std::make_unique<SecondName>(T + "/" + c.second_name.substr(0, colon), c.second_name.substr(colon + 1));
             if (!second->mounted) {
                 // The second spelling goes through a link: the rows' paths follow it.
-                std::cerr << "no bind mount here: " << c.what << " uses a link to the parent\n";
+                const std::string note = "no bind mount here: " + c.what + " uses a link to the parent";
+                std::cerr << note << "\n";
+                RecordProperty("second_name_" + c.second_name, note);
+                through_link.emplace(__FILE__, __LINE__, note);
                 import("REGEDIT4\r\n\r\n" + str::replace_all(c.keys, T + "/" + c.second_name.substr(colon + 1) + "/",
                                                              second->path + "/"));
             }

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include "platform/actionbutton.h"
+#include "testutil.h"
 #include "window_fixture.h"
 
 namespace {
@@ -119,10 +120,8 @@ std::vector<FunctionRef> functions_in(const QString& cell) {
     return out;
 }
 
-QString read_text(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
+// A UTF-8 file's text; empty when it cannot be read.
+QString read_text(const QString& path) { return QString::fromStdString(testutil::read(path.toStdString())); }
 
 // The end of the balanced brackets that open at `open` (one past the closing
 // one), or -1.
@@ -588,6 +587,57 @@ TEST(ControlsMapChecks, ControlNamesAndRangesAreReadAsTheMapWritesThem) {
     EXPECT_FALSE(names[0].covers("mfil(0)"));
     std::vector<ControlName> bad;
     EXPECT_FALSE(parse_controls("Frame7(1), (3)..(9)", bad));
+}
+
+// A wiring statement names a control only as itself or as w.<name>, and an
+// element of an array only by its number or a loop that reaches it; it
+// connects a function in a wiring function of the function's class or through
+// a member object.
+TEST(ControlsMapChecks, AStatementNamesItsControlsAndTheFunctionsItConnects) {
+    const struct {
+        const char* statement;
+        const char* base;
+        int index;
+        bool named;
+    } controls[] = {
+        {"connect(w.Command1, &QPushButton::clicked, this, &f1::go);", "Command1", -1, true},
+        {"connect(mfil, &QAction::triggered, this, &f1::open);", "mfil", -1, true},
+        {"connect(w.Command10, &QPushButton::clicked, this, &f1::go);", "Command1", -1, false},
+        {"connect(x.Command1, &QPushButton::clicked, this, &f1::go);", "Command1", -1, false},
+        {"connect(other->Command1, &QPushButton::clicked, this, &f1::go);", "Command1", -1, false},
+        {"connect(w.Command2[3], &QPushButton::clicked, this, &f1::go);", "Command2", 3, true},
+        {"connect(w.Command2[3], &QPushButton::clicked, this, &f1::go);", "Command2", 4, false},
+        {"for (int i : {0, 2, 5}) connect(w.Check1[i], &QCheckBox::toggled, this, &f1::tick);", "Check1", 2, true},
+        {"for (int i : {0, 2, 5}) connect(w.Check1[i], &QCheckBox::toggled, this, &f1::tick);", "Check1", 3, false},
+        {"for (int i = 1; i < 4; ++i) connect(Option1[i], &QRadioButton::clicked, this, &f1::pick);", "Option1", 3, true},
+        {"for (int i = 1; i < 4; ++i) connect(Option1[i], &QRadioButton::clicked, this, &f1::pick);", "Option1", 4, false},
+        {"for (int i = 1; i <= 4; ++i) connect(Option1[i], &QRadioButton::clicked, this, &f1::pick);", "Option1", 4, true},
+        {"for (int i = 1; i <= 4; ++i) connect(Option1[i], &QRadioButton::clicked, this, &f1::pick);", "Option1", 0, false},
+        {"for (const int k : shown) connect(w.Label3[k], &Label::clicked, this, &f1::pick);", "Label3", 7, true},
+    };
+    for (const auto& c : controls)
+        EXPECT_EQ(names_control(c.statement, c.base, c.index), c.named) << c.statement << " " << c.base << " " << c.index;
+
+    const struct {
+        const char* owner;
+        const char* statement;
+        const char* function;
+        bool connected;
+    } functions[] = {
+        {"InstalledMaps", "connect(w.Command2[0], &QPushButton::clicked, [this] { Command2_Click(0); });",
+         "garmin::InstalledMaps::Command2_Click", true},
+        {"InstalledMaps", "connect(w.Command2[0], &QPushButton::clicked, [this] { Command2_Click(0); });",
+         "CreateMap::Command2_Click", false},
+        {"InstalledMaps", "connect(w.Command2[0], &QPushButton::clicked, [this] { Command2_Clicked(0); });",
+         "InstalledMaps::Command2_Click", false},
+        {"f1", "connect(w.mrr[0], &QAction::triggered, [this] { installed.mrr_Click(0); });",
+         "garmin::InstalledMaps::mrr_Click", true},
+        {"f1", "connect(w.med[2], &QAction::triggered, [this] { tiles->med_Click(2); });", "tiles::TileMap::med_Click", true},
+        {"f1", "connect(w.Command5, &QPushButton::clicked, [this] { show_merge(); });", "show_merge", true},
+        {"f1", "w.mrr_Click_count = 0;", "InstalledMaps::mrr_Click", false},
+    };
+    for (const auto& c : functions)
+        EXPECT_EQ(connects_function({c.owner, c.statement}, c.function), c.connected) << c.statement << " " << c.function;
 }
 
 }  // namespace

@@ -16,9 +16,7 @@ TEST(Canonical, LinksAndDotsResolveLetterCaseCounts) {
     const std::string T = d.file("T");
     testutil::write(T + "/Topo/t.tdb", "x");
     testutil::write(T + "/Alps/a.tdb", "x");
-    testutil::write(d.file("outside/o.tdb"), "x");
     fs::create_directory_symlink(T + "/Topo", T + "/Alias");
-    fs::create_directory_symlink(d.file("outside"), T + "/Out");
     fs::create_directories(T + "/Evil");
     const std::string real = fs::canonical(T).string();  // the temp folder may itself be a link
 

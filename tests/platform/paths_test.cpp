@@ -1,6 +1,5 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
-#include "platform/strutil.h"
 #include "platform/sysinfo.h"
 #include "testutil.h"
 
@@ -55,47 +54,6 @@ TEST(FilePart, WhatFollowsTheLastSlash) {
         const char* name;
     } cases[] = {{"/work/args/run.bat", "run.bat"}, {"run.bat", "run.bat"}, {"/work/args/", ""}, {"/", ""}, {"", ""}};
     for (const auto& c : cases) EXPECT_EQ(platform::file_part(c.path), c.name) << c.path;
-}
-
-TEST(Text, AsciiIsEveryByteBelow0x80) {
-    const struct {
-        std::string text;
-        bool ascii;
-    } cases[] = {{"", true}, {"Label=Main St\t~\x7F", true}, {"\xC3\x9Cnter", false}, {"Stra\xDF" "e", false}};
-    for (const auto& c : cases) EXPECT_EQ(str::is_ascii(c.text), c.ascii) << c.text;
-}
-
-TEST(Text, LowerCaseOutsideAsciiAndWindowsCodePages) {
-    const struct {
-        const char* in;
-        const char* lower;
-    } lowers[] = {{"\xC3\x9Cnter", "\xC3\xBCnter"},                                   // Ünter
-                  {"STRA\xC3\x9F" "E", "stra\xC3\x9F" "e"},                          // STRAßE
-                  {"\xC5\x81\xC3\x93\x44\xC5\xB9", "\xC5\x82\xC3\xB3\x64\xC5\xBA"},  // ŁÓDŹ
-                  {"\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90",
-                   "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"},              // МОСКВА
-                  {"AB\xFF\xC3", "ab\xFF\xC3"}};                                      // no UTF-8: bytes kept
-    for (const auto& c : lowers) EXPECT_EQ(str::lower_text(c.in), c.lower) << c.in;
-
-    // Bytes as the Windows code pages have them (Microsoft's tables).
-    const struct {
-        const char* utf8;
-        int codepage;
-        bool fits;
-        const char* bytes;
-    } pages[] = {{"Stra\xC3\x9F" "e", 1252, true, "Stra\xDF" "e"},
-                 {"Caf\xC3\xA9 Zo\xC3\xAB", 1252, true, "Caf\xE9 Zo\xEB"},
-                 {"\xC5\x81\xC3\xB3\x64\xC5\xBA", 1250, true, "\xA3\xF3\x64\x9F"},
-                 {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", 1251, true, "\xCC\xEE\xF1\xEA\xE2\xE0"},
-                 {"\xC5\x81\xC3\xB3\x64\xC5\xBA", 1251, false, ""},
-                 {"\xD0\x9C", 1252, false, ""},
-                 {"ab\xFF", 1252, false, ""},  // no UTF-8
-                 {"plain", 65001, false, ""}};
-    for (const auto& c : pages) {
-        std::string out;
-        EXPECT_EQ(str::to_codepage(c.utf8, c.codepage, out), c.fits) << c.utf8 << " " << c.codepage;
-        if (c.fits) EXPECT_EQ(out, c.bytes) << c.utf8;
-    }
 }
 
 TEST(Wildcards, MatchWithoutCaseAndSeveralPatterns) {

@@ -62,11 +62,25 @@ TEST(Text, OnlyAStrayByteIsReplaced) {
     for (const auto& c : cases) EXPECT_EQ(str::replace_stray_byte(c.in, 0xFA, " "), c.out) << c.in;
 }
 
-TEST(Text, LowerCaseKnowsTurkishAndTheFinalSigma) {
+TEST(Text, AsciiIsEveryByteBelow0x80) {
+    const struct {
+        std::string text;
+        bool ascii;
+    } cases[] = {{"", true}, {"Label=Main St\t~\x7F", true}, {"\xC3\x9Cnter", false}, {"Stra\xDF" "e", false}};
+    for (const auto& c : cases) EXPECT_EQ(str::is_ascii(c.text), c.ascii) << c.text;
+}
+
+TEST(Text, LowerCaseOutsideAsciiKnowsTurkishAndTheFinalSigma) {
     const struct {
         const char* in;
         const char* lower;
-    } cases[] = {{"\xC4\xB0STANBUL", "istanbul"},                                         // İSTANBUL
+    } cases[] = {{"\xC3\x9Cnter", "\xC3\xBCnter"},                                   // Ünter
+                 {"STRA\xC3\x9F" "E", "stra\xC3\x9F" "e"},                          // STRAßE
+                 {"\xC5\x81\xC3\x93\x44\xC5\xB9", "\xC5\x82\xC3\xB3\x64\xC5\xBA"},  // ŁÓDŹ
+                 {"\xD0\x9C\xD0\x9E\xD0\xA1\xD0\x9A\xD0\x92\xD0\x90",
+                  "\xD0\xBC\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0"},              // МОСКВА
+                 {"AB\xFF\xC3", "ab\xFF\xC3"},                                      // no UTF-8: bytes kept
+                 {"\xC4\xB0STANBUL", "istanbul"},                                         // İSTANBUL
                  {"\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"},  // ΟΔΟΣ -> οδος
                  {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91\xCE\xA3 X",
                   "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1\xCF\x82 x"},                   // ΣΟΦΙΑΣ X -> σοφιας x
@@ -74,7 +88,7 @@ TEST(Text, LowerCaseKnowsTurkishAndTheFinalSigma) {
     for (const auto& c : cases) EXPECT_EQ(str::lower_text(c.in), c.lower) << c.in;
 }
 
-TEST(Text, CodePagesTakeComposedLettersAndVietnameseMarks) {
+TEST(Text, WindowsCodePagesTakeComposedLettersAndVietnameseMarks) {
     // Bytes as Microsoft's tables give them.
     const struct {
         const char* utf8;
@@ -88,7 +102,15 @@ TEST(Text, CodePagesTakeComposedLettersAndVietnameseMarks) {
                  {"Ph\xE1\xBB\x9F", 1258, true, "Ph\xF5\xD2"},                          // Phở: ơ + hook above
                  {"Caf\xC3\xA9", 1258, true, "Caf\xE9"},                                // é held whole
                  {"H\xC3\xA0 N\xE1\xBB\x99i", 1252, false, ""},
-                 {"Nguy\xE1\xBB\x85n", 1252, false, ""}};
+                 {"Nguy\xE1\xBB\x85n", 1252, false, ""},
+                 {"Stra\xC3\x9F" "e", 1252, true, "Stra\xDF" "e"},
+                 {"Caf\xC3\xA9 Zo\xC3\xAB", 1252, true, "Caf\xE9 Zo\xEB"},
+                 {"\xC5\x81\xC3\xB3\x64\xC5\xBA", 1250, true, "\xA3\xF3\x64\x9F"},
+                 {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", 1251, true, "\xCC\xEE\xF1\xEA\xE2\xE0"},
+                 {"\xC5\x81\xC3\xB3\x64\xC5\xBA", 1251, false, ""},
+                 {"\xD0\x9C", 1252, false, ""},
+                 {"ab\xFF", 1252, false, ""},  // no UTF-8
+                 {"plain", 65001, false, ""}};
     for (const auto& c : cases) {
         std::string out;
         EXPECT_EQ(str::to_codepage(c.utf8, c.codepage, out), c.fits) << c.utf8 << " " << c.codepage;

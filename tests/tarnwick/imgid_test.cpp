@@ -7,6 +7,7 @@
 #include <random>
 
 #include "img_fixture.h"
+#include "platform/strutil.h"
 #include "testutil.h"
 
 using namespace tarnwick;
@@ -125,12 +126,7 @@ std::pair<std::vector<std::string>, std::string> starred_by_text_search(
     std::string collected, conflicts;
     for (const auto& [name, idline] : files) {
         if (idline.empty()) continue;
-        std::vector<std::string> f;
-        for (size_t a = 0, b;; a = b + 1) {
-            b = idline.find(' ', a);
-            f.push_back(idline.substr(a, b == std::string::npos ? std::string::npos : b - a));
-            if (b == std::string::npos) break;
-        }
+        const std::vector<std::string> f = str::split(idline, " ");
         const std::string fid = f.size() > 1 ? f[1] : "", mapid = f.size() > 2 ? f[2] : "";
         const bool map_seen = collected.find(" " + mapid + " ") != std::string::npos;
         const bool fid_seen = collected.find(" " + fid + " ") != std::string::npos;
