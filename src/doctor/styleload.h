@@ -16,8 +16,8 @@
 namespace styledoc {
 
 // A list of texts that reads as a vector of strings. It is kept in blocks that
-// lists share when one is appended to another, so a file's codes listed again
-// for every line that names it take the memory of one list.
+// lists share when one is appended to another, so a file's codes and text
+// listed again for every line that names it take the memory of one list.
 class SharedTexts {
     using Block = std::shared_ptr<std::vector<std::string>>;
 
