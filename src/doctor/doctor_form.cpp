@@ -764,8 +764,9 @@ void doctor::get_osmtags(const std::string& path) {
     }
     report_busy = false;
     std::vector<const std::string*> texts{&text};
-    for (int j = 0; j <= loaded.include_count && j < static_cast<int>(loaded.include_texts.size()); ++j)
-        texts.push_back(&loaded.include_texts[static_cast<size_t>(j)]);
+    int j = 0;
+    for (auto it = loaded.include_texts.begin(); j <= loaded.include_count && it != loaded.include_texts.end(); ++it, ++j)
+        texts.push_back(&*it);
     prog(100);
     const std::string result = harvest.unused(texts);
     hof();

@@ -19,8 +19,8 @@ namespace {
 template <class Fn>
 void each_text(const LoadedStyle& s, Fn fn) {
     fn(-1, s.category_text);
-    for (int j = 0; j <= s.include_count && j < static_cast<int>(s.include_texts.size()); ++j)
-        fn(j, s.include_texts[static_cast<size_t>(j)]);
+    int j = 0;
+    for (auto it = s.include_texts.begin(); j <= s.include_count && it != s.include_texts.end(); ++it, ++j) fn(j, *it);
 }
 
 std::string close_up_equals(const std::string& text) {

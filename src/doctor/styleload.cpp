@@ -181,13 +181,6 @@ bool operator==(const SharedTexts& a, const std::vector<std::string>& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
-TextList::TextList(const std::vector<std::string>& texts) {
-    items_.reserve(texts.size());
-    for (const std::string& t : texts) items_.push_back(std::make_shared<const std::string>(t));
-}
-
-void TextList::assign_empty(size_t n) { items_.assign(n, std::make_shared<const std::string>()); }
-
 LoadedStyle load_category(const std::string& style_path, int category, StyleTypes& types,
                           const std::string& version_caption) {
     LoadedStyle out;
@@ -201,12 +194,11 @@ LoadedStyle load_category(const std::string& style_path, int category, StyleType
     if (includes.empty()) return out;
     const std::string plain = str::replace_all(str::replace_all(includes, "'", ""), ";", "");
     const std::vector<std::string> pieces = str::split(plain, "include");
-    out.include_texts.assign_empty(pieces.size());
     // A file named on many include lines is read once: each later line takes
     // the same text and lists the same type codes again, as a new read would,
     // sharing the memory of the first listing.
     struct Read {
-        TextList::Shared text;
+        SharedTexts text;  // one text, its block shared by every line naming the file
         StyleTypes added;  // the codes and conditions the read listed
     };
     std::map<std::string, Read> read;
@@ -219,13 +211,14 @@ LoadedStyle load_category(const std::string& style_path, int category, StyleType
         auto [it, fresh] = read.try_emplace(file);
         StyleTypes& added = it->second.added;
         if (fresh)
-            it->second.text = std::make_shared<const std::string>(second_normalise(loadbinary(file, false, category, added)));
+            it->second.text.push_back(second_normalise(loadbinary(file, false, category, added)));
         for (size_t k = 0; k < 3; ++k) {
             types.codes[k].append(added.codes[k]);
             types.conds[k].append(added.conds[k]);
         }
         out.caption = version_caption;
-        out.include_texts.set(static_cast<size_t>(++out.include_count), it->second.text);
+        out.include_texts.append(it->second.text);
+        ++out.include_count;
     }
     out.include_label = label;
     return out;

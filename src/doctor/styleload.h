@@ -5,7 +5,6 @@
 // produce. Include lines inside include files are not followed, so includes
 // that name each other cannot loop.
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -17,8 +16,8 @@
 namespace styledoc {
 
 // A list of texts that reads as a vector of strings. It is kept in blocks that
-// lists share when one is appended to another, so a file's codes listed again
-// for every line that names it take the memory of one list.
+// lists share when one is appended to another, so a file's codes and text
+// listed again for every line that names it take the memory of one list.
 class SharedTexts {
     using Block = std::shared_ptr<std::vector<std::string>>;
 
@@ -120,63 +119,10 @@ void get_styletypes(bool remember, const std::string& text, const std::string& k
 // other mode the part after it. A path without "/" comes back unchanged.
 std::string ftrim(const std::string& path, int mode);
 
-// A list of texts that reads as a vector of strings, where a text named many
-// times is kept once.
-class TextList {
-public:
-    using Shared = std::shared_ptr<const std::string>;
-
-    class const_iterator {
-    public:
-        using iterator_category = std::random_access_iterator_tag;
-        using value_type = std::string;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const std::string*;
-        using reference = const std::string&;
-
-        const_iterator() = default;
-        explicit const_iterator(std::vector<Shared>::const_iterator it) : it_(it) {}
-        reference operator*() const { return **it_; }
-        pointer operator->() const { return it_->get(); }
-        reference operator[](difference_type n) const { return *it_[n]; }
-        const_iterator& operator++() { ++it_; return *this; }
-        const_iterator operator++(int) { return const_iterator(it_++); }
-        const_iterator& operator--() { --it_; return *this; }
-        const_iterator operator--(int) { return const_iterator(it_--); }
-        const_iterator& operator+=(difference_type n) { it_ += n; return *this; }
-        const_iterator& operator-=(difference_type n) { it_ -= n; return *this; }
-        friend const_iterator operator+(const_iterator a, difference_type n) { return a += n; }
-        friend const_iterator operator+(difference_type n, const_iterator a) { return a += n; }
-        friend const_iterator operator-(const_iterator a, difference_type n) { return a -= n; }
-        friend difference_type operator-(const const_iterator& a, const const_iterator& b) { return a.it_ - b.it_; }
-        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.it_ == b.it_; }
-        friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.it_ <=> b.it_; }
-
-    private:
-        std::vector<Shared>::const_iterator it_;
-    };
-
-    TextList() = default;
-    TextList(const std::vector<std::string>& texts);  // NOLINT: reads as the vector it replaces
-
-    size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    const std::string& operator[](size_t i) const { return *items_[i]; }
-    const_iterator begin() const { return const_iterator(items_.begin()); }
-    const_iterator end() const { return const_iterator(items_.end()); }
-
-    // `n` empty texts.
-    void assign_empty(size_t n);
-    void set(size_t i, Shared text) { items_[i] = std::move(text); }
-
-private:
-    std::vector<Shared> items_;
-};
-
 struct LoadedStyle {
     std::string category_file;
     std::string category_text;  // normalised, lines joined by LF
-    TextList include_texts;
+    SharedTexts include_texts;  // the loaded include texts, in load order
     int include_count = -1;  // index of the last loaded include, -1 for none
     std::string include_label = "Include:";
     std::string caption;     // the window caption after the load

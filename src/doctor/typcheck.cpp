@@ -155,10 +155,10 @@ void chk_typstl_rows(TypCheck& c, Report& report) {
     pump(c);
     const std::string name = category_name(cat);
     auto cond = style_conds.begin();
-    for (size_t i = 0; i < style_codes.size(); ++i) {
-        const std::string code = pad_code(style_codes[i]);
+    for (const std::string& listed : style_codes) {
+        const std::string code = pad_code(listed);
         // The condition listed beside the code, read in step with it.
-        const std::string* beside = i < style_conds.size() ? &*cond : nullptr;
+        const std::string* beside = cond != style_conds.end() ? &*cond : nullptr;
         if (beside) ++cond;
         if (typ_listed.has(str::upper(code), codes_list)) continue;
         Row row{"Not in TYP", name, code + " " + (beside ? *beside : std::string())};

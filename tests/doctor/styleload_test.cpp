@@ -117,7 +117,7 @@ TEST_F(StyleLoad, IncludeFilesAndTheirLabel) {
         StyleTypes types;
         const LoadedStyle l = load_category(s, 1, types, "Style Doctor 0.21");
         EXPECT_EQ(l.include_count, c.count);
-        std::vector<std::string> texts(l.include_texts.begin(), l.include_texts.begin() + (l.include_count + 1));
+        std::vector<std::string> texts(l.include_texts.begin(), std::next(l.include_texts.begin(), l.include_count + 1));
         EXPECT_EQ(texts, c.texts);
         EXPECT_EQ(l.include_label, c.label);
         EXPECT_EQ(l.caption, c.count >= 0 ? "Style Doctor 0.21" : s + "/lines");
@@ -162,7 +162,7 @@ TEST_F(StyleLoad, AFileNamedOnManyIncludeLines) {
     const LoadedStyle l = load_category(style(), 1, types, "Style Doctor 0.21");
     ASSERT_EQ(l.include_count, 3);
     const std::string r = "r=1 [0x02 resolution 20]\nr=2 [0x02 resolution 22]\ns=1 [0x03 resolution 20]\n";
-    EXPECT_EQ(std::vector<std::string>(l.include_texts.begin(), l.include_texts.begin() + 4),
+    EXPECT_EQ(std::vector<std::string>(l.include_texts.begin(), std::next(l.include_texts.begin(), 4)),
               (std::vector<std::string>{r, "q=1 [0x04 resolution 20]\n", r, r}));
     EXPECT_EQ(l.include_label, "include: a) r b) q c) r d) r");
     EXPECT_EQ(types.codes[1], (std::vector<std::string>{"00100", "00200", "00300", "00400", "00200", "00300", "00200", "00300"}));
