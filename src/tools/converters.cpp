@@ -69,21 +69,7 @@ bool Converter::loadbinary(const std::string& in) {
     if (in.empty() || piece_size == 0 || !f.open(QIODevice::ReadOnly)) return false;
     const long long size = f.size();
     piece_count = static_cast<int>(std::max<long long>(1, size / static_cast<long long>(piece_size)));
-    // The encoding: a byte-order mark or the XML declaration, else UTF-8 when
-    // the whole input is valid UTF-8, else Windows-1252.
-    size_t bom = 0;
-    const std::string encoding = str::named_encoding(f.peek(1024).toStdString(), bom);
-    str::Utf8Check check;
-    if (encoding.empty()) {
-        while (!f.atEnd()) {
-            const QByteArray b = f.read(1 << 20);
-            if (b.isEmpty()) break;
-            check.feed(b.constData(), static_cast<size_t>(b.size()));
-            if (check.failed()) break;
-        }
-        f.seek(0);
-    }
-    str::TextDecoder decoder(encoding, check.valid(), bom);
+    str::TextDecoder decoder = str::decoder_for(f);
     std::string carry;
     for (int i = 0; static_cast<long long>(i) * static_cast<long long>(piece_size) < size; ++i) {
         const QByteArray bytes = f.read(static_cast<qint64>(piece_size));
