@@ -3,6 +3,7 @@
 #include "platform/fileio.h"
 #include "platform/strutil.h"
 
+#include <QBuffer>
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -124,10 +125,28 @@ std::string TextDecoder::finish() {
     return utf8_of(rest, true);
 }
 
-std::string decode_text(const std::string& bytes) {
+TextDecoder decoder_for(QIODevice& dev) {
     size_t bom = 0;
-    const std::string name = named_encoding(bytes.substr(0, 1024), bom);
-    TextDecoder dec(name, valid_utf8(bytes), bom);
+    const std::string name = named_encoding(dev.peek(1024).toStdString(), bom);
+    Utf8Check check;
+    // Only UTF-8 falls back to Windows-1252, so only then are the bytes checked.
+    if (name.empty() || is_utf8_name(name)) {
+        const qint64 start = dev.pos();
+        while (!check.failed()) {
+            const QByteArray b = dev.read(1 << 20);
+            if (b.isEmpty()) break;
+            check.feed(b.constData(), static_cast<size_t>(b.size()));
+        }
+        dev.seek(start);
+    }
+    return TextDecoder(name, check.valid(), bom);
+}
+
+std::string decode_text(const std::string& bytes) {
+    QByteArray raw = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer in(&raw);
+    in.open(QIODevice::ReadOnly);
+    TextDecoder dec = decoder_for(in);
     std::string out = dec.feed(bytes.data(), bytes.size());
     return out + dec.finish();
 }

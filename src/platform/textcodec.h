@@ -3,6 +3,7 @@
 // byte-order mark (UTF-8, UTF-16) first, else the encoding an XML declaration
 // names, else UTF-8 when the bytes are valid UTF-8, else Windows-1252. The
 // result is composed (NFC), so decomposed letters count as the letters they are.
+#include <QIODevice>
 #include <QStringDecoder>
 #include <cstddef>
 #include <memory>
@@ -50,7 +51,12 @@ private:
     QString held_;
 };
 
-// A whole outside text as composed UTF-8.
+// The decoder for the text `dev` holds from where it stands: the encoding
+// named_encoding finds in its first bytes, and for UTF-8 or none named, a
+// check that all of the rest is valid UTF-8. `dev` is left where it stood.
+TextDecoder decoder_for(QIODevice& dev);
+
+// A whole outside text as composed UTF-8, decoded as decoder_for chooses.
 std::string decode_text(const std::string& bytes);
 // A file (resolved without regard to case) read as decode_text reads it; false
 // when it cannot be read.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <map>
+#include <string_view>
 
 namespace tools {
 
@@ -69,21 +70,7 @@ bool Converter::loadbinary(const std::string& in) {
     if (in.empty() || piece_size == 0 || !f.open(QIODevice::ReadOnly)) return false;
     const long long size = f.size();
     piece_count = static_cast<int>(std::max<long long>(1, size / static_cast<long long>(piece_size)));
-    // The encoding: a byte-order mark or the XML declaration, else UTF-8 when
-    // the whole input is valid UTF-8, else Windows-1252.
-    size_t bom = 0;
-    const std::string encoding = str::named_encoding(f.peek(1024).toStdString(), bom);
-    str::Utf8Check check;
-    if (encoding.empty()) {
-        while (!f.atEnd()) {
-            const QByteArray b = f.read(1 << 20);
-            if (b.isEmpty()) break;
-            check.feed(b.constData(), static_cast<size_t>(b.size()));
-            if (check.failed()) break;
-        }
-        f.seek(0);
-    }
-    str::TextDecoder decoder(encoding, check.valid(), bom);
+    str::TextDecoder decoder = str::decoder_for(f);
     std::string carry;
     for (int i = 0; static_cast<long long>(i) * static_cast<long long>(piece_size) < size; ++i) {
         const QByteArray bytes = f.read(static_cast<qint64>(piece_size));
@@ -284,26 +271,49 @@ private:
     std::vector<Tag> tags_;
 };
 
+bool holds_point(std::string_view text) {
+    return text.find("<rtept ") != std::string_view::npos || text.find("<trkpt ") != std::string_view::npos;
+}
+
+bool holds_close(std::string_view text) {
+    return text.find("</trkseg>") != std::string_view::npos || text.find("</rte>") != std::string_view::npos;
+}
+
+// The segment a piece left open: its text so far and what that text holds.
+struct OpenSegment {
+    std::string text;
+    bool point = false;   // a route or track point
+    bool closed = false;  // a route's or segment's end tag
+};
+
 // The routes and track segments of a piece in file order. `current` is the
 // name of the route or track last opened. A piece that goes on with its points
 // (`continued`) starts with a segment of that name, which the text of the
 // segment the previous piece left open (`open`) begins. Unless `last`, a final
 // segment that the piece does not close is kept back in `open` for the next
-// piece, so a segment cut by pieces stays one line.
-std::vector<Segment> segments_of(const std::string& text, bool continued, std::string& current, std::string& open,
+// piece, so a segment cut by pieces stays one line. Each piece ends with a line
+// end, so no tag runs from the open text into the next piece: only the new
+// text is searched, and it is added to the open text in place.
+std::vector<Segment> segments_of(const std::string& text, bool continued, std::string& current, OpenSegment& open,
                                  bool last) {
     std::vector<Segment> out;
     TagSearch starts(text, {"<rte>", "<trk>", "<trkseg>"});
     TagSearch track_body(text, {"<trkseg>", "</trk>"});
     TagSearch route_end(text, {"</rte>"}), segment_end(text, {"</trkseg>"});
     size_t at = starts.first_from(0);
-    bool open_at_end = false;
+    bool open_at_end = false, head_out = false;
     if (continued) {
-        const std::string head = open + text.substr(0, at);
-        if (str::contains(head, "<rtept ") || str::contains(head, "<trkpt ")) out.push_back({head, current});
-        open_at_end = at == std::string::npos && !str::contains(head, "</trkseg>") && !str::contains(head, "</rte>");
+        const std::string_view part = std::string_view(text).substr(0, at);
+        const bool point = open.point || holds_point(part);
+        const bool closed = open.closed || holds_close(part);
+        open.text.append(part);
+        if (point) {
+            out.push_back({std::move(open.text), current});
+            head_out = true;
+        }
+        open_at_end = at == std::string::npos && !closed;
     }
-    open.clear();
+    open = {};
     while (at != std::string::npos) {
         if (text.compare(at, 5, "<trk>") == 0) {
             const size_t body = at + 5;
@@ -324,8 +334,13 @@ std::vector<Segment> segments_of(const std::string& text, bool continued, std::s
         at = next;
     }
     if (open_at_end && !last && !out.empty()) {
-        open = out.back().text;
+        // Kept back whole: the piece's first segment is the open one gone on,
+        // any other lies in this piece alone.
+        const bool head = head_out && out.size() == 1;
+        open.text = std::move(out.back().text);
         out.pop_back();
+        open.point = head || holds_point(open.text);
+        open.closed = !head && holds_close(open.text);
     }
     return out;
 }
@@ -365,7 +380,7 @@ bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
     append(out, Module1::mp_img_header());
     std::map<std::string, int> answers;  // each name is asked about once
     std::string current;                 // the route or track whose points may go on in the next piece
-    std::string open;                    // the segment a piece left open, its points so far
+    OpenSegment open;                    // the segment a piece left open, its points so far
     const auto done = [&](bool result) {
         finish_output(out);
         error = first_error_;

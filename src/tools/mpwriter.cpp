@@ -71,9 +71,6 @@ std::vector<std::string> sections(const std::vector<std::string>& elements, cons
     return blocks;
 }
 
-// One line of the .mp as UTF-8; a line that is no UTF-8 was Windows-1252 text.
-std::string as_utf8(const std::string& line) { return str::valid_utf8(line) ? line : str::cp1252_to_utf8(line); }
-
 // Each line of the file without its line end, and that line end.
 bool each_line(const std::string& path, const std::function<void(const std::string&, const std::string&)>& f) {
     QFile in(QString::fromStdString(path));
@@ -145,7 +142,7 @@ bool encode_mp_file(const std::string& path, MpCodepage& result) {
         if (str::is_ascii(line)) return;
         plain = false;
         if (!str::starts_with(line, label_key)) return;
-        const std::string label = as_utf8(line.substr(label_key.size()));
+        const std::string label = line.substr(label_key.size());
         if (seen.insert(label).second) labels.push_back(label);
     });
     if (!read || plain) return true;  // nothing written, or nothing to change
@@ -164,9 +161,8 @@ bool encode_mp_file(const std::string& path, MpCodepage& result) {
             text = "Codepage=" + std::to_string(result.codepage);
             declared = true;
         } else if (!str::is_ascii(line)) {
-            const std::string u = as_utf8(line);
-            if (str::starts_with(line, label_key) && dropped.count(u.substr(label_key.size()))) return;
-            text = str::to_codepage(u, result.codepage, bytes) ? bytes : encode_marked(u, result.codepage);
+            if (str::starts_with(line, label_key) && dropped.count(line.substr(label_key.size()))) return;
+            text = str::to_codepage(line, result.codepage, bytes) ? bytes : encode_marked(line, result.codepage);
         }
         if (line == "[END-IMG ID]") in_header = false;
         text += end;

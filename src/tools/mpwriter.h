@@ -67,12 +67,12 @@ const std::vector<int>& mp_codepages();
 // it cannot hold.
 int choose_codepage(const std::vector<std::string>& labels, std::vector<std::string>* left_out = nullptr);
 
-// A .mp file that the writers appended as UTF-8 (text that is no UTF-8 counts
-// as Windows-1252) rewritten in the code page its header then declares: the
-// header's "Codepage=" line names the page chosen for its labels, and a label
-// that page cannot hold is left out (its section stays) and listed in
-// `left_out`. A file of ASCII only stays as it is. False with `error` when the
-// file could not be rewritten (the old file then stays).
+// A .mp file that the writers appended as UTF-8 rewritten in the code page
+// its header then declares: the header's "Codepage=" line names the page
+// chosen for its labels, and a label that page cannot hold is left out (its
+// section stays) and listed in `left_out`. A file of ASCII only stays as it
+// is. False with `error` when the file could not be rewritten (the old file
+// then stays).
 struct MpCodepage {
     int codepage = 1251;
     std::vector<std::string> left_out;

@@ -473,11 +473,13 @@ TEST_F(ConverterTest, InputInEveryEncodingGivesComposedNamesInTheDeclaredPage) {
         {true, "UTF-8", "UTF-8", {elysee}, {elysee_low}, 1252},
         {true, "ISO-8859-1", "ISO-8859-1", {elysee}, {elysee_low}, 1252},
         {true, "windows-1252", "", {elysee}, {elysee_low}, 1252},
+        {true, "windows-1252", "UTF-8", {elysee}, {elysee_low}, 1252},  // declared wrongly: read as Windows-1252
         {true, "windows-1251", "windows-1251", {moskva}, {moskva_low}, 1251},
         {true, "UTF-16LE", "UTF-16", {moskva}, {moskva_low}, 1251},
         {true, "UTF-8", "UTF-8", {cafe_nfd, muller_nfd}, {"caf\xC3\xA9 zo\xC3\xAB", "m\xC3\xBCller"}, 1252},
         {true, "UTF-8", "UTF-8", {hanoi}, {"h\xC3\xA0 n\xE1\xBB\x99i"}, 1258},
         {false, "windows-1252", "", {elysee}, {elysee}, 1252},
+        {false, "windows-1252", "UTF-8", {elysee}, {elysee}, 1252},
         {false, "ISO-8859-1", "ISO-8859-1", {elysee}, {elysee}, 1252},
         {false, "windows-1251", "windows-1251", {moskva}, {moskva}, 1251},
         {false, "UTF-16BE", "UTF-16", {athina}, {athina}, 1253},
