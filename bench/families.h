@@ -4,21 +4,24 @@
 #include <cstdio>
 #include <string>
 
-// `n` families below Garmin's Families key, each with ID, TYP and a subkey "1"
-// with LOC, BMAP and TDB naming files below `folder` (which need not exist).
-// The names vary in first letter, case and length, so that the list's order
-// has work to do.
+#include "garmin/product.h"
+
+// `n` families below Garmin's Families key, each as the registration writes
+// it (ID, TYP and a subkey "1" with LOC, BMAP and TDB) in a folder of its own
+// below `folder` (which need not exist). The names vary in first letter, case
+// and length, so that the list's order has work to do.
 inline std::string garmin_families(int n, const std::string& folder) {
-    std::string text = "REGEDIT4\r\n\r\n";
-    const std::string families = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\";
-    char id[32];
+    const std::string header = "REGEDIT4\r\n\r\n";
+    std::string text = header;
+    char id[8];
     for (int f = 0; f < n; ++f) {
         const std::string name = std::string(1, "aAbBmMzZ"[f % 8]) + "ap " + std::to_string((f * 7919) % 100003);
-        const std::string dir = folder + "/" + std::to_string(f) + "/";
-        std::snprintf(id, sizeof id, "hex:%02x,%02x", (1000 + f) % 256, (1000 + f) / 256 % 256);
-        text += "[" + families + name + "]\r\n\"ID\"=" + id + "\r\n\"TYP\"=\"" + dir + "map.typ\"\r\n\r\n[" + families +
-                name + "\\1]\r\n\"LOC\"=\"" + dir + "\"\r\n\"BMAP\"=\"" + dir + "basemap.img\"\r\n\"TDB\"=\"" + dir +
-                "basemap.tdb\"\r\n\r\n";
+        std::snprintf(id, sizeof id, "%02X,%02X", (1000 + f) % 256, (1000 + f) / 256 % 256);
+        std::string stem = name;
+        for (char& c : stem)
+            if (c == ' ') c = '_';
+        const std::string family = garmin::family_text({name, stem, folder + "/" + std::to_string(f), "map.typ", id});
+        text += family.substr(header.size()) + "\r\n";
     }
     return text;
 }

@@ -38,6 +38,14 @@
 #include "doctor/reports.h"
 #include "doctor/styleload.h"
 #include "doctor/typcheck.h"
+
+// A reader that fails its input makes its figure meaningless: the run says so
+// in the form the smoke run looks for, and ends with 1.
+bool g_failed = false;
+void failed(const std::string& what) {
+    std::fprintf(stderr, "[  FAILED  ] %s\n", what.c_str());
+    g_failed = true;
+}
 #include "platform/registry.h"
 #include "quorvel/optionref.h"
 #include "styles/typsource.h"
@@ -119,7 +127,7 @@ std::string sibling_keys(size_t n) {
 void import_and_export(const std::string& text) {
     platform::registry::Tree tree;
     std::string error;
-    if (!tree.import(text, &error)) std::fprintf(stderr, "import: %s\n", error.c_str());
+    if (!tree.import(text, &error)) failed("import: " + error);
     (void)tree.export_text();
 }
 
@@ -234,7 +242,7 @@ void typ_source(const IncludeStyle& s) {
     styles::typ::Random rnd(1);
     styles::typ::Generator g(s.folder + "/out.txt", rnd);
     std::string error;
-    if (!g.get_types("g", s.folder, &error)) std::fprintf(stderr, "TYP source: %s\n", error.c_str());
+    if (!g.get_types("g", s.folder, &error)) failed("TYP source: " + error);
 }
 
 // ---- quorvel ---------------------------------------------------------------------
@@ -256,14 +264,14 @@ std::string families_store(size_t n) {
     QFile::remove(QString::fromStdString(store));
     std::string error;
     if (!platform::registry::import_text(garmin_families(int(n), platform::env("APPDATA") + "/maps"), &error))
-        std::fprintf(stderr, "families: %s\n", error.c_str());
+        failed("families: " + error);
     return store;
 }
 
 void installed_list(const std::string&) {
     std::string error;
     const std::optional<garmin::InstalledList> list = garmin::read_installed("", &error);
-    if (!list) std::fprintf(stderr, "installed maps: %s\n", error.c_str());
+    if (!list) failed("installed maps: " + error);
 }
 
 // ---- GPX ---------------------------------------------------------------------------
@@ -303,7 +311,7 @@ void gpx_to_mp(const GpxFile& f) {
     const std::string out = f.dir->filePath("out.mp").toStdString();
     QFile::remove(QString::fromStdString(out));
     std::string error;
-    if (!c.loadbinary(f.path) || !c.parsegpx(out, error)) std::fprintf(stderr, "GPX: %s\n", error.c_str());
+    if (!c.loadbinary(f.path) || !c.parsegpx(out, error)) failed("GPX: " + error);
 }
 
 // ---- tarnwick ----------------------------------------------------------------------
@@ -341,11 +349,11 @@ void leading_blanks(const std::string& b) {
     const std::string reg = dir.filePath("x.reg").toStdString();
     std::ofstream(reg, std::ios::binary) << "REGEDIT4\r\n";
     platform::shell::regedit_import = [](const std::string&, std::string*) { return true; };
-    if (platform::shell_execute("", "regedit.exe", b + "/s" + b + reg + b, "", 0) <= 32) std::fprintf(stderr, "regedit failed\n");
+    if (platform::shell_execute("", "regedit.exe", b + "/s" + b + reg + b, "", 0) <= 32) failed("regedit");
     // File patterns are parted by blanks only.
     const std::string spaces(b.size(), ' ');
     if (!platform::wildcard_match(spaces + "*.img" + spaces + ";" + spaces + "*.pbf" + spaces, "a.pbf"))
-        std::fprintf(stderr, "no match\n");
+        failed("no match");
 }
 
 // ---- the tag harvest -------------------------------------------------------------
@@ -376,7 +384,7 @@ std::string osm_without_line_breaks(const QTemporaryDir& dir, size_t mb) {
 void harvest(const std::string& file) {
     styledoc::TagHarvest h;
     std::string error;
-    if (!h.harvest_file(file, {}, &error)) std::fprintf(stderr, "harvest: %s\n", error.c_str());
+    if (!h.harvest_file(file, {}, &error)) failed("harvest: " + error);
 }
 
 }  // namespace
@@ -407,5 +415,5 @@ int main(int argc, char** argv) {
     QTemporaryDir osm;
     measure<std::string>("tag harvest, no line breaks", "MB", scaled(100),
                          [&osm](size_t mb) { return osm_without_line_breaks(osm, mb); }, harvest, true, 1);
-    return 0;
+    return g_failed ? 1 : 0;
 }
