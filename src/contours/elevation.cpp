@@ -34,7 +34,8 @@ namespace {
 const std::string& crlf = g::crlf;
 using form::exists_file;
 
-bool exists_dir(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 16).empty(); }
+// A folder setting that names a file is no folder.
+bool exists_dir(const std::string& path) { return platform::is_dir(path); }
 
 // The file as it is spelled on disk (names are matched without regard to case).
 std::string on_disk(const std::string& path) { return platform::resolve(path); }

@@ -75,6 +75,9 @@ TEST_F(Elevation, StopsWithAClearMessage) {
         {"missing fixed folder", [&] { g::hgt_dirs[1] = dir.file("none"), g::hgt_dir_idx = 1; },
          "Please locate folder containing .hgt files --> Contour/DEM Settings\r\n\r\nPerhaps select Auto Search in "
          "Contour/DEM,Settings"},
+        {"fixed folder names a file", [&] { g::hgt_dirs[1] = srtm + "/N47E008.hgt", g::hgt_dir_idx = 1; },
+         "Please locate folder containing .hgt files --> Contour/DEM Settings\r\n\r\nPerhaps select Auto Search in "
+         "Contour/DEM,Settings"},
         {"existing clips wanted, none there",
          [&] {
              g::hgt_dirs[0] = srtm, g::hgt_dir_idx = 0;
