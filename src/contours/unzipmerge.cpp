@@ -262,10 +262,8 @@ bool Merge::merg() {
     for (int i = 0; i < List1->count(); ++i) inputs.push_back(List1->item(i)->text().toStdString());
     // The intermediate files get names of their own in the program's temp
     // folder: files of the user beside the target are never touched.
-    static std::atomic<int> runs{0};
     const std::string temp = Module1::make_folders(g::temp_dir.empty() ? g::app_dir + "/temp" : g::temp_dir);
-    const std::string scratch = Module1::clean_path(temp + "/merge-" + std::to_string(QDateTime::currentMSecsSinceEpoch()) +
-                                                    "-" + std::to_string(++runs) + "-");
+    const std::string scratch = Module1::clean_path(temp + "/merge-" + form::run_token() + "-");
     const std::string batch = g::merge_dir + "/conv.cmd";
     Module1::save_textfile(batch, merge_batch(inputs, g::merge_osmconvert_exe, scratch, target));
     Module1::do_events();

@@ -124,6 +124,11 @@ TEST_F(Elevation, ExistingClippedFilesAndTheClipCaptions) {
     testutil::Answers answers;
     EXPECT_EQ(w->elevation.clipcnt(), clip + "/N47E008clp.pbf\r\n" + clip + "/n47e009CLP.pbf\r\n");
     EXPECT_EQ(answers->all_texts(), "Clipped contours missing: 1") << "only CRLF-terminated names count";
+    // An empty clipped file holds no contours: it counts as missing.
+    testutil::write(clip + "/N49E008clp.pbf", "");
+    g::hgt_needed += "\r\n";
+    EXPECT_EQ(w->elevation.clipcnt(), clip + "/N47E008clp.pbf\r\n" + clip + "/n47e009CLP.pbf\r\n");
+    EXPECT_EQ(answers->all_texts(), "Clipped contours missing: 1\n---\nClipped contours missing: 2");
 
     w->elevation.chk13();
     EXPECT_EQ(w->Check13->text().toStdString(), "Clip Contours (CF2)");

@@ -1,5 +1,5 @@
-// The contour creator with the real 7-Zip and a stand-in Hgt2Osm, and the
-// merge window with the real osmconvert.
+// The contour creator with the real 7-Zip and a stand-in Hgt2Osm; the merge
+// window and the contour clipping with the real osmconvert.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -261,6 +261,62 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     m.Text1->setText(QString::fromStdString(target));
     EXPECT_FALSE(m.merg());
     EXPECT_EQ(answers->all_texts(), out + "/x.osm not a valid pbf\n---\nMust contain at least 2 files");
+}
+
+// A contour file that osmconvert cannot read clips to nothing: that clip
+// failed. It is named, the clipped file of the run before stays as it was, and
+// only clipped files with contours are handed on.
+TEST_F(Elevation, AFailedClipKeepsTheClippedFileBeforeIt) {
+    platform::shell::record(false);
+    w->elevation.clip_poll_ms = 50;
+    const std::string srtm = dir.file("srtm"), clip = dir.file("clip");
+    QDir().mkpath(QString::fromStdString(clip));
+    const struct {
+        const char* cell;
+        std::string contours, clipped_before;
+        bool handed_on;
+    } cases[] = {
+        // The first is checked by the batch too: a failed first clip goes on.
+        {"n47e009", "this is no OSM file\n", "the clip of the run before", false},
+        {"n47e008", contours_test::contour_osm(47, 8), "an older clip", true},
+        {"n48e008", "<nothing/>", "", false},
+    };
+    std::string list, expected;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testutil::write(srtm + "/" + c.cell + ".osm", c.contours));
+        if (!c.clipped_before.empty()) {
+            ASSERT_TRUE(testutil::write(clip + "/" + c.cell + "clp.pbf", c.clipped_before));
+        }
+        list += srtm + "/" + c.cell + ".osm\r\n";
+        if (c.handed_on) expected += clip + "/" + c.cell + "clp.pbf\r\n";
+    }
+    tiles({{"47.1,8.1", "48.9,9.9"}}, "#1#");
+    g::clip_dirs[0] = clip;
+    g::clip_dir_idx = 0;
+    g::clip_osmconvert_exe = osmconvert();
+    testutil::Answers answers({"Yes", "OK"});
+    {
+        testutil::Deadline deadline("osmconvert's clipping");
+        EXPECT_EQ(w->elevation.clip(list), expected);
+    }
+    ASSERT_EQ(answers->log.size(), 2u) << answers->all_texts();
+    const std::string& said = answers->log[1].text;
+    for (const auto& c : cases) {
+        const std::string clipped = clip + "/" + c.cell + "clp.pbf";
+        if (c.handed_on) {
+            std::string stats;
+            testutil::run("osmconvert", {QString::fromStdString(clipped), "--out-statistics"}, {}, &stats);
+            EXPECT_NE(stats.find("nodes: "), std::string::npos) << c.cell << ": " << stats;
+            EXPECT_FALSE(str::contains(said, c.cell)) << said;
+        } else {
+            EXPECT_TRUE(str::contains(said, srtm + "/" + c.cell + ".osm")) << c.cell << ": " << said;
+            EXPECT_EQ(testutil::exists(clipped), !c.clipped_before.empty()) << c.cell;
+            if (!c.clipped_before.empty()) {
+                EXPECT_EQ(testutil::read(clipped), c.clipped_before) << c.cell;
+            }
+        }
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(clip)).entryList(QDir::Files).size(), 2) << "nothing else is left";
 }
 
 TEST_F(Elevation, UnzipWindowUnpacksEveryArchiveOfTheFolder) {
