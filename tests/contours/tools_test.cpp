@@ -221,8 +221,10 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     second = str::replace_all(str::replace_all(second, " id=\"", " id=\"9000"), "ref=\"", "ref=\"9000");
     ASSERT_TRUE(testutil::write(in + "/b.osm", second));
     ASSERT_EQ(testutil::run("osmconvert", {QString::fromStdString(in + "/b.osm"), QString::fromStdString("-o=" + in + "/b.pbf")}), 0);
-    ASSERT_TRUE(testutil::write(out + "/all.o5m", "the user's own file"));
-    ASSERT_TRUE(testutil::write(out + "/p0.o5m", "another one"));
+    // Files of the user's beside the target, named as the merge's own files are.
+    const std::vector<std::pair<std::string, std::string>> users = {
+        {"all.o5m", "the user's own file"}, {"p0.o5m", "another one"}, {"conv.cmd", "@echo the user's batch\r\n"}};
+    for (const auto& [name, bytes] : users) ASSERT_TRUE(testutil::write(out + "/" + name, bytes));
 
     g::merge_osmconvert_exe = osmconvert();
     g::merge_dir.clear();
@@ -248,8 +250,9 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     std::string stats;
     testutil::run("osmconvert", {QString::fromStdString(target), "--out-statistics"}, {}, &stats);
     EXPECT_NE(stats.find("nodes: 500"), std::string::npos) << stats;
-    EXPECT_EQ(testutil::read(out + "/all.o5m"), "the user's own file");
-    EXPECT_EQ(testutil::read(out + "/p0.o5m"), "another one");
+    for (const auto& [name, bytes] : users) EXPECT_EQ(testutil::read(out + "/" + name), bytes) << name;
+    // The batch went to the program's temp folder with the run's other files.
+    EXPECT_TRUE(str::contains(testutil::read(g::temp_dir + "/conv.cmd"), "-o=\"" + target + "\""));
     EXPECT_TRUE(QDir(QString::fromStdString(g::temp_dir)).entryList({"merge-*"}).isEmpty())
         << "no intermediate file is left";
 
