@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "contours/editcontours.h"
@@ -264,6 +265,43 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     m.Text1->setText(QString::fromStdString(target));
     EXPECT_FALSE(m.merg());
     EXPECT_EQ(answers->all_texts(), out + "/x.osm not a valid pbf\n---\nMust contain at least 2 files");
+}
+
+// The Unzip window is modal; the console that UNZIP starts is not held by it:
+// it comes to the front and 7-Zip's question about a file already there is
+// answered in it while the window stays open.
+TEST_F(Elevation, SevenZipsQuestionIsAnsweredWithTheUnzipWindowOpen) {
+    testutil::Keyboard keys;
+    platform::shell::record(false);
+    const std::string folder = dir.file("zips here");
+    zip_cells(folder, dir.file("src"));
+    ASSERT_TRUE(testutil::write(folder + "/N47E009.hgt", "the cell there before"));
+    g::unzip_dir = folder;
+    g::sevenzip_exe = QStandardPaths::findExecutable("7zz").toStdString();
+    contours::Unzip u(w.get());
+    u.Form_Load();
+    u.setWindowModality(Qt::ApplicationModal);  // as it is shown from the menu
+    u.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&u));
+    u.Command1_Click(0);
+    platform::console::Window* console = nullptr;
+    ASSERT_TRUE(testutil::waited_for("7-Zip's question in its console", [&console] {
+        for (const auto& i : platform::windows::list())
+            if (auto* c = platform::console::window_of(i.handle); c && c->text().contains("(Y)es / (N)o")) console = c;
+        return console != nullptr;
+    }));
+    EXPECT_EQ(QApplication::activeWindow(), console) << "the console comes to the front";
+    // Keys as the window system hands them over, where a modal window holds others.
+    ASSERT_TRUE(console->windowHandle());
+    QTest::keyClick(console->windowHandle(), Qt::Key_Y);
+    QTest::keyClick(console->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(testutil::waited_for("7-Zip's unpacking after the answer, and the pause", console_paused, 15000))
+        << console->text().toStdString();
+    QTest::keyClick(console->windowHandle(), Qt::Key_Space);
+    ASSERT_TRUE(testutil::waited_for("the console to close after the key", [] { return !contours::console_running(); }, 10000));
+    EXPECT_EQ(testutil::read(folder + "/N47E009.hgt").size(), 2u * 1201 * 1201) << "answered Yes: replaced";
+    EXPECT_TRUE(u.isVisible());
+    u.close();
 }
 
 // A contour file that osmconvert cannot read clips to nothing: that clip
