@@ -195,8 +195,14 @@ std::string clip_output(const std::string& clip_folder, const std::string& input
     return in_folder(str::trim(clip_folder), name + "clp.pbf");
 }
 
+std::string clip_part(const std::string& output, const std::string& part) {
+    // osmconvert takes the format from the name's end: it stays ".pbf".
+    if (part.empty() || !str::ends_with(output, ".pbf")) return output;
+    return output.substr(0, output.size() - 4) + ".part" + part + ".pbf";
+}
+
 std::string clip_batch(const std::vector<std::string>& inputs, const std::string& clip_folder,
-                       const std::string& osmconvert, const std::string& poly) {
+                       const std::string& osmconvert, const std::string& poly, const std::string& part) {
     // Every path is quoted: folders may hold blanks.
     const auto q = [](const std::string& s) { return "\"" + s + "\""; };
     std::string t = "@Echo Off" + kCrlf + "@echo. -- Clipping " + std::to_string(inputs.size()) + " Contours --" +
@@ -204,9 +210,10 @@ std::string clip_batch(const std::vector<std::string>& inputs, const std::string
     for (size_t i = 0; i < inputs.size(); ++i) {
         const std::string out = clip_output(clip_folder, inputs[i]);
         t += "@echo. " + std::to_string(i + 1) + ") " + out + kCrlf;
-        t += q(osmconvert) + " " + q(inputs[i]) + " -B=" + q(poly) + " -o=" + q(out) + kCrlf;
+        const std::string written = clip_part(out, part);
+        t += q(osmconvert) + " " + q(inputs[i]) + " -B=" + q(poly) + " -o=" + q(written) + kCrlf;
         if (i == 0)
-            t += "if exist " + q(out) + " (" + kCrlf + "@echo ... Folder OK) else (" + kCrlf + " @echo " + q(out) +
+            t += "if exist " + q(written) + " (" + kCrlf + "@echo ... Folder OK) else (" + kCrlf + " @echo " + q(out) +
                  " Folder Is Protected.Cannot save clipped contours" + kCrlf + "pause" + kCrlf + "exit" + kCrlf + ")" +
                  kCrlf;
     }

@@ -65,10 +65,15 @@ std::string trycont(const std::string& hgt_path);
 // The clipped file of a contour file: clip folder + the file name up to its
 // first dot + "clp.pbf".
 std::string clip_output(const std::string& clip_folder, const std::string& input);
+// The name a clipping run with the token `part` writes a clipped file under
+// first ("/c/n47e008clp.pbf", "7-1" -> "/c/n47e008clp.part7-1.pbf"): only a
+// clip that holds data replaces the one before. An empty token: the file itself.
+std::string clip_part(const std::string& output, const std::string& part);
 // clip.cmd for the inputs (all existing): one osmconvert call each, cut to
-// `poly`; after the first one a check that its output was written.
+// `poly`, writing the clip_part of the output; after the first one a check
+// that it was written.
 std::string clip_batch(const std::vector<std::string>& inputs, const std::string& clip_folder,
-                       const std::string& osmconvert, const std::string& poly);
+                       const std::string& osmconvert, const std::string& poly, const std::string& part = "");
 
 // ---- DEM options ----------------------------------------------------------------------
 // The default options that Reset puts in.

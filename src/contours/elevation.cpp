@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QTextEdit>
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "contours/cells.h"
@@ -16,6 +17,7 @@
 #include "contours/unzipmerge.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/strutil.h"
@@ -34,7 +36,8 @@ namespace {
 const std::string& crlf = g::crlf;
 using form::exists_file;
 
-bool exists_dir(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 16).empty(); }
+// A folder setting that names a file is no folder.
+bool exists_dir(const std::string& path) { return platform::is_dir(path); }
 
 // The file as it is spelled on disk (names are matched without regard to case).
 std::string on_disk(const std::string& path) { return platform::resolve(path); }
@@ -328,7 +331,8 @@ std::string Elevation::clipcnt() {
     for (const std::string& entry : crlf_entries(g::hgt_needed)) {
         const std::string path =
             in_folder(g::clip_dirs[static_cast<size_t>(clip_slot())], Module1::path_part(entry, 1) + "clp.pbf");
-        if (exists_file(path))
+        // An empty clipped file holds no contours to hand on.
+        if (exists_file(path) && platform::file_size(path) > 0)
             result += on_disk(path) + crlf;
         else
             ++missing;
@@ -377,8 +381,19 @@ std::string Elevation::clip(const std::string& files) {
     w.Frame9->show();
     w.Frame9->raise();
     g::hgt_land_list.clear();
+    // osmconvert writes each clip under a name of this run first: a run that
+    // fails leaves an empty file or none, never in place of a good clip.
+    std::string token;
+    do {
+        token = form::run_token();
+    } while (std::any_of(outputs.begin(), outputs.end(),
+                         [&token](const std::string& out) { return platform::exists(clip_part(out, token)); }));
     const std::string batch = g::system_dir + "/clip.cmd";
-    Module1::save_textfile(batch, clip_batch(inputs, out_folder, g::clip_osmconvert_exe, g::system_dir + "/clip2.poly"));
+    if (!Module1::save_textfile(batch, clip_batch(inputs, out_folder, g::clip_osmconvert_exe,
+                                                  g::system_dir + "/clip2.poly", token))) {
+        w.Frame9->hide();
+        return {};
+    }
     Module1::do_events();
     Module1::do_events();
     Module1::busy_cursor();
@@ -391,13 +406,47 @@ std::string Elevation::clip(const std::string& files) {
     w.Label23->setText("Please Wait...");
     g::op_start_time = platform::seconds();
     Module1::do_events();
-    std::string result;
-    for (const std::string& out : outputs)
-        if (exists_file(out)) result += on_disk(out) + crlf;
+    const ClipTaken taken = take_clips(inputs, outputs, token);
     Module1::wait_events(std::min(1.0, clip_poll_ms / 1000.0));
     w.Frame9->hide();
     Module1::normal_cursor();
-    return result;
+    if (!taken.failed.empty()) {
+        msgbox("Clipping failed, osmconvert wrote no contours of:" + crlf + taken.failed + crlf +
+               "The clipped file(s) made before are kept.");
+        log("Clipping failed:" + crlf + taken.failed);
+    }
+    if (!taken.unwritten.empty()) {
+        msgbox("Cannot save clipped contours:" + crlf + taken.unwritten);
+        return {};
+    }
+    return taken.result;
+}
+
+Elevation::ClipTaken Elevation::take_clips(const std::vector<std::string>& inputs,
+                                           const std::vector<std::string>& outputs, const std::string& token) {
+    namespace fs = std::filesystem;
+    ClipTaken t;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const std::string& out = outputs[i];
+        const std::string part = clip_part(out, token);
+        std::error_code ec;
+        const auto size = fs::file_size(fs::path(part), ec);
+        if (!ec && size > 0) {
+            fs::rename(fs::path(part), fs::path(out), ec);
+            if (!ec) {
+                t.result += on_disk(out) + crlf;
+                continue;
+            }
+            t.unwritten += out + "  " + ec.message() + crlf;
+        } else {
+            t.failed += (i < inputs.size() ? inputs[i] : out) + crlf;
+        }
+        // What this run wrote under its own name and did not take goes.
+        ec.clear();
+        if (fs::symlink_status(fs::path(part), ec).type() == fs::file_type::regular && !fs::remove(fs::path(part), ec))
+            t.unwritten += part + "  " + ec.message() + crlf;
+    }
+    return t;
 }
 
 std::string Elevation::getf_contclip(const std::string&) {

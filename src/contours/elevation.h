@@ -73,7 +73,8 @@ public:
 
     // ---- clipping -------------------------------------------------------------------------
     // Clips the contour files (each path followed by CRLF) to the selection;
-    // returns the clipped files that exist, each followed by CRLF.
+    // returns the files clipped by this run, each followed by CRLF. A clip
+    // that came out empty or missing is named, and its clipped file before stays.
     std::string clip(const std::string& files);
     std::string getf_contclip(const std::string& unused);
     // Clips the contour files of one tile; true when a file was clipped.
@@ -121,6 +122,14 @@ private:
     void colour_tile(int tile);
     std::string built_for_;  // the tile captions tile_hgtlist was made from
     std::string captions() const;
+    // After a clipping run: each clip that holds data replaces its clipped file.
+    struct ClipTaken {
+        std::string result;     // the clipped files taken, each followed by CRLF
+        std::string failed;     // the inputs whose clip is missing or empty
+        std::string unwritten;  // files that could not be replaced or deleted, and why
+    };
+    ClipTaken take_clips(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
+                         const std::string& token);
 };
 
 // A console window of this program (titled "cmd.exe") is still open.

@@ -2,11 +2,14 @@
 // What the elevation windows share: controls named and placed in twips, the
 // modal showing that scripted runs drive from their answers, and the file test.
 #include <QAbstractButton>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <atomic>
+#include <string>
 #include <type_traits>
 
 #include "platform/dialogs.h"
@@ -21,6 +24,13 @@ using platform::make;
 
 // A file matching `path` exists (case-blind; wildcards in the name).
 inline bool exists_file(const std::string& path) { return !path.empty() && !Module1::dir_safe(path, 0).empty(); }
+
+// A token of one run, apart from every other run of this program: names of
+// the files the run writes for itself.
+inline std::string run_token() {
+    static std::atomic<int> runs{0};
+    return std::to_string(QDateTime::currentMSecsSinceEpoch()) + "-" + std::to_string(++runs);
+}
 
 // The file dialog offering the programs of a folder (Linux programs have no
 // extension) under the name `what`, and all files; the chosen path keeps its case.

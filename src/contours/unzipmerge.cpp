@@ -2,9 +2,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QListWidget>
-#include <atomic>
 #include <filesystem>
 
 #include "contours/batches.h"
@@ -260,14 +258,13 @@ bool Merge::merg() {
     g::merge_dir = folder;
     std::vector<std::string> inputs;
     for (int i = 0; i < List1->count(); ++i) inputs.push_back(List1->item(i)->text().toStdString());
-    // The intermediate files get names of their own in the program's temp
-    // folder: files of the user beside the target are never touched.
-    static std::atomic<int> runs{0};
+    // The batch and the intermediate files go to the program's temp folder
+    // (the intermediate files under names of their own): files of the user
+    // beside the target are never touched.
     const std::string temp = Module1::make_folders(g::temp_dir.empty() ? g::app_dir + "/temp" : g::temp_dir);
-    const std::string scratch = Module1::clean_path(temp + "/merge-" + std::to_string(QDateTime::currentMSecsSinceEpoch()) +
-                                                    "-" + std::to_string(++runs) + "-");
-    const std::string batch = g::merge_dir + "/conv.cmd";
-    Module1::save_textfile(batch, merge_batch(inputs, g::merge_osmconvert_exe, scratch, target));
+    const std::string scratch = Module1::clean_path(temp + "/merge-" + form::run_token() + "-");
+    const std::string batch = Module1::clean_path(temp + "/conv.cmd");
+    if (!Module1::save_textfile(batch, merge_batch(inputs, g::merge_osmconvert_exe, scratch, target))) return false;
     Module1::do_events();
     platform::shell_execute("", batch, "", g::app_dir, 1);
     return true;

@@ -62,7 +62,8 @@ public:
     void Command1_Click(int index);
     void Command2_Click(int index);
     void Command3_Click();
-    // Writes and starts conv.cmd; false when a check stopped it.
+    // Writes conv.cmd to the temp folder and starts it; false when a check
+    // stopped it or the batch could not be written.
     bool merg();
 
     FolderPicker picker;

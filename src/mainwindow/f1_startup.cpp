@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLockFile>
 #include <QMenu>
 #include <QPointer>
 #include <QStandardPaths>
@@ -25,6 +24,7 @@
 #include "mainwindow/f1.h"
 #include "mainwindow/small_windows.h"
 #include "platform/dialogs.h"
+#include "platform/instance.h"
 #include "platform/paths.h"
 #include "platform/widgets.h"
 #include "shared/dosoutputs.h"
@@ -40,21 +40,21 @@ namespace {
 // The map-data download site offered when none is set.
 const char* const kDefaultDownloadSite = "https://download.geofabrik.de/";
 
-// The instance lock of each program folder this process holds.
-std::map<std::string, std::unique_ptr<QLockFile>>& held_locks() {
-    static std::map<std::string, std::unique_ptr<QLockFile>> locks;
+// The hold on each program folder this process runs on.
+std::map<std::string, std::unique_ptr<platform::FolderHold>>& held_locks() {
+    static std::map<std::string, std::unique_ptr<platform::FolderHold>> locks;
     return locks;
 }
 
-// True when another running program holds the program folder.
+// True when another running program holds the program folder. Every program
+// takes its hold, a second one too, so a later start is asked while any runs.
 bool another_instance(const std::string& folder) {
     auto& locks = held_locks();
     if (locks.count(folder)) return false;
-    auto lock = std::make_unique<QLockFile>(QString::fromStdString(folder + "/cartoloom.lck"));
-    lock->setStaleLockTime(0);  // a lock whose process is gone is stale at once
-    if (!lock->tryLock(0)) return lock->error() == QLockFile::LockFailedError;
-    locks[folder] = std::move(lock);
-    return false;
+    auto hold = std::make_unique<platform::FolderHold>(folder);
+    const bool others = hold->others();
+    locks[folder] = std::move(hold);
+    return others;
 }
 
 // With a program folder apart from the executable, the shipped sample input,
@@ -132,7 +132,7 @@ bool f1::Form_Load() {
 
     // 9: a second instance asks, and never writes the settings file.
     const bool second = another_instance(g::app_dir);
-    if (!second) {
+    {
         // The program holds its folder as long as its main window lives.
         const std::string folder = g::app_dir;
         connect(this, &QObject::destroyed, [folder] { held_locks().erase(folder); });

@@ -4,12 +4,14 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <map>
 #include <utility>
 #include <vector>
@@ -77,15 +79,30 @@ Window::Window(const std::string& script, const std::string& dir, int show_flag,
     handle_ = windows::add(e);
     open_consoles()[handle_] = this;
 
+    if (show_flag != 0) over_modal_window();
     switch (show_flag) {
         case 0: break;
         case 2:
         case 6:
         case 7: showMinimized(); break;
         case 3: showMaximized(); break;
-        default: show(); break;
+        default:
+            show();
+            raise();
+            activateWindow();
+            break;
     }
     run_->start();
+}
+
+void Window::over_modal_window() {
+    // A console started from a modal window (a tool window's run) belongs to
+    // that window: the modality holds every other window but not this one, so
+    // what runs in it can be answered, and it stays in front of the window.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->windowHandle()) return;
+    create();
+    if (QWindow* own = windowHandle()) own->setTransientParent(modal->windowHandle());
 }
 
 Window::~Window() {

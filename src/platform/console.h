@@ -54,6 +54,7 @@ private:
     void append(const QByteArray& bytes);
     void batch_done();
     void show_title();
+    void over_modal_window();
 
     QPlainTextEdit* view_ = nullptr;
     batch::Run* run_ = nullptr;

@@ -1,5 +1,6 @@
 // The real program: start-up in an empty program folder, shutdown on SIGTERM,
 // a second instance, and start-up with an update page that never answers.
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -233,6 +234,47 @@ TEST_F(Program, SecondInstanceNeverWritesTheSettings) {
 
     stop(*first);
     EXPECT_NE(testutil::read(file("system/ctlm6.dat")), before);
+}
+
+// Every running program holds the folder: a start is asked while a second
+// one runs after the first has ended, and the settings file stays unwritten
+// until no program runs.
+TEST_F(Program, AStartIsAskedWhileAnyInstanceRuns) {
+    const std::string asked = "Cartoloom: Application is already running.\r\n\r\nContinue?\n";
+    write_settings();
+    auto first = launch("first", {});
+    ASSERT_TRUE(wait_for_box("first", kReady, 40000)) << log("first");
+    auto second = launch("second", {"Yes"});
+    ASSERT_TRUE(wait_for_box("second", kReady, 40000)) << log("second");
+    EXPECT_EQ(log("second"), asked + kReady);
+    stop(*first);
+    // The settings file as the first left it, dated long ago: a write would
+    // give it the time of now, also with the same bytes.
+    const std::string settings = file("system/ctlm6.dat");
+    const std::string before = testutil::read(settings);
+    const QDateTime long_ago(QDate(2001, 2, 3), QTime(4, 5, 6));
+    {
+        QFile f(QString::fromStdString(settings));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(long_ago, QFileDevice::FileModificationTime));
+    }
+    const auto unwritten = [&] {
+        return testutil::read(settings) == before && QFileInfo(QString::fromStdString(settings)).lastModified() == long_ago;
+    };
+
+    auto third = launch("third", {"Yes"});
+    ASSERT_TRUE(wait_for_box("third", kReady, 40000)) << log("third");
+    EXPECT_EQ(log("third"), asked + kReady) << "the second still runs";
+    stop(*third);
+    EXPECT_TRUE(unwritten()) << "the third";
+    stop(*second);
+    EXPECT_TRUE(unwritten()) << "the second";
+
+    // With none left running, a start is not asked and writes the file again.
+    auto fourth = launch("fourth", {});
+    ASSERT_TRUE(wait_for_box("fourth", kReady, 40000)) << log("fourth");
+    stop(*fourth);
+    EXPECT_EQ(log("fourth"), kReady);
+    EXPECT_FALSE(unwritten());
 }
 
 TEST_F(Program, SilentUpdatePageDelaysStartUpOnlyUntilTheTimeOut) {

@@ -197,6 +197,19 @@ TEST(Cells, ClipBatch) {
                          "-o=\"/clip/n48e008clp.pbf\"");
     EXPECT_EQ(count_of(t, "if exist"), 1) << "only the first output is checked";
     EXPECT_TRUE(str::ends_with(t, "\r\n"));
+
+    // Written under a name of the run first: the user sees the clipped file's
+    // name, osmconvert writes and the check looks at the run's name.
+    EXPECT_EQ(clip_part("/clip/n47e008clp.pbf", "7-1"), "/clip/n47e008clp.part7-1.pbf");
+    const std::vector<std::string> parts =
+        str::split(clip_batch(in, "/clip/", "/usr/bin/osmconvert", "/prog/system/clip2.poly", "7-1"), "\r\n");
+    ASSERT_EQ(parts.size(), lines.size());
+    EXPECT_EQ(parts[3], "@echo. 1) /clip/n47e008clp.pbf");
+    EXPECT_EQ(parts[4], "\"/usr/bin/osmconvert\" \"/srtm/n47e008.osm\" -B=\"/prog/system/clip2.poly\" "
+                        "-o=\"/clip/n47e008clp.part7-1.pbf\"");
+    EXPECT_EQ(parts[5], "if exist \"/clip/n47e008clp.part7-1.pbf\" (");
+    EXPECT_EQ(parts[14], "\"/usr/bin/osmconvert\" \"/my srtm/n48e008.osm\" -B=\"/prog/system/clip2.poly\" "
+                         "-o=\"/clip/n48e008clp.part7-1.pbf\"");
 }
 
 TEST(Cells, DemOptionsAsStored) {

@@ -75,6 +75,9 @@ TEST_F(Elevation, StopsWithAClearMessage) {
         {"missing fixed folder", [&] { g::hgt_dirs[1] = dir.file("none"), g::hgt_dir_idx = 1; },
          "Please locate folder containing .hgt files --> Contour/DEM Settings\r\n\r\nPerhaps select Auto Search in "
          "Contour/DEM,Settings"},
+        {"fixed folder names a file", [&] { g::hgt_dirs[1] = srtm + "/N47E008.hgt", g::hgt_dir_idx = 1; },
+         "Please locate folder containing .hgt files --> Contour/DEM Settings\r\n\r\nPerhaps select Auto Search in "
+         "Contour/DEM,Settings"},
         {"existing clips wanted, none there",
          [&] {
              g::hgt_dirs[0] = srtm, g::hgt_dir_idx = 0;
@@ -121,6 +124,11 @@ TEST_F(Elevation, ExistingClippedFilesAndTheClipCaptions) {
     testutil::Answers answers;
     EXPECT_EQ(w->elevation.clipcnt(), clip + "/N47E008clp.pbf\r\n" + clip + "/n47e009CLP.pbf\r\n");
     EXPECT_EQ(answers->all_texts(), "Clipped contours missing: 1") << "only CRLF-terminated names count";
+    // An empty clipped file holds no contours: it counts as missing.
+    testutil::write(clip + "/N49E008clp.pbf", "");
+    g::hgt_needed += "\r\n";
+    EXPECT_EQ(w->elevation.clipcnt(), clip + "/N47E008clp.pbf\r\n" + clip + "/n47e009CLP.pbf\r\n");
+    EXPECT_EQ(answers->all_texts(), "Clipped contours missing: 1\n---\nClipped contours missing: 2");
 
     w->elevation.chk13();
     EXPECT_EQ(w->Check13->text().toStdString(), "Clip Contours (CF2)");

@@ -1,11 +1,12 @@
-// The contour creator with the real 7-Zip and a stand-in Hgt2Osm, and the
-// merge window with the real osmconvert.
+// The contour creator with the real 7-Zip and a stand-in Hgt2Osm; the merge
+// window and the contour clipping with the real osmconvert.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "contours/editcontours.h"
@@ -221,8 +222,10 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     second = str::replace_all(str::replace_all(second, " id=\"", " id=\"9000"), "ref=\"", "ref=\"9000");
     ASSERT_TRUE(testutil::write(in + "/b.osm", second));
     ASSERT_EQ(testutil::run("osmconvert", {QString::fromStdString(in + "/b.osm"), QString::fromStdString("-o=" + in + "/b.pbf")}), 0);
-    ASSERT_TRUE(testutil::write(out + "/all.o5m", "the user's own file"));
-    ASSERT_TRUE(testutil::write(out + "/p0.o5m", "another one"));
+    // Files of the user's beside the target, named as the merge's own files are.
+    const std::vector<std::pair<std::string, std::string>> users = {
+        {"all.o5m", "the user's own file"}, {"p0.o5m", "another one"}, {"conv.cmd", "@echo the user's batch\r\n"}};
+    for (const auto& [name, bytes] : users) ASSERT_TRUE(testutil::write(out + "/" + name, bytes));
 
     g::merge_osmconvert_exe = osmconvert();
     g::merge_dir.clear();
@@ -248,8 +251,9 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     std::string stats;
     testutil::run("osmconvert", {QString::fromStdString(target), "--out-statistics"}, {}, &stats);
     EXPECT_NE(stats.find("nodes: 500"), std::string::npos) << stats;
-    EXPECT_EQ(testutil::read(out + "/all.o5m"), "the user's own file");
-    EXPECT_EQ(testutil::read(out + "/p0.o5m"), "another one");
+    for (const auto& [name, bytes] : users) EXPECT_EQ(testutil::read(out + "/" + name), bytes) << name;
+    // The batch went to the program's temp folder with the run's other files.
+    EXPECT_TRUE(str::contains(testutil::read(g::temp_dir + "/conv.cmd"), "-o=\"" + target + "\""));
     EXPECT_TRUE(QDir(QString::fromStdString(g::temp_dir)).entryList({"merge-*"}).isEmpty())
         << "no intermediate file is left";
 
@@ -261,6 +265,99 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     m.Text1->setText(QString::fromStdString(target));
     EXPECT_FALSE(m.merg());
     EXPECT_EQ(answers->all_texts(), out + "/x.osm not a valid pbf\n---\nMust contain at least 2 files");
+}
+
+// The Unzip window is modal; the console that UNZIP starts is not held by it:
+// it comes to the front and 7-Zip's question about a file already there is
+// answered in it while the window stays open.
+TEST_F(Elevation, SevenZipsQuestionIsAnsweredWithTheUnzipWindowOpen) {
+    testutil::Keyboard keys;
+    platform::shell::record(false);
+    const std::string folder = dir.file("zips here");
+    zip_cells(folder, dir.file("src"));
+    ASSERT_TRUE(testutil::write(folder + "/N47E009.hgt", "the cell there before"));
+    g::unzip_dir = folder;
+    g::sevenzip_exe = QStandardPaths::findExecutable("7zz").toStdString();
+    contours::Unzip u(w.get());
+    u.Form_Load();
+    u.setWindowModality(Qt::ApplicationModal);  // as it is shown from the menu
+    u.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&u));
+    u.Command1_Click(0);
+    platform::console::Window* console = nullptr;
+    ASSERT_TRUE(testutil::waited_for("7-Zip's question in its console", [&console] {
+        for (const auto& i : platform::windows::list())
+            if (auto* c = platform::console::window_of(i.handle); c && c->text().contains("(Y)es / (N)o")) console = c;
+        return console != nullptr;
+    }));
+    EXPECT_EQ(QApplication::activeWindow(), console) << "the console comes to the front";
+    // Keys as the window system hands them over, where a modal window holds others.
+    ASSERT_TRUE(console->windowHandle());
+    QTest::keyClick(console->windowHandle(), Qt::Key_Y);
+    QTest::keyClick(console->windowHandle(), Qt::Key_Return);
+    ASSERT_TRUE(testutil::waited_for("7-Zip's unpacking after the answer, and the pause", console_paused, 15000))
+        << console->text().toStdString();
+    QTest::keyClick(console->windowHandle(), Qt::Key_Space);
+    ASSERT_TRUE(testutil::waited_for("the console to close after the key", [] { return !contours::console_running(); }, 10000));
+    EXPECT_EQ(testutil::read(folder + "/N47E009.hgt").size(), 2u * 1201 * 1201) << "answered Yes: replaced";
+    EXPECT_TRUE(u.isVisible());
+    u.close();
+}
+
+// A contour file that osmconvert cannot read clips to nothing: that clip
+// failed. It is named, the clipped file of the run before stays as it was, and
+// only clipped files with contours are handed on.
+TEST_F(Elevation, AFailedClipKeepsTheClippedFileBeforeIt) {
+    platform::shell::record(false);
+    w->elevation.clip_poll_ms = 50;
+    const std::string srtm = dir.file("srtm"), clip = dir.file("clip");
+    QDir().mkpath(QString::fromStdString(clip));
+    const struct {
+        const char* cell;
+        std::string contours, clipped_before;
+        bool handed_on;
+    } cases[] = {
+        // The first is checked by the batch too: a failed first clip goes on.
+        {"n47e009", "this is no OSM file\n", "the clip of the run before", false},
+        {"n47e008", contours_test::contour_osm(47, 8), "an older clip", true},
+        {"n48e008", "<nothing/>", "", false},
+    };
+    std::string list, expected;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testutil::write(srtm + "/" + c.cell + ".osm", c.contours));
+        if (!c.clipped_before.empty()) {
+            ASSERT_TRUE(testutil::write(clip + "/" + c.cell + "clp.pbf", c.clipped_before));
+        }
+        list += srtm + "/" + c.cell + ".osm\r\n";
+        if (c.handed_on) expected += clip + "/" + c.cell + "clp.pbf\r\n";
+    }
+    tiles({{"47.1,8.1", "48.9,9.9"}}, "#1#");
+    g::clip_dirs[0] = clip;
+    g::clip_dir_idx = 0;
+    g::clip_osmconvert_exe = osmconvert();
+    testutil::Answers answers({"Yes", "OK"});
+    {
+        testutil::Deadline deadline("osmconvert's clipping");
+        EXPECT_EQ(w->elevation.clip(list), expected);
+    }
+    ASSERT_EQ(answers->log.size(), 2u) << answers->all_texts();
+    const std::string& said = answers->log[1].text;
+    for (const auto& c : cases) {
+        const std::string clipped = clip + "/" + c.cell + "clp.pbf";
+        if (c.handed_on) {
+            std::string stats;
+            testutil::run("osmconvert", {QString::fromStdString(clipped), "--out-statistics"}, {}, &stats);
+            EXPECT_NE(stats.find("nodes: "), std::string::npos) << c.cell << ": " << stats;
+            EXPECT_FALSE(str::contains(said, c.cell)) << said;
+        } else {
+            EXPECT_TRUE(str::contains(said, srtm + "/" + c.cell + ".osm")) << c.cell << ": " << said;
+            EXPECT_EQ(testutil::exists(clipped), !c.clipped_before.empty()) << c.cell;
+            if (!c.clipped_before.empty()) {
+                EXPECT_EQ(testutil::read(clipped), c.clipped_before) << c.cell;
+            }
+        }
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(clip)).entryList(QDir::Files).size(), 2) << "nothing else is left";
 }
 
 TEST_F(Elevation, UnzipWindowUnpacksEveryArchiveOfTheFolder) {
