@@ -516,6 +516,17 @@ void read(const std::string& bytes, Window& w) {
     w.split_date_colour();
 }
 
+Length length(const std::string& bytes) {
+    const std::vector<std::string> lines = str::split_lines(bytes);
+    Length l;
+    l.read = static_cast<int>(lines.size());
+    if (str::ends_with(bytes, "\n\r\n") || bytes == "\r\n") --l.read;  // the closing empty line
+    long long n = 0;
+    if (l.read > 51 && !fit_integer(Module1::val(lines[51]), 16, n)) n = 0;
+    l.written = line_count(static_cast<int>(n));
+    return l;
+}
+
 void apply_profile(int slot, Window& w) {
     if (slot == -1) return;
     const bool have = slot >= 0 && slot <= 8;
