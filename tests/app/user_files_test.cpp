@@ -116,9 +116,9 @@ struct UserFiles : ::testing::Test {
         EXPECT_TRUE(testutil::exists(file("home/.local/share/cartoloom/system/ctlm6.dat")));
     }
 
-    // Add to Basecamp of a map whose product folder holds the map installed
-    // before, on a disk that fills up during the copy.
-    void reinstall_on_full_disk() {
+    // Add to Basecamp of the map in the output folder, on a disk that fills up
+    // during the copy.
+    void install_on_full_disk() {
         testutil::ScopedEnv home("HOME", file("home"));
         testutil::ScopedEnv prog("CARTOLOOM_HOME", file("prog"));
         auto w = start_window({"Yes", "OK", "OK"});  // look for a map, the map found, the failure
@@ -177,7 +177,16 @@ TEST_F(UserFiles, StayAsTheyWere) {
           {output + "63240001.img", std::string(200 * 1024, 'n')}},
          {product, output},
          nullptr,
-         &UserFiles::reinstall_on_full_disk,
+         &UserFiles::install_on_full_disk,
+         "These files could not be copied:"},
+        {"10: Add to Basecamp of a new map, and the disk fills up during the copy",
+         {{"home/Garmin/Maps/Other_Map/Other_Map.img", "another installed map"},
+          {output + "Map A.img", "the new overview map"},
+          {output + "Map A.tdb", tdb_bytes("Map A", 6324)},
+          {output + "63240001.img", std::string(200 * 1024, 'n')}},
+         {"home/Garmin/Maps", output},
+         nullptr,
+         &UserFiles::install_on_full_disk,
          "These files could not be copied:"},
         {"11: a start with a settings file cut short, then the close",
          {{"prog/system/backupsettings.ctdat", "the good backup\r\n"}},
