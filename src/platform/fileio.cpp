@@ -41,12 +41,11 @@ struct Stamp {
     struct timespec mtime {};
 };
 
+Stamp stamp_from(const struct stat& st) { return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
 Stamp stamp_of(const std::string& path) {
-    Stamp s;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return s;
-    s = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
-    return s;
+    return ::lstat(path.c_str(), &st) == 0 ? stamp_from(st) : Stamp{};
 }
 
 bool same(const Stamp& a, const Stamp& b) {
@@ -98,13 +97,13 @@ int make_temp(const std::string& target, int source_fd, const std::string& bytes
     fchmod(fd, mode);
     int err = source_fd >= 0 ? copy_all(source_fd, fd) : write_all(fd, bytes.data(), bytes.size());
     if (!err && ::fsync(fd) != 0) err = errno;
+    made = ::fstat(fd, &st) == 0 ? stamp_from(st) : Stamp{};
     if (::close(fd) != 0 && !err) err = errno;
     if (err) {
-        ::unlink(tmp.c_str());
+        remove_if_same(tmp, made);
         tmp.clear();
         return err;
     }
-    made = stamp_of(tmp);
     return 0;
 }
 
