@@ -123,6 +123,17 @@ inline bool make_pbf(const std::string& pbf, int n, std::string* log = nullptr, 
     return rc == 0;
 }
 
+// The first 500 bytes of a MapSource TDB file: product name and family ID.
+inline std::string tdb_bytes(const std::string& product, unsigned fid) {
+    std::string b(500, '\0');
+    b[0] = 'P';
+    b[3] = 1;
+    b[5] = static_cast<char>(fid & 0xff);
+    b[6] = static_cast<char>(fid >> 8);
+    b.replace(9, product.size(), product);
+    return b;
+}
+
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
 public:

@@ -40,12 +40,6 @@ bool valid_fid_bytes(const std::string& s) {
     return true;
 }
 
-bool copy_file(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    fs::copy_file(fs::path(platform::resolve(from)), fs::path(to), fs::copy_options::overwrite_existing, ec);
-    return !ec;
-}
-
 // Waits until the file exists with a length above 0; false when cancelled or out of time.
 bool wait_for_file(const std::string& path, const ProductRequest& req) {
     const double start = platform::seconds();
@@ -187,15 +181,16 @@ Product create_mapsourcefiles(const ProductRequest& req) {
         }
     }
 
-    // Copy the output into the product folder.
+    // Copy the output into the product folder: every file goes to a temporary
+    // name first, and only a complete set replaces what the folder held.
     show_notice(req, "Please Wait...");
-    std::vector<std::string> failed, made;
+    platform::StagedFiles staged;
+    std::vector<std::string> failed;
+    std::vector<std::pair<std::string, std::string>> lines;  // target, its line in the failure box
     auto copy = [&](const std::string& name, const std::string& to) {
-        if (!copy_file(out + "/" + name, to)) {
-            failed.push_back(name + " -> " + to);
-        } else if (str::starts_with(to, reg.folder + "/")) {
-            made.push_back(to);
-        }
+        std::string why;
+        lines.push_back({to, name + " -> " + to});
+        if (!staged.copy(out + "/" + name, to, &why)) failed.push_back(lines.back().second + ": " + why);
     };
     const size_t count = copies.size();
     for (size_t i = 1; i <= count; ++i) {
@@ -214,21 +209,29 @@ Product create_mapsourcefiles(const ProductRequest& req) {
         show_notice(req, " " + std::to_string(std::min<size_t>(100, i * 100 / count)) + "%");
         Module1::do_events();
     }
+    const std::string reg_file = reg.folder + "/" + reg.stem + ".reg";
+    std::string reason;
+    if (failed.empty() && !staged.write(reg_file, text + n + "\r\n", &reason)) failed.push_back(reg_file + ": " + reason);
+    std::string failed_target;
+    if (failed.empty() && !staged.commit(&failed_target, &reason)) {
+        std::string line = failed_target;
+        for (const auto& [to, said] : lines)
+            if (to == failed_target) line = said;
+        failed.push_back(line + ": " + reason);
+    }
 
     if (!failed.empty()) {
-        // A product with missing files must not be registered.
+        // A product with missing files must not be registered, and the files
+        // of the product installed before stay as they were.
+        staged.discard();
         std::error_code ec;
-        if (!existed) {
-            for (const std::string& f : made) fs::remove(fs::path(f), ec);
-            fs::remove(fs::path(reg.folder), ec);
-        }
+        if (!existed) fs::remove(fs::path(reg.folder), ec);  // only while empty
         show_notice(req, "");
         Module1::normal_cursor();
         platform::msgbox("These files could not be copied:" + n + str::join(failed, n) + n + n + Module1::msg(200));
         return p;
     }
 
-    Module1::save_textfile(reg.folder + "/" + reg.stem + ".reg", text + n);
     p.reg_settings_text = text + settings_blocks(fid_bytes, req.is64, req.is64 ? platform::sysinfo::user_sid() : "");
     p.family_id_bytes = fid_bytes;
     p.mapsrc_pending = false;

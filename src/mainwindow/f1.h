@@ -474,6 +474,7 @@ private:
     void wire_startup();
     bool unloaded_ = false;
     bool second_instance_told_ = false;  // a second instance has said it keeps no settings
+    bool settings_cut_short_ = false;     // the settings last read lacked lines: the backup stays
     // Hover handlers.
     void p44_MouseMove(int index);
     void Frame7_MouseMove(int index);

@@ -208,6 +208,20 @@ void f1::loaddata(int mode, const std::string& path) {
             if (Module1::dir_safe(file, 0).empty()) file = g::system_dir + "/ctlm5.dat";
         }
         bytes = Module1::read_textfile(file, 12);
+        // A file cut short (a crash, a full disk) fills the rest with defaults:
+        // the backup must not be replaced by them, and at start the user is told.
+        const settings::Length length = settings::length(bytes);
+        settings_cut_short_ = length.short_file();
+        if (mode == -1 && settings_cut_short_) {
+            const std::string backup = g::system_dir + "/backupsettings.ctdat";
+            std::string text = "The settings file " + file + " is shorter than Cartoloom writes it: " +
+                               std::to_string(length.read) + " of " + std::to_string(length.written) +
+                               " lines were read. The settings it lacks keep their defaults.";
+            if (platform::is_file(backup))
+                text += g::crlf + g::crlf + "The backup " + backup +
+                        " is not replaced when Cartoloom closes. Settings > Open Backup of Settings brings it back.";
+            platform::msgbox(text, platform::vbExclamation);
+        }
     }
     F1Window w(*this);
     settings::read(bytes, w);

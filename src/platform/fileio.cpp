@@ -29,46 +29,183 @@ bool read_file(const std::string& path, std::string& bytes, std::string* error) 
     return true;
 }
 
-bool write_file_atomic(const std::string& path, const std::string& bytes, std::string* error) {
-    // An existing file keeps its spelling; a new one is created as named.
-    const std::string target = resolve(path);
-    auto fail = [&](int err) {
-        if (error) *error = std::strerror(err);
-        return false;
-    };
+namespace {
+
+// A file as the file system gives it: a file found again at a name is the same
+// file only while device, inode, size and modification time all agree.
+struct Stamp {
+    bool known = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    struct timespec mtime {};
+};
+
+Stamp stamp_from(const struct stat& st) { return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
+
+Stamp stamp_of(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? stamp_from(st) : Stamp{};
+}
+
+bool same(const Stamp& a, const Stamp& b) {
+    return a.known && b.known && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
+}
+
+// Removes `path` only while it is still the file `was`.
+void remove_if_same(const std::string& path, const Stamp& was) {
+    if (same(stamp_of(path), was)) ::unlink(path.c_str());
+}
+
+int write_all(int fd, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Everything `from` holds, appended to `to`.
+int copy_all(int from, int to) {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        if (int err = write_all(to, buffer.data(), static_cast<size_t>(n))) return err;
+    }
+}
+
+// A new file beside `target` holding `bytes`, or what `source_fd` holds when it
+// is not -1, with the target's permissions (0644 for a new one). Its name goes
+// to `tmp`; 0 when it is complete on disk, else errno with nothing left.
+int make_temp(const std::string& target, int source_fd, const std::string& bytes, std::string& tmp, Stamp& made) {
     std::string tmpl = target + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) return fail(errno);
-    const std::string tmp(name.data());
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return errno;
+    tmp = name.data();
     struct stat st {};
     mode_t mode = 0644;
-    if (stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
     fchmod(fd, mode);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return fail(err);
-        }
-        done += static_cast<size_t>(n);
+    int err = source_fd >= 0 ? copy_all(source_fd, fd) : write_all(fd, bytes.data(), bytes.size());
+    if (!err && ::fsync(fd) != 0) err = errno;
+    made = ::fstat(fd, &st) == 0 ? stamp_from(st) : Stamp{};
+    if (::close(fd) != 0 && !err) err = errno;
+    if (err) {
+        remove_if_same(tmp, made);
+        tmp.clear();
+        return err;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail(err);
+    return 0;
+}
+
+}  // namespace
+
+bool write_file_atomic(const std::string& path, const std::string& bytes, std::string* error) {
+    // An existing file keeps its spelling; a new one is created as named.
+    const std::string target = resolve(path);
+    std::string tmp;
+    Stamp made;
+    int err = make_temp(target, -1, bytes, tmp, made);
+    if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        remove_if_same(tmp, made);
     }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail(err);
+    if (err && error) *error = std::strerror(err);
+    return !err;
+}
+
+struct StagedFiles::Entry {
+    std::string target, tmp;
+    Stamp made;          // the new file
+    std::string aside;   // where the target's old file waits while the set is put in place
+    Stamp old;           // the old file
+    bool placed = false;
+};
+
+StagedFiles::StagedFiles() = default;
+StagedFiles::~StagedFiles() { discard(); }
+
+bool StagedFiles::add(const std::string& to, int source_fd, const std::string& bytes, std::string* error) {
+    Entry e;
+    e.target = to;
+    const int err = make_temp(to, source_fd, bytes, e.tmp, e.made);
+    if (err) {
+        if (error) *error = std::strerror(err);
+        return false;
     }
+    entries_.push_back(std::move(e));
     return true;
+}
+
+bool StagedFiles::copy(const std::string& from, const std::string& to, std::string* error) {
+    const int fd = ::open(resolve(from).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    const bool ok = add(to, fd, {}, error);
+    ::close(fd);
+    return ok;
+}
+
+bool StagedFiles::write(const std::string& to, const std::string& bytes, std::string* error) {
+    return add(to, -1, bytes, error);
+}
+
+bool StagedFiles::commit(std::string* failed, std::string* error) {
+    for (Entry& e : entries_) {
+        int err = 0;
+        // The old file moves aside to a name of this set's own, so that it can come back.
+        e.old = stamp_of(e.target);
+        if (e.old.known) {
+            Stamp placeholder;
+            err = make_temp(e.target, -1, {}, e.aside, placeholder);
+            if (!err && ::rename(e.target.c_str(), e.aside.c_str()) != 0) {
+                err = errno;
+                remove_if_same(e.aside, placeholder);
+                e.aside.clear();
+            }
+        }
+        if (!err && ::rename(e.tmp.c_str(), e.target.c_str()) != 0) err = errno;
+        if (!err) {
+            e.placed = true;
+            continue;
+        }
+        if (failed) *failed = e.target;
+        if (error) *error = std::strerror(err);
+        // Back as it was: each target gets its old file again, or loses the new one.
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+            if (it->placed && !same(stamp_of(it->target), it->made)) continue;  // not ours any more
+            if (!it->aside.empty()) {
+                if (::rename(it->aside.c_str(), it->target.c_str()) == 0) it->aside.clear();
+            } else if (it->placed) {
+                ::unlink(it->target.c_str());
+            }
+            it->placed = false;
+        }
+        discard();
+        return false;
+    }
+    // Complete: the replaced files go.
+    for (Entry& e : entries_)
+        if (!e.aside.empty()) remove_if_same(e.aside, e.old);
+    entries_.clear();
+    return true;
+}
+
+void StagedFiles::discard() {
+    for (Entry& e : entries_)
+        if (!e.placed && !e.tmp.empty()) remove_if_same(e.tmp, e.made);
+    entries_.clear();
 }
 
 bool append_file(const std::string& path, const std::string& bytes, std::string* error) {

@@ -163,13 +163,19 @@ std::string user_program_dir() {
     return data + "/cartoloom";
 }
 
-// A program installed system-wide (also by root, who may write there) keeps
-// its files out of the system's folders.
+// The executable's folder is the program's own only when it holds what a build
+// puts beside the executable (the elevation land list) or what an earlier start
+// there wrote (the settings file): a folder of the user's holding a copied
+// executable, such as ~/Downloads, is never taken, since start-up creates and
+// deletes files in the program folder. A program installed system-wide (also
+// by root, who may write there) keeps its files out of the system's folders.
 static bool own_folder(const std::string& dir) {
     if (::access(dir.c_str(), W_OK) != 0) return false;
     for (const char* system : {"/usr/", "/opt/", "/bin/", "/sbin/", "/lib/", "/lib64/"})
         if (str::starts_with(dir + "/", system)) return false;
-    return true;
+    for (const char* mark : {"/system/hgt_land", "/system/ctlm6.dat"})
+        if (is_file_exact(dir + mark)) return true;
+    return false;
 }
 
 std::string program_dir(std::string* error) { return program_dir_for(executable_dir(), error); }

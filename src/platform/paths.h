@@ -30,11 +30,15 @@ std::string without_slash(std::string path);
 bool wildcard_match(const std::string& pattern, const std::string& name);
 
 // The program folder: $CARTOLOOM_HOME when set, else the folder of the
-// executable when it can be written, else user_program_dir() (created). Sets `error` and returns "" when that folder is "/" or the
-// user's home folder itself (start-up writes and deletes files there).
+// executable when it is the program's own and can be written, else
+// user_program_dir() (created). Sets `error` and returns "" when that folder is
+// "/", the user's home folder or a folder above it (start-up writes and deletes
+// files there).
 std::string program_dir(std::string* error = nullptr);
-// The same for an executable in `executable_folder`. A folder the user cannot
-// write, or one below /usr, /opt, /bin, /sbin, /lib or /lib64, is not used.
+// The same for an executable in `executable_folder`. It is the program's own
+// when it holds system/hgt_land (put there by the build) or system/ctlm6.dat
+// (written by an earlier start there); a folder the user cannot write, or one
+// below /usr, /opt, /bin, /sbin, /lib or /lib64, is not used.
 std::string program_dir_for(const std::string& executable_folder, std::string* error = nullptr);
 // $XDG_DATA_HOME/cartoloom (~/.local/share/cartoloom): the program folder of a
 // program installed where it cannot write.

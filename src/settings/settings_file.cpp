@@ -9,6 +9,7 @@
 #include "tiles/tilefiles.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -514,6 +515,17 @@ void read(const std::string& bytes, Window& w) {
     else
         g::language_file.clear();
     w.split_date_colour();
+}
+
+Length length(const std::string& bytes) {
+    const std::vector<std::string> lines = str::split_lines(bytes);
+    Length l;
+    const int count = static_cast<int>(lines.size());
+    long long n = 0;
+    if (count > 51 && !fit_integer(Module1::val(lines[51]), 16, n)) n = 0;
+    l.written = line_count(static_cast<int>(n));
+    l.read = std::min(count, l.written);  // the closing empty line and what follows are no values
+    return l;
 }
 
 void apply_profile(int slot, Window& w) {

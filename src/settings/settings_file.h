@@ -179,6 +179,15 @@ std::string write(Window& w);
 // Reads a settings text into the variables and the window. Missing or
 // unreadable lines leave their values; nothing is ever thrown or written.
 void read(const std::string& bytes, Window& w);
+// How many value lines a settings text holds (its closing empty line and any
+// line beyond the last value aside), and how many the program writes for the
+// TYP path count it names on line 51: a file cut short holds fewer.
+struct Length {
+    int read = 0;
+    int written = 0;
+    bool short_file() const { return read < written; }
+};
+Length length(const std::string& bytes);
 // Applies map profile `slot` to the window.
 void apply_profile(int slot, Window& w);
 

@@ -23,13 +23,5 @@ protected:
     }
 
     // The first 500 bytes of a MapSource TDB file: product name and family ID.
-    static std::string tdb_bytes(const std::string& product, unsigned fid) {
-        std::string b(500, '\0');
-        b[0] = 'P';
-        b[3] = 1;
-        b[5] = static_cast<char>(fid & 0xff);
-        b[6] = static_cast<char>(fid >> 8);
-        b.replace(9, product.size(), product);
-        return b;
-    }
+    static std::string tdb_bytes(const std::string& product, unsigned fid) { return testutil::tdb_bytes(product, fid); }
 };

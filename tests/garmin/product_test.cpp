@@ -218,14 +218,20 @@ TEST_F(Product, FailedCopiesAreReportedAndNothingIsRegistered) {
     EXPECT_NE(answers->all_texts().find("Map A.mdx -> "), std::string::npos);
     EXPECT_FALSE(testutil::exists(target + "/Map_A"));
 
-    // An existing product folder in which one file cannot be replaced.
+    // An existing product folder in which one file cannot be replaced: the
+    // files of the product installed before stay as they were.
     QDir().mkpath(QString::fromStdString(product("Map_A.img/blocked")));
+    testutil::write(product("63240001.img"), "installed tile");
     testutil::Answers a;
     p = garmin::create_mapsourcefiles(request());
     EXPECT_FALSE(p.made);
     EXPECT_NE(a.a->all_texts().find("Map A.img -> " + product("Map_A.img")), std::string::npos) << a.a->all_texts();
     EXPECT_FALSE(testutil::exists(product("Map_A.reg")));
     EXPECT_TRUE(testutil::exists(product("Map_A.img/blocked"))) << "what was there before stays";
+    EXPECT_EQ(testutil::read(product("63240001.img")), "installed tile");
+    const QStringList left =
+        QDir(QString::fromStdString(target + "/Map_A")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(left.join(" ").toStdString(), "63240001.img Map_A.img");
 }
 
 TEST_F(Product, ProductFolderThatCannotBeMade) {

@@ -89,14 +89,22 @@ TEST(ProgramDir, RefusesRootAndHome) {
     qputenv("CARTOLOOM_HOME", QByteArray::fromStdString(saved));
 }
 
-// Without CARTOLOOM_HOME, an executable in a folder of its own keeps its files
-// there; one installed in a system folder, or in a folder the user cannot write,
-// uses $XDG_DATA_HOME/cartoloom, which it creates.
+// Without CARTOLOOM_HOME, an executable in a folder of its own (what the build
+// puts beside it, or the settings of an earlier start there) keeps its files
+// there; one installed in a system folder, in a folder the user cannot write,
+// or copied alone into a folder of the user's, uses $XDG_DATA_HOME/cartoloom,
+// which it creates.
 TEST(ProgramDir, SystemFoldersGiveWayToTheUsersDataFolder) {
     testutil::TempDir d;
     const std::string own = d.file("app"), locked = d.file("locked"), data = d.file("data");
-    QDir().mkpath(QString::fromStdString(own));
-    QDir().mkpath(QString::fromStdString(locked));
+    const std::string used = d.file("used"), downloads = d.file("Downloads"), typ_only = d.file("typ");
+    testutil::write(own + "/system/hgt_land", "N47E008\n");
+    testutil::write(used + "/system/ctlm6.dat", "\r\n");
+    testutil::write(downloads + "/cartoloom", "");
+    testutil::write(downloads + "/system/notes.txt", "");
+    testutil::write(typ_only + "/mapnik65001.typ", "");
+    QDir().mkpath(QString::fromStdString(locked + "/system"));
+    testutil::write(locked + "/system/hgt_land", "N47E008\n");
     QFile::setPermissions(QString::fromStdString(locked), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     testutil::ScopedEnv no_home("CARTOLOOM_HOME", "");
     testutil::ScopedEnv xdg("XDG_DATA_HOME", data);
@@ -104,6 +112,9 @@ TEST(ProgramDir, SystemFoldersGiveWayToTheUsersDataFolder) {
         std::string executable_folder, program_folder;
         bool as_user_only;
     } cases[] = {{own, own, false},
+                 {used, used, false},
+                 {downloads, data + "/cartoloom", false},
+                 {typ_only, data + "/cartoloom", false},
                  {"/usr/lib/cartoloom", data + "/cartoloom", false},
                  {"/opt/cartoloom/bin", data + "/cartoloom", false},
                  {"/usr", data + "/cartoloom", false},

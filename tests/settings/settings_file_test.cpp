@@ -242,6 +242,43 @@ TEST(SettingsFile, AKnownStateIsWrittenByteForByte) {
     EXPECT_EQ(text, testutil::read(golden));
 }
 
+// A file holds 456 value lines and one per TYP path, then its closing empty
+// line; one that holds fewer was cut short, and says how many it holds.
+TEST(SettingsFile, LengthTellsAFileCutShort) {
+    reset_variables();
+    MemoryWindow none, three;
+    three.typs = {"/t/a.typ", "/t/b.typ", "/t/c.typ"};
+    const std::string plain = write(none), typs = write(three);
+    reset_variables();
+    auto first = [](const std::string& text, size_t n) {
+        const std::vector<std::string> lines = str::split_lines(text);
+        std::string out;
+        for (size_t i = 0; i < n; ++i) out += lines[i] + "\r\n";
+        return out;
+    };
+    struct {
+        const char* what;
+        std::string bytes;
+        int read, written;
+        bool cut;
+    } cases[] = {
+        {"as written", plain + "\r\n", 456, 456, false},
+        {"with three TYP paths", typs + "\r\n", 459, 459, false},
+        {"without its closing line", plain, 456, 456, false},
+        {"cut after 60 lines", first(plain, 60), 60, 456, true},
+        {"cut in its 61st line", first(plain, 60) + "C:/pa", 61, 456, true},
+        {"three TYP paths, cut after 100 lines", first(typs, 100), 100, 459, true},
+        {"cut before its TYP count", first(typs, 40), 40, 456, true},
+        {"empty", "", 0, 456, true},
+    };
+    for (const auto& c : cases) {
+        const Length l = length(c.bytes);
+        EXPECT_EQ(l.read, c.read) << c.what;
+        EXPECT_EQ(l.written, c.written) << c.what;
+        EXPECT_EQ(l.short_file(), c.cut) << c.what;
+    }
+}
+
 TEST(SettingsConversions, Numbers) {
     double v = 0;
     struct Case {
