@@ -220,25 +220,27 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     testutil::write(out + "/notes.txt", "the user's");
     const build::FolderState before = build::folder_state(out);
     testutil::write(out + "/gmapsupp.img", "a run's");
-    testutil::write(out + "/xmapnik.typ", "a run's");
+    testutil::write(out + "/~tmpmapnik.typ", "a run's");
+    testutil::write(out + "/summary.pdf", "saved by the user while the run went");
     ASSERT_TRUE(build::record_written(record, before));
-    EXPECT_EQ(build::recorded_names(record, platform::file_id(out)), (std::set<std::string>{"gmapsupp.img", "xmapnik.typ"}));
+    EXPECT_EQ(build::recorded_names(record, platform::file_id(out)), (std::set<std::string>{"gmapsupp.img", "~tmpmapnik.typ"}))
+        << "only names of the kinds a run writes";
     // The record follows the folder, not its name: the same folder through a link.
     std::filesystem::create_directory_symlink(out, d.file("DocLink"));
     build::EmptyPlan plan = build::plan_emptying(d.file("DocLink"), "", {}, app, record);
-    EXPECT_EQ(plan.own, (std::vector<std::string>{"gmapsupp.img", "xmapnik.typ"}));
+    EXPECT_EQ(plan.own, (std::vector<std::string>{"gmapsupp.img", "~tmpmapnik.typ"}));
     EXPECT_EQ(plan.foreign, std::vector<std::string>{"Samba.tdb"});
     build::EmptyPlan own_only = plan;  // the user's file is not agreed to
     own_only.foreign.clear();
     EXPECT_EQ(build::carry_out(own_only, record), "");
-    EXPECT_EQ(names_in(out), (std::vector<std::string>{"Samba.tdb", "notes.txt"}));
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"Samba.tdb", "notes.txt", "summary.pdf"}));
     EXPECT_TRUE(build::recorded_names(record, plan.id).empty()) << "what is deleted leaves the record";
 
-    // A file put in place of a planned one after the plan stays.
+    // A file put in place of a planned one after the plan stays, and stops the emptying.
     plan = build::plan_emptying(out, "", {}, app, record);
     testutil::write(out + "/new.tdb", "put in place");
     std::filesystem::rename(out + "/new.tdb", out + "/Samba.tdb");
-    EXPECT_EQ(build::carry_out(plan, record), "");
+    EXPECT_EQ(build::carry_out(plan, record), out + "/Samba.tdb is no longer the file that was checked");
     EXPECT_EQ(testutil::read(out + "/Samba.tdb"), "put in place");
 
     // The folder swapped for a link to another folder after the plan: nothing goes.
