@@ -505,6 +505,10 @@ void CreateMap::finish_run_records() {
     run_states.clear();
 }
 
+void CreateMap::rewrote(const std::string& file, const platform::FileStamp& before) {
+    build::rerecord(build::run_record_path(g::app_dir), file, before);
+}
+
 void CreateMap::do_it() {
     w.main.set_resizing(false);
     g::mapsrc_pending = false;

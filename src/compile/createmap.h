@@ -152,6 +152,7 @@ public:
     // recorded as the program's when the run has ended.
     void begin_run_record(const std::string& folder);
     void finish_run_records() override;
+    void rewrote(const std::string& file, const platform::FileStamp& before) override;
     bool fncreate();
     bool gmapsupp(std::string& target);
     // The family-ID-patched copy of a TYP file; 0 when there is none (missing

@@ -347,6 +347,20 @@ std::set<std::string> recorded_names(const std::string& record, const platform::
     return out;
 }
 
+bool rerecord(const std::string& record, const std::string& file, const platform::FileStamp& before) {
+    if (!before.known()) return true;
+    std::vector<Entry> entries = read_record(record);
+    const std::string folder = id_text(platform::file_id(Module1::path_part(file, 2)));
+    const platform::FileStamp now = platform::link_stamp(file);
+    bool changed = false;
+    for (Entry& e : entries) {
+        if (e.folder_id != folder || e.name != name_of(file) || e.stamp != before || !now.known()) continue;
+        e.stamp = now;
+        changed = true;
+    }
+    return !changed || write_record(record, entries);
+}
+
 bool prune_record(const std::string& record) {
     if (record.empty() || !platform::exists(record)) return true;
     const std::vector<Entry> old = read_record(record);

@@ -98,6 +98,9 @@ bool record_written(const std::string& record, const FolderState& before);
 bool written_by_run(const FolderState& before, const std::string& file);
 // The names recorded for the folder `id` whose files are still as recorded.
 std::set<std::string> recorded_names(const std::string& record, const platform::FileId& id);
+// When the record holds `file` as `before`, it now holds it as it is (the
+// program wrote it anew).
+bool rerecord(const std::string& record, const std::string& file, const platform::FileStamp& before);
 // Drops every entry whose file is gone or changed.
 bool prune_record(const std::string& record);
 
