@@ -438,6 +438,7 @@ bool CreateMap::empty_run_folders(const std::vector<RunFolder>& folders) {
     // A run whose end was not seen has ended by now when no console is open.
     if (!console_open()) finish_run_records();
     const std::string record = build::run_record_path(g::app_dir);
+    build::prune_record(record);
     std::vector<build::EmptyPlan> plans;
     std::vector<size_t> asking;  // the folders with files the user is asked about
     for (const RunFolder& f : folders) {
@@ -445,32 +446,39 @@ bool CreateMap::empty_run_folders(const std::vector<RunFolder>& folders) {
         if (!plans.back().foreign.empty()) asking.push_back(plans.size() - 1);
     }
     if (!asking.empty()) {
-        constexpr size_t kShown = 30;
-        auto names_of = [&](const build::EmptyPlan& plan) {
-            std::string names;
-            for (size_t i = 0; i < plan.foreign.size() && i < kShown; ++i) names += plan.foreign[i] + nl;
-            if (plan.foreign.size() > kShown)
-                names += "... and " + std::to_string(plan.foreign.size() - kShown) + " more" + nl;
-            return names;
-        };
+        // The text names the first files; the details name every one, by folder.
+        constexpr size_t kShown = 12;
+        size_t total = 0, shown = 0;
+        std::string names, details;
+        for (size_t i : asking) {
+            const build::EmptyPlan& plan = plans[i];
+            total += plan.foreign.size();
+            if (asking.size() > 1) names += nl + "The " + folders[i].what + " " + folders[i].folder + ":" + nl;
+            details += (details.empty() ? "" : nl) + "The " + folders[i].what + " " + plan.folder + ":" + nl;
+            for (const std::string& name : plan.foreign) {
+                details += name + nl;
+                if (shown < kShown) {
+                    names += name + nl;
+                    ++shown;
+                }
+            }
+        }
+        if (total > shown) names += "... and " + std::to_string(total - shown) + " more (every name is in the details)" + nl;
         const std::string own_kinds = "files that this program did not write, but that the run would take for its own:";
         std::string ask;
         if (asking.size() == 1) {
             const RunFolder& f = folders[asking[0]];
-            ask = "The " + f.what + " " + f.folder + " holds " + own_kinds + nl + nl + names_of(plans[asking[0]]);
+            ask = "The " + f.what + " " + f.folder + " holds " + own_kinds + nl + nl + names;
         } else {
-            ask = "These folders hold " + own_kinds + nl;
-            for (size_t i : asking)
-                ask += nl + "The " + folders[i].what + " " + folders[i].folder + ":" + nl + names_of(plans[i]);
+            ask = "These folders hold " + own_kinds + nl + names;
         }
         ask += nl + "Delete them and go on?" + nl + "No stops the run and deletes nothing.";
-        if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return false;
+        if (platform::msgbox(ask, platform::vbYesNo, "", details) != platform::vbYes) return false;
     }
     for (size_t i = 0; i < folders.size(); ++i) {
         if (const std::string failed = build::carry_out(plans[i], record); !failed.empty()) {
-            platform::msgbox("The " + folders[i].what + " " + folders[i].folder + " was not emptied: " + failed +
-                             "." + nl + nl + (i == 0 ? "Nothing is deleted" : "Nothing more is deleted") +
-                             " and the run does not start.");
+            platform::msgbox("The " + folders[i].what + " " + folders[i].folder + " was not emptied:" + nl + nl + failed +
+                             "." + nl + nl + "Nothing more is deleted and the run does not start.");
             return false;
         }
         begin_run_record(folders[i].folder);
@@ -495,6 +503,10 @@ void CreateMap::finish_run_records() {
     const std::string record = build::run_record_path(g::app_dir);
     for (const build::FolderState& s : run_states) build::record_written(record, s);
     run_states.clear();
+}
+
+void CreateMap::rewrote(const std::string& file, const platform::FileStamp& before) {
+    build::rerecord(build::run_record_path(g::app_dir), file, before);
 }
 
 void CreateMap::do_it() {

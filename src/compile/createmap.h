@@ -109,7 +109,8 @@ public:
     // Writes `command` as run.bat and starts it; `mapname` comes back as
     // "63240001" when empty and as "cancelxyz" when the user stopped the run.
     void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor) override;
-    void clearcache();
+    // Clears BaseCamp's tile cache: "" or why it was not (cleared) in full.
+    std::string clearcache();
     long long finddos();
     void close_dos(bool evaluate);
     void tm1_Timer();
@@ -124,6 +125,8 @@ public:
     void show_dos_copy();
     // A console that this program started is still open.
     bool console_open() const override;
+    // The build's result file exists and the run under way wrote it.
+    bool result_written() const;
     bool run_judged = true;        // the current run has been evaluated
     bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
     platform::windows::Handle run_console = 0;  // the console of the current run
@@ -149,6 +152,7 @@ public:
     // recorded as the program's when the run has ended.
     void begin_run_record(const std::string& folder);
     void finish_run_records() override;
+    void rewrote(const std::string& file, const platform::FileStamp& before) override;
     bool fncreate();
     bool gmapsupp(std::string& target);
     // The family-ID-patched copy of a TYP file; 0 when there is none (missing

@@ -2,6 +2,8 @@
 // What Create Map's neighbours (the tile map's Split Map, the installed-maps
 // panel) ask of it. Create Map on the main window fills it.
 #include <string>
+
+#include "platform/fileid.h"
 #include <vector>
 
 namespace compile {
@@ -31,6 +33,9 @@ public:
     // Records what the runs since the last emptying wrote into the split and
     // output folders (called when a run and its follow-up have ended).
     virtual void finish_run_records() = 0;
+    // The program has written `file` anew (as `before` was, it was a file a
+    // run wrote): it stays recorded as the program's.
+    virtual void rewrote(const std::string& file, const platform::FileStamp& before) = 0;
     // The family ID's "new" button.
     virtual void chk_fids_Click() = 0;
     // The first steps of a press on an action button (Create Map's and Split

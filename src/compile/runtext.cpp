@@ -192,11 +192,7 @@ platform::FileId id_as_read(const std::string& file) { return platform::file_id(
 std::string refuse_to_empty(const std::string& folder, const std::string& app_dir, const std::string& home,
                             const std::string& input_file) {
     if (folder.empty() || !platform::file_id(folder).known) return {};
-    if (platform::strictly_within(folder, app_dir)) return {};
-    if (platform::same_file(folder, "/")) return "the root folder";
-    if (platform::same_file(folder, home)) return "the home folder";
-    if (platform::strictly_within(home, folder)) return "a folder above the home folder";
-    if (platform::same_file(folder, app_dir)) return "the program folder";
+    // The input's folder is kept before any other rule, below the program folder too.
     if (!input_file.empty() && platform::is_file(input_file)) {
         // Both the folder the input's path names and, for a link, the folder of
         // the file it leads to.
@@ -206,6 +202,11 @@ std::string refuse_to_empty(const std::string& folder, const std::string& app_di
             platform::file_id(Module1::path_part(platform::canonical_path(named), 2)) == f)
             return "the folder of the input file";
     }
+    if (platform::strictly_within(folder, app_dir)) return {};
+    if (platform::same_file(folder, "/")) return "the root folder";
+    if (platform::same_file(folder, home)) return "the home folder";
+    if (platform::strictly_within(home, folder)) return "a folder above the home folder";
+    if (platform::same_file(folder, app_dir)) return "the program folder";
     return {};
 }
 
@@ -237,27 +238,49 @@ std::string id_text(const platform::FileId& id) {
            std::to_string(static_cast<unsigned long long>(id.ino));
 }
 
-// The record's lines: folder identity, TAB, file name.
-std::vector<std::pair<std::string, std::string>> read_record(const std::string& record) {
-    std::vector<std::pair<std::string, std::string>> out;
+// One file a run wrote: its folder (path and identity), its name and its
+// stamp as the run left it.
+struct Entry {
+    std::string folder, folder_id, name;
+    platform::FileStamp stamp;
+};
+
+std::vector<Entry> read_record(const std::string& record) {
+    std::vector<Entry> out;
     std::string bytes;
     if (record.empty() || !platform::read_file(record, bytes)) return out;
     for (const std::string& line : str::split(bytes, "\n")) {
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos || tab + 1 >= line.size()) continue;
-        out.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+        const std::vector<std::string> f = str::split(line, "\t");
+        if (f.size() != 4 || f[0].empty() || f[2].empty()) continue;
+        Entry e{f[0], f[1], f[2], platform::stamp_from_text(f[3])};
+        if (e.stamp.known()) out.push_back(std::move(e));
     }
     return out;
 }
 
-bool write_record(const std::string& record, const std::vector<std::pair<std::string, std::string>>& lines) {
+bool write_record(const std::string& record, const std::vector<Entry>& entries) {
     std::string bytes;
-    for (const auto& [folder, name] : lines) bytes += folder + "\t" + name + "\n";
+    for (const Entry& e : entries) bytes += e.folder + "\t" + e.folder_id + "\t" + e.name + "\t" + e.stamp.text() + "\n";
     return platform::write_file_atomic(record, bytes);
 }
 
-// A name that fits on one line of the record.
-bool recordable(const std::string& name) { return !name.empty() && name.find_first_of("\t\n\r") == std::string::npos; }
+// A name (or folder) that fits on one line of the record.
+bool recordable(const std::string& text) { return !text.empty() && text.find_first_of("\t\n\r") == std::string::npos; }
+
+// The entry's file is still exactly the file the run left.
+bool holds(const Entry& e) {
+    return id_text(platform::file_id(e.folder)) == e.folder_id && platform::link_stamp(e.folder + "/" + e.name) == e.stamp;
+}
+
+bool is_regular(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string name_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 }  // namespace
 
@@ -269,55 +292,82 @@ FolderState folder_state(const std::string& folder) {
     platform::HeldFolder held(st.folder);
     if (!held.is_open()) return st;
     st.id = held.id();
-    for (const std::string& name : held.files()) {
-        struct stat info {};
-        if (::lstat((st.folder + "/" + name).c_str(), &info) != 0) continue;
-        st.files[name] = std::to_string(static_cast<unsigned long long>(info.st_ino)) + " " +
-                         std::to_string(static_cast<long long>(info.st_size)) + " " +
-                         std::to_string(static_cast<long long>(info.st_mtim.tv_sec)) + "." +
-                         std::to_string(static_cast<long long>(info.st_mtim.tv_nsec));
-    }
+    for (const std::string& name : held.files())
+        if (const platform::FileStamp stamp = held.entry_stamp(name); stamp.known()) st.files[name] = stamp;
     return st;
 }
 
 bool record_written(const std::string& record, const FolderState& before) {
-    if (!before.id.known) return true;
+    if (!before.id.known || !recordable(before.folder)) return true;
     const FolderState now = folder_state(before.folder);
     if (now.id != before.id) return true;  // another folder stands there now: nothing of it is ours
-    auto lines = read_record(record);
+    const std::vector<Entry> old = read_record(record);
     const std::string folder = id_text(before.id);
-    std::set<std::string> known;
-    for (const auto& [f, name] : lines)
-        if (f == folder) known.insert(name);
-    bool added = false;
+    auto was_ours = [&](const std::string& name, const platform::FileStamp& stamp) {
+        return std::any_of(old.begin(), old.end(), [&](const Entry& e) {
+            return e.folder_id == folder && e.name == name && e.stamp == stamp;
+        });
+    };
+    std::vector<std::string> names;
+    for (const auto& [name, stamp] : now.files) names.push_back(name);
+    std::vector<Entry> added;
     for (const auto& [name, stamp] : now.files) {
+        if (!recordable(name) || !run_output_file(name, names) || !is_regular(before.folder + "/" + name)) continue;
         const auto was = before.files.find(name);
-        if (was != before.files.end() && was->second == stamp) continue;
-        if (!recordable(name) || known.count(name)) continue;
-        lines.emplace_back(folder, name);
-        added = true;
+        // Only a file the run made, or one of the program's that the run rewrote.
+        if (was != before.files.end() && (was->second == stamp || !was_ours(name, was->second))) continue;
+        added.push_back({before.folder, folder, name, stamp});
     }
-    return !added || write_record(record, lines);
+    std::vector<Entry> kept;
+    for (const Entry& e : old) {
+        const bool superseded = e.folder_id == folder && std::any_of(added.begin(), added.end(), [&](const Entry& a) {
+                                    return a.name == e.name;
+                                });
+        if (!superseded && holds(e)) kept.push_back(e);
+    }
+    if (added.empty() && kept.size() == old.size()) return true;
+    kept.insert(kept.end(), added.begin(), added.end());
+    return write_record(record, kept);
+}
+
+bool written_by_run(const FolderState& before, const std::string& file) {
+    const platform::FileStamp now = platform::link_stamp(file);
+    if (!now.known() || !before.id.known) return false;
+    if (platform::file_id(Module1::path_part(file, 2)) != before.id) return false;
+    const auto was = before.files.find(name_of(file));
+    return was == before.files.end() || was->second != now;
 }
 
 std::set<std::string> recorded_names(const std::string& record, const platform::FileId& id) {
     std::set<std::string> out;
     if (!id.known) return out;
     const std::string folder = id_text(id);
-    for (const auto& [f, name] : read_record(record))
-        if (f == folder) out.insert(name);
+    for (const Entry& e : read_record(record))
+        if (e.folder_id == folder && holds(e)) out.insert(e.name);
     return out;
 }
 
-bool forget_recorded(const std::string& record, const platform::FileId& id, const std::vector<std::string>& gone) {
-    if (gone.empty() || !platform::exists(record)) return true;
-    const std::string folder = id_text(id);
-    auto lines = read_record(record);
-    const size_t before = lines.size();
-    std::erase_if(lines, [&](const auto& line) {
-        return line.first == folder && std::find(gone.begin(), gone.end(), line.second) != gone.end();
-    });
-    return lines.size() == before || write_record(record, lines);
+bool rerecord(const std::string& record, const std::string& file, const platform::FileStamp& before) {
+    if (!before.known()) return true;
+    std::vector<Entry> entries = read_record(record);
+    const std::string folder = id_text(platform::file_id(Module1::path_part(file, 2)));
+    const platform::FileStamp now = platform::link_stamp(file);
+    bool changed = false;
+    for (Entry& e : entries) {
+        if (e.folder_id != folder || e.name != name_of(file) || e.stamp != before || !now.known()) continue;
+        e.stamp = now;
+        changed = true;
+    }
+    return !changed || write_record(record, entries);
+}
+
+bool prune_record(const std::string& record) {
+    if (record.empty() || !platform::exists(record)) return true;
+    const std::vector<Entry> old = read_record(record);
+    std::vector<Entry> kept;
+    for (const Entry& e : old)
+        if (holds(e)) kept.push_back(e);
+    return kept.size() == old.size() || write_record(record, kept);
 }
 
 EmptyPlan plan_emptying(const std::string& folder, const std::string& keep_part, const std::vector<std::string>& spare,
@@ -333,26 +383,30 @@ EmptyPlan plan_emptying(const std::string& folder, const std::string& keep_part,
         if (!s.empty() && platform::is_file(s)) kept.push_back(id_as_read(s));
     auto spared = [&](const platform::FileId& id) { return std::find(kept.begin(), kept.end(), id) != kept.end(); };
     // Below the program folder everything goes; elsewhere the folder may hold
-    // the user's own files, and only what the program's runs wrote goes
-    // without a question.
+    // the user's own files, and only what the program's runs wrote, still
+    // exactly as they left it, goes without a question.
     const bool own_folder = platform::strictly_within(plan.folder, app_dir);
-    const std::set<std::string> recorded = recorded_names(record, plan.id);
+    const std::string folder_id = id_text(plan.id);
+    std::set<std::pair<std::string, std::string>> recorded;  // name, stamp
+    for (const Entry& e : read_record(record))
+        if (e.folder_id == folder_id) recorded.insert({e.name, e.stamp.text()});
     const std::vector<std::string> names = held.files();
     for (const std::string& name : names) {
         const std::string path = plan.folder + "/" + name;
-        const platform::FileId id = held.entry_id(name);
+        const platform::FileStamp stamp = held.entry_stamp(name);
         const platform::FileId target = platform::file_id(path);
+        // The input and the TYP file are kept before any other rule.
+        if (!stamp.known() || !target.known || spared(stamp.id) || spared(target)) continue;
         // Only ordinary files (or links to them) are emptied; sub-folders stay.
-        if (!id.known || !target.known || !platform::is_file(path)) continue;
+        if (!platform::is_file(path)) continue;
         if (!keep_part.empty() && str::contains(name, keep_part)) continue;
-        if (spared(id) || spared(target)) continue;
-        if (own_folder || recorded.count(name))
+        if (own_folder || recorded.count({name, stamp.text()}))
             plan.own.push_back(name);
         else if (run_output_file(name, names))
             plan.foreign.push_back(name);
         else
             continue;
-        plan.ids[name] = id;
+        plan.ids[name] = stamp;
     }
     return plan;
 }
@@ -362,21 +416,23 @@ std::string carry_out(const EmptyPlan& plan, const std::string& record) {
     platform::HeldFolder held;
     const std::string why = platform::hold_planned(plan.folder, plan.id, held);
     if (!why.empty()) return why;
-    std::vector<std::string> gone;
+    std::string stopped;
     auto remove = [&](const std::vector<std::string>& names) {
         for (const std::string& name : names) {
+            if (!stopped.empty()) return;
             Module1::do_events();
             const auto planned = plan.ids.find(name);
-            // A file put in its place since the plan is not the planned file.
-            if (planned == plan.ids.end() || held.entry_id(name) != planned->second) continue;
-            if (!held.remove_file(name)) gone.push_back(name);
+            if (planned == plan.ids.end()) continue;
+            // Anything but the planned file stops the emptying: nothing more goes.
+            const platform::HeldFolder::Deletion d = held.remove_planned(name, planned->second);
+            if (!d.why().empty()) stopped = plan.folder + "/" + name + " " + d.why();
             Module1::do_events();
         }
     };
     remove(plan.own);
     remove(plan.foreign);
-    forget_recorded(record, plan.id, gone);
-    return {};
+    prune_record(record);
+    return stopped;
 }
 
 }  // namespace build

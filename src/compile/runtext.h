@@ -54,11 +54,12 @@ std::string missing_file_line(const std::string& log);
 // and a PAUSE line.
 std::string runbat_text(const std::string& command, bool copy_dos, bool pause);
 
-// Why `folder` must not be emptied before a run ("" when it may be): the root,
-// the home folder or a folder above it, the program folder itself, or a folder that holds the input
-// file (the folder its path names and, when that is a link, the folder of the
-// file it leads to), unless the folder lies below the program folder (the
-// program's own). Folders are compared by device and inode.
+// Why `folder` must not be emptied before a run ("" when it may): a folder
+// that holds the input file (the folder its path names and, when that is a
+// link, the folder of the file it leads to), wherever it lies; then, unless
+// the folder lies below the program folder (the program's own), the root, the
+// home folder or a folder above it, or the program folder itself. Folders are
+// compared by device and inode.
 std::string refuse_to_empty(const std::string& folder, const std::string& app_dir, const std::string& home,
                             const std::string& input_file);
 
@@ -71,28 +72,37 @@ std::string refuse_to_empty(const std::string& folder, const std::string& app_di
 bool run_output_file(const std::string& name, const std::vector<std::string>& folder_names = {});
 
 // The record of what the program's runs wrote into the split and output
-// folders, kept in the program folder: one line per file, the folder's device
-// and inode and the file's name. Only what is recorded there (or lies below the
-// program folder) is deleted without a question.
+// folders, kept in the program folder: one line per file, with its folder
+// (path, device and inode), its name, and its device, inode, size and
+// modification time as the run left it. Outside the program folder only a
+// file still exactly as recorded is deleted without a question.
 std::string run_record_path(const std::string& app_dir);
 
-// What a folder held at one moment: each file's name with its inode, size and
-// change time, so that what a run writes afterwards can be told apart.
+// What a folder held at one moment: the stamp of each entry that is not a
+// folder, so that what a run writes afterwards can be told apart.
 struct FolderState {
     std::string folder;
     platform::FileId id;
-    std::map<std::string, std::string> files;  // name -> inode, size and time as text
+    std::map<std::string, platform::FileStamp> files;
 };
 FolderState folder_state(const std::string& folder);
 
-// Adds to the record every file of `before.folder` that is new or changed
-// since `before` was taken (the same folder by device and inode); false when
+// At the end of a run: records each regular file of `before.folder` (the same
+// folder by device and inode) of a kind a run writes (run_output_file) that
+// was not there when the run began, or that was then a recorded file and that
+// the run rewrote; drops every entry whose file is gone or changed. False when
 // the record cannot be written.
 bool record_written(const std::string& record, const FolderState& before);
-// The names recorded for the folder `id`.
+// True when `file` lies in `before.folder` and the run wrote it: it exists
+// and was not there, or not as it is now, when `before` was taken.
+bool written_by_run(const FolderState& before, const std::string& file);
+// The names recorded for the folder `id` whose files are still as recorded.
 std::set<std::string> recorded_names(const std::string& record, const platform::FileId& id);
-// Drops the names `gone` of folder `id` from the record.
-bool forget_recorded(const std::string& record, const platform::FileId& id, const std::vector<std::string>& gone);
+// When the record holds `file` as `before`, it now holds it as it is (the
+// program wrote it anew).
+bool rerecord(const std::string& record, const std::string& file, const platform::FileStamp& before);
+// Drops every entry whose file is gone or changed.
+bool prune_record(const std::string& record);
 
 // What emptying a folder before a run deletes. `own`: files the program's
 // runs wrote (recorded) or any file below the program folder; `foreign`: files
@@ -102,16 +112,18 @@ struct EmptyPlan {
     std::string folder;
     platform::FileId id;
     std::vector<std::string> own, foreign;   // names in the folder
-    std::map<std::string, platform::FileId> ids;  // each name's identity when planned
+    std::map<std::string, platform::FileStamp> ids;  // each name's stamp when planned
 };
 EmptyPlan plan_emptying(const std::string& folder, const std::string& keep_part, const std::vector<std::string>& spare,
                         const std::string& app_dir, const std::string& record);
 
 // Deletes what `plan` names, its own and its foreign files, from the very
 // folder that was planned: it is opened once without following a link and
-// must still be the planned folder (device and inode), and each file is
-// removed relative to it only while it is still the planned file. Returns
-// "" or why nothing was deleted. The deleted names leave the record.
+// must still be the planned folder (device and inode), and each file goes
+// only while it is still exactly the planned file (moved aside, checked, then
+// removed). The first file that is not, or that cannot be deleted, stops the
+// emptying: nothing more is deleted. Returns "" or that file's path and why.
+// Entries of files that are gone leave the record.
 std::string carry_out(const EmptyPlan& plan, const std::string& record);
 
 }  // namespace build

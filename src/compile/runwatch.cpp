@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
+#include "platform/fileid.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -44,6 +45,19 @@ bool ticked(const QCheckBox* box) { return box && platform::check_value(box) == 
 void remove_file(const std::string& path) {
     std::error_code ec;
     fs::remove(fs::path(path), ec);
+}
+
+// True when `path`, or a folder on its way below `base`, is a link.
+bool through_link(const std::string& path, const std::string& base) {
+    std::string p = platform::without_slash(path);
+    for (int depth = 0; depth < 64 && p.size() > 1; ++depth) {
+        if (platform::link_id(p) != platform::file_id(p)) return true;
+        const size_t cut = p.rfind('/');
+        if (cut == std::string::npos || cut == 0) break;
+        p = p.substr(0, cut);
+        if (!platform::strictly_within(p, base)) break;
+    }
+    return false;
 }
 
 // Waits, pumping window messages, until `path` exists or the time is up.
@@ -79,20 +93,31 @@ std::string CreateMap::get_opts(std::string& text, bool display, int input_check
     return o.text;
 }
 
-void CreateMap::clearcache() {
-    if (g::basecamp_tilecache.empty() || Module1::dir_safe(g::basecamp_tilecache, 16).empty()) return;
+std::string CreateMap::clearcache() {
+    const std::string& cache = g::basecamp_tilecache;
+    if (cache.empty() || Module1::dir_safe(cache, 16).empty()) return {};
+    // The cache is cleared only where it is a folder of its own, reached without
+    // a link below the AppData folder, and never a folder that holds home.
+    if (through_link(cache, platform::appdata_dir())) return "a link stands on its way";
+    if (platform::holds_home(cache)) return "it is the root or the home folder or a folder above it";
+    const platform::HeldFolder held(cache);
+    if (!held.is_open()) return held.error();
     const std::string before = w.File1->path();
-    w.File1->setPath(g::basecamp_tilecache);
+    w.File1->setPath(cache);
     w.File1->refresh();
     const int n = w.File1->listCount();
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i) names.push_back(w.File1->list(i));
+    w.File1->setPath(before);
     for (const std::string& name : names) {
-        remove_file(g::basecamp_tilecache + "/" + name);
+        const platform::FileStamp stamp = held.entry_stamp(name);
+        if (!stamp.known()) continue;
+        const platform::HeldFolder::Deletion d = held.remove_planned(name, stamp);
+        if (!d.why().empty()) return cache + "/" + name + " " + d.why();
         Module1::do_events();
         Module1::do_events();
     }
-    w.File1->setPath(before);
+    return {};
 }
 
 long long CreateMap::finddos() {
@@ -173,7 +198,13 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
                 }
             }
         }
-        clearcache();
+        if (const std::string why = clearcache(); !why.empty()) {
+            platform::msgbox("BaseCamp's tile cache " + g::basecamp_tilecache + " was not cleared: " + why + "." +
+                             g::crlf + g::crlf + "Nothing more is deleted and the run does not start.");
+            g::run_failed = true;
+            Module1::normal_cursor();
+            return;
+        }
         if (!empty_output_folder("~tmp")) {
             g::run_failed = true;
             Module1::normal_cursor();
@@ -240,6 +271,14 @@ void CreateMap::show_dos_copy() {
     platform::shell_execute("", dos, "", g::app_dir, 1);
 }
 
+bool CreateMap::result_written() const {
+    if (!platform::is_file(g::result_file)) return false;
+    const platform::FileId folder = platform::file_id(Module1::path_part(g::result_file, 2));
+    for (const build::FolderState& s : run_states)
+        if (s.id == folder) return build::written_by_run(s, g::result_file);
+    return true;  // a folder the run did not note (a run not prepared here)
+}
+
 bool CreateMap::console_open() const { return platform::windows::find(platform::console::comspec()) != 0; }
 
 void CreateMap::tm1_Timer() {
@@ -287,7 +326,7 @@ void CreateMap::close_dos(bool evaluate) {
     }
     // The build's own kind, not the words of its path, says what it made.
     if (build_is_device) {
-        if (platform::is_file(g::result_file))
+        if (result_written())
             w.main.p4(3, MainForm::ready);
         else
             w.main.p4(3, MainForm::failed);
@@ -317,7 +356,7 @@ void CreateMap::tm3_Timer() {
         return e;
     };
     bool finished = false;
-    if (!g::result_file.empty() && platform::is_file(g::result_file)) {
+    if (!g::result_file.empty() && result_written()) {
         if (!w.main.resizing_flag()) {
             w.main.set_resizing(true);
             w.tm3->stop();

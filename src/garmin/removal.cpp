@@ -177,7 +177,7 @@ std::string plan_folder(const std::string& folder, FolderPlan& plan) {
     const platform::HeldFolder held(plan.path);
     if (!held.is_open()) return held.error();
     plan.id = held.id();
-    for (const std::string& name : held.files()) plan.files.emplace_back(name, held.entry_id(name));
+    for (const std::string& name : held.files()) plan.files.emplace_back(name, held.entry_stamp(name));
     return {};
 }
 
@@ -188,20 +188,28 @@ Emptied empty_planned(const FolderPlan& plan, const std::function<bool(const std
     out.refused = platform::hold_planned(plan.path, plan.id, held);
     if (!out.refused.empty()) return out;
     // A planned file that another file has taken the place of since the question: nothing goes.
-    for (const auto& [name, id] : plan.files) {
-        const platform::FileId now = held.entry_id(name);
-        if (now.known && now != id) {
-            out.refused = plan.path + "/" + name + " is no longer the file that was checked";
-            out.left = held.files();
-            return out;
-        }
+    const auto replaced = [&](const std::string& name) {
+        out.refused = plan.path + "/" + name + " is no longer the file that was checked";
+        out.left = held.files();
+        return out;
+    };
+    for (const auto& [name, stamp] : plan.files) {
+        const platform::FileStamp now = held.entry_stamp(name);
+        if (now.known() && now != stamp) return replaced(name);
     }
     for (bool again = true; again;) {
         again = false;
-        for (const auto& [name, id] : plan.files) {
-            if ((keep && keep(name)) || held.entry_id(name) != id) continue;
-            const std::error_code ec = delete_file ? delete_file(plan.path + "/" + name) : held.remove_file(name);
-            if (ec && permission_refused(ec) && retry && retry(ec)) {
+        for (const auto& [name, stamp] : plan.files) {
+            if (keep && keep(name)) continue;
+            // Each pass, the retry's too, deletes a file only while it is the planned one.
+            const platform::HeldFolder::Deletion d = held.remove_planned(name, stamp);
+            if (d.outcome == platform::HeldFolder::Deletion::replaced) {
+                Emptied stopped = replaced(name);
+                if (!d.aside.empty()) stopped.refused = plan.path + "/" + name + " " + d.why();
+                return stopped;
+            }
+            if (d.outcome == platform::HeldFolder::Deletion::failed && permission_refused(d.error) && retry &&
+                retry(d.error)) {
                 again = true;
                 break;
             }

@@ -66,7 +66,7 @@ std::string path_in_folder(const std::string& folder, const std::vector<std::str
 struct FolderPlan {
     std::string path;
     platform::FileId id;
-    std::vector<std::pair<std::string, platform::FileId>> files;  // name and identity
+    std::vector<std::pair<std::string, platform::FileStamp>> files;  // name and stamp
 };
 // Looks at `folder` without following a link at its last part: "" and the plan,
 // else why it cannot be planned (to follow the folder's path).
@@ -80,9 +80,12 @@ struct Emptied {
 };
 // Opens the planned folder again and, when it is still that folder and no
 // planned file has been replaced by another, deletes the planned files still
-// there, relative to the open folder, except those `keep` names; then the
-// folder itself when nothing is left in it. Files added since stay. A file refused for want of permission asks `retry` (with the
-// error) whether to go over the files once more.
+// there, relative to the open folder, each only while it is exactly the
+// planned file (HeldFolder::remove_planned), except those `keep` names; then
+// the folder itself when nothing is left in it. Files added since stay. A file
+// found replaced on the way stops it: nothing more goes. A file refused for
+// want of permission asks `retry` (with the error) whether to go over the
+// files once more.
 Emptied empty_planned(const FolderPlan& plan, const std::function<bool(const std::string& name)>& keep,
                       const std::function<bool(const std::error_code& error)>& retry);
 
@@ -101,9 +104,6 @@ RemovalPlan plan_removal(const platform::registry::Tree& tree, const std::string
 // it may still go. The reason reads after "it".
 std::string folder_now_kept(const platform::registry::Tree& tree, const std::string& key, const RemovalPlan& plan,
                             const std::string& map_target_dir);
-
-// Deletes one file; tests replace it to meet a file held open by another program.
-inline std::function<std::error_code(const std::string& path)> delete_file;
 
 // Empties the planned folder of a removal (files directly in it; sub-folders
 // are not entered) and deletes it when empty. A file refused for want of

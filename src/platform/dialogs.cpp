@@ -187,15 +187,17 @@ void keep_title_whole(QWidget* dialog) {
     }
 }
 
-int msgbox(const std::string& text, int buttons, const std::string& title_in) {
+int msgbox(const std::string& text, int buttons, const std::string& title_in, const std::string& details) {
     std::string title = title_in.empty() ? default_title() : title_in;
     std::optional<std::string> a;
-    if (scripted(DialogKind::Message, title, text, a)) return a ? button_result(*a, buttons & 7) : vbCancel;
+    const std::string whole = details.empty() ? text : text + "\r\n\r\n" + details;
+    if (scripted(DialogKind::Message, title, whole, a)) return a ? button_result(*a, buttons & 7) : vbCancel;
 
     QMessageBox box;
     box.setWindowTitle(q(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(q(text));
+    if (!details.empty()) box.setDetailedText(q(details));
     // Paths and addresses in a message can be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     switch (buttons & 0x70) {

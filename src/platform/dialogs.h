@@ -103,8 +103,11 @@ bool scripted_answer(DialogKind kind, const std::string& title, const std::strin
 // small programs set their own).
 void set_default_title(const std::string& title);
 
-// A modal message box. Returns one of vbOK ... vbNo.
-int msgbox(const std::string& text, int buttons = vbOKOnly, const std::string& title = "");
+// A modal message box. Returns one of vbOK ... vbNo. `details`, when given,
+// is shown on demand below the text (the box's details) and passed to a
+// scripted answerer after the text, so that its log holds it whole.
+int msgbox(const std::string& text, int buttons = vbOKOnly, const std::string& title = "",
+           const std::string& details = "");
 
 // Makes a box with little text wide enough that the window manager shows its
 // title whole beside the title bar's buttons (a short "OK" box would cut it).

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -22,6 +24,15 @@ FileId id_of(const struct stat& st) {
     id.ino = st.st_ino;
     id.known = true;
     return id;
+}
+
+FileStamp stamp_of(const struct stat& st) {
+    FileStamp s;
+    s.id = id_of(st);
+    s.size = static_cast<long long>(st.st_size);
+    s.mtime_s = static_cast<long long>(st.st_mtim.tv_sec);
+    s.mtime_ns = static_cast<long>(st.st_mtim.tv_nsec);
+    return s;
 }
 
 FileId fd_id(int fd) {
@@ -47,6 +58,37 @@ bool plain_name(const std::string& name) {
 int open_dir(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 }  // namespace
+
+std::string FileStamp::text() const {
+    if (!id.known) return {};
+    return std::to_string(static_cast<unsigned long long>(id.dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(id.ino)) + ":" + std::to_string(size) + ":" +
+           std::to_string(mtime_s) + "." + std::to_string(mtime_ns);
+}
+
+FileStamp stamp_from_text(const std::string& text) {
+    unsigned long long dev = 0, ino = 0;
+    long long size = 0, sec = 0;
+    long nsec = 0;
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%llu:%llu:%lld:%lld.%ld%n", &dev, &ino, &size, &sec, &nsec, &used) != 5 ||
+        static_cast<size_t>(used) != text.size())
+        return {};
+    FileStamp s;
+    s.id.dev = static_cast<dev_t>(dev);
+    s.id.ino = static_cast<ino_t>(ino);
+    s.id.known = true;
+    s.size = size;
+    s.mtime_s = sec;
+    s.mtime_ns = nsec;
+    return s;
+}
+
+FileStamp link_stamp(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0) return {};
+    return stamp_of(st);
+}
 
 FileId file_id(const std::string& path) {
     struct stat st {};
@@ -117,6 +159,7 @@ HeldFolder::HeldFolder(const std::string& folder) {
     }
     // A trailing "/" would make the system follow a link at the last part.
     const std::string path = without_slash(folder);
+    path_ = path;
     fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd_ >= 0) return;
     const int e = errno;
@@ -135,13 +178,17 @@ HeldFolder::~HeldFolder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-HeldFolder::HeldFolder(HeldFolder&& other) noexcept : fd_(other.fd_), error_(std::move(other.error_)) { other.fd_ = -1; }
+HeldFolder::HeldFolder(HeldFolder&& other) noexcept
+    : fd_(other.fd_), error_(std::move(other.error_)), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
 
 HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = other.fd_;
         error_ = std::move(other.error_);
+        path_ = std::move(other.path_);
         other.fd_ = -1;
     }
     return *this;
@@ -202,6 +249,101 @@ std::error_code HeldFolder::remove_file(const std::string& name) const {
     if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
     if (::unlinkat(fd_, name.c_str(), 0) != 0) return {errno, std::generic_category()};
     return {};
+}
+
+FileStamp HeldFolder::entry_stamp(const std::string& name) const {
+    struct stat st {};
+    if (fd_ < 0 || !plain_name(name) || ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+    return stamp_of(st);
+}
+
+std::string HeldFolder::Deletion::why() const {
+    switch (outcome) {
+        case deleted:
+        case gone: return {};
+        case replaced:
+            return aside.empty() ? "is no longer the file that was checked"
+                                 : "is no longer the file that was checked; what stands there now is kept as " + aside;
+        case failed: break;
+    }
+    return "cannot be deleted: " + error.message();
+}
+
+namespace {
+
+// A name no other program uses, for an entry on its way out.
+std::string private_name() {
+    static unsigned counter = 0;
+    static const unsigned long long seed = [] {
+        struct timespec t {};
+        ::clock_gettime(CLOCK_REALTIME, &t);
+        return static_cast<unsigned long long>(t.tv_nsec) ^ (static_cast<unsigned long long>(t.tv_sec) << 20);
+    }();
+    return ".cartoloom-deleting-" + std::to_string(::getpid()) + "-" + std::to_string(seed % 1000000007ULL) + "-" +
+           std::to_string(++counter);
+}
+
+// Renames `from` to `to` in one folder, never over an existing entry.
+int rename_no_replace(int fd, const std::string& from, const std::string& to) {
+    if (::renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: the private name is checked free first.
+    struct stat st {};
+    if (::fstatat(fd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    return ::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+HeldFolder::Deletion HeldFolder::remove_planned(const std::string& name, const FileStamp& planned) const {
+    Deletion d;
+    if (fd_ < 0) {
+        d.error = std::make_error_code(std::errc::bad_file_descriptor);
+        return d;
+    }
+    if (!plain_name(name) || !planned.known()) {
+        d.error = std::make_error_code(std::errc::invalid_argument);
+        return d;
+    }
+    const FileStamp now = entry_stamp(name);
+    if (!now.known()) {
+        d.outcome = Deletion::gone;
+        return d;
+    }
+    if (now != planned) {
+        d.outcome = Deletion::replaced;
+        return d;
+    }
+    if (refuse_deletion) {
+        if (const std::error_code ec = refuse_deletion(path_ + "/" + name)) {
+            d.error = ec;
+            return d;
+        }
+    }
+    const std::string aside = private_name();
+    if (const int e = rename_no_replace(fd_, name, aside); e != 0) {
+        if (e == ENOENT) {
+            d.outcome = Deletion::gone;
+        } else {
+            d.error = {e, std::generic_category()};
+        }
+        return d;
+    }
+    // What was moved is the planned file, or it goes back.
+    struct stat st {};
+    const bool moved = ::fstatat(fd_, aside.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!moved || stamp_of(st) != planned || S_ISDIR(st.st_mode)) {
+        d.outcome = Deletion::replaced;
+        if (moved && rename_no_replace(fd_, aside, name) != 0) d.aside = aside;
+        return d;
+    }
+    if (::unlinkat(fd_, aside.c_str(), 0) != 0) {
+        d.error = {errno, std::generic_category()};
+        rename_no_replace(fd_, aside, name);
+        return d;
+    }
+    d.outcome = Deletion::deleted;
+    return d;
 }
 
 std::error_code HeldFolder::remove_folder(const std::string& name) const {

@@ -5,6 +5,7 @@
 // one because their names look alike. A held folder is opened once, without
 // following a link, so that what was checked before a question is exactly what
 // is emptied after it.
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <system_error>
@@ -19,6 +20,25 @@ struct FileId {
     bool operator==(const FileId& o) const { return known && o.known && dev == o.dev && ino == o.ino; }
     bool operator!=(const FileId& o) const { return !(*this == o); }
 };
+
+// A file as one moment left it: its identity, size and modification time. A
+// file rewritten in place keeps its identity but not its stamp.
+struct FileStamp {
+    FileId id;
+    long long size = 0;
+    long long mtime_s = 0;
+    long mtime_ns = 0;
+    bool known() const { return id.known; }
+    bool operator==(const FileStamp& o) const {
+        return id == o.id && size == o.size && mtime_s == o.mtime_s && mtime_ns == o.mtime_ns;
+    }
+    bool operator!=(const FileStamp& o) const { return !(*this == o); }
+    // "dev:ino:size:seconds.nanoseconds", read back by stamp_from_text.
+    std::string text() const;
+};
+FileStamp stamp_from_text(const std::string& text);
+// The stamp of what `path` names without following a link at its last part.
+FileStamp link_stamp(const std::string& path);
 
 // What `path` names, links followed; unknown when it does not exist.
 FileId file_id(const std::string& path);
@@ -69,15 +89,37 @@ public:
     // Identity of the entry `name` directly in the folder, links not followed.
     FileId entry_id(const std::string& name) const;
 
+    // Stamp of the entry `name` directly in the folder, links not followed.
+    FileStamp entry_stamp(const std::string& name) const;
+
     // Removes the entry `name` directly in the folder; a folder is refused.
     std::error_code remove_file(const std::string& name) const;
+
+    // What deleting one planned entry did.
+    struct Deletion {
+        enum Outcome { deleted, gone, replaced, failed } outcome = failed;
+        std::error_code error;  // why it failed
+        std::string aside;      // a replaced entry that could not get its name back: its private name
+        std::string why() const;  // to follow the file's path: "" when deleted or gone
+    };
+    // Deletes the entry `name` only while it is exactly the planned file: the
+    // entry is first moved aside to a private name inside this folder, what was
+    // moved is checked, and only then removed. Anything else that was moved is
+    // put back under its name (`replaced`). A folder is never deleted.
+    Deletion remove_planned(const std::string& name, const FileStamp& planned) const;
     // Removes the empty sub-folder `name`.
     std::error_code remove_folder(const std::string& name) const;
 
 private:
     int fd_ = -1;
     std::string error_;
+    std::string path_;  // as opened, for what is said and the test seam
 };
+
+// Tests set this to meet a file that cannot be deleted (held open, write
+// protected): asked with the full path before each planned deletion, a
+// returned error fails that deletion.
+inline std::function<std::error_code(const std::string& path)> refuse_deletion;
 
 // Opens `path` and makes sure it is still the folder whose identity was
 // `planned`: "" and the open folder when it is, else why not (a link now

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "compile/runtext.h"
+#include "platform/fileid.h"
 #include "platform/actionbutton.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
@@ -237,7 +238,9 @@ void TileMap::set_splitterfiles() {
     const std::string input = w.Text2->text().toStdString();
     const std::string d = file_date_text(input);
     g::last_split_date = d;
+    const platform::FileStamp written = platform::link_stamp(p);
     Module1::save_textfile(p, header_line(input, d) + g::crlf + t);
+    w.createmap.rewrote(p, written);
     set_labels();
     g::plotted_input = input;
     g::split_valid = true;

@@ -5,11 +5,16 @@
 #include <functional>
 #include <QElapsedTimer>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -17,6 +22,8 @@
 #include "compile/maptext.h"
 #include "program_folders.h"
 #include "garmin/installedmaps.h"
+#include "garmin/surplus.h"
+#include "platform/fileid.h"
 #include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/program.h"
@@ -235,10 +242,22 @@ TEST_F(CreateMap, AnOutputFolderOfTheUsersKeepsTheirFiles) {
     ASSERT_TRUE(build("the first build"));
     const std::string first = testutil::read(g::output_dir + "/gmapsupp.img");
     ASSERT_TRUE(build::is_garmin_img(first));
+    // A second name for each file of the first build keeps its inode from
+    // being handed to a new file: a file of the same inode later is that file.
+    const QStringList written = QDir(QString::fromStdString(g::output_dir)).entryList(QDir::Files);
+    ASSERT_TRUE(written.contains("gmapsupp.img")) << written.join(",").toStdString();
+    for (const QString& f : written)
+        std::filesystem::create_hard_link(g::output_dir + "/" + f.toStdString(), dir.file("first-" + f.toStdString()));
     testutil::write(g::output_dir + "/notes.txt", "my notes");
     testutil::write(g::output_dir + "/photo.jpg", "\xFF\xD8\xFF");
     testutil::Answers asked;
     ASSERT_TRUE(build("the second build"));
+    for (const QString& f : written) {
+        const std::string name = f.toStdString();
+        const platform::FileId now = platform::link_id(g::output_dir + "/" + name);
+        EXPECT_TRUE(!now.known || now != platform::link_id(dir.file("first-" + name)))
+            << name << ": what the first build wrote went before the second";
+    }
     EXPECT_TRUE(asked->log.empty()) << "no question for what a build wrote: " << asked->all_texts();
     EXPECT_EQ(w->p44[3]->backColor(), kReady);
     EXPECT_TRUE(build::is_garmin_img(testutil::read(g::output_dir + "/gmapsupp.img")));
@@ -358,6 +377,212 @@ TEST_F(CreateMap, FoldersLoseOnlyWhatTheProgramWrote) {
             EXPECT_TRUE(str::contains(answers->all_texts(), t)) << t << " in " << answers->all_texts();
         // The split's tiles and lists are never lost.
         for (const QString& f : tiles) EXPECT_TRUE(testutil::exists(split_dir + "/" + f.toStdString())) << f.toStdString();
+    }
+}
+
+namespace {
+
+// A file that cannot be deleted for as long as the object lives: marked
+// immutable where the file system allows it (as root), else in a folder
+// without write permission.
+class Undeletable {
+public:
+    explicit Undeletable(const std::string& file) : file_(file), folder_(file.substr(0, file.rfind('/'))) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0) ::close(fd);
+        if (!immutable_) std::filesystem::permissions(folder_, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    }
+    ~Undeletable() {
+        if (!immutable_) {
+            std::filesystem::permissions(folder_, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+            return;
+        }
+        const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+
+private:
+    std::string file_, folder_;
+    bool immutable_ = false;
+};
+
+}  // namespace
+
+// Nothing of the user's is lost to the emptying of the run folders, the tile
+// cache or the Unregistered Maps window, however the user's files came there:
+// each row sets up the user's files, does what the user does, and checks that
+// every one of them is still there, byte for byte.
+TEST_F(CreateMap, NothingOfTheUsersIsLost) {
+    const std::string grid = split(350);
+    const std::string args = g::split_dir;
+    using Files = std::vector<std::pair<std::string, std::string>>;  // below the test's folder: name, bytes
+    struct Row {
+        const char* what;
+        Files users;                                   // written before the act
+        std::function<void(testutil::Answers&)> act;   // what the user does
+        Files kept;                                    // what must be there afterwards, byte for byte
+        std::vector<std::string> said;                 // in the boxes shown
+    };
+    auto split_now = [&](testutil::Answers& a, const std::function<void()>& meanwhile) {
+        a->push("Yes");  // the small-file question
+        a->push("Yes");  // the unsaved-tiles question
+        press(1);
+        if (meanwhile) meanwhile();
+        EXPECT_TRUE(testutil::waited_for("the split", [this] { return !w->splittertim->isActive(); }));
+        EXPECT_TRUE(testutil::waited_for("the split's console to close", [] { return platform::windows::find("cmd.exe") == 0; }));
+        QApplication::processEvents();
+    };
+    // A Create Map; a run that starts is waited for.
+    auto create_map = [&] {
+        press(0);
+        if (w->tm1->isActive()) EXPECT_TRUE(run_ends());
+    };
+    const std::string docs = dir.file("Documents");
+    const std::string tilecache = g::basecamp_tilecache;
+    const std::vector<Row> rows = {
+        {"1: a file edited and one saved in the output folder while a split goes",
+         {{"Documents/notes.txt", "my notes"}},
+         [&](testutil::Answers& a) {
+             g::output_dir = docs;
+             split_now(a, [&] {
+                 testutil::write(docs + "/notes.txt", "my notes\nand a line written during the split");
+                 testutil::write(docs + "/summary.pdf", "%PDF the user's summary");
+             });
+             split_now(a, nullptr);
+         },
+         {{"Documents/notes.txt", "my notes\nand a line written during the split"},
+          {"Documents/summary.pdf", "%PDF the user's summary"}},
+         {}},
+        {"2: the user's own map saved over the gmapsupp.img a build wrote",
+         {},
+         [&](testutil::Answers& a) {
+             g::output_dir = docs;
+             create_map();
+             ASSERT_TRUE(build::is_garmin_img(testutil::read(docs + "/gmapsupp.img")));
+             testutil::write(docs + "/gmapsupp.img", "the user's own map");
+             a->push("No");
+             create_map();
+         },
+         {{"Documents/gmapsupp.img", "the user's own map"}},
+         {"gmapsupp.img", "No stops the run and deletes nothing."}},
+        {"3: a split folder below the program folder holding the input",
+         {{"prog-files/notes.txt", "my notes"}, {"prog-files/germany-latest.osm.pbf", "the user's Germany"}},
+         [&](testutil::Answers& a) {
+             const std::string files = g::app_dir + "/files";
+             std::filesystem::create_directories(files);
+             for (const char* f : {"notes.txt", "germany-latest.osm.pbf"})
+                 std::filesystem::rename(dir.file(std::string("prog-files/") + f), files + "/" + f);
+             std::filesystem::copy_file(grid, files + "/grid.osm.pbf");
+             g::split_dir = files;
+             w->Text2->setText(QString::fromStdString(files + "/grid.osm.pbf"));
+             split_now(a, nullptr);
+             std::error_code gone;  // a file the split deleted stays missing
+             for (const char* f : {"notes.txt", "germany-latest.osm.pbf"})
+                 std::filesystem::rename(files + "/" + f, dir.file(std::string("prog-files/") + f), gone);
+             EXPECT_TRUE(testutil::exists(files + "/grid.osm.pbf"));
+         },
+         {{"prog-files/notes.txt", "my notes"}, {"prog-files/germany-latest.osm.pbf", "the user's Germany"}},
+         {"is the folder of the input file: it is not emptied"}},
+        {"5: a gmapsupp.img that cannot be deleted",
+         {{"Documents/gmapsupp.img", "the user's locked map"}},
+         [&](testutil::Answers& a) {
+             g::output_dir = docs;
+             Undeletable locked(docs + "/gmapsupp.img");
+             a->push("Yes");  // delete the user's files of the run's kinds
+             create_map();
+             EXPECT_NE(w->p44[3]->backColor(), kReady) << "no build is shown done over a map it did not write";
+         },
+         {{"Documents/gmapsupp.img", "the user's locked map"}},
+         {docs + "/gmapsupp.img cannot be deleted: Operation not permitted", "the run does not start"}},
+        {"6: a file put in place of a planned one while the question is open",
+         {{"Documents/a.img", "the user's a"}, {"Documents/b.img", "the user's b"}, {"new.img", "the user's new a"}},
+         [&](testutil::Answers& a) {
+             g::output_dir = docs;
+             a->rule = [&](platform::DialogKind, const std::string&, const std::string& text) -> std::optional<std::string> {
+                 if (!str::contains(text, "Delete them and go on?")) return std::nullopt;
+                 std::error_code once;  // the first question only
+                 std::filesystem::rename(docs + "/a.img", dir.file("a.img"), once);
+                 if (!once) std::filesystem::rename(dir.file("new.img"), docs + "/a.img", once);
+                 return "Yes";
+             };
+             create_map();
+             a->rule = nullptr;
+         },
+         {{"Documents/a.img", "the user's new a"}, {"a.img", "the user's a"}, {"Documents/b.img", "the user's b"}},
+         {docs + "/a.img is no longer the file that was checked", "Nothing more is deleted"}},
+        {"7: forty-six files of the run's kinds, every one named",
+         [] {
+             Files f = {{"Documents/gmapsupp.img", "mine"}, {"Documents/Family.tdb", "mine"}, {"Documents/Family.mdx", "mine"},
+                        {"Documents/Family.nsi", "licence text"}, {"Documents/Family_license.txt", "mine"},
+                        {"Documents/areas.list", "mine"}, {"Documents/template.args", "mine"}};
+             for (int i = 0; f.size() < 46; ++i) f.push_back({"Documents/6324" + std::to_string(1000 + i) + ".img", "mine"});
+             return f;
+         }(),
+         [&](testutil::Answers& a) {
+             g::output_dir = docs;
+             a->push("No");
+             create_map();
+         },
+         {}, {}},
+        {"8: a map registered on a folder while Unregistered Maps asks",
+         {{"maps/Old Map/old.tdb", "tdb"}, {"maps/Old Map/old.img", "img"}},
+         [&](testutil::Answers& a) {
+             g::map_target_dir = dir.file("maps");
+             garmin::surplus window(w.get());
+             window.Command1->click();
+             ASSERT_EQ(window.List1->count(), 1) << a->all_texts();
+             window.List1->item(0)->setCheckState(Qt::Checked);
+             a->rule = [&](platform::DialogKind, const std::string&, const std::string& text) -> std::optional<std::string> {
+                 if (!str::contains(text, "Are you sure")) return std::nullopt;
+                 EXPECT_TRUE(platform::registry::import_text(
+                     "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\Old]\r\n"
+                     "\"ID\"=hex:09,00\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Garmin\\MapSource\\Families\\Old\\1]\r\n"
+                     "\"TDB\"=\"" + dir.file("maps/Old Map/old.tdb") + "\"\r\n"));
+                 return "Yes";
+             };
+             window.Command3->click();
+             a->rule = nullptr;
+         },
+         {{"maps/Old Map/old.tdb", "tdb"}, {"maps/Old Map/old.img", "img"}},
+         {"An installed map uses it."}},
+        {"9: BaseCamp's tile cache a link to the user's folder",
+         {{"Documents/thesis.odt", "the user's thesis"}, {"Documents/map.img", "the user's map"}},
+         [&](testutil::Answers&) {
+             std::filesystem::create_directories(tilecache.substr(0, tilecache.rfind('/')));
+             std::filesystem::create_directory_symlink(docs, tilecache);
+             create_map();
+             std::error_code ec;
+             std::filesystem::remove(tilecache, ec);
+         },
+         {{"Documents/thesis.odt", "the user's thesis"}, {"Documents/map.img", "the user's map"}},
+         {"BaseCamp's tile cache " + tilecache + " was not cleared: a link stands on its way"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        g::split_dir = args;
+        g::output_dir = g::app_dir + "/output";
+        w->Text2->setText(QString::fromStdString(grid));
+        std::filesystem::remove_all(docs);
+        std::filesystem::create_directories(docs);
+        for (const auto& [name, bytes] : row.users) testutil::write(dir.file(name), bytes);
+        testutil::Answers answers;
+        row.act(answers);
+        const Files kept = row.kept.empty() ? row.users : row.kept;
+        for (const auto& [name, bytes] : kept) EXPECT_EQ(testutil::read(dir.file(name)), bytes) << name;
+        std::vector<std::string> said = row.said;
+        if (row.kept.empty())
+            for (const auto& [name, bytes] : row.users) said.push_back(name.substr(name.rfind('/') + 1) + "\r\n");
+        for (const std::string& t : said) EXPECT_TRUE(str::contains(answers->all_texts(), t)) << t << " in " << answers->all_texts();
     }
 }
 

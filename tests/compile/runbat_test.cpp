@@ -10,6 +10,7 @@
 #include "mainwindow/f1.h"
 #include "mainwindow/program.h"
 #include "platform/shell.h"
+#include "platform/strutil.h"
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
@@ -92,7 +93,16 @@ TEST_F(RunBat, LoggingOptionOrAWarning) {
 TEST_F(RunBat, OutputFolderIsEmptiedButTmpFilesSurvive) {
     for (const char* f : {"a.img", "gmapsupp.img", "~tmp65001.typ", "sub/kept.img"})
         testutil::write(g::output_dir + "/" + f, "x");
-    g::input_file = g::output_dir + "/in.pbf";  // inside the program's own output folder
+    // The input in the program's own output folder: its folder is kept.
+    g::input_file = g::output_dir + "/in.pbf";
+    testutil::write(g::input_file, "x");
+    {
+        testutil::Answers refused;
+        run("java -x");
+        EXPECT_TRUE(testutil::exists(g::output_dir + "/a.img"));
+        EXPECT_TRUE(str::contains(refused->all_texts(), "is the folder of the input file")) << refused->all_texts();
+    }
+    g::input_file = g::split_dir + "/in.pbf";
     testutil::write(g::input_file, "x");
     run("java -x");
     EXPECT_FALSE(testutil::exists(g::output_dir + "/a.img"));

@@ -146,6 +146,12 @@ TEST(RunBatText, FoldersThatAreNeverEmptied) {
     const build::EmptyPlan plan = build::plan_emptying(app + "/args", "~tmp", {app + "/args/in.pbf"}, app, "");
     EXPECT_EQ(plan.own, std::vector<std::string>{"x"});
     EXPECT_TRUE(plan.foreign.empty());
+    // "~tmp" keeps a file by its name, not by the folder it lies in.
+    testutil::write(app + "/~tmp out/63240001.img", "x");
+    testutil::write(app + "/~tmp out/~tmp2.typ", "x");
+    EXPECT_EQ(build::plan_emptying(app + "/~tmp out", "~tmp", {}, app, "").own, std::vector<std::string>{"63240001.img"});
+    // The input's folder is kept before any other rule, below the program folder too.
+    EXPECT_EQ(build::refuse_to_empty(app + "/args", app, home, app + "/args/in.pbf"), "the folder of the input file");
 }
 
 TEST(RunBatText, OutsideTheProgramFolderOnlyWhatARunWrites) {
@@ -220,25 +226,27 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     testutil::write(out + "/notes.txt", "the user's");
     const build::FolderState before = build::folder_state(out);
     testutil::write(out + "/gmapsupp.img", "a run's");
-    testutil::write(out + "/xmapnik.typ", "a run's");
+    testutil::write(out + "/~tmpmapnik.typ", "a run's");
+    testutil::write(out + "/summary.pdf", "saved by the user while the run went");
     ASSERT_TRUE(build::record_written(record, before));
-    EXPECT_EQ(build::recorded_names(record, platform::file_id(out)), (std::set<std::string>{"gmapsupp.img", "xmapnik.typ"}));
+    EXPECT_EQ(build::recorded_names(record, platform::file_id(out)), (std::set<std::string>{"gmapsupp.img", "~tmpmapnik.typ"}))
+        << "only names of the kinds a run writes";
     // The record follows the folder, not its name: the same folder through a link.
     std::filesystem::create_directory_symlink(out, d.file("DocLink"));
     build::EmptyPlan plan = build::plan_emptying(d.file("DocLink"), "", {}, app, record);
-    EXPECT_EQ(plan.own, (std::vector<std::string>{"gmapsupp.img", "xmapnik.typ"}));
+    EXPECT_EQ(plan.own, (std::vector<std::string>{"gmapsupp.img", "~tmpmapnik.typ"}));
     EXPECT_EQ(plan.foreign, std::vector<std::string>{"Samba.tdb"});
     build::EmptyPlan own_only = plan;  // the user's file is not agreed to
     own_only.foreign.clear();
     EXPECT_EQ(build::carry_out(own_only, record), "");
-    EXPECT_EQ(names_in(out), (std::vector<std::string>{"Samba.tdb", "notes.txt"}));
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"Samba.tdb", "notes.txt", "summary.pdf"}));
     EXPECT_TRUE(build::recorded_names(record, plan.id).empty()) << "what is deleted leaves the record";
 
-    // A file put in place of a planned one after the plan stays.
+    // A file put in place of a planned one after the plan stays, and stops the emptying.
     plan = build::plan_emptying(out, "", {}, app, record);
     testutil::write(out + "/new.tdb", "put in place");
     std::filesystem::rename(out + "/new.tdb", out + "/Samba.tdb");
-    EXPECT_EQ(build::carry_out(plan, record), "");
+    EXPECT_EQ(build::carry_out(plan, record), out + "/Samba.tdb is no longer the file that was checked");
     EXPECT_EQ(testutil::read(out + "/Samba.tdb"), "put in place");
 
     // The folder swapped for a link to another folder after the plan: nothing goes.
@@ -251,6 +259,21 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     EXPECT_NE(build::carry_out(plan, record), "");
     EXPECT_EQ(testutil::read(home + "/Samba.tdb"), "home's");
     EXPECT_EQ(testutil::read(d.file("Documents.old/Samba.tdb")), "put in place");
+}
+
+// A build is done only when its result is a file the run wrote: one that was
+// not there when the run began, or was there otherwise.
+TEST(RunBatText, AResultCountsOnlyWhenTheRunWroteIt) {
+    testutil::TempDir d;
+    for (const char* f : {"out/kept.img", "out/rewritten.img"}) testutil::write(d.file(f), "before the run");
+    const build::FolderState before = build::folder_state(d.file("out"));
+    for (const char* f : {"out/new.img", "out/rewritten.img", "elsewhere/new.img"}) testutil::write(d.file(f), "the run's, longer");
+    const struct {
+        const char* file;
+        bool written;
+    } cases[] = {{"out/kept.img", false}, {"out/missing.img", false}, {"out/new.img", true},
+                 {"out/rewritten.img", true}, {"elsewhere/new.img", false}};
+    for (const auto& c : cases) EXPECT_EQ(build::written_by_run(before, d.file(c.file)), c.written) << c.file;
 }
 
 // The folder an input's path names is refused also when the input is a link,

@@ -38,6 +38,9 @@ TEST_F(DeadFolders, UnusedFoldersWithATdbAreListedTheRestByName) {
     testutil::write(target + "/alps/b.tdb", "x");
     testutil::write(target + "/Empty/readme.txt", "x");
     testutil::write(target + "/loose.tdb", "x");  // a file, not a folder
+    // A link is no map folder, whatever the folder it names holds.
+    testutil::write(root.file("elsewhere/e.tdb"), "x");
+    fs::create_directory_symlink(root.file("elsewhere"), target + "/Linked");
     const garmin::DeadFolders d = garmin::unused_maps(target, {target + "/Used/", target + "/alps/"});
     EXPECT_EQ(d.products, (std::vector<std::string>{target + "/alp/"}));
     EXPECT_EQ(d.no_tdb, (std::vector<std::string>{"Empty"}));

@@ -67,7 +67,7 @@ protected:
         });
     }
     void TearDown() override {
-        garmin::delete_file = nullptr;
+        platform::refuse_deletion = nullptr;
         garmin::shell_execute = platform::shell_execute;
         platform::shell::record(false);
     }
@@ -311,11 +311,9 @@ TEST_F(Window, RemoveDeletesTheFamilyKeyAndTheProductFolder) {
     g::remove_name = "Grid Map";
     w.installed.map_exists_flag = true;
     int refusals = 1;
-    garmin::delete_file = [&](const std::string& path) {
+    platform::refuse_deletion = [&](const std::string&) {
         if (refusals-- > 0) return std::make_error_code(std::errc::permission_denied);
-        std::error_code ec;
-        fs::remove(path, ec);
-        return ec;
+        return std::error_code();
     };
     answers->push("Yes");
     w.installed.Command2_Click(0);

@@ -356,4 +356,33 @@ TEST_F(RemovalGuard, WhatIsCheckedAfterTheQuestionIsWhatGoes) {
     }
 }
 
+// Remove's second pass, after "file in use, try again?", deletes a file only
+// while it is still the one planned: a file the user saved under a planned
+// name meanwhile stays.
+TEST_F(RemovalGuard, TheRetryAfterAFileInUseTakesOnlyThePlannedFiles) {
+    const std::string folder = T + "/A";
+    testutil::write(folder + "/a.img", "map a");
+    testutil::write(folder + "/b.img", "map b");
+    garmin::FolderPlan plan;
+    ASSERT_EQ(garmin::plan_folder(folder, plan), "");
+    int refusals = 1;
+    platform::refuse_deletion = [&](const std::string&) {
+        if (refusals-- <= 0) return std::error_code();
+        fs::rename(folder + "/b.img", root.file("b-planned.img"));
+        testutil::write(folder + "/b.img", "the user's b");
+        return std::make_error_code(std::errc::permission_denied);
+    };
+    int asked = 0;
+    const garmin::Emptied done = garmin::empty_product_folder(plan, [&](const std::string&) {
+        ++asked;
+        return platform::vbYes;
+    });
+    platform::refuse_deletion = nullptr;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(testutil::read(folder + "/b.img"), "the user's b");
+    EXPECT_FALSE(fs::exists(folder + "/a.img")) << "the planned file held open goes on the second pass";
+    EXPECT_FALSE(done.folder_gone);
+    EXPECT_NE(done.refused, "");
+}
+
 }  // namespace

@@ -42,8 +42,11 @@ TEST(FileAnswers, TakesLinesAndAppendsTitleAndTextToTheLog) {
     EXPECT_EQ(platform::msgbox("Application is already running.\r\n\r\nContinue?", platform::vbYesNoCancel), platform::vbNo);
     EXPECT_EQ(platform::open_file_dialog(nullptr, "Open File", "", "", ""), "/home/u/a b.pbf");
     EXPECT_EQ(platform::msgbox("last"), platform::vbCancel);
+    EXPECT_EQ(platform::msgbox("with details", platform::vbYesNo, "", "every.img\r\nname.tdb\r\n"), platform::vbCancel);
     platform::set_answerer(nullptr);
     std::string log = testutil::read(answers + ".log");
+    EXPECT_NE(log.find("Cartoloom: with details\r\n\r\nevery.img\r\nname.tdb\r\n\n"), std::string::npos)
+        << "the log holds a box's details whole: " << log;
     EXPECT_NE(log.find("Cartoloom: Application is already running.\r\n\r\nContinue?\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Open File: "), std::string::npos);
     EXPECT_NE(log.find("Cartoloom: last\n"), std::string::npos);

@@ -4,6 +4,7 @@
 #include "testutil.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +90,64 @@ TEST(FileId, AHeldFolderIsTheOneCheckedAndNeverFollowsALink) {
     fs::remove(A);
     EXPECT_NE(platform::hold_planned(A, planned, held), "");
     EXPECT_TRUE(fs::exists(docs + "/thesis.odt"));
+}
+
+// A planned file goes only while it is exactly the file that was planned:
+// whatever stands under its name when it is moved aside is checked, and put
+// back when it is another file (also one swapped in after the last look).
+TEST(FileId, APlannedFileGoesOnlyWhileItIsThatFile) {
+    testutil::TempDir d;
+    const std::string A = d.file("A");
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;  // after the plan
+        std::function<void()> at_delete;  // after the last look, before the move
+        platform::HeldFolder::Deletion::Outcome outcome;
+        std::string left;  // the bytes under the name afterwards ("" gone)
+    };
+    const auto swap_in = [&] {
+        fs::rename(A + "/x.img", d.file("x-old.img"));
+        testutil::write(d.file("new.img"), "the user's");
+        fs::rename(d.file("new.img"), A + "/x.img");
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", nullptr, nullptr, platform::HeldFolder::Deletion::deleted, ""},
+        {"gone", [&] { fs::remove(A + "/x.img"); }, nullptr, platform::HeldFolder::Deletion::gone, ""},
+        {"rewritten in place", [&] { testutil::write(A + "/x.img", "the user's now"); }, nullptr,
+         platform::HeldFolder::Deletion::replaced, "the user's now"},
+        {"another file renamed in", swap_in, nullptr, platform::HeldFolder::Deletion::replaced, "the user's"},
+        {"another file renamed in after the last look", nullptr, swap_in, platform::HeldFolder::Deletion::replaced,
+         "the user's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(A);
+        fs::remove(d.file("x-old.img"));
+        testutil::write(A + "/x.img", "the program's");
+        platform::HeldFolder held(A);
+        const platform::FileStamp planned = held.entry_stamp("x.img");
+        if (c.meanwhile) c.meanwhile();
+        platform::refuse_deletion = [&](const std::string&) {
+            if (c.at_delete) c.at_delete();
+            return std::error_code();
+        };
+        const platform::HeldFolder::Deletion done = held.remove_planned("x.img", planned);
+        platform::refuse_deletion = nullptr;
+        EXPECT_EQ(done.outcome, c.outcome);
+        EXPECT_EQ(testutil::read(A + "/x.img"), c.left);
+        EXPECT_EQ(held.files().size(), c.left.empty() ? 0u : 1u) << "nothing is left under a private name";
+    }
+    // A folder is never deleted, and a refusal is said.
+    fs::create_directories(A + "/inner");
+    platform::HeldFolder held(A);
+    EXPECT_NE(held.remove_planned("inner", held.entry_stamp("inner")).outcome, platform::HeldFolder::Deletion::deleted);
+    EXPECT_TRUE(fs::is_directory(A + "/inner"));
+    platform::refuse_deletion = [](const std::string&) { return std::make_error_code(std::errc::operation_not_permitted); };
+    testutil::write(A + "/y.img", "y");
+    const platform::HeldFolder::Deletion refused = held.remove_planned("y.img", held.entry_stamp("y.img"));
+    platform::refuse_deletion = nullptr;
+    EXPECT_EQ(refused.why(), "cannot be deleted: Operation not permitted");
+    EXPECT_EQ(testutil::read(A + "/y.img"), "y");
 }
 
 TEST(FileId, TheRootTheHomeFolderAndFoldersAboveItHoldHome) {
