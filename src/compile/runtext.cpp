@@ -175,6 +175,29 @@ std::string missing_file_line(const std::string& log) {
     return {};
 }
 
+std::string first_error_line(const std::string& log, const std::string& batch) {
+    std::vector<std::string> echoed;
+    for (const std::string& b : str::split_lines(batch))
+        if (!str::trim_ws(b).empty()) echoed.push_back(str::replace_all(str::trim_ws(b), "%%", "%"));  // as echoed
+    for (const std::string& raw : str::split_lines(log)) {
+        const std::string line = str::trim_ws(raw);
+        if (line.empty() || str::starts_with(line, "at ") || str::starts_with(line, "Number of ")) continue;
+        if (std::any_of(echoed.begin(), echoed.end(), [&](const std::string& b) { return str::ends_with(line, b); }))
+            continue;
+        // splitter echoes its options as name=value before it starts.
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && eq > 0 &&
+            line.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == eq)
+            continue;
+        if (str::starts_with(line, "SEVERE") || str::icontains(line, "error") || str::icontains(line, "exception") ||
+            str::icontains(line, "is not recognized") || str::icontains(line, "could not") ||
+            str::icontains(line, "cannot") || str::icontains(line, "invalid") || str::icontains(line, "denied") ||
+            str::icontains(line, "failed"))
+            return line;
+    }
+    return {};
+}
+
 std::string runbat_text(const std::string& command, bool copy_dos, bool pause) {
     std::string s = str::replace_all(clean_line(command), "%", "%%");
     if (copy_dos) s += " 2>dos.txt";

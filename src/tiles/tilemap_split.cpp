@@ -216,9 +216,12 @@ void TileMap::split_failed(const std::string& why) {
     for (int i : {0, 1})
         if (w.p44[i]) w.p44[i]->setEnabled(true);
     Module1::normal_cursor();
-    platform::msgbox("The split failed: " + why + g::crlf + g::crlf + g::input_file + g::crlf + g::crlf +
-                     "The input may be broken, or Java may lack memory. Tick 'Pause DOS' and split again to read "
-                     "splitter's messages.");
+    // What the run said, where it said something; a guess only where it did not.
+    const std::string said = w.createmap.run_error();
+    const std::string cause = said.empty() ? "The input may be broken, or Java may lack memory. Tick 'Pause DOS' and "
+                                             "split again to read splitter's messages."
+                                           : "The run reported:" + g::crlf + g::crlf + said;
+    platform::msgbox("The split failed: " + why + g::crlf + g::crlf + g::input_file + g::crlf + g::crlf + cause);
 }
 
 void TileMap::set_splitterfiles() {
