@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QValidator>
 
 #include "compile/createmap.h"
 #include "compile/options_window.h"
@@ -47,7 +48,37 @@ void CreateMap::Label33_MouseDown(int index) {
     w.Text5->setText(today);
 }
 
-bool CreateMap::Text12_KeyPress(int key) { return !(key > 0 && key < 128 && std::string("/\\.,;':?_").find(char(key)) != std::string::npos); }
+namespace {
+
+// Characters a map name never holds: they are dropped as they are typed.
+const std::string kNotInMapNames = "/\\.,;':?_";
+
+bool not_in_map_names(QChar c) { return c.unicode() < 128 && kNotInMapNames.find(char(c.unicode())) != std::string::npos; }
+
+// The same rule for any change of the box: a paste or a drop loses these
+// characters as typing does. Text the program sets is not edited.
+class MapNameRule : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        QString kept;
+        int cursor = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            if (not_in_map_names(input[i])) {
+                if (i < pos) --cursor;
+                continue;
+            }
+            kept += input[i];
+        }
+        input = kept;
+        pos = cursor;
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+bool CreateMap::Text12_KeyPress(int key) { return !(key > 0 && key < 128 && not_in_map_names(QChar(key))); }
 
 void CreateMap::Command16_Click() {
     const std::string folder = g::output_dir;
@@ -74,6 +105,7 @@ void CreateMap::wire_switches() {
     if (QLabel* l = w.Label14[1]) platform::on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label14_MouseDown(1); });
     if (QLabel* l = w.Label33[2]) platform::on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label33_MouseDown(2); });
     platform::on_key(w.Text12, [](int key) { return !Text12_KeyPress(key); });
+    w.Text12->setValidator(new MapNameRule(w.Text12));
     QObject::connect(w.Command16, &QPushButton::clicked, w.main.widget(), [this] { Command16_Click(); });
     // The viewer is offered on the input label beside "Remove Maps".
     if (QLabel* l = w.Label20[0]) {

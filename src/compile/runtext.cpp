@@ -8,6 +8,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 
+#include <QString>
 #include <algorithm>
 #include <system_error>
 #include <sys/stat.h>
@@ -195,6 +196,25 @@ std::string first_error_line(const std::string& log, const std::string& batch) {
             str::icontains(line, "failed"))
             return line;
     }
+    return {};
+}
+
+std::string input_name_problem(const std::string& path, bool exists) {
+    const bool control = std::any_of(path.begin(), path.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (control) {
+        // The path as it would show with its line breaks as blanks.
+        std::string shown = path;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+        return "The name of the input file holds a line break or another control character, so it cannot be "
+               "handed to splitter or mkgmap:" + kCrlf + kCrlf + shown + kCrlf + kCrlf + "Rename the file and open it again.";
+    }
+    if (!str::valid_utf8(path) || (!exists && str::contains(path, "\xEF\xBF\xBD")))
+        return "The name of the input file is not valid UTF-8 text, so it cannot be handed to splitter or mkgmap:" +
+               kCrlf + kCrlf + QString::fromStdString(path).toStdString() + kCrlf + kCrlf +
+               "Rename the file (for example with convmv) and open it again.";
     return {};
 }
 

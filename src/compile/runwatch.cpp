@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "compile/runtext.h"
+#include "garmin/product.h"
 #include "platform/actionbutton.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -317,8 +318,8 @@ void CreateMap::close_dos(bool evaluate) {
         if (nameless(g::result_file)) return;
         w.installed.create_mapsourcefiles(false);
         if (g::mapsrc_pending) return;
-        const std::string name = Module1::path_part(g::result_file, 1);
-        g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
+        const std::string stem = garmin::file_stem(garmin::family_of_file(g::result_file));
+        g::last_tdb = g::map_target_dir + "/" + stem + "/" + stem + ".tdb";
         w.tilemap.mark_built();
         // A test build lights "Add to" as well; pressing it answers "Testing only".
         w.main.p4(2, MainForm::ready);

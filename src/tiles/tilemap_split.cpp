@@ -65,6 +65,12 @@ void TileMap::start_split() {
     template_read = false;
     w.main.set_resizing(false);
     platform::tw_set_width(w.Shape5[1], 15);
+    // A name splitter cannot be given is said as such, not as a missing file.
+    if (const std::string why = build::input_name_problem(g::input_file, platform::is_file(g::input_file));
+        !g::input_file.empty() && !why.empty()) {
+        platform::msgbox(why);
+        return;
+    }
     if (g::input_file.empty() || Module1::dir_safe(g::input_file, 0).empty()) {
         Module1::normal_cursor();
         platform::msgbox(Module1::msg(35) + " " + g::input_file);
