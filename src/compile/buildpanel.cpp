@@ -6,7 +6,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QValidator>
 
 #include "compile/createmap.h"
 #include "compile/options_window.h"
@@ -55,26 +54,24 @@ const std::string kNotInMapNames = "/\\.,;':?_";
 
 bool not_in_map_names(QChar c) { return c.unicode() < 128 && kNotInMapNames.find(char(c.unicode())) != std::string::npos; }
 
-// The same rule for any change of the box: a paste or a drop loses these
-// characters as typing does. Text the program sets is not edited.
-class MapNameRule : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override {
-        QString kept;
-        int cursor = pos;
-        for (qsizetype i = 0; i < input.size(); ++i) {
-            if (not_in_map_names(input[i])) {
-                if (i < pos) --cursor;
-                continue;
-            }
-            kept += input[i];
+// The same rule for any change the user makes, typed, pasted or dropped:
+// what cannot be typed cannot be pasted. Text the program sets (a stored
+// name, a found map) stays as it is, so the checks before a build see it.
+void apply_map_name_rule(QLineEdit* box) {
+    const QString text = box->text();
+    QString kept;
+    int cursor = box->cursorPosition();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (not_in_map_names(text[i])) {
+            if (i < box->cursorPosition()) --cursor;
+            continue;
         }
-        input = kept;
-        pos = cursor;
-        return Acceptable;
+        kept += text[i];
     }
-};
+    if (kept == text) return;
+    box->setText(kept);
+    box->setCursorPosition(cursor);
+}
 
 }  // namespace
 
@@ -105,7 +102,7 @@ void CreateMap::wire_switches() {
     if (QLabel* l = w.Label14[1]) platform::on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label14_MouseDown(1); });
     if (QLabel* l = w.Label33[2]) platform::on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label33_MouseDown(2); });
     platform::on_key(w.Text12, [](int key) { return !Text12_KeyPress(key); });
-    w.Text12->setValidator(new MapNameRule(w.Text12));
+    QObject::connect(w.Text12, &QLineEdit::textEdited, w.Text12, [box = w.Text12] { apply_map_name_rule(box); });
     QObject::connect(w.Command16, &QPushButton::clicked, w.main.widget(), [this] { Command16_Click(); });
     // The viewer is offered on the input label beside "Remove Maps".
     if (QLabel* l = w.Label20[0]) {

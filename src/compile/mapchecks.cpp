@@ -70,6 +70,10 @@ std::optional<std::string> failure(const MapInputs& in, MapCheck c) {
             if (!str::starts_with(in.map_target_dir, "/")) return Module1::msg(67);
             break;
         case MapCheck::bad_name:
+            // Title and overview name become folder and file names of the product.
+            if (!name_ok(str::trim(in.map_name)) || !name_ok(str::trim(in.overview_name)))
+                return std::string(
+                    "The map name and the overview name must not hold \"/\" or line breaks, nor be \".\" or \"..\".");
             // A name the install would refuse is refused before mkgmap has run,
             // in the install's own words.
             if (in.upload)
@@ -78,10 +82,6 @@ std::optional<std::string> failure(const MapInputs& in, MapCheck c) {
                         const std::string refusal = garmin::install_refusal(name);
                         if (!refusal.empty()) return refusal;
                     }
-            // Title and overview name become folder and file names of the product.
-            if (!name_ok(str::trim(in.map_name)) || !name_ok(str::trim(in.overview_name)))
-                return std::string(
-                    "The map name and the overview name must not hold \"/\" or line breaks, nor be \".\" or \"..\".");
             break;
         case MapCheck::fid_zero_locked:
             if (in.upload && Module1::val(str::trim(in.fid)) == 0 && in.fid_locked == 1)

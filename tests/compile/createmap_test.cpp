@@ -673,6 +673,7 @@ TEST_F(CreateMap, ARunThatMadeNoMapNamesWhatItReported) {
         platform::set_check_value(w->Check2, install ? 0 : 1);
         platform::set_check_value(w->upmaps, install ? 1 : 0);
         g::java_mem = "4";
+        w->Text3->setText("29999");  // a family ID no other build registers
         testutil::Answers answers;
         press(0);
         ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
