@@ -140,6 +140,10 @@ public:
     ScopedEnv(const char* name, const std::string& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
         qputenv(name, QByteArray::fromStdString(value));
     }
+    // Unsets the variable for the scope.
+    ScopedEnv(const char* name, std::nullopt_t) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qunsetenv(name);
+    }
     ~ScopedEnv() {
         if (had_)
             qputenv(name_, old_);

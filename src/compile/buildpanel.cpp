@@ -47,7 +47,35 @@ void CreateMap::Label33_MouseDown(int index) {
     w.Text5->setText(today);
 }
 
-bool CreateMap::Text12_KeyPress(int key) { return !(key > 0 && key < 128 && std::string("/\\.,;':?_").find(char(key)) != std::string::npos); }
+namespace {
+
+// Characters a map name never holds: they are dropped as they are typed.
+const std::string kNotInMapNames = "/\\.,;':?_";
+
+bool not_in_map_names(QChar c) { return c.unicode() < 128 && kNotInMapNames.find(char(c.unicode())) != std::string::npos; }
+
+// The same rule for any change the user makes, typed, pasted or dropped:
+// what cannot be typed cannot be pasted. Text the program sets (a stored
+// name, a found map) stays as it is, so the checks before a build see it.
+void apply_map_name_rule(QLineEdit* box) {
+    const QString text = box->text();
+    QString kept;
+    int cursor = box->cursorPosition();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (not_in_map_names(text[i])) {
+            if (i < box->cursorPosition()) --cursor;
+            continue;
+        }
+        kept += text[i];
+    }
+    if (kept == text) return;
+    box->setText(kept);
+    box->setCursorPosition(cursor);
+}
+
+}  // namespace
+
+bool CreateMap::Text12_KeyPress(int key) { return !(key > 0 && key < 128 && not_in_map_names(QChar(key))); }
 
 void CreateMap::Command16_Click() {
     const std::string folder = g::output_dir;
@@ -74,6 +102,7 @@ void CreateMap::wire_switches() {
     if (QLabel* l = w.Label14[1]) platform::on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label14_MouseDown(1); });
     if (QLabel* l = w.Label33[2]) platform::on_mouse(l, QEvent::MouseButtonPress, [this](QMouseEvent*) { Label33_MouseDown(2); });
     platform::on_key(w.Text12, [](int key) { return !Text12_KeyPress(key); });
+    QObject::connect(w.Text12, &QLineEdit::textEdited, w.Text12, [box = w.Text12] { apply_map_name_rule(box); });
     QObject::connect(w.Command16, &QPushButton::clicked, w.main.widget(), [this] { Command16_Click(); });
     // The viewer is offered on the input label beside "Remove Maps".
     if (QLabel* l = w.Label20[0]) {

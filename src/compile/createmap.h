@@ -127,10 +127,12 @@ public:
     bool console_open() const override;
     // The build's result file exists and the run under way wrote it.
     bool result_written() const;
+    std::string run_error() const override;
     bool run_judged = true;        // the current run has been evaluated
     bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
     platform::windows::Handle run_console = 0;  // the console of the current run
     bool run_copies_dos = false;                // the current run writes its errors to dos.txt
+    std::string run_batch;                      // the text of the current run's run.bat
     double op_start = 0;           // seconds (monotonic) when the build was prepared
     long long count_changed_at = 0;
 

@@ -23,6 +23,9 @@ public:
     virtual std::string tx8() = 0;
     // A console that this program started is still open.
     virtual bool console_open() const = 0;
+    // The first line in which the current run's programs reported an error
+    // (its console and its console copy); "" when they reported none.
+    virtual std::string run_error() const = 0;
     // Empties the split and output folders `folders` before a run: only what
     // the program's runs wrote goes without a question; other files a run would
     // take for its own, in all the folders, are named in one question first.

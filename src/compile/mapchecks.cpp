@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "compile/maptext.h"
+#include "compile/runtext.h"
+#include "garmin/product.h"
 #include "platform/strutil.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
@@ -68,22 +70,28 @@ std::optional<std::string> failure(const MapInputs& in, MapCheck c) {
             if (!str::starts_with(in.map_target_dir, "/")) return Module1::msg(67);
             break;
         case MapCheck::bad_name:
-            // The installation refuses a family key with brackets; say so before
-            // mkgmap has run rather than after.
-            if (in.upload)
-                for (const std::string& name : {str::trim(in.overview_name), str::trim(in.map_name)})
-                    if (name.find_first_of("[]") != std::string::npos)
-                        return "Cannot install the map '" + name + "': it holds '[' or ']'.";
             // Title and overview name become folder and file names of the product.
             if (!name_ok(str::trim(in.map_name)) || !name_ok(str::trim(in.overview_name)))
                 return std::string(
                     "The map name and the overview name must not hold \"/\" or line breaks, nor be \".\" or \"..\".");
+            // A name the install would refuse is refused before mkgmap has run,
+            // in the install's own words.
+            if (in.upload)
+                for (const std::string& name : {str::trim(in.overview_name), str::trim(in.map_name)})
+                    if (!name.empty()) {
+                        const std::string refusal = garmin::install_refusal(name);
+                        if (!refusal.empty()) return refusal;
+                    }
             break;
         case MapCheck::fid_zero_locked:
             if (in.upload && Module1::val(str::trim(in.fid)) == 0 && in.fid_locked == 1)
                 return std::string("FID can't be 0 . Please unlock FID");
             break;
         case MapCheck::input_missing:
+            if (in.use_tiles == 0 && !str::trim(in.input_box).empty()) {
+                const std::string why = build::input_name_problem(in.input_box, in.input_is_file);
+                if (!why.empty()) return why;
+            }
             if (in.use_tiles == 0 && (str::trim(in.input_box).empty() || !in.input_is_file))
                 return Module1::msg(68) + nl + nl + in.input_box;
             break;

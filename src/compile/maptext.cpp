@@ -199,7 +199,9 @@ bool patch_typ(std::string& bytes, int family_id, std::string& error) {
 }
 
 std::string typ_copy_name(const std::string& typ_path) {
-    std::string name = typ_path.substr(typ_path.rfind('/') + 1);
+    // Composed first: a letter written as base and mark counts as one and is
+    // never cut from its mark.
+    std::string name = str::composed(typ_path.substr(typ_path.rfind('/') + 1));
     name = str::left_chars(name.substr(0, name.find('.')), 8);
     return "~tmp" + name + ".typ";
 }

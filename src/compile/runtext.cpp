@@ -8,6 +8,7 @@
 #include "shared/module1.h"
 #include "platform/strutil.h"
 
+#include <QString>
 #include <algorithm>
 #include <system_error>
 #include <sys/stat.h>
@@ -172,6 +173,48 @@ std::string missing_file_line(const std::string& log) {
                              str::icontains(line, "could not open style");
         if (missing) return str::trim_ws(line);
     }
+    return {};
+}
+
+std::string first_error_line(const std::string& log, const std::string& batch) {
+    std::vector<std::string> echoed;
+    for (const std::string& b : str::split_lines(batch))
+        if (!str::trim_ws(b).empty()) echoed.push_back(str::replace_all(str::trim_ws(b), "%%", "%"));  // as echoed
+    for (const std::string& raw : str::split_lines(log)) {
+        const std::string line = str::trim_ws(raw);
+        if (line.empty() || str::starts_with(line, "at ") || str::starts_with(line, "Number of ")) continue;
+        if (std::any_of(echoed.begin(), echoed.end(), [&](const std::string& b) { return str::ends_with(line, b); }))
+            continue;
+        // splitter echoes its options as name=value before it starts.
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && eq > 0 &&
+            line.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == eq)
+            continue;
+        if (str::starts_with(line, "SEVERE") || str::icontains(line, "error") || str::icontains(line, "exception") ||
+            str::icontains(line, "is not recognized") || str::icontains(line, "could not") ||
+            str::icontains(line, "cannot") || str::icontains(line, "invalid") || str::icontains(line, "denied") ||
+            str::icontains(line, "failed"))
+            return line;
+    }
+    return {};
+}
+
+std::string input_name_problem(const std::string& path, bool exists) {
+    const bool control = std::any_of(path.begin(), path.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (control) {
+        // The path as it would show with its line breaks as blanks.
+        std::string shown = path;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+        return "The name of the input file holds a line break or another control character, so it cannot be "
+               "handed to splitter or mkgmap:" + kCrlf + kCrlf + shown + kCrlf + kCrlf + "Rename the file and open it again.";
+    }
+    if (!str::valid_utf8(path) || (!exists && str::contains(path, "\xEF\xBF\xBD")))
+        return "The name of the input file is not valid UTF-8 text, so it cannot be handed to splitter or mkgmap:" +
+               kCrlf + kCrlf + QString::fromStdString(path).toStdString() + kCrlf + kCrlf +
+               "Rename the file (for example with convmv) and open it again.";
     return {};
 }
 

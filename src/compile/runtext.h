@@ -49,6 +49,17 @@ std::string drop_code250(const std::string& command);
 // file that could not be found (mkgmap goes on past them with --keep-going,
 // so the run still makes a map), trimmed; "" when there is none.
 std::string missing_file_line(const std::string& log);
+// The first line of a run's output in which Java, splitter, mkgmap or the
+// batch itself reports an error (a file it could not open, a lack of memory,
+// a program not found), trimmed; "" when the run said none. Stack frames,
+// echoed option values, the closing counts and the echo of a line of the
+// batch `batch` (whose paths may hold any word) are no error lines.
+std::string first_error_line(const std::string& log, const std::string& batch);
+// Why the input file `path` cannot be handed to splitter or mkgmap ("" when
+// it can): its name holds a line break or another control character, or it is
+// not valid UTF-8 text (also a name whose bytes were already replaced by
+// U+FFFD when it was chosen, so that no file of that name exists: `exists`).
+std::string input_name_problem(const std::string& path, bool exists);
 // The text of run.bat without its final line end: the cleaned command ("%"
 // doubled, so no variable is expanded), " 2>dos.txt" with the console copy,
 // and a PAUSE line.

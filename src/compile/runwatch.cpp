@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "compile/runtext.h"
+#include "garmin/product.h"
 #include "platform/actionbutton.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -251,6 +252,7 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
         return 1L;
     });
     run_copies_dos = copy_dos || echotags;
+    run_batch = body;
     Module1::do_events();
     g::run_start = platform::seconds();
     if (monitor) {
@@ -280,6 +282,19 @@ bool CreateMap::result_written() const {
 }
 
 bool CreateMap::console_open() const { return platform::windows::find(platform::console::comspec()) != 0; }
+
+namespace {
+// What the current run's programs said: its console and, when it copies its
+// errors there, dos.txt.
+std::string run_log(platform::windows::Handle console, bool copies_dos) {
+    std::string log = platform::console::output(console);
+    std::string dos;
+    if (copies_dos && platform::read_file(g::app_dir + "/dos.txt", dos)) log += "\n" + dos;
+    return log;
+}
+}  // namespace
+
+std::string CreateMap::run_error() const { return build::first_error_line(run_log(run_console, run_copies_dos), run_batch); }
 
 void CreateMap::tm1_Timer() {
     if (console_open()) return;
@@ -312,10 +327,7 @@ void CreateMap::close_dos(bool evaluate) {
     if (run_judged) return;
     run_judged = true;
     // A map made past a missing input, style or TYP file is no success.
-    std::string log = platform::console::output(run_console);
-    std::string dos;
-    if (run_copies_dos && platform::read_file(g::app_dir + "/dos.txt", dos)) log += "\n" + dos;
-    const std::string missing = build::missing_file_line(log);
+    const std::string missing = build::missing_file_line(run_log(run_console, run_copies_dos));
     if (!missing.empty()) {
         w.main.p4(build_is_device ? 3 : 2, MainForm::failed);
         if (w.p44[2]) w.p44[2]->setEnabled(true);
@@ -323,6 +335,17 @@ void CreateMap::close_dos(bool evaluate) {
         platform::msgbox("The run could not find one of its files; the map is not complete:" + g::crlf + g::crlf +
                          missing);
         return;
+    }
+    // A run that made no map and said why: its own words, not a guess.
+    if (!g::result_file.empty() && !nameless(g::result_file) && !platform::is_file(g::result_file)) {
+        const std::string said = run_error();
+        if (!said.empty()) {
+            w.main.p4(build_is_device ? 3 : 2, MainForm::failed);
+            if (w.p44[2]) w.p44[2]->setEnabled(true);
+            w.main.set_resizing(false);
+            platform::msgbox("The map was not made. The run reported:" + g::crlf + g::crlf + said);
+            return;
+        }
     }
     // The build's own kind, not the words of its path, says what it made.
     if (build_is_device) {
@@ -334,8 +357,8 @@ void CreateMap::close_dos(bool evaluate) {
         if (nameless(g::result_file)) return;
         w.installed.create_mapsourcefiles(false);
         if (g::mapsrc_pending) return;
-        const std::string name = Module1::path_part(g::result_file, 1);
-        g::last_tdb = g::map_target_dir + "/" + name + "/" + name + ".tdb";
+        const std::string stem = garmin::file_stem(garmin::family_of_file(g::result_file));
+        g::last_tdb = g::map_target_dir + "/" + stem + "/" + stem + ".tdb";
         w.tilemap.mark_built();
         // A test build lights "Add to" as well; pressing it answers "Testing only".
         w.main.p4(2, MainForm::ready);

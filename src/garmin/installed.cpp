@@ -124,7 +124,9 @@ unsigned first_code(const std::string& s, bool fold) {
 
 }  // namespace
 
-std::string fit_column(const std::string& text, int column) {
+std::string fit_column(const std::string& name, int column) {
+    // Composed before it is counted and cut.
+    const std::string text = str::composed(name);
     std::string out = text;
     const size_t n = str::char_count(text);
     if (n > kColumnWidth) {

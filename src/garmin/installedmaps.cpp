@@ -283,6 +283,9 @@ void InstalledMaps::start_upload() {
         } else {
             create_mapsourcefiles(false);
         }
+        // No product made: the product maker has said why; asking again finds
+        // the same files and the same answer.
+        if (family_id_bytes.empty()) return;
     }
 
     // Registration.

@@ -67,6 +67,28 @@ Product& unsuccessful(Product& p, const ProductRequest& req, int message) {
 
 std::string file_stem(const std::string& family) { return str::replace_all(family, " ", "_"); }
 
+std::string family_of_file(const std::string& name) {
+    const std::string file = Module1::path_part(name, 0);
+    const size_t dot = file.rfind('.');
+    return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+std::string install_refusal(const std::string& family) {
+    const std::string why = name_problem(family);
+    return why.empty() ? std::string() : "Cannot install the map '" + family + "': " + why + ".";
+}
+
+std::vector<std::string> registered_files(const FamilyReg& reg) {
+    const std::string base = reg.folder + "/" + reg.stem;
+    std::vector<std::string> files = {base + ".img", base + ".tdb"};
+    if (reg.index) {
+        files.push_back(base + ".mdx");
+        files.push_back(base + "_mdr.img");
+    }
+    if (!reg.typ_name.empty()) files.push_back(reg.folder + "/" + reg.typ_name);
+    return files;
+}
+
 std::string dword_text(const std::string& fid_bytes) {
     if (fid_bytes.size() < 5) return {};
     return fid_bytes.substr(3, 2) + fid_bytes.substr(0, 2) + "0001";
@@ -135,7 +157,7 @@ Product create_mapsourcefiles(const ProductRequest& req) {
         copies.push_back(name);
         if (str::contains(name, "~tmp")) typ_copy = name;
         if (str::contains(name, "tdb")) {
-            family = Module1::path_part(name, 1);
+            family = family_of_file(name);
             fid_bytes = Module1::read_tdb_header(out + "/" + name, 3);
         }
     }
@@ -151,12 +173,13 @@ Product create_mapsourcefiles(const ProductRequest& req) {
     const std::string typ_name = str::replace_all(typ_copy, "~tmp", "");
     std::string target = req.map_target_dir;
     while (target.size() > 1 && target.back() == '/') target.pop_back();
-    std::string why = name_problem(family);
-    if (why.empty()) why = text_problem(typ_name);
+    std::string refusal = install_refusal(family);
+    std::string why = text_problem(typ_name);
     if (why.empty() && (target.empty() || target[0] != '/')) why = "the map target folder is not a full path";
     if (why.empty()) why = text_problem(target);
-    if (!why.empty()) {
-        platform::msgbox("Cannot install the map '" + family + "': " + why + ".");
+    if (refusal.empty() && !why.empty()) refusal = "Cannot install the map '" + family + "': " + why + ".";
+    if (!refusal.empty()) {
+        platform::msgbox(refusal);
         return p;
     }
 
@@ -212,15 +235,22 @@ Product create_mapsourcefiles(const ProductRequest& req) {
     const std::string reg_file = reg.folder + "/" + reg.stem + ".reg";
     std::string reason;
     if (failed.empty() && !staged.write(reg_file, text + n + "\r\n", &reason)) failed.push_back(reg_file + ": " + reason);
+    // The registration names these files: each must be there once the copies
+    // are in place, a copy of this install's or a file the folder holds.
+    std::vector<std::string> missing;
+    for (const std::string& f : registered_files(reg)) {
+        const bool copied = std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.first == f; });
+        if (!copied && !platform::is_file(f)) missing.push_back(f);
+    }
     std::string failed_target;
-    if (failed.empty() && !staged.commit(&failed_target, &reason)) {
+    if (failed.empty() && missing.empty() && !staged.commit(&failed_target, &reason)) {
         std::string line = failed_target;
         for (const auto& [to, said] : lines)
             if (to == failed_target) line = said;
         failed.push_back(line + ": " + reason);
     }
 
-    if (!failed.empty()) {
+    if (!failed.empty() || !missing.empty()) {
         // A product with missing files must not be registered, and the files
         // of the product installed before stay as they were.
         staged.discard();
@@ -228,7 +258,10 @@ Product create_mapsourcefiles(const ProductRequest& req) {
         if (!existed) fs::remove(fs::path(reg.folder), ec);  // only while empty
         show_notice(req, "");
         Module1::normal_cursor();
-        platform::msgbox("These files could not be copied:" + n + str::join(failed, n) + n + n + Module1::msg(200));
+        const std::string list = !failed.empty() ? "These files could not be copied:" + n + str::join(failed, n)
+                                                 : "The registration would name files that are not there:" + n +
+                                                       str::join(missing, n);
+        platform::msgbox(list + n + n + Module1::msg(200));
         return p;
     }
 

@@ -21,6 +21,14 @@ struct FamilyReg {
 
 // The file stem of a family name.
 std::string file_stem(const std::string& family);
+// The family name of a file mkgmap wrote for it: the file name without its
+// last extension ("Bayern 12.2026.tdb" gives "Bayern 12.2026").
+std::string family_of_file(const std::string& name);
+// Why a family of this name cannot be installed, as the install says it
+// ("Cannot install the map 'X': it holds '/' or '\'."); "" when it can.
+std::string install_refusal(const std::string& family);
+// The files the family's registration names, below its product folder.
+std::vector<std::string> registered_files(const FamilyReg& reg);
 // The eight hexadecimal digits of the dword whose bytes are 01, 00, low, high.
 std::string dword_text(const std::string& fid_bytes);
 // The family text: the product's .reg file without its closing empty lines.

@@ -1,6 +1,7 @@
 #include "garmin/upload.h"
 
 #include "garmin/helpers.h"
+#include "garmin/product.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
@@ -36,7 +37,7 @@ PossibleMap find_possible_map(const std::string& output_dir) {
         if (str::contains(name, "mdr.img")) m.index_request = true;
     for (const std::string& name : list_files(output_dir, "*.tdb")) {
         if (!str::contains(name, ".tdb")) continue;
-        m.cur_mapname = Module1::path_part(name, 1);
+        m.cur_mapname = family_of_file(name);
         break;
     }
     if (m.cur_mapname.empty()) {

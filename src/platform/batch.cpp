@@ -1,5 +1,6 @@
 #include "platform/batch.h"
 
+#include "platform/childenv.h"
 #include "platform/cmdline.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
@@ -311,7 +312,8 @@ std::vector<std::string> matches(const std::string& pattern_path, bool files_onl
 Run::Run(const std::string& script, const std::string& dir, QObject* parent)
     : QObject(parent), lines_(str::split_lines(script)) {
     cwd_ = dir.empty() ? QDir::currentPath().toStdString() : resolve(absolute_path(dir, ""));
-    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The programs of the batch read names by the locale: theirs is UTF-8.
+    const QProcessEnvironment env = child_environment();
     for (const QString& k : env.keys()) vars_[str::lower(k.toStdString())] = {k.toStdString(), env.value(k).toStdString()};
     vars_["comspec"] = {"COMSPEC", "cmd.exe"};
 }

@@ -1,5 +1,6 @@
 #include "platform/shell.h"
 
+#include "platform/childenv.h"
 #include "platform/cmdline.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
@@ -45,6 +46,7 @@ std::string extension(const std::string& path) {
 bool xdg_open(const std::string& target, bool* no_opener) {
     // No parent: a viewer still open when Cartoloom ends is not ended with it.
     auto* p = new QProcess;
+    p->setProcessEnvironment(child_environment());
     p->setStandardInputFile(QProcess::nullDevice());
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setStandardErrorFile(QProcess::nullDevice());
@@ -96,7 +98,12 @@ int start_program(const std::string& program, const std::string& title, const st
     for (const std::string& a : split_params(params)) args << QString::fromStdString(a);
     qint64 pid = 0;
     QString wd = dir.empty() ? QDir::currentPath() : QString::fromStdString(dir);
-    if (!QProcess::startDetached(QString::fromStdString(program), args, wd, &pid)) return ERROR_BAD_FORMAT;
+    QProcess p;
+    p.setProgram(QString::fromStdString(program));
+    p.setArguments(args);
+    p.setWorkingDirectory(wd);
+    p.setProcessEnvironment(child_environment());
+    if (!p.startDetached(&pid)) return ERROR_BAD_FORMAT;
     windows::Entry e;
     e.kind = windows::Kind::Program;
     e.title = [title] { return title; };

@@ -142,6 +142,22 @@ TextDecoder decoder_for(QIODevice& dev) {
     return TextDecoder(name, check.valid(), bom);
 }
 
+std::string decode_code_page(const std::string& bytes, unsigned code_page) {
+    std::string name = "windows-1252";
+    if (code_page == 65001) {
+        if (valid_utf8(bytes)) name = "UTF-8";
+    } else if (code_page != 0) {
+        for (const std::string& n : {"windows-" + std::to_string(code_page), "cp" + std::to_string(code_page)})
+            if (QStringDecoder(n.c_str()).isValid()) {
+                name = n;
+                break;
+            }
+    }
+    TextDecoder dec(name, name == "UTF-8");
+    std::string out = dec.feed(bytes.data(), bytes.size());
+    return out + dec.finish();
+}
+
 std::string decode_text(const std::string& bytes) {
     QByteArray raw = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer in(&raw);

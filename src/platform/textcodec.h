@@ -56,6 +56,11 @@ private:
 // check that all of the rest is valid UTF-8. `dev` is left where it stood.
 TextDecoder decoder_for(QIODevice& dev);
 
+// Text of a Garmin map in the code page its header names (1252, 1250, 65001
+// for UTF-8, ...), as composed UTF-8; 0, a page the system does not know and
+// bytes that are no valid UTF-8 for page 65001 read as Windows-1252.
+std::string decode_code_page(const std::string& bytes, unsigned code_page);
+
 // A whole outside text as composed UTF-8, decoded as decoder_for chooses.
 std::string decode_text(const std::string& bytes);
 // A file (resolved without regard to case) read as decode_text reads it; false

@@ -1,6 +1,7 @@
 #include "shared/dosoutputs.h"
 
 #include "platform/batch.h"
+#include "platform/childenv.h"
 #include "platform/cmdline.h"
 #include "platform/dialogs.h"
 #include "shared/globals.h"
@@ -80,6 +81,7 @@ std::string DOSOutputs::ExecuteCommand(const std::string& CommandLine) {
         process = new QProcess;
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->setStandardInputFile(QProcess::nullDevice());
+        process->setProcessEnvironment(platform::child_environment());
         QProcess* p = process;
         connect(p, &QProcess::readyRead, p, [feed, p] {
             feed->buffer += p->readAll();

@@ -1,5 +1,6 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
+#include "platform/textcodec.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
@@ -36,16 +37,37 @@ std::string read_tdb_header(const std::string& file, int mode) {
     return tdb_header(std::string(head.constData(), static_cast<size_t>(head.size())), mode);
 }
 
+namespace {
+
+// The code page the header block names, 0 when it names none. From TDB
+// version 4.07 on, the block holds after the family name's NUL 30 bytes and
+// then the code page, 4 bytes, low byte first, all within the block's length
+// (bytes 1 and 2).
+unsigned tdb_code_page(const std::string& b, size_t series_end) {
+    const auto byte = [&b](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(b[i])); };
+    if (b.size() < 9 || (byte(7) | byte(8) << 8) < 407) return 0;
+    const size_t block_end = 3 + (byte(1) | byte(2) << 8);
+    const size_t family = series_end + 3;  // the series name's NUL, then the product version
+    const size_t nul = family <= b.size() ? b.find('\0', family) : std::string::npos;
+    if (nul == std::string::npos) return 0;
+    const size_t at = nul + 31;
+    if (at + 4 > block_end || at + 4 > b.size()) return 0;
+    return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24;
+}
+
+}  // namespace
+
 std::string tdb_header(const std::string& b, int mode) {
     bool marker = !b.empty() && static_cast<unsigned char>(b[0]) == 0x50;
     auto byte_hex = [&](size_t i) {
         return i < b.size() ? zero_pad2(hex(static_cast<unsigned char>(b[i]))) : std::string();
     };
+    // The series name, decoded from the map's code page.
     auto series = [&](std::string& out) {
         if (b.size() < 9) return false;
         size_t nul = b.find('\0', 9);
         if (nul == std::string::npos) return false;  // no end within the bytes read
-        out = b.substr(9, nul - 9);
+        out = str::decode_code_page(b.substr(9, nul - 9), tdb_code_page(b, nul));
         return true;
     };
     std::string name;

@@ -1,5 +1,6 @@
 #include "styles/jarstyles.h"
 
+#include "platform/childenv.h"
 #include "platform/cmdline.h"
 #include "platform/paths.h"
 
@@ -43,6 +44,7 @@ std::vector<std::string> copy_jar_styles(const std::string& jar, const std::stri
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setStandardInputFile(QProcess::nullDevice());
+    p.setProcessEnvironment(platform::child_environment());
     p.start(QString::fromStdString(seven),
             {"x", "-y", "-bd", "-o" + unpack.path(), QString::fromStdString(platform::resolve(jar)), "styles/*"});
     if (!p.waitForStarted(10000) || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit ||

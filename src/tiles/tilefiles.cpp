@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -289,10 +290,18 @@ ScrollRange scroll_range(double extent, double zoom) {
 }
 
 std::string tile_file(const std::string& split_dir, const std::string& backup_dir, const std::string& id,
-                      std::string* last_tried) {
+                      std::string* missing) {
     const std::string candidates[3] = {split_dir + "/" + id + ".osm.pbf", split_dir + "/" + id + ".o5m",
                                        backup_dir + "/" + id + ".o5m"};
-    if (last_tried) *last_tried = Module1::clean_path(candidates[2]);
+    if (missing) {
+        // The backup copy is only a fallback: the file missing is the split's own.
+        bool o5m = false;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(platform::resolve(split_dir), ec), end; !ec && it != end && !o5m;
+             it.increment(ec))
+            o5m = platform::wildcard_match("*.o5m", it->path().filename().string());
+        *missing = Module1::clean_path(candidates[o5m ? 1 : 0]);
+    }
     for (const std::string& c : candidates)
         if (platform::is_file(c)) return Module1::clean_path(c);
     return {};

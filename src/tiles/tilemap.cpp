@@ -587,10 +587,10 @@ bool TileMap::createselectedarg(int) {
         const std::vector<std::string> lines = str::split(w.tilecanvas->tile_caption(k), g::crlf);
         const std::string id = lines.empty() ? std::string() : lines[0];
         const std::string description = lines.size() > 1 ? lines[1] : std::string();
-        std::string tried;
-        const std::string file = tile_file(g::split_dir, g::backup_args_dir, id, &tried);
+        std::string missing;
+        const std::string file = tile_file(g::split_dir, g::backup_args_dir, id, &missing);
         if (file.empty()) {
-            platform::msgbox(Module1::msg(35) + tried);
+            platform::msgbox(Module1::msg(35) + missing);
             continue;
         }
         text += arg_entry(id, description.empty() ? title : description, file);

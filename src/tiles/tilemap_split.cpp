@@ -66,6 +66,12 @@ void TileMap::start_split() {
     template_read = false;
     w.main.set_resizing(false);
     platform::tw_set_width(w.Shape5[1], 15);
+    // A name splitter cannot be given is said as such, not as a missing file.
+    if (const std::string why = build::input_name_problem(g::input_file, platform::is_file(g::input_file));
+        !g::input_file.empty() && !why.empty()) {
+        platform::msgbox(why);
+        return;
+    }
     if (g::input_file.empty() || Module1::dir_safe(g::input_file, 0).empty()) {
         Module1::normal_cursor();
         platform::msgbox(Module1::msg(35) + " " + g::input_file);
@@ -217,9 +223,12 @@ void TileMap::split_failed(const std::string& why) {
     for (int i : {0, 1})
         if (w.p44[i]) w.p44[i]->setEnabled(true);
     Module1::normal_cursor();
-    platform::msgbox("The split failed: " + why + g::crlf + g::crlf + g::input_file + g::crlf + g::crlf +
-                     "The input may be broken, or Java may lack memory. Tick 'Pause DOS' and split again to read "
-                     "splitter's messages.");
+    // What the run said, where it said something; a guess only where it did not.
+    const std::string said = w.createmap.run_error();
+    const std::string cause = said.empty() ? "The input may be broken, or Java may lack memory. Tick 'Pause DOS' and "
+                                             "split again to read splitter's messages."
+                                           : "The run reported:" + g::crlf + g::crlf + said;
+    platform::msgbox("The split failed: " + why + g::crlf + g::crlf + g::input_file + g::crlf + g::crlf + cause);
 }
 
 void TileMap::set_splitterfiles() {

@@ -229,6 +229,13 @@ std::string name_in(const std::string& text) {
     const size_t nm = text.find("<name>");
     if (nm == std::string::npos) return {};
     const std::string rest = text.substr(nm + 6);
+    // A name in a CDATA section is its text, as the KML reader takes it.
+    static const std::string open = "<![CDATA[", close = "]]>";
+    const size_t at = std::min(rest.find_first_not_of(" \t\r\n"), rest.size());
+    if (str::upper(rest.substr(at, open.size())) == open) {
+        const size_t from = at + open.size(), end = rest.find(close, from);
+        return end == std::string::npos ? std::string() : one_line(rest.substr(from, end - from));
+    }
     const size_t lt = rest.find('<');
     return lt == std::string::npos ? std::string() : one_line(rest.substr(0, lt));
 }

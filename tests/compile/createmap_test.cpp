@@ -884,6 +884,33 @@ TEST_F(CreateMap, ARunWhoseLogMissesAFileIsShownFailedWithTheLine) {
     EXPECT_TRUE(str::contains(answers->all_texts(), "input file '" + input + "' doesn't exist")) << answers->all_texts();
 }
 
+// A build that made no map names what its run reported (Java's lack of memory
+// here), for a device build and an install build alike, in place of the
+// install's general "Unsuccessful" box.
+TEST_F(CreateMap, ARunThatMadeNoMapNamesWhatItReported) {
+    const std::string input = dir.file("in.pbf");
+    ASSERT_TRUE(testutil::make_pbf(input, 20));
+    const std::string said = "Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space";
+    for (const bool install : {false, true}) {
+        SetUp();
+        w->Text2->setText(QString::fromStdString(input));
+        w->Text12->setText("Memory test");
+        platform::set_check_value(w->Check2, install ? 0 : 1);
+        platform::set_check_value(w->upmaps, install ? 1 : 0);
+        g::java_mem = "4";
+        w->Text3->setText("29999");  // a family ID no other build registers
+        testutil::Answers answers;
+        press(0);
+        ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
+        ASSERT_TRUE(run_ends()) << answers->all_texts();
+        EXPECT_TRUE(str::contains(answers->all_texts(), "The map was not made. The run reported:\r\n\r\n" + said))
+            << install << ": " << answers->all_texts();
+        EXPECT_FALSE(str::contains(answers->all_texts(), Module1::msg(200))) << answers->all_texts();
+        EXPECT_EQ(w->p44[install ? 2 : 3]->backColor(), kFailed) << install;
+        TearDown();
+    }
+}
+
 }  // namespace
 
 namespace {

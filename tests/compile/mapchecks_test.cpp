@@ -156,6 +156,19 @@ const std::vector<Row>& rows() {
              in.overview_name = " Alps] ";
          },
          MapCheck::bad_name, [] { return std::string("Cannot install the map 'Alps]': it holds '[' or ']'."); }},
+        // What an old settings value or a script may hold though the box refuses it.
+        {"upload of a map name with a backslash",
+         [](MapInputs& in) {
+             in.upload = true;
+             in.map_name = "Bayern\\12";
+         },
+         MapCheck::bad_name, [] { return std::string("Cannot install the map 'Bayern\\12': it holds '/' or '\\'."); }},
+        {"upload of an overview name with ..",
+         [](MapInputs& in) {
+             in.upload = true;
+             in.overview_name = "Bayern 12..2026";
+         },
+         MapCheck::bad_name, [] { return std::string("Cannot install the map 'Bayern 12..2026': it holds '..'."); }},
         {"upload with family ID 0 locked",
          [](MapInputs& in) {
              in.upload = true;

@@ -1,7 +1,8 @@
 // Names as users type them, with "ú", "ñ" and Greek, in the program folder,
 // the input file, the style, the TYP file and the map title: a real split and
 // real device and install builds carry each name to splitter, mkgmap, the
-// product folder, the registry and the map exactly as typed.
+// product folder, the registry and the map exactly as typed, also where the
+// locale is not UTF-8.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -35,6 +36,8 @@ TEST(NamesAsTyped, ReachSplitterMkgmapTheProductAndTheRegistry) {
     QDir().mkpath(QString::fromStdString(prog));
     testutil::ScopedEnv env_home("HOME", home), env_prog("CARTOLOOM_HOME", prog),
         env_reg("CARTOLOOM_REGISTRY", fresh.file("registry.reg"));
+    // A machine without a UTF-8 locale: the runs still read every name as written.
+    testutil::ScopedEnv env_all("LC_ALL", "C"), env_ctype("LC_CTYPE", std::nullopt), env_lang("LANG", std::nullopt);
     for (const char* shipped : {"karlsruhe.osm.pbf", "mapnik65001.typ"})
         ASSERT_TRUE(QFile::copy(CARTOLOOM_BINARY_DIR "/" + QString(shipped), QString::fromStdString(prog + "/" + shipped)));
     platform::shell::opener = [](const std::string&) { return true; };

@@ -105,6 +105,50 @@ TEST(RunBatText, MissingInputStyleOrTypInTheLogIsFound) {
     for (const auto& c : cases) EXPECT_EQ(build::missing_file_line(c.log), c.line) << c.log;
 }
 
+// The first error line of a run, as splitter, mkgmap, Java and the batch print
+// them (lines taken from their real output); the echo of the batch's own line,
+// splitter's echoed options and the closing counts never count, whatever
+// words the user's paths and texts hold.
+TEST(RunText, FirstErrorLineIsWhatTheRunReported) {
+    const std::string bat = "java -Xmx512m -ea -jar /p/Error maps/splitter.jar --description=\"Error 100%%\" /p/in.pbf";
+    const struct {
+        const char* name;
+        std::string log, line;
+    } cases[] = {
+        {"splitter cannot open the input",
+         "\r\n/p/Error maps$ java -Xmx512m -ea -jar /p/Error maps/splitter.jar --description=\"Error 100%\" /p/in.pbf\r\n"
+         "Splitter version 653 compiled 2022-12-27T06:20:39+0000\ndescription=Error 100%\nmax-nodes=100000\n"
+         "Error: input file doesn't exist or is not a readable file: /p/Pe\xC3\xB1" "a.osm\n"
+         "Error: input file doesn't exist or is not a readable file: /p/Pe\xC3\xB1" "a.osm\n",
+         "Error: input file doesn't exist or is not a readable file: /p/Pe\xC3\xB1" "a.osm"},
+        {"Java lacks memory",
+         "Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space\n"
+         "\tat java.base/java.util.zip.ZipFile$Source.initCEN(ZipFile.java:1666)\n",
+         "Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space"},
+        {"a broken input",
+         "Processing broken.pbf\n"
+         "crosby.binary.file.FileFormatException: Unexpectedly long header 65536 bytes. Possibly corrupt file.\n"
+         "\tat crosby.binary.file.FileBlockHead.readHead(Unknown Source)\n"
+         "uk.me.parabola.splitter.SplitFailedException: ERROR: file broken.pbf caused I/O exception\n",
+         "crosby.binary.file.FileFormatException: Unexpectedly long header 65536 bytes. Possibly corrupt file."},
+        {"an input without data",
+         "Processing e.osm\ninput file(s) have no data inside calculated bounding box\n"
+         "Failed to calculate areas. See stdout messages for details.\n",
+         "Failed to calculate areas. See stdout messages for details."},
+        {"mkgmap's style",
+         "Mkgmap version 4905\r\nSEVERE (global): Error in style: Error: (lines:2): Invalid value for resolution: '('\r\n"
+         "Number of ExitExceptions: 1\r\n",
+         "SEVERE (global): Error in style: Error: (lines:2): Invalid value for resolution: '('"},
+        {"Java not installed",
+         "'java' is not recognized as an internal or external command,\r\noperable program or batch file.\r\n",
+         "'java' is not recognized as an internal or external command,"},
+        {"a good mkgmap run",
+         "Mkgmap version 4905\nTime started: Tue\nNumber of MapFailedExceptions: 0\nNumber of ExitExceptions: 0\n", ""},
+        {"nothing", "", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(build::first_error_line(c.log, bat), c.line) << c.name;
+}
+
 TEST(RunBatText, EveryUserTextStaysOneArgumentThroughTheInterpreter) {
     testutil::TempDir d;
     const std::vector<std::string> texts = {"a;touch P;.pbf", "My \"big\" map", "dir\\", "x>y", "a\r\nb",

@@ -2,6 +2,7 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QTimer>
 #include <functional>
@@ -267,6 +268,52 @@ TEST(Batch, ClipsAHostileFileNameWithOsmconvert) {
     std::string stats;
     testutil::run("osmconvert", {QString::fromStdString(out), "--out-statistics"}, {}, &stats);
     EXPECT_NE(stats.find("nodes: 25"), std::string::npos) << stats;
+}
+
+}  // namespace
+
+namespace {
+
+// Every program a batch starts reads file names and arguments by its locale: it
+// gets the user's own when that is an installed UTF-8 one, else C.UTF-8,
+// whatever locale this program runs under. Java says what it reads names as.
+TEST(Batch, ProgramsRunUnderAUtf8Locale) {
+    using Var = std::optional<std::string>;
+    struct Row {
+        const char* name;
+        Var lc_all, lc_ctype, lang;
+        std::string locale;               // the locale name the program sees
+        std::string lc_messages = "C";   // LC_MESSAGES
+    };
+    const Var unset;
+    const Row rows[] = {
+        {"no locale at all", unset, unset, unset, "C.UTF-8"},
+        {"LC_ALL=C", std::string("C"), unset, unset, "C.UTF-8"},
+        {"LC_CTYPE=POSIX over a UTF-8 LANG", unset, std::string("POSIX"), std::string("C.utf8"), "C.UTF-8"},
+        {"a UTF-8 LANG is the user's own", unset, unset, std::string("C.utf8"), "C.utf8"},
+        {"a UTF-8 LC_ALL over LANG=C", std::string("C.utf8"), unset, std::string("C"), "C.utf8"},
+        {"a UTF-8 locale that is not installed", unset, unset, std::string("xx_YY.UTF-8"), "C.UTF-8"},
+        {"a UTF-8 LANG beside a setting that is not installed", unset, unset, std::string("C.utf8"), "C.utf8", "xx_YY"},
+    };
+    const std::string arg = "Pe\xC3\xB1" "a N\xC3\xBA\xC3\xB1" "ez \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1 "
+                            "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";  // Peña Núñez Ελλάδα Москва
+    for (const Row& r : rows) {
+        TempDir dir;
+        ASSERT_TRUE(testutil::write(dir.file("show"), "#!/bin/sh\nprintf '%s %s\\n' \"$(locale charmap)\" "
+                                                        "\"${LC_ALL:-${LC_CTYPE:-$LANG}}\"\nprintf '%s' \"$1\" > arg.txt\n"));
+        QFile::setPermissions(QString::fromStdString(dir.file("show")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const auto set = [](const char* var, const Var& v) {
+            return v ? std::make_unique<testutil::ScopedEnv>(var, *v) : std::make_unique<testutil::ScopedEnv>(var, std::nullopt);
+        };
+        const auto all = set("LC_ALL", r.lc_all), ctype = set("LC_CTYPE", r.lc_ctype), lang = set("LANG", r.lang);
+        testutil::ScopedEnv messages("LC_MESSAGES", r.lc_messages);
+        const Outcome o = run_batch("@echo off\r\nshow \"" + arg + "\"\r\njava -XshowSettings:properties -version\r\n",
+                                    dir.path(), 30000);
+        ASSERT_TRUE(o.finished) << r.name << ": gave up after 30 s waiting for the shell script and java -version";
+        EXPECT_TRUE(o.out.rfind("UTF-8 " + r.locale + "\n", 0) == 0) << r.name << ":\n" << o.out;
+        EXPECT_NE(o.out.find("sun.jnu.encoding = UTF-8"), std::string::npos) << r.name << ":\n" << o.out;
+        EXPECT_EQ(testutil::read(dir.file("arg.txt")), arg) << r.name;
+    }
 }
 
 }  // namespace

@@ -47,6 +47,15 @@ TEST(TdbHeader, ReadsModesFromHandMadeHeader) {
     EXPECT_EQ(Module1::read_tdb_header(d.file("b.tdb"), 4), wrong);
 }
 
+// A header naming code page 65001 (mkgmap --unicode; its real first bytes)
+// holds UTF-8, which stays as it is.
+TEST(TdbHeader, AUnicodeMapsNameStaysAsWritten) {
+    const std::string b = QByteArray::fromHex(
+        "5047000100b41897014d61706120c5afc599006400526f64696e6120c5afc59900001201010100000000001800000000000000000000"
+        "000000000000000000e9fd000010270000010000441b02060300").toStdString();
+    EXPECT_EQ(Module1::tdb_header(b, 1), "Mapa \xC5\xAF\xC5\x99");
+}
+
 TEST(TdbHeader, BadInputGivesEmptyText) {
     TempDir d;
     EXPECT_EQ(Module1::read_tdb_header(d.file("missing.tdb"), 1), "");

@@ -334,18 +334,50 @@ TEST_F(Split, TheCommandLineFollowsTheSettings) {
     }
 }
 
+// A failed split names what the run reported (splitter's or Java's first error
+// line); only a run that said nothing gets the general advice.
 TEST_F(Split, AnInputSplitterRejectsIsReportedAsAFailedSplit) {
-    const std::string input = dir.file("broken.pbf");
-    testutil::write(input, std::string(2000, 'x'));
-    w->Text2->setText(QString::fromStdString(input));
-    testutil::Answers answers({"Yes"});
-    press_split();
-    ASSERT_TRUE(split_ends());
-    EXPECT_NE(answers->all_texts().find("The split failed"), std::string::npos) << answers->all_texts();
-    EXPECT_EQ(g::last_split_file, "");
-    EXPECT_EQ(g::tile_count, 0);
-    EXPECT_TRUE(testutil::exists(input)) << "the user's file stays";
-    EXPECT_TRUE(w->Check9->isEnabled());
+    const std::string broken = dir.file("broken.pbf");
+    testutil::write(broken, std::string(2000, 'x'));
+    const std::string good = make_input(20, "good.pbf");
+    // A "java" that says nothing and ends.
+    const std::string silent = dir.file("silent");
+    testutil::write(silent + "/java", "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(QString::fromStdString(silent + "/java"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const std::string path = qEnvironmentVariable("PATH").toStdString();
+    const std::string advice = "The input may be broken, or Java may lack memory.";
+    struct Case {
+        const char* name;
+        std::string input, java_mem, path, said;  // said: the line the box names
+    };
+    const Case cases[] = {
+        {"a broken input", broken, "512", path,
+         "crosby.binary.file.FileFormatException: Unexpectedly long header 65536 bytes. Possibly corrupt file."},
+        {"too little memory", good, "4", path, "Exception in thread \"main\" java.lang.OutOfMemoryError: Java heap space"},
+        {"a run that says nothing", good, "512", silent + ":" + path, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        w->Text2->setText(QString::fromStdString(c.input));
+        g::java_mem = c.java_mem;
+        testutil::ScopedEnv env_path("PATH", c.path);
+        testutil::Answers answers({"Yes"});
+        press_split();
+        ASSERT_TRUE(split_ends()) << c.name;
+        const std::string boxes = answers->all_texts();
+        EXPECT_NE(boxes.find("The split failed"), std::string::npos) << c.name << ": " << boxes;
+        if (c.said.empty()) {
+            EXPECT_NE(boxes.find(advice), std::string::npos) << c.name << ": " << boxes;
+        } else {
+            EXPECT_NE(boxes.find("The run reported:\r\n\r\n" + c.said), std::string::npos) << c.name << ": " << boxes;
+            EXPECT_EQ(boxes.find(advice), std::string::npos) << c.name << ": " << boxes;
+        }
+        EXPECT_EQ(g::last_split_file, "") << c.name;
+        EXPECT_EQ(g::tile_count, 0) << c.name;
+        EXPECT_TRUE(testutil::exists(c.input)) << "the user's file stays";
+        EXPECT_TRUE(w->Check9->isEnabled()) << c.name;
+        TearDown();
+    }
 }
 
 // The end of a split, good or failed, is noticed when splitter's console ends,

@@ -141,7 +141,11 @@ TEST(TileFiles, ArgumentEntriesAndTileFiles) {
     EXPECT_EQ(tiles::tile_file(d.path() + "//split", d.file("backup"), "3"), d.file("split/3.osm.pbf"));
     EXPECT_EQ(tiles::tile_file(d.file("split"), d.file("backup"), "2"), d.file("backup/2.o5m"));
     EXPECT_EQ(tiles::tile_file(d.file("split"), d.file("backup"), "4", &tried), "");
-    EXPECT_EQ(tried, d.file("backup/4.o5m"));
+    EXPECT_EQ(tried, d.file("split/4.o5m")) << "the split folder's file, not its backup copy";
+    // A split of .pbf tiles misses a .pbf tile.
+    testutil::write(d.file("pbf/5.osm.pbf"), "x");
+    EXPECT_EQ(tiles::tile_file(d.file("pbf"), d.file("backup"), "6", &tried), "");
+    EXPECT_EQ(tried, d.file("pbf/6.osm.pbf"));
 }
 
 TEST(TileFiles, TruncatedAndRandomInputNeverBreakTheReaders) {

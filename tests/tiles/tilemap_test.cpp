@@ -179,7 +179,8 @@ TEST_F(TileMap, PartialSelectionFileIssues) {
     QDir().remove(QString::fromStdString(g::split_dir + "/63240002.o5m"));
     testutil::Answers answers;
     ASSERT_TRUE(w->tilemap.createselectedarg(0));
-    EXPECT_NE(answers->all_texts().find("Cannot find file " + g::backup_args_dir + "/63240002.o5m"), std::string::npos);
+    // Named as the split folder holds it, not as its backup copy.
+    EXPECT_NE(answers->all_texts().find("Cannot find file " + g::split_dir + "/63240002.o5m"), std::string::npos);
     EXPECT_EQ(g::partial_count, 2) << "two of the split's three tile files";
     // A write that fails keeps the old selection and stops the build.
     g::tile_file_count = 3;

@@ -1,0 +1,21 @@
+#pragma once
+// The environment of every program this program starts. Java reads file names
+// and arguments by the locale, so a child always gets a UTF-8 locale: the
+// user's own when it is one (and installed), else C.UTF-8. Everything else is
+// passed on as it is.
+#include <QProcessEnvironment>
+#include <string>
+
+namespace platform {
+
+// The locale for LC_CTYPE that `env` gives a program (LC_ALL, else LC_CTYPE,
+// else LANG); "" when none is set.
+std::string ctype_locale(const QProcessEnvironment& env);
+// True when `name` is an installed locale.
+bool installed_locale(const std::string& name);
+// True when `name` is an installed locale whose character set is UTF-8.
+bool utf8_locale(const std::string& name);
+// `env` (by default this program's own) with a UTF-8 locale for its children.
+QProcessEnvironment child_environment(QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
+
+}  // namespace platform
