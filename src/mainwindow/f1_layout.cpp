@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -49,7 +48,7 @@ void f1::resizeEvent(QResizeEvent* e) {
         earlier_normal_size_ = normal_size_;
         normal_size_ = e->size();
     }
-    Form_Resize();
+    queue_resize();
 }
 
 // Maximizing can reach the window after its new size: the pass runs again
@@ -60,7 +59,19 @@ void f1::changeEvent(QEvent* e) {
     // The maximized size that came first was no normal size.
     if ((isMaximized() || isFullScreen()) && normal_size_ == size() && earlier_normal_size_.isValid())
         normal_size_ = earlier_normal_size_;
-    Form_Resize();
+    queue_resize();
+}
+
+void f1::queue_resize() {
+    if (resize_queued_) return;
+    resize_queued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            resize_queued_ = false;
+            Form_Resize();
+        },
+        Qt::QueuedConnection);
 }
 
 QSize f1::normal_size() const {
@@ -195,7 +206,7 @@ void f1::Form_Resize() {
         tilemap.plot(2);
     }
     resizing = false;
-    if (resize_pending) QTimer::singleShot(0, this, [this] { Form_Resize(); });
+    if (resize_pending) queue_resize();
 }
 
 void f1::VS_Change() {

@@ -19,6 +19,7 @@
 #include "shared/http_server.h"
 #include "platform/strutil.h"
 #include "testutil.h"
+#include "tiles/tilefiles.h"
 
 namespace {
 
@@ -395,6 +396,60 @@ TEST_F(Program, MaximizedWindowPutsTheActionBarAtTheBottom) {
     stop(*p);
     ASSERT_GT(screen_height, 0) << "waited 15 s for the window to be maximized and shown";
     EXPECT_GT(lowest, screen_height - 40) << "the action bar ends " << screen_height - lowest << " px above the screen's bottom";
+}
+
+// Dragging the window's edge sends size after size. With the tiles of the
+// last split drawn, 600 quick resizes leave the program running, and it still
+// closes as usual. Skipped without Xvfb, openbox, xdotool, xwininfo or import.
+TEST_F(Program, QuickResizesWithTheTilesDrawnLeaveTheWindowRunning) {
+    XDisplay x({"xdotool", "xwininfo", "import"});
+    if (!x.missing.empty()) GTEST_SKIP() << x.missing;
+    ASSERT_TRUE(x.failed.empty()) << x.failed;
+    // Four tiles of a split of `input`, recorded as its last split.
+    const std::string input = root.file("in.osm"), split = file("args");
+    testutil::write(input, testutil::osm_grid(3));
+    testutil::write(split + "/areas.list", "# Generated x\n"
+                                           "1: 0,0 to 1,1\n#       : 1.0,1.0 to 2.0,2.0\n"
+                                           "2: 0,1 to 1,2\n#       : 1.0,2.0 to 2.0,3.0\n"
+                                           "3: 1,0 to 2,1\n#       : 2.0,1.0 to 3.0,2.0\n"
+                                           "4: 1,1 to 2,2\n#       : 2.0,2.0 to 3.0,3.0\n");
+    testutil::write(split + "/template.args", "mapname: 1\nmapname: 2\nmapname: 3\nmapname: 4\n");
+    write_settings([&](MemoryWindow& w) {
+        w.texts[settings::Slot::InputBox] = input;
+        // The tile map at zoom 1, its scroll bars at rest: the whole map in view.
+        w.numbers[settings::Slot::Zoom] = 1;
+        w.numbers[settings::Slot::HSValue] = w.numbers[settings::Slot::VSValue] = 50;
+        g::split_dir = split;
+        g::last_split_file = input;
+        g::last_split_date = tiles::file_date_text(input);
+    });
+    auto p = launch("resize", {}, x.gui());
+    ASSERT_TRUE(wait_for_box("resize", kReady, 40000)) << "the main window did not come up: " << log("resize");
+    const std::string id = str::trim_ws(x.run("xdotool", {"search", "--onlyvisible", "--name", "Cartoloom ZQ"}));
+    ASSERT_FALSE(id.empty() || str::contains(id, "\n")) << "one main window on the display: " << id;
+    // The tiles show in the colour of selected tiles.
+    const std::string shot = root.file("tiles.png");
+    ASSERT_TRUE(testutil::waited_for("the tiles drawn", [&] {
+        x.run("import", {"-window", "root", QString::fromStdString(shot)});
+        const QImage img(QString::fromStdString(shot));
+        for (int y = 0; y < img.height(); y += 4)
+            for (int xx = 0; xx < img.width(); xx += 4)
+                if (img.pixelColor(xx, y) == QColor(200, 249, 255)) return true;
+        return false;
+    }, 15000));
+    // One xdotool run: 600 sizes, a few milliseconds apart, as a drag gives them.
+    QStringList resizes;
+    for (int i = 0; i < 600; ++i)
+        resizes << "windowsize" << QString::fromStdString(id) << QString::number(700 + (i * 37) % 500)
+                << QString::number(500 + (i * 53) % 250) << "sleep" << "0.005";
+    QProcess drag;
+    drag.setProcessEnvironment(x.env());
+    drag.start("xdotool", resizes);
+    ASSERT_TRUE(drag.waitForFinished(40000)) << "gave up after 40 s waiting for xdotool's 600 resizes";
+    // The last sizes reach the window; the program must not end meanwhile.
+    ASSERT_FALSE(p->waitForFinished(1000)) << "the program ended during the resizes, exit status "
+                                           << p->exitStatus() << ", code " << p->exitCode();
+    stop(*p);
 }
 
 // The first start on a 1366x768 screen: the window, its title bar included,
