@@ -21,6 +21,11 @@
 #include "testutil.h"
 #include "tiles/tilefiles.h"
 
+#ifdef CARTOLOOM_TEST_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
 namespace {
 
 const char* const kFirstActivationBox = "To see this again go -->";
@@ -304,6 +309,65 @@ struct XDisplay {
         if (!p.waitForFinished(10000)) return {};
         return p.readAllStandardOutput().toStdString();
     }
+    static bool can_maximize() {
+#ifdef CARTOLOOM_TEST_X11
+        return true;
+#else
+        return false;
+#endif
+    }
+    // Asks the window manager to maximize window `id` both ways, with the
+    // client message a pager or a title bar button sends (_NET_WM_STATE).
+    bool maximize(const std::string& id) const {
+#ifdef CARTOLOOM_TEST_X11
+        Display* d = XOpenDisplay(name.toLocal8Bit().constData());
+        if (!d) return false;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = std::stoul(id);
+        e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // add
+        e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        e.xclient.data.l[3] = 2;  // from a user's tool
+        const Status sent = XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XCloseDisplay(d);
+        return sent != 0;
+#else
+        (void)id;
+        return false;
+#endif
+    }
+    // True when the window manager holds window `id` maximized both ways.
+    bool maximized(const std::string& id) const {
+#ifdef CARTOLOOM_TEST_X11
+        Display* d = XOpenDisplay(name.toLocal8Bit().constData());
+        if (!d) return false;
+        const Atom vert = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        const Atom horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool v = false, h = false;
+        if (XGetWindowProperty(d, std::stoul(id), XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                v = v || atoms[i] == vert;
+                h = h || atoms[i] == horz;
+            }
+        }
+        if (data) XFree(data);
+        XCloseDisplay(d);
+        return v && h;
+#else
+        (void)id;
+        return false;
+#endif
+    }
     // A number xwininfo tells of the main window ("Width:", ...); -1 when it is not shown.
     int main_window(const char* field) const {
         const std::string id = str::trim_ws(run("xdotool", {"search", "--onlyvisible", "--name", "Cartoloom ZQ"}));
@@ -351,30 +415,29 @@ TEST_F(Program, WindowKeepsItsSizeOverRestartsUnderAWindowManager) {
     for (size_t i = 1; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], sizes[0]) << "restart " << i;
 }
 
-// A window the user maximizes (a double click on openbox's title bar) lays
-// out for its new size: the action bar sits at the bottom of the screen, not
-// above a grey band. Skipped without Xvfb, openbox, xdotool, xwininfo or
-// ImageMagick's import.
+// A window the user maximizes lays out for its new size: the action bar sits
+// at the bottom of the screen, not above a grey band. The window manager is
+// asked for its maximized state, as its title bar's button does, and the test
+// waits for that state. Skipped without Xvfb, openbox, xdotool, xwininfo,
+// ImageMagick's import or Xlib.
 TEST_F(Program, MaximizedWindowPutsTheActionBarAtTheBottom) {
     XDisplay x({"xdotool", "xwininfo", "import"});
     if (!x.missing.empty()) GTEST_SKIP() << x.missing;
+    if (!XDisplay::can_maximize()) GTEST_SKIP() << "built without Xlib";
     ASSERT_TRUE(x.failed.empty()) << x.failed;
     write_settings();
     auto p = launch("max", {}, x.gui());
     ASSERT_TRUE(wait_for_box("max", kReady, 40000)) << "the main window did not come up: " << log("max");
 
-    int left = -1;
-    ASSERT_TRUE(testutil::waited_for("the main window on the display",
-                                     [&] { return (left = x.main_window("Absolute upper-left X:")) >= 0; }, 10000))
-        << "no main window on the display";
-    const int top = x.main_window("Absolute upper-left Y:");
-    const int title = x.main_window("Relative upper-left Y:"), width = x.main_window("Width:");
-    const int height = x.main_window("Height:");
-    for (const int v : {top, title, width, height}) ASSERT_GE(v, 0) << "xwininfo told every field of the main window";
-    ASSERT_LT(height, 950) << "the window starts below the screen's height";
-    // The middle of the title bar, above the client area.
-    const QString cx = QString::number(left + width / 2), cy = QString::number(top - std::max(title, 2) / 2);
-    x.run("xdotool", {"mousemove", cx, cy, "click", "--repeat", "2", "--delay", "80", "1"});
+    std::string id;
+    ASSERT_TRUE(testutil::waited_for("the main window on the display", [&] {
+        id = str::trim_ws(x.run("xdotool", {"search", "--onlyvisible", "--name", "Cartoloom ZQ"}));
+        return !id.empty() && !str::contains(id, "\n");
+    }, 10000));
+    ASSERT_LT(x.main_window("Height:"), 950) << "the window starts below the screen's height";
+    ASSERT_FALSE(x.maximized(id));
+    ASSERT_TRUE(x.maximize(id)) << "the maximize request reached the window manager";
+    ASSERT_TRUE(testutil::waited_for("openbox's maximized state of the window", [&] { return x.maximized(id); }, 10000));
 
     // The lowest row of the left edge that shows an idle action button's face.
     const std::string shot = root.file("max.png");
@@ -394,7 +457,7 @@ TEST_F(Program, MaximizedWindowPutsTheActionBarAtTheBottom) {
         lowest = -1;
     }
     stop(*p);
-    ASSERT_GT(screen_height, 0) << "waited 15 s for the window to be maximized and shown";
+    ASSERT_GT(screen_height, 0) << "waited 15 s for the maximized window to be shown";
     EXPECT_GT(lowest, screen_height - 40) << "the action bar ends " << screen_height - lowest << " px above the screen's bottom";
 }
 
