@@ -470,7 +470,7 @@ private:
     void create_controls();
     void fit_to_screen();
     void keep_frame_on_screen();
-    bool frame_check_due_ = false;  // the first size was cut to the screen
+    bool frame_check_due_ = false;  // the frame is fitted to the screen once shown
     bool resize_queued_ = false;    // a layout pass waits to run
     // The last two sizes seen in the normal state: a window manager may send the
     // maximized size just before it says that the window is maximized.

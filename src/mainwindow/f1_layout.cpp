@@ -298,18 +298,18 @@ void f1::layout_init() {
 
 // The first size fits the screen's work area with the window manager's frame
 // around it; the frame is not known before the window is shown, so room is
-// left for a title bar and borders. A window cut to fit is moved into the work
-// area once it shows with its frame, wherever the window manager placed it.
+// left for a title bar and borders. Once the window shows with its frame, the
+// frame is fitted into the work area (keep_frame_on_screen), whatever gave the
+// size: this guess, or the size the settings restored.
 void f1::fit_to_screen() {
+    frame_check_due_ = true;
     QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!sc) return;
     const QRect work = sc->availableGeometry();
     const int border = 4, title = std::max(24, style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const QSize fitted(std::clamp(work.width() - 2 * border, 200, width()),
                        std::clamp(work.height() - title - 2 * border, 200, height()));
-    if (fitted == size()) return;
-    resize(fitted);
-    frame_check_due_ = true;
+    if (fitted != size()) resize(fitted);
 }
 
 void f1::keep_frame_on_screen() {
@@ -317,7 +317,13 @@ void f1::keep_frame_on_screen() {
     if (!sc || isMaximized() || isFullScreen()) return;
     const QRect work = sc->availableGeometry(), frame = frameGeometry();
     if (work.contains(frame)) return;
-    const int x = std::clamp(frame.x(), work.x(), std::max(work.x(), work.x() + work.width() - frame.width()));
-    const int y = std::clamp(frame.y(), work.y(), std::max(work.y(), work.y() + work.height() - frame.height()));
+    // Larger than the work area with its frame: the window gives up the overhang.
+    const QSize extra = frame.size() - size();
+    const QSize fitted(std::clamp(work.width() - extra.width(), 200, width()),
+                       std::clamp(work.height() - extra.height(), 200, height()));
+    if (fitted != size()) resize(fitted);
+    const QSize outer = fitted + extra;
+    const int x = std::clamp(frame.x(), work.x(), std::max(work.x(), work.x() + work.width() - outer.width()));
+    const int y = std::clamp(frame.y(), work.y(), std::max(work.y(), work.y() + work.height() - outer.height()));
     move(x, y);
 }

@@ -515,27 +515,45 @@ TEST_F(Program, QuickResizesWithTheTilesDrawnLeaveTheWindowRunning) {
     stop(*p);
 }
 
-// The first start on a 1366x768 screen: the window, its title bar included,
-// fits on the screen. Skipped without Xvfb, openbox, xdotool or xwininfo.
+// The first window on a small screen, its title bar and frame included, fits
+// on the screen, so the action bar at its bottom shows whole: at the first
+// start, and with a size restored from a larger screen. Skipped without Xvfb,
+// openbox, xdotool or xwininfo.
 TEST_F(Program, FirstWindowFitsASmallScreen) {
-    XDisplay x({"xdotool", "xwininfo"}, "1366x768x24");
-    if (!x.missing.empty()) GTEST_SKIP() << x.missing;
-    ASSERT_TRUE(x.failed.empty()) << x.failed;
-    auto p = launch("small", {"Command1", "OK"}, x.gui());
-    ASSERT_TRUE(wait_for_box("small", kSettingsDialog)) << "waited for the first start's Settings dialog: " << log("small");
-    int top = -1;
-    ASSERT_TRUE(testutil::waited_for("the main window on the display", [&] { return (top = x.main_window("Absolute upper-left Y:")) >= 0; }, 10000));
-    const int title = x.main_window("Relative upper-left Y:"), height = x.main_window("Height:");
-    const int width = x.main_window("Width:"), left = x.main_window("Absolute upper-left X:");
-    stop(*p);
-    // -1 is a field xwininfo did not tell, which would pass the checks below.
-    ASSERT_GE(title, 0) << "Relative upper-left Y";
-    ASSERT_GE(height, 0) << "Height";
-    ASSERT_GE(width, 0) << "Width";
-    ASSERT_GE(left, 0) << "Absolute upper-left X";
-    EXPECT_GE(top - title, 0) << "the title bar is on the screen";
-    EXPECT_LE(top + height, 768) << "the window's bottom is on the screen";
-    EXPECT_LE(left + width, 1366);
+    const struct {
+        const char* screen;
+        int width, height;
+        bool restored;  // a settings file with a window of 1500 x 1000 pixels
+    } cases[] = {{"1366x768x24", 1366, 768, false}, {"1280x720x24", 1280, 720, false}, {"1366x768x24", 1366, 768, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + (c.restored ? ", size restored" : ", first start"));
+        XDisplay x({"xdotool", "xwininfo"}, c.screen);
+        if (!x.missing.empty()) GTEST_SKIP() << x.missing;
+        ASSERT_TRUE(x.failed.empty()) << x.failed;
+        QDir(QString::fromStdString(home)).removeRecursively();
+        const std::string run = std::string("small") + c.screen + (c.restored ? "r" : "");
+        std::unique_ptr<QProcess> p;
+        if (c.restored) {
+            write_settings([](MemoryWindow& w) { w.set_size(22500, 15000); });
+            p = launch(run, {}, x.gui());
+            ASSERT_TRUE(wait_for_box(run, kReady, 40000)) << "waited for the window to come up: " << log(run);
+        } else {
+            p = launch(run, {"Command1", "OK"}, x.gui());
+            ASSERT_TRUE(wait_for_box(run, kSettingsDialog)) << "waited for the first start's Settings dialog: " << log(run);
+        }
+        int top = -1, title = -1, height = -1, width = -1, left = -1;
+        // The window manager frames the window and it fits itself in: what
+        // xwininfo tells settles once both are done.
+        ASSERT_TRUE(testutil::waited_for("the main window fitted on the display", [&] {
+            top = x.main_window("Absolute upper-left Y:");
+            title = x.main_window("Relative upper-left Y:");
+            height = x.main_window("Height:");
+            width = x.main_window("Width:");
+            left = x.main_window("Absolute upper-left X:");
+            return top >= 0 && title > 0 && top - title >= 0 && top + height <= c.height && left + width <= c.width;
+        }, 10000)) << "top " << top << ", title " << title << ", height " << height << ", left " << left << ", width " << width;
+        stop(*p);
+    }
 }
 
 // A window that was maximized at its last exit starts maximized and keeps the
