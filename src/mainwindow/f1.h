@@ -471,6 +471,7 @@ private:
     void fit_to_screen();
     void keep_frame_on_screen();
     bool frame_check_due_ = false;  // the frame is fitted to the screen once shown
+    QSize startup_size_;            // the size start-up gave the window
     bool resize_queued_ = false;    // a layout pass waits to run
     // The last two sizes seen in the normal state: a window manager may send the
     // maximized size just before it says that the window is maximized.

@@ -81,7 +81,7 @@ QSize f1::normal_size() const {
 
 void f1::restore_normal_size(QSize s) {
     resize(s);
-    earlier_normal_size_ = normal_size_ = s;
+    earlier_normal_size_ = normal_size_ = startup_size_ = s;
 }
 
 void f1::Form_Resize() {
@@ -310,6 +310,7 @@ void f1::fit_to_screen() {
     const QSize fitted(std::clamp(work.width() - 2 * border, 200, width()),
                        std::clamp(work.height() - title - 2 * border, 200, height()));
     if (fitted != size()) resize(fitted);
+    startup_size_ = size();
 }
 
 void f1::keep_frame_on_screen() {
@@ -317,9 +318,12 @@ void f1::keep_frame_on_screen() {
     if (!sc || isMaximized() || isFullScreen()) return;
     const QRect work = sc->availableGeometry(), frame = frameGeometry();
     if (work.contains(frame)) return;
-    // Larger than the work area with its frame: the window gives up the overhang.
+    // Larger than the work area with its frame, at the size start-up gave it:
+    // the window gives up the overhang. A size set since then is kept.
     const QSize extra = frame.size() - size();
-    const QSize fitted(std::clamp(work.width() - extra.width(), 200, width()),
+    QSize fitted = size();
+    if (size() == startup_size_)
+        fitted = QSize(std::clamp(work.width() - extra.width(), 200, width()),
                        std::clamp(work.height() - extra.height(), 200, height()));
     if (fitted != size()) resize(fitted);
     const QSize outer = fitted + extra;
