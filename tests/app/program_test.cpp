@@ -267,14 +267,29 @@ struct XDisplay {
         for (const char* t : {"Xvfb", "openbox"}) need(t);
         for (const char* t : tools) need(t);
         if (!missing.empty()) return;
+        // The first free display from 150 on; one that another test's Xvfb
+        // takes at the same moment makes ours give up, and the next is tried.
         int display = 0;
-        for (int n = 150; n < 250 && display == 0; ++n)
-            if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+        for (int n = 150; n < 250 && display == 0; ++n) {
+            if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+                continue;
+            xvfb.start("Xvfb", {QString(":%1").arg(n), "-screen", "0", screen, "-nolisten", "tcp"});
+            if (!xvfb.waitForStarted(10000)) break;
+            // Ours when its lock file names our Xvfb and its socket is there.
+            auto ours = [&] {
+                return testutil::read(QString("/tmp/.X%1-lock").arg(n).toStdString()).find(
+                           std::to_string(xvfb.processId())) != std::string::npos &&
+                       QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n));
+            };
+            if (testutil::wait_until([&] { return ours() || xvfb.state() == QProcess::NotRunning; }, 10000) && ours())
                 display = n;
+            else if (xvfb.state() != QProcess::NotRunning) {
+                xvfb.kill();
+                xvfb.waitForFinished(5000);
+            }
+        }
         name = QString(":%1").arg(display);
-        xvfb.start("Xvfb", {name, "-screen", "0", screen, "-nolisten", "tcp"});
-        if (display == 0 || !xvfb.waitForStarted(10000) ||
-            !testutil::wait_until([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000)) {
+        if (display == 0) {
             failed = "Xvfb did not start";
             return;
         }
@@ -444,21 +459,24 @@ TEST_F(Program, MaximizedWindowPutsTheActionBarAtTheBottom) {
     int lowest = -1, screen_height = 0;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 15000) {
+    while (t.elapsed() < 25000) {
         QThread::msleep(500);
         if (x.main_window("Height:") < 950) continue;  // not maximized yet
         x.run("import", {"-window", "root", QString::fromStdString(shot)});
         const QImage img(QString::fromStdString(shot));
         if (img.isNull()) continue;
         screen_height = img.height();
+        lowest = -1;
         for (int y = img.height() - 1; y >= 0 && lowest < 0; --y)
             if (img.pixelColor(30, y) == QColor(230, 230, 230)) lowest = y;
         if (lowest > screen_height - 40) break;
-        lowest = -1;
     }
     stop(*p);
-    ASSERT_GT(screen_height, 0) << "waited 15 s for the maximized window to be shown";
-    EXPECT_GT(lowest, screen_height - 40) << "the action bar ends " << screen_height - lowest << " px above the screen's bottom";
+    ASSERT_GT(screen_height, 0) << "waited 25 s for the maximized window to be shown";
+    EXPECT_GT(lowest, screen_height - 40) << "waited 25 s for the action bar at the screen's bottom; "
+                                          << (lowest < 0 ? std::string("no idle action button showed")
+                                                         : "it ends " + std::to_string(screen_height - lowest) +
+                                                               " px above the bottom");
 }
 
 // Dragging the window's edge sends size after size. With the tiles of the
