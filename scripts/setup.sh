@@ -11,7 +11,7 @@ packages=(
   default-jre-headless mkgmap mkgmap-splitter osmctools 7zip xdg-utils
   osmium-tool bzip2 xvfb
   # a real window under a window manager, for the tests that only a real window shows
-  openbox xdotool x11-utils imagemagick
+  openbox xdotool x11-utils imagemagick libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do

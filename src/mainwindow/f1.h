@@ -295,8 +295,13 @@ public:
     void set_resizing(bool on) override { resizing = on; }
 
     // ---- layout and panels ----------------------------------------------------
-    // The layout pass; runs on every size change.
+    // The layout pass; runs on every size change, queued (queue_resize).
     void Form_Resize();
+    // Runs the layout pass once the events at hand are done: a size change
+    // arrives inside Qt's own layout and animation steps, where the pass (which
+    // lets pending events run and reads the tile files) must not run. Size
+    // changes that come before it runs make one pass.
+    void queue_resize();
     // Centres a window on the screen.
     void cent(QWidget* form);
     // Places the backing shape bktxt(n) behind `ctl` and fills it with its colour.
@@ -465,7 +470,9 @@ private:
     void create_controls();
     void fit_to_screen();
     void keep_frame_on_screen();
-    bool frame_check_due_ = false;  // the first size was cut to the screen
+    bool frame_check_due_ = false;  // the frame is fitted to the screen once shown
+    QSize startup_size_;            // the size start-up gave the window
+    bool resize_queued_ = false;    // a layout pass waits to run
     // The last two sizes seen in the normal state: a window manager may send the
     // maximized size just before it says that the window is maximized.
     QSize normal_size_, earlier_normal_size_;

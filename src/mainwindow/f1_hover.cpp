@@ -38,7 +38,7 @@ bool f1::eventFilter(QObject* watched, QEvent* event) {
     }
     // The client area gets its new size after the window's own resize event
     // (later still when maximized): the layout pass follows it.
-    if (type == QEvent::Resize && watched == form) Form_Resize();
+    if (type == QEvent::Resize && watched == form) queue_resize();
     return QMainWindow::eventFilter(watched, event);
 }
 

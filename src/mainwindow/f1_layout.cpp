@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -49,7 +48,7 @@ void f1::resizeEvent(QResizeEvent* e) {
         earlier_normal_size_ = normal_size_;
         normal_size_ = e->size();
     }
-    Form_Resize();
+    queue_resize();
 }
 
 // Maximizing can reach the window after its new size: the pass runs again
@@ -60,7 +59,19 @@ void f1::changeEvent(QEvent* e) {
     // The maximized size that came first was no normal size.
     if ((isMaximized() || isFullScreen()) && normal_size_ == size() && earlier_normal_size_.isValid())
         normal_size_ = earlier_normal_size_;
-    Form_Resize();
+    queue_resize();
+}
+
+void f1::queue_resize() {
+    if (resize_queued_) return;
+    resize_queued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            resize_queued_ = false;
+            Form_Resize();
+        },
+        Qt::QueuedConnection);
 }
 
 QSize f1::normal_size() const {
@@ -70,7 +81,7 @@ QSize f1::normal_size() const {
 
 void f1::restore_normal_size(QSize s) {
     resize(s);
-    earlier_normal_size_ = normal_size_ = s;
+    earlier_normal_size_ = normal_size_ = startup_size_ = s;
 }
 
 void f1::Form_Resize() {
@@ -195,7 +206,7 @@ void f1::Form_Resize() {
         tilemap.plot(2);
     }
     resizing = false;
-    if (resize_pending) QTimer::singleShot(0, this, [this] { Form_Resize(); });
+    if (resize_pending) queue_resize();
 }
 
 void f1::VS_Change() {
@@ -287,18 +298,19 @@ void f1::layout_init() {
 
 // The first size fits the screen's work area with the window manager's frame
 // around it; the frame is not known before the window is shown, so room is
-// left for a title bar and borders. A window cut to fit is moved into the work
-// area once it shows with its frame, wherever the window manager placed it.
+// left for a title bar and borders. Once the window shows with its frame, the
+// frame is fitted into the work area (keep_frame_on_screen), whatever gave the
+// size: this guess, or the size the settings restored.
 void f1::fit_to_screen() {
+    frame_check_due_ = true;
     QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!sc) return;
     const QRect work = sc->availableGeometry();
     const int border = 4, title = std::max(24, style()->pixelMetric(QStyle::PM_TitleBarHeight));
     const QSize fitted(std::clamp(work.width() - 2 * border, 200, width()),
                        std::clamp(work.height() - title - 2 * border, 200, height()));
-    if (fitted == size()) return;
-    resize(fitted);
-    frame_check_due_ = true;
+    if (fitted != size()) resize(fitted);
+    startup_size_ = size();
 }
 
 void f1::keep_frame_on_screen() {
@@ -306,7 +318,16 @@ void f1::keep_frame_on_screen() {
     if (!sc || isMaximized() || isFullScreen()) return;
     const QRect work = sc->availableGeometry(), frame = frameGeometry();
     if (work.contains(frame)) return;
-    const int x = std::clamp(frame.x(), work.x(), std::max(work.x(), work.x() + work.width() - frame.width()));
-    const int y = std::clamp(frame.y(), work.y(), std::max(work.y(), work.y() + work.height() - frame.height()));
+    // Larger than the work area with its frame, at the size start-up gave it:
+    // the window gives up the overhang. A size set since then is kept.
+    const QSize extra = frame.size() - size();
+    QSize fitted = size();
+    if (size() == startup_size_)
+        fitted = QSize(std::clamp(work.width() - extra.width(), 200, width()),
+                       std::clamp(work.height() - extra.height(), 200, height()));
+    if (fitted != size()) resize(fitted);
+    const QSize outer = fitted + extra;
+    const int x = std::clamp(frame.x(), work.x(), std::max(work.x(), work.x() + work.width() - outer.width()));
+    const int y = std::clamp(frame.y(), work.y(), std::max(work.y(), work.y() + work.height() - outer.height()));
     move(x, y);
 }

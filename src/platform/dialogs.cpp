@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QSpacerItem>
@@ -187,13 +188,50 @@ void keep_title_whole(QWidget* dialog) {
     }
 }
 
+namespace {
+
+// A message box. Esc answers only where a button stands for it: Cancel, or OK
+// when OK is the only button. A question without Cancel (Yes/No) ignores it,
+// as such a box does on the desktop the program comes from; Qt would take No.
+class MessageBox : public QMessageBox {
+public:
+    explicit MessageBox(int buttons) {
+        const int set = buttons & 7;
+        takes_escape_ = set == vbOKOnly || set == vbOKCancel || set == vbYesNoCancel || set == vbRetryCancel;
+    }
+    // Presses Esc on the shown box: the button it chose, none when it ignores Esc.
+    std::optional<int> press_escape() {
+        show();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &esc);
+        if (!clickedButton()) return std::nullopt;
+        return standardButton(clickedButton());
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!takes_escape_ && e->matches(QKeySequence::Cancel)) return;
+        QMessageBox::keyPressEvent(e);
+    }
+
+private:
+    bool takes_escape_ = true;
+};
+
+bool is_escape(const std::optional<std::string>& answer) {
+    return answer && str::lower(str::trim(*answer)) == "esc" && qobject_cast<QApplication*>(QCoreApplication::instance());
+}
+
+}  // namespace
+
 int msgbox(const std::string& text, int buttons, const std::string& title_in, const std::string& details) {
     std::string title = title_in.empty() ? default_title() : title_in;
     std::optional<std::string> a;
     const std::string whole = details.empty() ? text : text + "\r\n\r\n" + details;
-    if (scripted(DialogKind::Message, title, whole, a)) return a ? button_result(*a, buttons & 7) : vbCancel;
+    const bool scripted_box = scripted(DialogKind::Message, title, whole, a);
+    if (scripted_box && !is_escape(a)) return a ? button_result(*a, buttons & 7) : vbCancel;
 
-    QMessageBox box;
+    MessageBox box(buttons);
     box.setWindowTitle(q(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(q(text));
@@ -216,7 +254,19 @@ int msgbox(const std::string& text, int buttons, const std::string& title_in, co
         default: box.setStandardButtons(QMessageBox::Ok); break;
     }
     keep_title_whole(&box);
-    int r = box.exec();
+    int r = 0;
+    if (scripted_box) {
+        // A scripted "Esc" presses Esc on the box; a box that ignores it waits
+        // for the next answer.
+        std::optional<int> pressed;
+        while (!(pressed = box.press_escape())) {
+            scripted(DialogKind::Message, title, whole, a);
+            if (!is_escape(a)) return a ? button_result(*a, buttons & 7) : vbCancel;
+        }
+        r = *pressed;
+    } else {
+        r = box.exec();
+    }
     switch (r) {
         case QMessageBox::Ok: return vbOK;
         case QMessageBox::Yes: return vbYes;

@@ -195,30 +195,37 @@ void autoscr::show_script(const std::string& text, const std::string& path) {
     capa(path);
 }
 
-void autoscr::save(const std::string& path) {
+bool autoscr::save(const std::string& path) {
     Module1::busy_cursor();
-    if (!path.empty()) Module1::save_textfile(path, to_file(Text1->toPlainText().toStdString()));
+    // A file that cannot be written keeps the text marked as not saved (the
+    // writer has said why).
+    const bool written = Module1::save_textfile(path, to_file(Text1->toPlainText().toStdString()));
     Module1::normal_cursor();
     File1->refresh();
+    if (!written) return false;
     edited = false;
     script_path = path;
     capa(path);
+    return true;
 }
 
-void autoscr::save_as() {
+bool autoscr::save_as() {
     std::string path = Module1::file_dialog(1, parentWidget(), scripts_folder(), "", kAutoFilter);
-    if (path.empty()) return;
+    if (path.empty()) return false;
     if (!str::contains(str::lower(path), ".auto")) path += ".auto";
     if (platform::exists(path) &&
         platform::msgbox("File exists:" + path + g::crlf + g::crlf + "Overwrite?", platform::vbYesNoCancel) != platform::vbYes)
-        return;
-    save(path);
+        return false;
+    return save(path);
 }
+
+bool autoscr::save_current() { return script_path.empty() ? save_as() : save(script_path); }
 
 void autoscr::mau_Click(int index) {
     switch (index) {
         case 0:
-            if (edited && platform::msgbox("Save data?", platform::vbYesNo) == platform::vbYes) save_as();
+            // A Save dialog cancelled keeps the text that was to be saved.
+            if (edited && platform::msgbox("Save data?", platform::vbYesNo) == platform::vbYes && !save_as()) break;
             Text1->setPlainText(QString::fromStdString(to_editor(newscrpt())));
             script_path = scripts_folder() + "/untitled.auto";
             capa(script_path);
@@ -230,7 +237,7 @@ void autoscr::mau_Click(int index) {
             break;
         }
         case 4: save_as(); break;
-        case 5: save(script_path); break;
+        case 5: save_current(); break;
         case 7: close(); break;
         default: break;
     }
@@ -307,9 +314,10 @@ void autoscr::Command2_Click() {
 }
 
 void autoscr::Command1_Click(int index) {
+    // Yes saves; a new script asks where. Unsaved (the Save dialog cancelled,
+    // the file not writable), the editor stays open with its text.
+    if (edited && platform::msgbox("Save changes?", platform::vbYesNo) == platform::vbYes && !save_current()) return;
     g::auto_script_path = (index == 0 ? "X" : "") + script_path;
-    if (edited && platform::msgbox("Save changes?", platform::vbYesNo) == platform::vbYes)
-        Module1::save_textfile(script_path, to_file(Text1->toPlainText().toStdString()));
     close();
 }
 

@@ -169,8 +169,11 @@ protected:
 private:
     MainValues main_values_;
     void show_script(const std::string& text, const std::string& path);
-    void save_as();
-    void save(const std::string& path);
+    // Each true when the text was written.
+    bool save_as();
+    bool save(const std::string& path);
+    // The current script; a script without a path asks where (Saves as).
+    bool save_current();
     void arrange();
 };
 

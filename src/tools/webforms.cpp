@@ -48,7 +48,8 @@ void open_page(const std::string& address) {
 // ---- geofab -------------------------------------------------------------------------------
 
 geofab::geofab(QWidget* parent) : QDialog(parent) {
-    platform::close_on_escape(this);
+    // Esc is "Close", which keeps the edited addresses.
+    platform::close_on_escape(this, [this] { Command1_Click(0); });
     setObjectName("geofab");
     setWindowTitle("Geofabrik");
     setModal(true);

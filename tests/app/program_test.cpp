@@ -20,6 +20,12 @@
 #include "shared/http_server.h"
 #include "platform/strutil.h"
 #include "testutil.h"
+#include "tiles/tilefiles.h"
+
+#ifdef CARTOLOOM_TEST_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 namespace {
 
@@ -303,14 +309,29 @@ struct XDisplay {
         for (const char* t : {"Xvfb", "openbox"}) need(t);
         for (const char* t : tools) need(t);
         if (!missing.empty()) return;
+        // The first free display from 150 on; one that another test's Xvfb
+        // takes at the same moment makes ours give up, and the next is tried.
         int display = 0;
-        for (int n = 150; n < 250 && display == 0; ++n)
-            if (!QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) && !QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+        for (int n = 150; n < 250 && display == 0; ++n) {
+            if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+                continue;
+            xvfb.start("Xvfb", {QString(":%1").arg(n), "-screen", "0", screen, "-nolisten", "tcp"});
+            if (!xvfb.waitForStarted(10000)) break;
+            // Ours when its lock file names our Xvfb and its socket is there.
+            auto ours = [&] {
+                return testutil::read(QString("/tmp/.X%1-lock").arg(n).toStdString()).find(
+                           std::to_string(xvfb.processId())) != std::string::npos &&
+                       QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n));
+            };
+            if (testutil::wait_until([&] { return ours() || xvfb.state() == QProcess::NotRunning; }, 10000) && ours())
                 display = n;
+            else if (xvfb.state() != QProcess::NotRunning) {
+                xvfb.kill();
+                xvfb.waitForFinished(5000);
+            }
+        }
         name = QString(":%1").arg(display);
-        xvfb.start("Xvfb", {name, "-screen", "0", screen, "-nolisten", "tcp"});
-        if (display == 0 || !xvfb.waitForStarted(10000) ||
-            !testutil::wait_until([&] { return QFile::exists(QString("/tmp/.X11-unix/X%1").arg(display)); }, 10000)) {
+        if (display == 0) {
             failed = "Xvfb did not start";
             return;
         }
@@ -344,6 +365,65 @@ struct XDisplay {
         p.start(tool, args);
         if (!p.waitForFinished(10000)) return {};
         return p.readAllStandardOutput().toStdString();
+    }
+    static bool can_maximize() {
+#ifdef CARTOLOOM_TEST_X11
+        return true;
+#else
+        return false;
+#endif
+    }
+    // Asks the window manager to maximize window `id` both ways, with the
+    // client message a pager or a title bar button sends (_NET_WM_STATE).
+    bool maximize(const std::string& id) const {
+#ifdef CARTOLOOM_TEST_X11
+        Display* d = XOpenDisplay(name.toLocal8Bit().constData());
+        if (!d) return false;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = std::stoul(id);
+        e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 1;  // add
+        e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        e.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        e.xclient.data.l[3] = 2;  // from a user's tool
+        const Status sent = XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        XCloseDisplay(d);
+        return sent != 0;
+#else
+        (void)id;
+        return false;
+#endif
+    }
+    // True when the window manager holds window `id` maximized both ways.
+    bool maximized(const std::string& id) const {
+#ifdef CARTOLOOM_TEST_X11
+        Display* d = XOpenDisplay(name.toLocal8Bit().constData());
+        if (!d) return false;
+        const Atom vert = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        const Atom horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool v = false, h = false;
+        if (XGetWindowProperty(d, std::stoul(id), XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                v = v || atoms[i] == vert;
+                h = h || atoms[i] == horz;
+            }
+        }
+        if (data) XFree(data);
+        XCloseDisplay(d);
+        return v && h;
+#else
+        (void)id;
+        return false;
+#endif
     }
     // A number xwininfo tells of the main window ("Width:", ...); -1 when it is not shown.
     int main_window(const char* field) const {
@@ -392,74 +472,148 @@ TEST_F(Program, WindowKeepsItsSizeOverRestartsUnderAWindowManager) {
     for (size_t i = 1; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], sizes[0]) << "restart " << i;
 }
 
-// A window the user maximizes (a double click on openbox's title bar) lays
-// out for its new size: the action bar sits at the bottom of the screen, not
-// above a grey band. Skipped without Xvfb, openbox, xdotool, xwininfo or
-// ImageMagick's import.
+// A window the user maximizes lays out for its new size: the action bar sits
+// at the bottom of the screen, not above a grey band. The window manager is
+// asked for its maximized state, as its title bar's button does, and the test
+// waits for that state. Skipped without Xvfb, openbox, xdotool, xwininfo,
+// ImageMagick's import or Xlib.
 TEST_F(Program, MaximizedWindowPutsTheActionBarAtTheBottom) {
     XDisplay x({"xdotool", "xwininfo", "import"});
     if (!x.missing.empty()) GTEST_SKIP() << x.missing;
+    if (!XDisplay::can_maximize()) GTEST_SKIP() << "built without Xlib";
     ASSERT_TRUE(x.failed.empty()) << x.failed;
     write_settings();
     auto p = launch("max", {}, x.gui());
     ASSERT_TRUE(wait_for_box("max", kReady, 40000)) << "the main window did not come up: " << log("max");
 
-    int left = -1;
-    ASSERT_TRUE(testutil::waited_for("the main window on the display",
-                                     [&] { return (left = x.main_window("Absolute upper-left X:")) >= 0; }, 10000))
-        << "no main window on the display";
-    const int top = x.main_window("Absolute upper-left Y:");
-    const int title = x.main_window("Relative upper-left Y:"), width = x.main_window("Width:");
-    const int height = x.main_window("Height:");
-    for (const int v : {top, title, width, height}) ASSERT_GE(v, 0) << "xwininfo told every field of the main window";
-    ASSERT_LT(height, 950) << "the window starts below the screen's height";
-    // The middle of the title bar, above the client area.
-    const QString cx = QString::number(left + width / 2), cy = QString::number(top - std::max(title, 2) / 2);
-    x.run("xdotool", {"mousemove", cx, cy, "click", "--repeat", "2", "--delay", "80", "1"});
+    std::string id;
+    ASSERT_TRUE(testutil::waited_for("the main window on the display", [&] {
+        id = str::trim_ws(x.run("xdotool", {"search", "--onlyvisible", "--name", "Cartoloom ZQ"}));
+        return !id.empty() && !str::contains(id, "\n");
+    }, 10000));
+    ASSERT_LT(x.main_window("Height:"), 950) << "the window starts below the screen's height";
+    ASSERT_FALSE(x.maximized(id));
+    ASSERT_TRUE(x.maximize(id)) << "the maximize request reached the window manager";
+    ASSERT_TRUE(testutil::waited_for("openbox's maximized state of the window", [&] { return x.maximized(id); }, 10000));
 
     // The lowest row of the left edge that shows an idle action button's face.
     const std::string shot = root.file("max.png");
     int lowest = -1, screen_height = 0;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 15000) {
+    while (t.elapsed() < 25000) {
         QThread::msleep(500);
         if (x.main_window("Height:") < 950) continue;  // not maximized yet
         x.run("import", {"-window", "root", QString::fromStdString(shot)});
         const QImage img(QString::fromStdString(shot));
         if (img.isNull()) continue;
         screen_height = img.height();
+        lowest = -1;
         for (int y = img.height() - 1; y >= 0 && lowest < 0; --y)
             if (img.pixelColor(30, y) == QColor(230, 230, 230)) lowest = y;
         if (lowest > screen_height - 40) break;
-        lowest = -1;
     }
     stop(*p);
-    ASSERT_GT(screen_height, 0) << "waited 15 s for the window to be maximized and shown";
-    EXPECT_GT(lowest, screen_height - 40) << "the action bar ends " << screen_height - lowest << " px above the screen's bottom";
+    ASSERT_GT(screen_height, 0) << "waited 25 s for the maximized window to be shown";
+    EXPECT_GT(lowest, screen_height - 40) << "waited 25 s for the action bar at the screen's bottom; "
+                                          << (lowest < 0 ? std::string("no idle action button showed")
+                                                         : "it ends " + std::to_string(screen_height - lowest) +
+                                                               " px above the bottom");
 }
 
-// The first start on a 1366x768 screen: the window, its title bar included,
-// fits on the screen. Skipped without Xvfb, openbox, xdotool or xwininfo.
-TEST_F(Program, FirstWindowFitsASmallScreen) {
-    XDisplay x({"xdotool", "xwininfo"}, "1366x768x24");
+// Dragging the window's edge sends size after size. With the tiles of the
+// last split drawn, 600 quick resizes leave the program running, and it still
+// closes as usual. Skipped without Xvfb, openbox, xdotool, xwininfo or import.
+TEST_F(Program, QuickResizesWithTheTilesDrawnLeaveTheWindowRunning) {
+    XDisplay x({"xdotool", "xwininfo", "import"});
     if (!x.missing.empty()) GTEST_SKIP() << x.missing;
     ASSERT_TRUE(x.failed.empty()) << x.failed;
-    auto p = launch("small", {"Command1", "OK"}, x.gui());
-    ASSERT_TRUE(wait_for_box("small", kSettingsDialog)) << "waited for the first start's Settings dialog: " << log("small");
-    int top = -1;
-    ASSERT_TRUE(testutil::waited_for("the main window on the display", [&] { return (top = x.main_window("Absolute upper-left Y:")) >= 0; }, 10000));
-    const int title = x.main_window("Relative upper-left Y:"), height = x.main_window("Height:");
-    const int width = x.main_window("Width:"), left = x.main_window("Absolute upper-left X:");
+    // Four tiles of a split of `input`, recorded as its last split.
+    const std::string input = root.file("in.osm"), split = file("args");
+    testutil::write(input, testutil::osm_grid(3));
+    testutil::write(split + "/areas.list", "# Generated x\n"
+                                           "1: 0,0 to 1,1\n#       : 1.0,1.0 to 2.0,2.0\n"
+                                           "2: 0,1 to 1,2\n#       : 1.0,2.0 to 2.0,3.0\n"
+                                           "3: 1,0 to 2,1\n#       : 2.0,1.0 to 3.0,2.0\n"
+                                           "4: 1,1 to 2,2\n#       : 2.0,2.0 to 3.0,3.0\n");
+    testutil::write(split + "/template.args", "mapname: 1\nmapname: 2\nmapname: 3\nmapname: 4\n");
+    write_settings([&](MemoryWindow& w) {
+        w.texts[settings::Slot::InputBox] = input;
+        // The tile map at zoom 1, its scroll bars at rest: the whole map in view.
+        w.numbers[settings::Slot::Zoom] = 1;
+        w.numbers[settings::Slot::HSValue] = w.numbers[settings::Slot::VSValue] = 50;
+        g::split_dir = split;
+        g::last_split_file = input;
+        g::last_split_date = tiles::file_date_text(input);
+    });
+    auto p = launch("resize", {}, x.gui());
+    ASSERT_TRUE(wait_for_box("resize", kReady, 40000)) << "the main window did not come up: " << log("resize");
+    const std::string id = str::trim_ws(x.run("xdotool", {"search", "--onlyvisible", "--name", "Cartoloom ZQ"}));
+    ASSERT_FALSE(id.empty() || str::contains(id, "\n")) << "one main window on the display: " << id;
+    // The tiles show in the colour of selected tiles.
+    const std::string shot = root.file("tiles.png");
+    ASSERT_TRUE(testutil::waited_for("the tiles drawn", [&] {
+        x.run("import", {"-window", "root", QString::fromStdString(shot)});
+        const QImage img(QString::fromStdString(shot));
+        for (int y = 0; y < img.height(); y += 4)
+            for (int xx = 0; xx < img.width(); xx += 4)
+                if (img.pixelColor(xx, y) == QColor(200, 249, 255)) return true;
+        return false;
+    }, 15000));
+    // One xdotool run: 600 sizes, a few milliseconds apart, as a drag gives them.
+    QStringList resizes;
+    for (int i = 0; i < 600; ++i)
+        resizes << "windowsize" << QString::fromStdString(id) << QString::number(700 + (i * 37) % 500)
+                << QString::number(500 + (i * 53) % 250) << "sleep" << "0.005";
+    QProcess drag;
+    drag.setProcessEnvironment(x.env());
+    drag.start("xdotool", resizes);
+    ASSERT_TRUE(drag.waitForFinished(40000)) << "gave up after 40 s waiting for xdotool's 600 resizes";
+    // The last sizes reach the window; the program must not end meanwhile.
+    ASSERT_FALSE(p->waitForFinished(1000)) << "the program ended during the resizes, exit status "
+                                           << p->exitStatus() << ", code " << p->exitCode();
     stop(*p);
-    // -1 is a field xwininfo did not tell, which would pass the checks below.
-    ASSERT_GE(title, 0) << "Relative upper-left Y";
-    ASSERT_GE(height, 0) << "Height";
-    ASSERT_GE(width, 0) << "Width";
-    ASSERT_GE(left, 0) << "Absolute upper-left X";
-    EXPECT_GE(top - title, 0) << "the title bar is on the screen";
-    EXPECT_LE(top + height, 768) << "the window's bottom is on the screen";
-    EXPECT_LE(left + width, 1366);
+}
+
+// The first window on a small screen, its title bar and frame included, fits
+// on the screen, so the action bar at its bottom shows whole: at the first
+// start, and with a size restored from a larger screen. Skipped without Xvfb,
+// openbox, xdotool or xwininfo.
+TEST_F(Program, FirstWindowFitsASmallScreen) {
+    const struct {
+        const char* screen;
+        int width, height;
+        bool restored;  // a settings file with a window of 1500 x 1000 pixels
+    } cases[] = {{"1366x768x24", 1366, 768, false}, {"1280x720x24", 1280, 720, false}, {"1366x768x24", 1366, 768, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + (c.restored ? ", size restored" : ", first start"));
+        XDisplay x({"xdotool", "xwininfo"}, c.screen);
+        if (!x.missing.empty()) GTEST_SKIP() << x.missing;
+        ASSERT_TRUE(x.failed.empty()) << x.failed;
+        QDir(QString::fromStdString(home)).removeRecursively();
+        const std::string run = std::string("small") + c.screen + (c.restored ? "r" : "");
+        std::unique_ptr<QProcess> p;
+        if (c.restored) {
+            write_settings([](MemoryWindow& w) { w.set_size(22500, 15000); });
+            p = launch(run, {}, x.gui());
+            ASSERT_TRUE(wait_for_box(run, kReady, 40000)) << "waited for the window to come up: " << log(run);
+        } else {
+            p = launch(run, {"Command1", "OK"}, x.gui());
+            ASSERT_TRUE(wait_for_box(run, kSettingsDialog)) << "waited for the first start's Settings dialog: " << log(run);
+        }
+        int top = -1, title = -1, height = -1, width = -1, left = -1;
+        // The window manager frames the window and it fits itself in: what
+        // xwininfo tells settles once both are done.
+        ASSERT_TRUE(testutil::waited_for("the main window fitted on the display", [&] {
+            top = x.main_window("Absolute upper-left Y:");
+            title = x.main_window("Relative upper-left Y:");
+            height = x.main_window("Height:");
+            width = x.main_window("Width:");
+            left = x.main_window("Absolute upper-left X:");
+            return top >= 0 && title > 0 && top - title >= 0 && top + height <= c.height && left + width <= c.width;
+        }, 10000)) << "top " << top << ", title " << title << ", height " << height << ", left " << left << ", width " << width;
+        stop(*p);
+    }
 }
 
 // A window that was maximized at its last exit starts maximized and keeps the

@@ -15,6 +15,7 @@
 #include "compile/template_window.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/program.h"
+#include "platform/strutil.h"
 #include "platform/vbcontrols.h"
 #include "shared/globals.h"
 #include "shared/state.h"
@@ -181,6 +182,27 @@ TEST_F(OptionWindows, EditsSurviveARestart) {
     EXPECT_EQ(g::mkgmap_opt_sets[0], "--route\r\n");
     EXPECT_EQ(g::splitter_extra, "--max-nodes=900000\r\n--keep-complete\r\n");
     EXPECT_EQ(g::mkgmap_extra_on, 0);
+}
+
+// Esc closes the editor and asks "Apply changes?"; Esc on that question
+// chooses nothing: the answer that follows counts.
+TEST_F(OptionWindows, EscOnTheApplyQuestionLeavesTheChoiceToTheUser) {
+    for (const char* then : {"Yes", "No"}) {
+        g::mkgmap_opt_sets[0] = "--index\r\n";
+        compile::options_* o = editor(0);
+        o->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(o));
+        o->Text1[0]->setPlainText("");
+        QTest::keyClicks(o->Text1[0], "--route");
+        testutil::Answers answers({"Esc", then});
+        QTest::keyClick(o->Text1[0], Qt::Key_Escape);
+        EXPECT_FALSE(o->isVisible()) << then;
+        ASSERT_EQ(answers->log.size(), 2u) << then << ": " << answers->all_texts();
+        EXPECT_EQ(answers->log[1].text, "Changes have not been saved. Apply changes?");
+        const bool applied = std::string(then) == "Yes";
+        EXPECT_EQ(g::mkgmap_opt_sets[0] == "--index\r\n", !applied) << then << ": " << g::mkgmap_opt_sets[0];
+        EXPECT_EQ(str::contains(g::mkgmap_opt_sets[0], "--route"), applied) << then;
+    }
 }
 
 TEST_F(OptionWindows, CancelAfterNoKeepsTheOldSet) {

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
@@ -304,6 +305,45 @@ TEST_F(Window, PassRedrawsTheMapOnlyOnceActivated) {
     layout(12000, 10500);
     EXPECT_EQ(tile_top(), rest);
     EXPECT_NEAR(tile->tile_rect(1).height(), tile->shown().height(), 1) << "one tile fills the map";
+}
+
+// A size change reaches the window inside Qt's own layout and animation steps
+// (a window manager's resize, a maximize): no handler lets other events run
+// there. The layout pass, which redraws the tiles, follows once the events at
+// hand are done.
+TEST_F(Window, SizeChangesLetNoEventsRunAndLayOutAfterwards) {
+    layout(12384, 11064);
+    w->activated = true;
+    tiles::TileCanvas* tile = one_tile();
+    ASSERT_NE(tile, nullptr);
+    layout(12000, 10500);
+    const double rest = tile_top();
+    const QSize size = w->form->size();
+    struct Case {
+        const char* what;
+        QWidget* to;
+        std::function<std::unique_ptr<QEvent>()> event;
+    };
+    const Case cases[] = {
+        {"the client area's resize", w->form, [&] { return std::make_unique<QResizeEvent>(size, size + QSize(9, 9)); }},
+        {"the window's resize", w.get(), [&] { return std::make_unique<QResizeEvent>(w->size(), w->size() + QSize(9, 9)); }},
+        {"a change of the window's state", w.get(), [] { return std::make_unique<QWindowStateChangeEvent>(Qt::WindowNoState); }},
+    };
+    for (const Case& c : cases) {
+        TwipsRect moved = tile->tile_twips(1);
+        moved.top = 3000;
+        tile->place(1, moved);
+        bool ran = false;
+        QMetaObject::invokeMethod(qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+        const std::unique_ptr<QEvent> e = c.event();
+        QApplication::sendEvent(c.to, e.get());
+        EXPECT_FALSE(ran) << c.what << " let a waiting event run";
+        EXPECT_EQ(tile_top(), 3000) << c.what << " laid out inside its handler";
+        QApplication::processEvents();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(tile_top(), rest) << "the pass follows " << c.what;
+        EXPECT_FALSE(w->resizing);
+    }
 }
 
 TEST_F(Window, TheToolIconOutlineStaysOnItsIcon) {

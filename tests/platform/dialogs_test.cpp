@@ -34,6 +34,30 @@ TEST(ScriptedDialogs, RuleIsAskedFirst) {
     EXPECT_EQ(platform::msgbox("Other?", platform::vbYesNo), platform::vbNo);
 }
 
+// "Esc" presses Esc on the real box. A box with Cancel takes it as Cancel, a
+// lone OK as OK; a question without Cancel ignores it and waits for the next
+// answer.
+TEST(ScriptedDialogs, EscAnswersOnlyWhereABoxHasCancel) {
+    using namespace platform;
+    const struct {
+        int buttons;
+        int answer;  // after "Esc", then "Yes"
+        size_t asked;
+    } cases[] = {
+        {vbOKOnly, vbOK, 1},           {vbOKCancel, vbCancel, 1}, {vbYesNoCancel, vbCancel, 1},
+        {vbRetryCancel, vbCancel, 1}, {vbYesNo, vbYes, 2},       {vbYesNo | vbQuestion, vbYes, 2},
+    };
+    for (const auto& c : cases) {
+        testutil::Answers a({"Esc", "Yes"});
+        EXPECT_EQ(msgbox("Save changes?", c.buttons), c.answer) << c.buttons;
+        EXPECT_EQ(a->log.size(), c.asked) << c.buttons;
+    }
+    // Esc after Esc: the question is still there; no answer left is Cancel.
+    testutil::Answers a({"Esc", "esc"});
+    EXPECT_EQ(msgbox("Apply changes?", vbYesNo), vbCancel);
+    EXPECT_EQ(a->log.size(), 3u);
+}
+
 TEST(FileAnswers, TakesLinesAndAppendsTitleAndTextToTheLog) {
     TempDir d;
     std::string answers = d.file("answers.txt");

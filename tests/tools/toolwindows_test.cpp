@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include "../shared/http_server.h"
@@ -236,6 +237,48 @@ TEST_F(ToolWindowTest, ScriptEditorOpensOnlyScriptsAtLoad) {
     }
 }
 
+// Closing the editor on an edited script asks "Save changes?". Esc on the
+// question chooses nothing; Yes saves, and a script without a path asks
+// where; a Save dialog cancelled keeps the editor open with its text.
+TEST_F(ToolWindowTest, ScriptEditorSavesWhatItsCloseQuestionIsAnswered) {
+    const std::string old_script = home.file("scripts/old.auto"), chosen = home.file("scripts/new");
+    const struct {
+        const char* what;
+        std::string path;  // the script the editor opens with
+        std::vector<std::string> answers;
+        std::string written;  // the file the text goes to, "" for none
+        bool open;            // the editor still open
+    } cases[] = {
+        {"Esc, then Yes", old_script, {"Esc", "Yes"}, old_script, false},
+        {"Esc, then No", old_script, {"Esc", "No"}, "", false},
+        {"Yes on a new script", "", {"Yes", chosen}, chosen + ".auto", false},
+        {"Yes on a new script, the Save dialog cancelled", "", {"Yes", ""}, "", true},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(QString::fromStdString(chosen + ".auto"));
+        testutil::write(old_script, "<cartoloom>6.08</cartoloom>\r\n");
+        g::auto_script_path = c.path;
+        autoscr w;
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(w.Text1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(w.Text1, "<dem>yes</dem>");
+        const QString text = w.Text1->toPlainText();
+        testutil::Answers answers(c.answers);
+        QTest::keyClick(w.Text1, Qt::Key_Escape);  // the Cancel button
+        EXPECT_EQ(answers->log.front().text, "Save changes?") << c.what;
+        EXPECT_EQ(w.isVisible(), c.open) << c.what << ": " << answers->all_texts();
+        EXPECT_EQ(w.Text1->toPlainText(), text) << c.what;
+        const std::string expected = str::replace_all(text.toStdString(), "\n", "\r\n") + "\r\n";
+        if (!c.written.empty()) EXPECT_EQ(testutil::read(c.written), expected) << c.what;
+        if (c.written != old_script)
+            EXPECT_EQ(testutil::read(old_script), "<cartoloom>6.08</cartoloom>\r\n") << c.what;
+        if (c.written != chosen + ".auto") EXPECT_FALSE(testutil::exists(chosen + ".auto")) << c.what;
+        EXPECT_EQ(g::auto_script_path, c.open ? c.path : c.written.empty() ? c.path : c.written) << c.what;
+    }
+}
+
 TEST_F(ToolWindowTest, UpdateWindowReadsTheVersionPage) {
     LoopbackHttp server(LoopbackHttp::Answer, "6.10\r\nnotes\r\n");
     testutil::ScopedEnv url("CARTOLOOM_UPDATE_URL", server.url());
@@ -329,6 +372,17 @@ TEST_F(ToolWindowTest, DownloadSitesOpenOnlyWebAddresses) {
     w.Text1[6]->setText("https://other.example.org/x");
     w.Command1_Click(0);
     EXPECT_EQ(g::download_urls[6], "https://other.example.org/x");
+    // Esc does what "Close" does: the edited address is kept.
+    geofab again;
+    again.show();
+    again.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+    again.Text1[5]->setFocus();
+    again.Text1[5]->selectAll();
+    QTest::keyClicks(again.Text1[5], "https://edited.example.org/");
+    QTest::keyClick(again.Text1[5], Qt::Key_Escape);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(g::download_urls[5], "https://edited.example.org/");
 }
 
 TEST_F(ToolWindowTest, ToolsInterfaceDrivesTheDownloadSiteWindow) {
