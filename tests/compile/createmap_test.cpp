@@ -523,7 +523,7 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
          Module1::msg(70)},
         {"map ID of 7 digits", [] { g::map_id = "1322438"; }, "8 numbers?"},
         {"map ID of zeros", [] { g::map_id = "00000000"; }, "Map ID:00000000?"},
-        {"mkgmap missing", [] { g::mkgmap_jar = "/nonexistent/mkgmap.jar"; }, Module1::msg(46)},
+        {"mkgmap missing", [this] { g::mkgmap_jar = dir.file("no mkgmap/mkgmap.jar"); }, Module1::msg(46)},
         {"input is a folder", [this] { w->Text2->setText(QString::fromStdString(dir.path())); }, Module1::msg(68)},
         {"TYP file that is not a TYP", [this] {
              platform::set_check_value(w->Check8, 1);
