@@ -3,6 +3,7 @@
 // fuzz run touches the user's own files.
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 inline void sandbox_env(const QString& r) {
@@ -14,5 +15,9 @@ inline void sandbox_env(const QString& r) {
     qputenv("PROGRAMDATA", (r + "/programdata").toUtf8());
     qputenv("XDG_CONFIG_HOME", (r + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (r + "/data").toUtf8());
+    // Qt's runtime folder, else made as /tmp/runtime-<user>: its owner's alone.
+    QDir(r).mkpath("runtime");
+    QFile::setPermissions(r + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (r + "/runtime").toUtf8());
     qunsetenv("CARTOLOOM_ANSWERS");
 }

@@ -10,8 +10,10 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -214,37 +216,43 @@ void f1::Command1_Click() {
     Text1->setPlainText(result);
     // The view counts one position per line end.
     const QString shown = single_line_ends(result);
-    rt1->setPlainText(shown);
-    rt1->setFontFamily("courier");
     rt1->setVisible(false);
     hon();
+    // The view's text is built whole in a new document, front to back, each
+    // hit in the mark's format as it comes, and only then shown: the view lays
+    // it out once, in a time that grows with the text alone. Each hit goes in
+    // as a piece of its own, so it is marked where it stands whatever the view
+    // makes of the line ends around it.
+    auto* doc = new QTextDocument(rt1);
+    doc->setUndoRedoEnabled(false);  // the view is read only: nothing to undo
+    doc->setDefaultFont(rt1->font());
+    QTextCharFormat mark;
+    mark.setForeground(vb_colour(swatch_colour));
+    mark.setFontWeight(QFont::Bold);
+    const QTextCharFormat plain;
+    QTextCursor c(doc);
+    int at = 0;
     bool found = false;
-    if (!term.isEmpty()) {
-        QTextCharFormat mark;
-        mark.setForeground(vb_colour(swatch_colour));
-        mark.setFontWeight(QFont::Bold);
-        // Every hit is marked within one edit of the document, front to back,
-        // so the view lays the text out once rather than once per hit. The hits
-        // are found in the text as the view holds it, one position per line
-        // end: a stray CR before a CR LF is a line end of its own there.
-        QTextCursor c(rt1->document());
-        c.beginEditBlock();
-        for (int h : hit_positions(rt1->document()->toRawText(), term)) {
-            c.setPosition(h);
-            c.setPosition(h + int(term.size()), QTextCursor::KeepAnchor);
-            c.mergeCharFormat(mark);
-            found = true;
-        }
-        c.endEditBlock();
+    for (int h : hit_positions(shown, term)) {
+        c.insertText(shown.mid(at, h - at), plain);
+        c.insertText(shown.mid(h, term.size()), mark);
+        at = h + int(term.size());
+        found = true;
     }
+    c.insertText(shown.mid(at), plain);
+    // The view takes the new text whole; the text it showed before goes.
+    const QPointer<QTextDocument> before = rt1->document();
+    rt1->setDocument(doc);
+    if (before && before->parent() == rt1) delete before;
+    rt1->setFontFamily("courier");
     hof();
     rt1->setVisible(true);
     // Given only now: hiding the view while it is marked passes the focus on to
     // the colour box, where the next key would overwrite the colour.
     rt1->setFocus();
     if (!term.isEmpty() && !found) platform::msgbox((Text2->text() + " not found").toStdString());
-    QTextCursor c = rt1->textCursor();
-    c.setPosition(std::min(1, int(rt1->document()->characterCount()) - 1));
+    c = rt1->textCursor();
+    c.setPosition(std::min(1, int(doc->characterCount()) - 1));
     rt1->setTextCursor(c);
 }
 

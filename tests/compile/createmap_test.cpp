@@ -708,6 +708,17 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
         const char* name;
         std::function<void()> set;
         std::string message;
+        std::vector<std::string> answers = {"No", "No", "No"};
+        int clip_dir_idx = 5;  // the clip slot left after the stop
+    };
+    // Existing clipped contours asked for from clip slot 2, which names no folder.
+    const auto empty_clip_slot = [this] {
+        platform::set_check_value(w->Check6, 1);
+        platform::set_check_value(w->Check13, 0);
+        platform::set_check_value(w->Check16, 1);
+        g::clip_dirs[0] = dir.path();
+        g::clip_dirs[1].clear();
+        g::clip_dir_idx = 1;
     };
     const std::vector<Case> cases = {
         {"no target", [this] { platform::set_check_value(w->Check2, 0); }, "Please select gmapsupp & or "},
@@ -719,7 +730,7 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
              w->Text4[0]->setText("noversion");
          },
          Module1::msg(64)},
-        {"map target missing", [] { g::map_target_dir = "/nonexistent/maps"; }, Module1::msg(65)},
+        {"map target missing", [this] { g::map_target_dir = dir.file("no maps folder"); }, Module1::msg(65)},
         {"TYP not found", [this] {
              platform::set_check_value(w->Check8, 1);
              w->Text4[1]->setText("missing.typ");
@@ -737,7 +748,7 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
          Module1::msg(70)},
         {"map ID of 7 digits", [] { g::map_id = "1322438"; }, "8 numbers?"},
         {"map ID of zeros", [] { g::map_id = "00000000"; }, "Map ID:00000000?"},
-        {"mkgmap missing", [] { g::mkgmap_jar = "/nonexistent/mkgmap.jar"; }, Module1::msg(46)},
+        {"mkgmap missing", [this] { g::mkgmap_jar = dir.file("no mkgmap/mkgmap.jar"); }, Module1::msg(46)},
         {"input is a folder", [this] { w->Text2->setText(QString::fromStdString(dir.path())); }, Module1::msg(68)},
         {"TYP file that is not a TYP", [this] {
              platform::set_check_value(w->Check8, 1);
@@ -767,16 +778,11 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
              g::clip_dirs[0] = dir.file("no clip folder");
              g::clip_dir_idx = 0;
          },
-         "Clip folder (1) does not exist.\r\n\r\n" + dir.file("no clip folder")},
-        {"existing clipped contours from an empty clip slot", [this] {
-             platform::set_check_value(w->Check6, 1);
-             platform::set_check_value(w->Check13, 0);
-             platform::set_check_value(w->Check16, 1);
-             g::clip_dirs[0] = dir.path();
-             g::clip_dirs[1].clear();
-             g::clip_dir_idx = 1;
-         },
-         "Clip folder 2 contains no files.\r\n\r\nUse default folder?"},
+         "Clip folder (1) does not exist.\r\n\r\n" + dir.file("no clip folder"), {"No", "No", "No"}, 0},
+        {"existing clipped contours from an empty clip slot", empty_clip_slot,
+         "Clip folder 2 contains no files.\r\n\r\nUse default folder?", {"No", "No", "No"}, 1},
+        {"Yes takes the default clip folder for the empty slot", empty_clip_slot,
+         "Can't find coordinates for contours. Click Split Map.", {"Yes", "No", "No", "No"}},
         {"map name with brackets, refused before mkgmap", [this] {
              platform::set_check_value(w->upmaps, 1);
              w->Text12->setText("Alps [2024]");
@@ -789,9 +795,10 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
         w->Text2->setText(QString::fromStdString(input));
         c.set();
         QFile::remove(QString::fromStdString(g::app_dir + "/run.bat"));
-        testutil::Answers answers({"No", "No", "No"});
+        testutil::Answers answers(c.answers);
         press(0);
         EXPECT_NE(answers->all_texts().find(c.message), std::string::npos) << c.name << ": " << answers->all_texts();
+        EXPECT_EQ(g::clip_dir_idx, c.clip_dir_idx) << c.name;
         EXPECT_FALSE(testutil::exists(g::app_dir + "/run.bat")) << c.name << ": nothing runs";
         EXPECT_FALSE(w->tm1->isActive()) << c.name;
         g::auto_add_fid = true;

@@ -29,6 +29,11 @@ const std::string& root();
 std::string write_file(const std::string& name, const std::string& bytes);
 // Makes the folder `name` below root() and returns its path.
 std::string folder(const std::string& name);
+// `text` with each line (ended by LF, CR LF or the end) that starts with "/"
+// naming a place below root() instead: "/x" becomes root() + "/abs/x", every
+// ".." in it "__". A reader that makes the folders its input names (the
+// settings file's split folder) then makes them here; root()/abs exists.
+std::string rooted_paths(const std::string& text);
 
 // True when every line of a Polish-format (.mp) text is a section line
 // ("[...]"), a "key=value" line or empty, and lines end only with CR LF.

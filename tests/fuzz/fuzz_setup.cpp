@@ -45,6 +45,23 @@ std::string folder(const std::string& name) {
     return path;
 }
 
+std::string rooted_paths(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, end - start);
+        if (line[0] == '/') {
+            for (size_t at = line.find(".."); at != std::string::npos; at = line.find("..", at)) line.replace(at, 2, "__");
+            line = root_dir + "/abs" + line;
+        }
+        out += line;
+        start = end;
+    }
+    return out;
+}
+
 bool mp_lines_sound(const std::string& text) {
     size_t start = 0;
     while (start < text.size()) {
@@ -81,5 +98,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     g::app_dir = root_dir + "/prog";
     g::system_dir = g::app_dir + "/system";
     g::temp_dir = g::app_dir + "/temp";
+    QDir(r).mkpath("abs");
     return 0;
 }

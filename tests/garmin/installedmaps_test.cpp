@@ -48,7 +48,9 @@ protected:
         RealMap::SetUp();
         g::app_dir = root.file("prog");
         g::temp_dir = g::app_dir + "/temp";
+        g::system_dir = g::app_dir + "/system";  // where the settings are saved
         fs::create_directories(g::temp_dir);
+        fs::create_directories(g::system_dir);
         g::output_dir = out;
         g::map_target_dir = target;
         g::is64 = 1;

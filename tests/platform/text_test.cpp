@@ -137,12 +137,19 @@ TEST(Text, OutsideTextIsReadInItsOwnEncoding) {
     } cases[] = {
         {"<name>" + elysee + "</name>", "<name>" + elysee + "</name>"},
         {"<name>\xC9lys\xE9" "e Stra\xDF" "e</name>", "<name>" + elysee + "</name>"},  // Latin-1, undeclared
+        // Windows-1252, undeclared: euro sign, en dash and curly quotes as Microsoft's table gives them
+        {"<n>5 \x80 \x96 \x93" "Caf\xE9\x94 \x91x\x92</n>",
+         "<n>5 \xE2\x82\xAC \xE2\x80\x93 \xE2\x80\x9C" "Caf\xC3\xA9\xE2\x80\x9D \xE2\x80\x98x\xE2\x80\x99</n>"},
         {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>\xC9lys\xE9" "e</n>",
          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><n>\xC3\x89lys\xC3\xA9" "e</n>"},
         {"<?xml version='1.0' encoding='windows-1251'?><n>\xCC\xEE\xF1\xEA\xE2\xE0</n>",
          "<?xml version='1.0' encoding='windows-1251'?><n>" + moskva + "</n>"},
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><n>\xC9</n>",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><n>\xC3\x89</n>"},  // declared wrongly: Windows-1252
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><n>\x80\x96</n>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><n>\xE2\x82\xAC\xE2\x80\x93</n>"},
+        {"<?xml version=\"1.0\" encoding=\"x-no-such-page\"?><n>\x80</n>",  // unknown: Windows-1252
+         "<?xml version=\"1.0\" encoding=\"x-no-such-page\"?><n>\xE2\x82\xAC</n>"},
         {"\xEF\xBB\xBF<n>" + moskva + "</n>", "<n>" + moskva + "</n>"},
         {utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><n>" + moskva + "</n>", true),
          "<?xml version=\"1.0\" encoding=\"UTF-16\"?><n>" + moskva + "</n>"},

@@ -66,12 +66,16 @@ TEST(UpdateCheck, AFailedCheckSaysWhyAndWhere) {
         EXPECT_FALSE(Module1::check_for_update().newer);
         EXPECT_EQ(Module1::check_for_update().failure, "");
     }
-    server.status = "500 Internal Server Error";
     const std::string closed = LoopbackHttp::closed_url();
     const struct {
-        std::string url, why;
-    } cases[] = {{closed, "Connection refused"}, {server.url(), "500 Internal Server Error"}, {"ftp://x/ctlu6", "http"}};
+        std::string url, status, why;
+    } cases[] = {{closed, "", "Connection refused"},
+                 {server.url(), "500 Internal Server Error", "500 Internal Server Error"},
+                 {server.url(), "400 Bad Request", "400 Bad Request"},  // the first error status
+                 {server.url(), "404 Not Found", "404 Not Found"},
+                 {"ftp://x/ctlu6", "", "http"}};
     for (const auto& c : cases) {
+        server.status = c.status;
         UrlEnv env(c.url);
         const Module1::UpdateCheck r = Module1::check_for_update();
         EXPECT_FALSE(r.newer) << c.url;

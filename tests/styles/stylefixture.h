@@ -68,6 +68,8 @@ protected:
     void SetUp() override {
         g::styles_dir = tmp.file("styles");
         g::app_dir = tmp.path();
+        g::system_dir = tmp.file("system");  // where the settings are saved
+        QDir().mkpath(QString::fromStdString(g::system_dir));
         g::cur_typ.clear();
         g::style_file_count = 0;
         g::styleeditor_path.clear();

@@ -124,6 +124,35 @@ TEST_F(TileMap, ClicksAndTheEditMenuChangeTheSelection) {
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(back_color(k), kSelected) << k;
 }
 
+// A SHIFT range takes each tile whose centre lies on its top or left edge, and
+// none whose centre lies on its bottom or right edge.
+TEST_F(TileMap, ARangeTakesCentresOnItsTopAndLeftEdgesOnly) {
+    // In tenths of a degree from 47.0,8.0 (x east, y north): 1 (0-1, 0-1),
+    // 2 (0-1, 2-3), 3 (0.5-1.5, 1-2), 4 (3-4, 0-1), 5 (-0.5-0.5, 1-2),
+    // 6 (1.5-2.5, 0.5-1.5), 7 (1-2, -0.5-0.5).
+    const char* corners[] = {"47.00,8.00 to 47.10,8.10", "47.20,8.00 to 47.30,8.10", "47.10,8.05 to 47.20,8.15",
+                             "47.00,8.30 to 47.10,8.40", "47.10,7.95 to 47.20,8.05", "47.05,8.15 to 47.15,8.25",
+                             "46.95,8.10 to 47.05,8.20"};
+    std::string areas = "# List of areas\n# Generated Mon Dec 14 05:51:18 UTC 2026\n#\n";
+    for (int k = 1; k <= 7; ++k)
+        areas += "6324000" + std::to_string(k) + ": 0,0 to 1,1\n#       : " + corners[k - 1] + "\n\n";
+    testutil::write(g::split_dir + "/areas.list", areas);
+    testutil::write(g::split_dir + "/template.args", "");
+    w->tilemap.plot(1);
+    ASSERT_EQ(g::tile_count, 7);
+    const struct {
+        int first, second;
+        const char* selection;
+    } cases[] = {{1, 2, "#1#2#5#"},   // 5's centre on the left edge; 3's on the right edge
+                 {1, 4, "#1#4#6#"}};  // 6's centre on the top edge; 7's on the bottom edge
+    for (const auto& c : cases) {
+        w->tilemap.med_Click(0);
+        click(c.first, Qt::ShiftModifier);
+        click(c.second, Qt::ShiftModifier);
+        EXPECT_EQ(g::tile_selection, c.selection) << c.first << " to " << c.second;
+    }
+}
+
 TEST_F(TileMap, TwoOfThreeTilesMakeTheArgumentFileAndAClipPolygonOsmconvertHonours) {
     click(2);
     w->Text12->setText("Title");

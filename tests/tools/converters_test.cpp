@@ -73,11 +73,12 @@ std::string kml_named(const std::vector<std::string>& names) {
     return s + "</Document>\n</kml>\n";
 }
 
-// A GPX file whose names take turns as a track and a route of three points each.
-std::string gpx_named(const std::vector<std::string>& names) {
+// A GPX file whose names take turns as a track and a route of three points each
+// (all routes when `routes`).
+std::string gpx_named(const std::vector<std::string>& names, bool routes = false) {
     std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"test\">\n";
     for (size_t i = 0; i < names.size(); ++i) {
-        const bool route = i % 2 == 1;
+        const bool route = routes || i % 2 == 1;
         s += route ? "<rte><name>" + names[i] + "</name>\n" : "<trk><name>" + names[i] + "</name>\n<trkseg>\n";
         for (int k = 0; k < 3; ++k)
             s += std::string(route ? "  <rtept" : "  <trkpt") + " lat=\"4" + std::to_string(i) + "." + std::to_string(k + 1) +
@@ -168,6 +169,26 @@ TEST_F(ConverterTest, KmlAcrossPiecesGivesTheSameMapAsOnePiece) {
     // The ampersand of the entity has become "_".
     EXPECT_TRUE(str::contains(one, "[POI]\r\nType=0x2a00\r\nLabel=caf_amp;e\r\nData0=(47.5,8.5)\r\n[END]"));
     EXPECT_TRUE(testutil::exists(temp() + "/0"));
+}
+
+// A placemark's label from its lowered text: the third to fifth data values,
+// or, where a data element holds no value element, each of those pieces
+// without the first three characters after "name=" (counted as characters).
+TEST(KmlLabel, DataValuesOrTheirPiecesCutByThreeCharacters) {
+    const struct {
+        std::string part, label;
+    } cases[] = {
+        {"<name>x</name><extendeddata><data name=\"a\"><value>1</value></data><data name=\"b\"><value>2</value></data>"
+         "<data name=\"c\"><value>z\xC3\xBCrich</value></data><data name=\"d\"><value>\xC3\xBC d</value></data>"
+         "<data name=\"e\"><value>5</value></data><data name=\"f\"><value>6</value></data></extendeddata>",
+         "z\xC3\xBCrich \xC3\xBC" "d 5"},
+        {"<name>hill</name><extendeddata><schemadata><simpledata name=\"a\">1</simpledata><simpledata name=\"b\">2"
+         "</simpledata><simpledata name=\"\xC3\xA7" "a\">3</simpledata><simpledata name=\"\xC3\xA9l\">4</simpledata>"
+         "<simpledata name=\"\xC3\xBCn\">5</simpledata></schemadata></extendeddata>",  // names ça, él, ün
+         "\"3/simpledatasimpledata \"4/simpledatasimpledata \"5/simpledata/schemadata/extendeddata"},
+        {"<name> caf\xC3\xA9 </name><point>", "caf\xC3\xA9"},  // no extended data: the placemark's name
+    };
+    for (const auto& c : cases) EXPECT_EQ(KmlConverter::placemark_label(c.part), c.label) << c.part;
 }
 
 TEST_F(ConverterTest, KmlLongLineAndOutputCompileWithMkgmap) {
@@ -526,15 +547,24 @@ TEST_F(ConverterTest, InputInEveryEncodingGivesComposedNamesInTheDeclaredPage) {
 }
 
 // Pieces cut anywhere, inside a segment, a point, a tag or a character, give
-// the same .mp as one piece: no point is lost and a segment stays one line.
+// the same .mp as one piece: no point is lost, a segment stays one line and
+// each route keeps its name.
 TEST_F(ConverterTest, GpxPiecesCutInsideSegmentsAndPointsKeepEveryPoint) {
     const std::string name = "Ca\xC3\xB1o \xCE\x8C\xCF\x81\xCE\xBF\xCF\x82";  // Caño Όρος
+    const std::string three = gpx_fixture(3, 40);
     const struct {
         std::string what, utf8;
         int segments, points;
     } files[] = {{"one long segment", gpx_fixture(1, 120), 1, 120},
-                 {"three segments", gpx_fixture(3, 40), 3, 120},
-                 {"a route", gpx_named({"x", name}), 2, 6}};
+                 {"three segments", three, 3, 120},
+                 {"a route", gpx_named({"x", name}), 2, 6},
+                 // Only "Morning Ride" is taken as a label: a route cut after its
+                 // end tag keeps its own name, not the one before.
+                 {"routes with CRLF line ends",
+                  str::replace_all(gpx_named({"Morning Ride", "Way Home", "Morning Ride", "Way Home"}, true), "\n", "\r\n"),
+                  4, 12},
+                 // A file cut short: its last segment is never closed.
+                 {"an unclosed last segment", three.substr(0, three.rfind("</trkseg>")), 3, 120}};
     for (const auto& f : files) {
         for (const char* encoding : {"UTF-8", "UTF-16LE"}) {
             const std::string input = encoded(f.utf8, encoding, str::starts_with(encoding, "UTF-16") ? "UTF-16" : "UTF-8");
@@ -546,7 +576,12 @@ TEST_F(ConverterTest, GpxPiecesCutInsideSegmentsAndPointsKeepEveryPoint) {
             EXPECT_EQ(count(one, "),("), f.points - f.segments) << what << "\n" << one;
             // The first piece holds the first segment's start, as a GPX file's first piece must.
             const size_t first = str::starts_with(encoding, "UTF-16") ? 602 : 301;
-            for (size_t piece = first; piece < input.size(); piece += 89) {
+            // Pieces of every size, the file's own size and its other whole parts too.
+            std::vector<size_t> pieces;
+            for (size_t piece = first; piece < input.size(); piece += 89) pieces.push_back(piece);
+            for (size_t piece = first; piece <= input.size(); ++piece)
+                if (input.size() % piece == 0) pieces.push_back(piece);
+            for (size_t piece : pieces) {
                 const std::string many = gpx(input, piece, nullptr, &done);
                 EXPECT_TRUE(done) << what << " piece " << piece;
                 EXPECT_EQ(many, one) << what << " piece " << piece;

@@ -154,3 +154,52 @@ TEST(MpAppend, BlocksAreAppendedAndFailuresReported) {
         EXPECT_FALSE(error.empty()) << bad;
     }
 }
+
+// The .mp a conversion wrote in UTF-8 is rewritten in the code page its labels
+// choose: labels and other lines hold that page's bytes (as Microsoft's tables
+// give them), "?" for a character the page lacks outside a label.
+TEST(MpCodepage, LinesAreWrittenInTheChosenPage) {
+    const struct {
+        std::vector<std::string> labels;
+        std::string note;
+        int page;
+        std::vector<std::string> label_bytes;
+        std::string note_bytes;
+    } cases[] = {
+        {{"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", "5 \xE2\x82\xAC"},  // Москва, 5 €
+         ";\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE2\x82\xAC",  // ;Łódź Москва €
+         1251,
+         {"\xCC\xEE\xF1\xEA\xE2\xE0", "5 \x88"},
+         ";??d? \xCC\xEE\xF1\xEA\xE2\xE0 \x88"},
+        {{"\xC5\x81\xC3\xB3" "d\xC5\xBA"},  // Łódź
+         ";\xC5\x81\xC3\xB3" "d\xC5\xBA \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 \xE2\x82\xAC",
+         1250,
+         {"\xA3\xF3" "d\x9F"},
+         ";\xA3\xF3" "d\x9F ?????? \x80"},
+        {{"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"},  // Αθήνα
+         ";\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 \xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC",
+         1253,
+         {"\xC1\xE8\xDE\xED\xE1"},
+         ";\xC1\xE8\xDE\xED\xE1 ??d? \x80"},
+        {{"R\xC4\xABga", "\xC3\x98rsted"},  // Rīga, Ørsted
+         ";R\xC4\xABga \xC3\x98rsted \xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0",
+         1257,
+         {"R\xEEga", "\xA8rsted"},
+         ";R\xEEga \xA8rsted ??????"},
+    };
+    testutil::TempDir d;
+    for (const auto& c : cases) {
+        const auto file = [](const std::string& page, const std::vector<std::string>& labels, const std::string& note) {
+            std::string s = "[IMG ID]\r\nCodepage=" + page + "\r\nID=31396604\r\n[END-IMG ID]\r\n\r\n" + note + "\r\n";
+            for (const std::string& l : labels) s += "[POLYLINE]\r\nType=0x10f00\r\nLabel=" + l + "\r\nData0=(1,2),(3,4)\r\n[END]\r\n\r\n";
+            return s;
+        };
+        const std::string path = d.file("page.mp");
+        testutil::write(path, file("1251", c.labels, c.note));
+        MpCodepage result;
+        ASSERT_TRUE(encode_mp_file(path, result)) << result.error;
+        EXPECT_EQ(result.codepage, c.page);
+        EXPECT_TRUE(result.left_out.empty());
+        EXPECT_EQ(testutil::read(path), file(std::to_string(c.page), c.label_bytes, c.note_bytes)) << c.page;
+    }
+}
