@@ -453,6 +453,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Start-up and shutdown: activation and closing.
     bool event(QEvent* e) override;

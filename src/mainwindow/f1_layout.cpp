@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QTextEdit>
 #include <QGuiApplication>
@@ -60,6 +61,13 @@ void f1::changeEvent(QEvent* e) {
     if ((isMaximized() || isFullScreen()) && normal_size_ == size() && earlier_normal_size_.isValid())
         normal_size_ = earlier_normal_size_;
     queue_resize();
+}
+
+// Maximized, the bottom bar is bounded by where the window stands on the
+// screen, which a window manager can report after the last size change.
+void f1::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (isMaximized()) queue_resize();
 }
 
 void f1::queue_resize() {
