@@ -1,21 +1,28 @@
 // Create Map end to end with the real splitter and mkgmap, its failing
-// preconditions, and the delivery of a gmapsupp.img or an installed map.
+// preconditions, the delivery of a gmapsupp.img or an installed map, and the
+// user's files that runs, starts, installs and closes leave as they were.
 #include <QApplication>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <QElapsedTimer>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -27,12 +34,16 @@
 #include "platform/actionbutton.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/program.h"
+#include "mainwindow/small_windows.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/vbcontrols.h"
 #include "platform/windows.h"
 #include "shared/globals.h"
+#include "settings/memory_window.h"
+#include "settings/settings_file.h"
 #include "shared/module1.h"
+#include "shared/state.h"
 #include "platform/strutil.h"
 #include "testutil.h"
 #include "tiles/tilecanvas.h"
@@ -416,12 +427,63 @@ private:
     bool immutable_ = false;
 };
 
+// A folder's entries below it: path, and for a file its size, time and inode.
+std::map<std::string, std::string> entries_below(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        struct stat st {};
+        ::lstat(it->path().c_str(), &st);
+        entries[it->path().lexically_relative(folder).string()] =
+            S_ISDIR(st.st_mode) ? "folder"
+                                : std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                                      std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino);
+    }
+    return entries;
+}
+
+// The program copied into `home`/Downloads started from there with `home` as
+// a fresh home, and closed as the system closes it once its window is up.
+void start_copied_program(const testutil::TempDir& dir, const std::string& home) {
+    const std::string answers_file = dir.file("answers");
+    testutil::write(answers_file, "");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"CARTOLOOM_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "CARTOLOOM_TESTING"}) env.remove(name);
+    env.insert("HOME", QString::fromStdString(home));
+    env.insert("CARTOLOOM_REGISTRY", QString::fromStdString(dir.file("registry.reg")));
+    env.insert("APPDATA", QString::fromStdString(dir.file("appdata")));
+    env.insert("PROGRAMDATA", QString::fromStdString(dir.file("programdata")));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("CARTOLOOM_ANSWERS", QString::fromStdString(answers_file));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(QString::fromStdString(home + "/Downloads/cartoloom"), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QElapsedTimer t;
+    t.start();
+    while (!str::contains(testutil::read(answers_file + ".log"), "Cartoloom ready") && t.elapsed() < 30000 &&
+           p.state() == QProcess::Running)
+        QThread::msleep(20);
+    const bool ready = str::contains(testutil::read(answers_file + ".log"), "Cartoloom ready");
+    p.terminate();
+    const bool ended = p.waitForFinished(20000);
+    if (!ended) p.kill(), p.waitForFinished(5000);
+    ASSERT_TRUE(ready) << "gave up after 30 s waiting for the copied program's main window: "
+                       << testutil::read(answers_file + ".log");
+    EXPECT_TRUE(ended) << "gave up after 20 s waiting for the copied program to end on SIGTERM";
+    // Its program folder is the one of a system install.
+    EXPECT_TRUE(testutil::exists(home + "/.local/share/cartoloom/system/ctlm6.dat"));
+}
+
 }  // namespace
 
 // Nothing of the user's is lost to the emptying of the run folders, the tile
-// cache or the Unregistered Maps window, however the user's files came there:
-// each row sets up the user's files, does what the user does, and checks that
-// every one of them is still there, byte for byte.
+// cache, the Unregistered Maps window, a start, an install or a close, however
+// the user's files came there: each row sets up the user's files, does what
+// the user does, and checks that every one of them is still there, byte for
+// byte, and that the watched folders hold nothing more nor less than before.
 TEST_F(CreateMap, NothingOfTheUsersIsLost) {
     const std::string grid = split(350);
     const std::string args = g::split_dir;
@@ -430,8 +492,10 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
         const char* what;
         Files users;                                   // written before the act
         std::function<void(testutil::Answers&)> act;   // what the user does
-        Files kept;                                    // what must be there afterwards, byte for byte
+        Files kept;                                    // what must be there afterwards, byte for byte; empty: `users`
         std::vector<std::string> said;                 // in the boxes shown
+        std::vector<std::string> watched = {};         // folders below the test's folder that gain and lose nothing
+        std::function<void()> plant = {};              // more of the user's files, before the folders are watched
     };
     auto split_now = [&](testutil::Answers& a, const std::function<void()>& meanwhile) {
         a->push("Yes");  // the small-file question
@@ -447,8 +511,40 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
         press(0);
         if (w->tm1->isActive()) EXPECT_TRUE(run_ends());
     };
+    // The program started anew as on the user's next start, with a home and a
+    // program folder of its own below the test's folder, then ended. Its start
+    // puts the program state back, so such rows come after those using `w`.
+    const auto own_program = [&](const std::function<void()>& before, const std::function<void(f1&)>& use) {
+        testutil::ScopedEnv home("HOME", dir.file("home"));
+        testutil::ScopedEnv prog("CARTOLOOM_HOME", dir.file("prog"));
+        program_state::reset();
+        if (before) before();
+        std::unique_ptr<f1> own = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(own);
+        use(*own);
+        own.reset();
+        if (splash_loaded()) delete splash_window();
+    };
+    // Add to Basecamp of the map in the output folder, on a disk that fills up
+    // during the copy.
+    const auto install_on_full_disk = [&](testutil::Answers& a) {
+        for (const char* reply : {"Yes", "OK", "OK"}) a->push(reply);  // look for a map, the map found, the failure
+        own_program(nullptr, [&](f1& own) {
+            g::java_version = "openjdk version \"17\" build";
+            g::output_dir = dir.file("home/Documents/map");
+            testutil::FileSizeLimit full(64 * 1024);
+            QTest::mouseClick(own.p44[2], Qt::LeftButton);  // Add to Basecamp
+        });
+    };
     const std::string docs = dir.file("Documents");
     const std::string tilecache = g::basecamp_tilecache;
+    const std::string product = "home/Garmin/Maps/Map_A/", output = "home/Documents/map/";
+    Files many = {{"Documents/gmapsupp.img", "mine"}, {"Documents/Family.tdb", "mine"}, {"Documents/Family.mdx", "mine"},
+                  {"Documents/Family.nsi", "licence text"}, {"Documents/Family_license.txt", "mine"},
+                  {"Documents/areas.list", "mine"}, {"Documents/template.args", "mine"}};
+    for (int i = 0; many.size() < 46; ++i) many.push_back({"Documents/6324" + std::to_string(1000 + i) + ".img", "mine"});
+    std::vector<std::string> many_named;  // each on a line of its own
+    for (const auto& [name, bytes] : many) many_named.push_back(name.substr(name.rfind('/') + 1) + "\r\n");
     const std::vector<Row> rows = {
         {"1: a file edited and one saved in the output folder while a split goes",
          {{"Documents/notes.txt", "my notes"}},
@@ -493,6 +589,18 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
          },
          {{"prog-files/notes.txt", "my notes"}, {"prog-files/germany-latest.osm.pbf", "the user's Germany"}},
          {"is the folder of the input file: it is not emptied"}},
+        {"4: the program copied alone into ~/Downloads and started",
+         {{"home/Downloads/video.mp4.tmp", "a download not yet complete"},
+          {"home/Downloads/setup.exe.tmp", "another"},
+          {"home/Downloads/gmapsupp.img", "a map for the device"},
+          {"home/Downloads/Photos/a.jpg", "photo a"}},
+         [&](testutil::Answers&) { start_copied_program(dir, dir.file("home")); },
+         {},
+         {},
+         {"home/Downloads"},
+         [&] {
+             ASSERT_TRUE(QFile::copy(CARTOLOOM_BINARY_DIR "/cartoloom", QString::fromStdString(dir.file("home/Downloads/cartoloom"))));
+         }},
         {"5: a gmapsupp.img that cannot be deleted",
          {{"Documents/gmapsupp.img", "the user's locked map"}},
          [&](testutil::Answers& a) {
@@ -521,19 +629,13 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
          {{"Documents/a.img", "the user's new a"}, {"a.img", "the user's a"}, {"Documents/b.img", "the user's b"}},
          {docs + "/a.img is no longer the file that was checked", "Nothing more is deleted"}},
         {"7: forty-six files of the run's kinds, every one named",
-         [] {
-             Files f = {{"Documents/gmapsupp.img", "mine"}, {"Documents/Family.tdb", "mine"}, {"Documents/Family.mdx", "mine"},
-                        {"Documents/Family.nsi", "licence text"}, {"Documents/Family_license.txt", "mine"},
-                        {"Documents/areas.list", "mine"}, {"Documents/template.args", "mine"}};
-             for (int i = 0; f.size() < 46; ++i) f.push_back({"Documents/6324" + std::to_string(1000 + i) + ".img", "mine"});
-             return f;
-         }(),
+         many,
          [&](testutil::Answers& a) {
              g::output_dir = docs;
              a->push("No");
              create_map();
          },
-         {}, {}},
+         {}, many_named},
         {"8: a map registered on a folder while Unregistered Maps asks",
          {{"maps/Old Map/old.tdb", "tdb"}, {"maps/Old Map/old.img", "img"}},
          [&](testutil::Answers& a) {
@@ -566,23 +668,73 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
          },
          {{"Documents/thesis.odt", "the user's thesis"}, {"Documents/map.img", "the user's map"}},
          {"BaseCamp's tile cache " + tilecache + " was not cleared: a link stands on its way"}},
+        {"10: Add to Basecamp again, and the disk fills up during the copy",
+         {{product + "Map_A.img", "the installed overview map"},
+          {product + "Map_A.tdb", testutil::tdb_bytes("Map A", 6324) + "installed"},
+          {product + "63240001.img", std::string(100 * 1024, 'i')},
+          {product + "Map_A.reg", "REGEDIT4\r\n\r\n"},
+          {output + "Map A.img", "the new overview map"},
+          {output + "Map A.tdb", testutil::tdb_bytes("Map A", 6324)},
+          {output + "63240001.img", std::string(200 * 1024, 'n')}},
+         install_on_full_disk,
+         {},
+         {"These files could not be copied:"},
+         {product, output}},
+        {"10: Add to Basecamp of a new map, and the disk fills up during the copy",
+         {{"home/Garmin/Maps/Other_Map/Other_Map.img", "another installed map"},
+          {output + "Map A.img", "the new overview map"},
+          {output + "Map A.tdb", testutil::tdb_bytes("Map A", 6324)},
+          {output + "63240001.img", std::string(200 * 1024, 'n')}},
+         install_on_full_disk,
+         {},
+         {"These files could not be copied:"},
+         {"home/Garmin/Maps", output}},
+        {"11: a start with a settings file cut short after its first 60 lines, then the close",
+         {{"prog/system/backupsettings.ctdat", "the good backup\r\n"}},
+         [&](testutil::Answers& a) {
+             a->push("OK");
+             const std::function<void()> cut_settings = [&] {
+                 settings::reset_variables();
+                 MemoryWindow mw;
+                 g::mkgmap_jar = testutil::kMkgmapJar;
+                 g::splitter_jar = testutil::kSplitterJar;
+                 const std::vector<std::string> lines = str::split_lines(settings::write(mw));
+                 settings::reset_variables();
+                 ASSERT_LT(settings::find("mkgmap_jar")->file_line(0), 60);
+                 std::string cut;
+                 for (size_t i = 0; i < 60; ++i) cut += lines[i] + "\r\n";
+                 testutil::write(dir.file("prog/system/ctlm6.dat"), cut);
+             };
+             own_program(cut_settings, [](f1& own) { own.close(); });
+             // Written whole: 456 value lines and the closing empty line.
+             EXPECT_EQ(str::split_lines(testutil::read(dir.file("prog/system/ctlm6.dat"))).size(), 457u);
+         },
+         {},
+         {"is shorter than Cartoloom writes it: 60 of 456 lines were read."}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         g::split_dir = args;
         g::output_dir = g::app_dir + "/output";
         w->Text2->setText(QString::fromStdString(grid));
-        std::filesystem::remove_all(docs);
+        for (const std::string& fresh : {docs, dir.file("home"), dir.file("prog")}) std::filesystem::remove_all(fresh);
         std::filesystem::create_directories(docs);
-        for (const auto& [name, bytes] : row.users) testutil::write(dir.file(name), bytes);
+        for (const auto& [name, bytes] : row.users) ASSERT_TRUE(testutil::write(dir.file(name), bytes)) << name;
+        if (row.plant) row.plant();
+        std::vector<std::map<std::string, std::string>> before;
+        for (const std::string& folder : row.watched) before.push_back(entries_below(dir.file(folder)));
         testutil::Answers answers;
         row.act(answers);
-        const Files kept = row.kept.empty() ? row.users : row.kept;
-        for (const auto& [name, bytes] : kept) EXPECT_EQ(testutil::read(dir.file(name)), bytes) << name;
-        std::vector<std::string> said = row.said;
-        if (row.kept.empty())
-            for (const auto& [name, bytes] : row.users) said.push_back(name.substr(name.rfind('/') + 1) + "\r\n");
-        for (const std::string& t : said) EXPECT_TRUE(str::contains(answers->all_texts(), t)) << t << " in " << answers->all_texts();
+        const auto shown = [](const std::string& b) {
+            return b.find('\0') == std::string::npos ? "\"" + b.substr(0, 80) + "\"" : std::to_string(b.size()) + " bytes";
+        };
+        for (const auto& [name, bytes] : row.kept.empty() ? row.users : row.kept) {
+            const std::string now = testutil::read(dir.file(name));
+            EXPECT_TRUE(now == bytes) << name << " holds " << shown(now) << ", not " << shown(bytes);
+        }
+        for (size_t i = 0; i < row.watched.size(); ++i)
+            EXPECT_EQ(entries_below(dir.file(row.watched[i])), before[i]) << row.watched[i];
+        for (const std::string& t : row.said) EXPECT_TRUE(str::contains(answers->all_texts(), t)) << t << " in " << answers->all_texts();
     }
 }
 
