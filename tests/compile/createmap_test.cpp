@@ -509,7 +509,9 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
     // A Create Map; a run that starts is waited for.
     auto create_map = [&] {
         press(0);
-        if (w->tm1->isActive()) EXPECT_TRUE(run_ends());
+        if (w->tm1->isActive()) {
+            EXPECT_TRUE(run_ends());
+        }
     };
     // The program started anew as on the user's next start, with a home and a
     // program folder of its own below the test's folder, then ended. Its start
