@@ -438,7 +438,6 @@ bool CreateMap::empty_run_folders(const std::vector<RunFolder>& folders) {
     // A run whose end was not seen has ended by now when no console is open.
     if (!console_open()) finish_run_records();
     const std::string record = build::run_record_path(g::app_dir);
-    build::prune_record(record);
     std::vector<build::EmptyPlan> plans;
     std::vector<size_t> asking;  // the folders with files the user is asked about
     for (const RunFolder& f : folders) {

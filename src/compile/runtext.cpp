@@ -320,11 +320,6 @@ bool is_regular(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::string name_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 std::string run_record_path(const std::string& app_dir) { return app_dir + "/runfiles.txt"; }
@@ -377,7 +372,7 @@ bool written_by_run(const FolderState& before, const std::string& file) {
     const platform::FileStamp now = platform::link_stamp(file);
     if (!now.known() || !before.id.known) return false;
     if (platform::file_id(Module1::path_part(file, 2)) != before.id) return false;
-    const auto was = before.files.find(name_of(file));
+    const auto was = before.files.find(platform::file_part(file));
     return was == before.files.end() || was->second != now;
 }
 
@@ -397,7 +392,7 @@ bool rerecord(const std::string& record, const std::string& file, const platform
     const platform::FileStamp now = platform::link_stamp(file);
     bool changed = false;
     for (Entry& e : entries) {
-        if (e.folder_id != folder || e.name != name_of(file) || e.stamp != before || !now.known()) continue;
+        if (e.folder_id != folder || e.name != platform::file_part(file) || e.stamp != before || !now.known()) continue;
         e.stamp = now;
         changed = true;
     }
@@ -443,6 +438,7 @@ EmptyPlan plan_emptying(const std::string& folder, const std::string& keep_part,
         // Only ordinary files (or links to them) are emptied; sub-folders stay.
         if (!platform::is_file(path)) continue;
         if (!keep_part.empty() && str::contains(name, keep_part)) continue;
+        // Matched against the very stamp the deletion checks again.
         if (own_folder || recorded.count({name, stamp.text()}))
             plan.own.push_back(name);
         else if (run_output_file(name, names))

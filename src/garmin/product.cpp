@@ -73,10 +73,14 @@ std::string family_of_file(const std::string& name) {
     return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
-std::string install_refusal(const std::string& family) {
-    const std::string why = name_problem(family);
+namespace {
+// The install's refusal of `family` for the reason `why`; "" when there is none.
+std::string refusal_text(const std::string& family, const std::string& why) {
     return why.empty() ? std::string() : "Cannot install the map '" + family + "': " + why + ".";
 }
+}  // namespace
+
+std::string install_refusal(const std::string& family) { return refusal_text(family, name_problem(family)); }
 
 std::vector<std::string> registered_files(const FamilyReg& reg) {
     const std::string base = reg.folder + "/" + reg.stem;
@@ -177,7 +181,7 @@ Product create_mapsourcefiles(const ProductRequest& req) {
     std::string why = text_problem(typ_name);
     if (why.empty() && (target.empty() || target[0] != '/')) why = "the map target folder is not a full path";
     if (why.empty()) why = text_problem(target);
-    if (refusal.empty() && !why.empty()) refusal = "Cannot install the map '" + family + "': " + why + ".";
+    if (refusal.empty()) refusal = refusal_text(family, why);
     if (!refusal.empty()) {
         platform::msgbox(refusal);
         return p;

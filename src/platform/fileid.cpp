@@ -90,6 +90,12 @@ FileStamp link_stamp(const std::string& path) {
     return stamp_of(st);
 }
 
+FileStamp fd_stamp(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) return {};
+    return stamp_of(st);
+}
+
 FileId file_id(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};

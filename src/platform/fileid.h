@@ -39,6 +39,8 @@ struct FileStamp {
 FileStamp stamp_from_text(const std::string& text);
 // The stamp of what `path` names without following a link at its last part.
 FileStamp link_stamp(const std::string& path);
+// The stamp of the open file `fd`.
+FileStamp fd_stamp(int fd);
 
 // What `path` names, links followed; unknown when it does not exist.
 FileId file_id(const std::string& path);

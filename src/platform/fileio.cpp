@@ -1,5 +1,6 @@
 #include "platform/fileio.h"
 
+#include "platform/fileid.h"
 #include "platform/paths.h"
 
 #include <QFile>
@@ -31,31 +32,9 @@ bool read_file(const std::string& path, std::string& bytes, std::string* error) 
 
 namespace {
 
-// A file as the file system gives it: a file found again at a name is the same
-// file only while device, inode, size and modification time all agree.
-struct Stamp {
-    bool known = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    struct timespec mtime {};
-};
-
-Stamp stamp_from(const struct stat& st) { return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
-
-Stamp stamp_of(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? stamp_from(st) : Stamp{};
-}
-
-bool same(const Stamp& a, const Stamp& b) {
-    return a.known && b.known && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
-           a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec;
-}
-
 // Removes `path` only while it is still the file `was`.
-void remove_if_same(const std::string& path, const Stamp& was) {
-    if (same(stamp_of(path), was)) ::unlink(path.c_str());
+void remove_if_same(const std::string& path, const FileStamp& was) {
+    if (was.known() && link_stamp(path) == was) ::unlink(path.c_str());
 }
 
 int write_all(int fd, const char* data, size_t size) {
@@ -84,7 +63,7 @@ int copy_all(int from, int to) {
 // A new file beside `target` holding `bytes`, or what `source_fd` holds when it
 // is not -1, with the target's permissions (0644 for a new one). Its name goes
 // to `tmp`; 0 when it is complete on disk, else errno with nothing left.
-int make_temp(const std::string& target, int source_fd, const std::string& bytes, std::string& tmp, Stamp& made) {
+int make_temp(const std::string& target, int source_fd, const std::string& bytes, std::string& tmp, FileStamp& made) {
     std::string tmpl = target + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -97,7 +76,7 @@ int make_temp(const std::string& target, int source_fd, const std::string& bytes
     fchmod(fd, mode);
     int err = source_fd >= 0 ? copy_all(source_fd, fd) : write_all(fd, bytes.data(), bytes.size());
     if (!err && ::fsync(fd) != 0) err = errno;
-    made = ::fstat(fd, &st) == 0 ? stamp_from(st) : Stamp{};
+    made = fd_stamp(fd);
     if (::close(fd) != 0 && !err) err = errno;
     if (err) {
         remove_if_same(tmp, made);
@@ -113,7 +92,7 @@ bool write_file_atomic(const std::string& path, const std::string& bytes, std::s
     // An existing file keeps its spelling; a new one is created as named.
     const std::string target = resolve(path);
     std::string tmp;
-    Stamp made;
+    FileStamp made;
     int err = make_temp(target, -1, bytes, tmp, made);
     if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) {
         err = errno;
@@ -125,9 +104,9 @@ bool write_file_atomic(const std::string& path, const std::string& bytes, std::s
 
 struct StagedFiles::Entry {
     std::string target, tmp;
-    Stamp made;          // the new file
+    FileStamp made;      // the new file
     std::string aside;   // where the target's old file waits while the set is put in place
-    Stamp old;           // the old file
+    FileStamp old;       // the old file
     bool placed = false;
 };
 
@@ -165,9 +144,9 @@ bool StagedFiles::commit(std::string* failed, std::string* error) {
     for (Entry& e : entries_) {
         int err = 0;
         // The old file moves aside to a name of this set's own, so that it can come back.
-        e.old = stamp_of(e.target);
-        if (e.old.known) {
-            Stamp placeholder;
+        e.old = link_stamp(e.target);
+        if (e.old.known()) {
+            FileStamp placeholder;
             err = make_temp(e.target, -1, {}, e.aside, placeholder);
             if (!err && ::rename(e.target.c_str(), e.aside.c_str()) != 0) {
                 err = errno;
@@ -184,7 +163,7 @@ bool StagedFiles::commit(std::string* failed, std::string* error) {
         if (error) *error = std::strerror(err);
         // Back as it was: each target gets its old file again, or loses the new one.
         for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-            if (it->placed && !same(stamp_of(it->target), it->made)) continue;  // not ours any more
+            if (it->placed && link_stamp(it->target) != it->made) continue;  // not ours any more
             if (!it->aside.empty()) {
                 if (::rename(it->aside.c_str(), it->target.c_str()) == 0) it->aside.clear();
             } else if (it->placed) {

@@ -293,6 +293,8 @@ std::string tile_file(const std::string& split_dir, const std::string& backup_di
                       std::string* missing) {
     const std::string candidates[3] = {split_dir + "/" + id + ".osm.pbf", split_dir + "/" + id + ".o5m",
                                        backup_dir + "/" + id + ".o5m"};
+    for (const std::string& c : candidates)
+        if (platform::is_file(c)) return Module1::clean_path(c);
     if (missing) {
         // The backup copy is only a fallback: the file missing is the split's own.
         bool o5m = false;
@@ -302,8 +304,6 @@ std::string tile_file(const std::string& split_dir, const std::string& backup_di
             o5m = platform::wildcard_match("*.o5m", it->path().filename().string());
         *missing = Module1::clean_path(candidates[o5m ? 1 : 0]);
     }
-    for (const std::string& c : candidates)
-        if (platform::is_file(c)) return Module1::clean_path(c);
     return {};
 }
 

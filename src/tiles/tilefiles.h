@@ -104,9 +104,9 @@ ScrollRange scroll_range(double extent, double zoom);
 
 // ---- argument file of the selected tiles ---------------------------------------
 // The tile file of tile `id`: id.osm.pbf or id.o5m in the split folder, else
-// id.o5m in the backup folder; "" when none exists. `missing` gets the file
-// the split folder would hold: id.o5m when the split wrote .o5m tiles, else
-// id.osm.pbf (what a message names when none exists).
+// id.o5m in the backup folder; "" when none exists, and then `missing` gets
+// the file the split folder would hold (what a message names): id.o5m when
+// the split wrote .o5m tiles, else id.osm.pbf.
 std::string tile_file(const std::string& split_dir, const std::string& backup_dir, const std::string& id,
                       std::string* missing = nullptr);
 // One entry: "mapname:", "description:", "input-file:" lines with CRLF; a line
