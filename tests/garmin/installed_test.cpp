@@ -52,6 +52,42 @@ TEST_F(Installed, RegisteredFamilyRowAndItsDeletedFolder) {
     EXPECT_FALSE(list.found) << "a missing folder is not an installation";
 }
 
+// A map's product name is read in the code page its TDB header names, and in
+// Windows-1252 when it names none: curly quotes, "\x8A", "\x9A" and the euro
+// sign are letters of that page, not control characters.
+TEST_F(Installed, ProductNamesAreReadInTheMapsCodePage) {
+    // A header of TDB version 4.07: series name, product version, family name,
+    // 30 bytes, then the code page (low byte first).
+    const auto tdb_with_page = [](const std::string& product, unsigned page) {
+        std::string b = std::string("P\0\0\x01\0\x01\0\x97\x01", 9) + product + std::string("\0\x64\0Family\0", 10) +
+                        std::string(30, '\0');
+        for (int i = 0; i < 4; ++i) b += static_cast<char>((page >> (8 * i)) & 0xFF);
+        b[1] = static_cast<char>((b.size() - 3) & 0xFF);
+        b[2] = static_cast<char>((b.size() - 3) >> 8);
+        return b + std::string(400, '\0');
+    };
+    const std::string western = "\x93\x8Akoda \x9Akola\x94 5\x80";
+    const std::string read = "\xE2\x80\x9C\xC5\xA0koda \xC5\xA1kola\xE2\x80\x9D 5\xE2\x82\xAC";  // “Škoda škola” 5€
+    const struct {
+        const char* what;
+        std::string tdb, product;
+    } cases[] = {
+        {"no code page named", tdb_bytes(western, 1), read},
+        {"code page 1252", tdb_with_page(western, 1252), read},
+        {"code page 1250", tdb_with_page("\x8Cl\xB9sk", 1250), "\xC5\x9Al\xC4\x85sk"},  // Śląsk
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = root.file(std::string("maps/") + c.what);
+        testutil::write(folder + "/M.tdb", c.tdb);
+        std::filesystem::remove(platform::registry::store_path());
+        import(garmin::family_text(garmin::FamilyReg{"M", "M", folder, "", "01,00", false, true}));
+        const garmin::InstalledList list = garmin::read_installed("").value();
+        ASSERT_EQ(list.rows.size(), 1u);
+        EXPECT_EQ(list.rows[0][1], c.product);
+    }
+}
+
 TEST_F(Installed, FamilyWithATypFileButNoTdb) {
     const std::string typ = root.file("typs/Custom.TYP");
     testutil::write(typ, "t");

@@ -185,6 +185,25 @@ TEST_F(Window, RecoveryMakesTheProductFromTheOutputFolderAndRegistersIt) {
     EXPECT_EQ(answers->log.back().text, "Already contains this map.");
 }
 
+// An output folder without the family's overview image: "Add to" registers nothing.
+TEST_F(Window, AProductMissingAFileItsRegistrationNamesIsNeverRegistered) {
+    fs::remove(out + "/Grid Map.img");
+    answers->push("Yes");  // "Cannot find map. Checking for possible maps?"
+    answers->push("OK");   // "Found possible map:"
+    w.installed.start_upload();
+    ASSERT_FALSE(answers->log.empty());
+    EXPECT_TRUE(str::starts_with(answers->log.back().text, "The registration would name files that are not there:\r\n" +
+                                                               target + "/Grid_Map/Grid_Map.img"))
+        << answers->all_texts();
+    EXPECT_TRUE(w.installed.family_id_bytes.empty());
+    platform::registry::Tree tree;
+    ASSERT_TRUE(platform::registry::load(tree));
+    EXPECT_FALSE(tree.key_exists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin\\MapSource\\Families\\Grid Map",
+                                 platform::registry::View::Wow32));
+    EXPECT_FALSE(testutil::exists(target + "/Grid_Map/0.reg"));
+    EXPECT_EQ(w.List2->count(), 0) << "no map is listed as installed";
+}
+
 TEST_F(Window, ImportThatDidNotRegisterIsReported) {
     platform::set_check_value(w.Check7, 1);  // no "Pause DOS" hint with the error state
     platform::shell::record(true);           // regedit imports nothing

@@ -113,6 +113,19 @@ TEST_F(Product, MakesTheProductFolderAndCopies) {
     EXPECT_EQ(garmin::create_mapsourcefiles(r).output_dir, root.file("prog/temp"));
 }
 
+// Installing the same map again replaces its files: the product folder holds
+// the product's files and nothing beside them.
+TEST_F(Product, AReinstallLeavesOnlyTheProductsFiles) {
+    family_output();
+    ASSERT_TRUE(garmin::create_mapsourcefiles(request()).made) << answers->all_texts();
+    testutil::write(out + "/63240001.img", "tile, built again");
+    ASSERT_TRUE(garmin::create_mapsourcefiles(request()).made) << answers->all_texts();
+    const QStringList held = QDir(QString::fromStdString(target + "/Map_A"))
+                                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    EXPECT_EQ(held.join(" ").toStdString(), "63240001.img Map_A.img Map_A.reg Map_A.tdb");
+    EXPECT_EQ(testutil::read(product("63240001.img")), "tile, built again");
+}
+
 TEST_F(Product, ZeroLengthFileAsksFirst) {
     const struct {
         const char* answer;
@@ -232,6 +245,35 @@ TEST_F(Product, FailedCopiesAreReportedAndNothingIsRegistered) {
     const QStringList left =
         QDir(QString::fromStdString(target + "/Map_A")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_EQ(left.join(" ").toStdString(), "63240001.img Map_A.img");
+}
+
+// The registration names the family's overview image: without it in the output
+// or in the product folder, no product is made and nothing can be registered.
+TEST_F(Product, NoProductWhoseRegistrationNamesAMissingFile) {
+    const struct {
+        const char* what;
+        bool installed_before;  // the product folder holds the overview image
+        bool made;
+    } cases[] = {{"no overview image", false, false}, {"the overview image installed before", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        fs::remove_all(target);
+        family_output();
+        fs::remove(out + "/Map A.img");
+        if (c.installed_before) testutil::write(product("Map_A.img"), "overview");
+        testutil::Answers a;
+        const garmin::Product p = garmin::create_mapsourcefiles(request());
+        EXPECT_EQ(p.made, c.made) << a.a->all_texts();
+        EXPECT_EQ(p.family_id_bytes.empty(), !c.made);
+        EXPECT_EQ(p.reg_settings_text.empty(), !c.made);
+        EXPECT_EQ(testutil::exists(product("Map_A.reg")), c.made);
+        EXPECT_EQ(testutil::exists(product("Map_A.tdb")), c.made) << "the copies are put in place only together";
+        if (!c.made) {
+            EXPECT_EQ(a.a->all_texts(), "The registration would name files that are not there:\r\n" + product("Map_A.img") +
+                                            "\r\n\r\n" + Module1::msg(200));
+        }
+    }
 }
 
 TEST_F(Product, ProductFolderThatCannotBeMade) {

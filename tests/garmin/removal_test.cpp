@@ -2,7 +2,9 @@
 #include "garmin/removal.h"
 #include "garmin_fixture.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -141,6 +143,25 @@ TEST_F(Removal, APlannedFolderLosesOnlyItsPlannedFilesAndOnlyWhileUnchanged) {
          [&] {
              testutil::write(dir + "/other.img", "other");
              fs::rename(dir + "/other.img", dir + "/a.img");
+         },
+         {"a.img", "a.tdb", "a.typ"}, true, false, false},
+        // The last planned file replaced: the files before it stay too.
+        {"the last planned file replaced",
+         [&] {
+             testutil::write(dir + "/other.typ", "other");
+             fs::rename(dir + "/other.typ", dir + "/a.typ");
+         },
+         {"a.img", "a.tdb", "a.typ"}, true, false, false},
+        // Same file, same size, new content: only its time tells.
+        {"a planned file rewritten in place with the same size",
+         [&] {
+             const std::string typ = dir + "/a.typ";
+             const platform::FileId id = platform::file_id(typ);
+             const fs::file_time_type planned = fs::last_write_time(typ);
+             std::ofstream(typ, std::ios::in | std::ios::out | std::ios::binary) << "A.TYP";
+             fs::last_write_time(typ, planned + std::chrono::seconds(2));
+             EXPECT_EQ(platform::file_id(typ), id);
+             EXPECT_EQ(testutil::read(typ), "A.TYP");
          },
          {"a.img", "a.tdb", "a.typ"}, true, false, false},
         {"a TYP file kept", [] {}, {"a.typ"}, false, false, true},

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testutil::TempDir;
@@ -152,6 +153,32 @@ TEST(AtomicWrite, ReplacesWholeAndCreatesNew) {
     EXPECT_FALSE(platform::write_file_atomic(d.path() + "/no/such/folder/x", "x", &err));
     EXPECT_FALSE(err.empty());
     EXPECT_EQ(QDir(QString::fromStdString(d.path())).entryList(QDir::Files).size(), 1) << "no temporary file left";
+}
+
+// A file the user made private, or executable, keeps its mode when the
+// program writes it again, alone or as one of a set.
+TEST(AtomicWrite, AReplacedFileKeepsItsMode) {
+    TempDir d;
+    const auto mode = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    for (const mode_t m : {0600, 0640, 0700, 0755}) {
+        const std::string alone = d.file("alone"), staged = d.file("staged");
+        for (const std::string& p : {alone, staged}) {
+            testutil::write(p, "old");
+            ASSERT_EQ(::chmod(p.c_str(), m), 0);
+        }
+        std::string err;
+        EXPECT_TRUE(platform::write_file_atomic(alone, "new", &err)) << err;
+        platform::StagedFiles set;
+        EXPECT_TRUE(set.write(staged, "new", &err)) << err;
+        EXPECT_TRUE(set.commit(nullptr, &err)) << err;
+        for (const std::string& p : {alone, staged}) {
+            EXPECT_EQ(testutil::read(p), "new") << p;
+            EXPECT_EQ(mode(p), m) << p << " was " << std::oct << m << ", is " << mode(p);
+        }
+    }
 }
 
 TEST(SysInfo, Facts) {

@@ -67,6 +67,9 @@ TEST(LanguageFile, MessagesByNumberAndTheEarlierTextsStay) {
 TEST(LanguageFile, WindowsCodePageBytesAreReadAsSuch) {
     EXPECT_EQ(lang::normalise("<menus>\nmfil:Fen\xEAtre\n</menus>"), "<menus>\nmfil:Fen\xC3\xAAtre\n</menus>\n");
     EXPECT_EQ(lang::normalise("mfil:Fen\xC3\xAAtre"), "mfil:Fen\xC3\xAAtre\n");
+    // Curly quotes, "\x8A", "\x9A" and the euro sign: letters of Windows-1252, not control characters.
+    EXPECT_EQ(lang::normalise("mfil:\x93\x8Akoda \x9Akola\x94 5\x80"),
+              "mfil:\xE2\x80\x9C\xC5\xA0koda \xC5\xA1kola\xE2\x80\x9D 5\xE2\x82\xAC\n");  // “Škoda škola” 5€
 }
 
 TEST(LanguageFile, LoadingSetsTheLanguageState) {

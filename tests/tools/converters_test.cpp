@@ -97,6 +97,7 @@ int declared_codepage(const std::string& mp) {
 
 struct ConverterTest : ::testing::Test {
     testutil::TempDir dir;
+    std::string yes_to = "Morning Ride";  // the GPX name the label question is answered Yes for
     std::string temp() const { return dir.file("temp"); }
     void SetUp() override { QDir().mkpath(QString::fromStdString(temp())); }
 
@@ -123,9 +124,9 @@ struct ConverterTest : ::testing::Test {
         g.half_type = "2b00";
         g.finish_type = "2c00";
         g.add_pois = true;
-        g.ui.ask = [questions](const std::string& text) {
+        g.ui.ask = [this, questions](const std::string& text) {
             if (questions) ++*questions;
-            return str::contains(text, "'Morning Ride'") ? 6 : 7;
+            return str::contains(text, "'" + yes_to + "'") ? 6 : 7;
         };
         std::string messages;
         g.ui.message = [&messages](const std::string& t) { messages += t; };
@@ -231,14 +232,6 @@ TEST_F(ConverterTest, GpxWholeFileIsConvertedAcrossPieces) {
     EXPECT_TRUE(str::contains(one, "Type=0x2c00\r\nLabel=Finish\r\nData0=(47.00029,8.00087)"));
     std::string log;
     EXPECT_TRUE(compiles(one, &log)) << log;
-}
-
-TEST_F(ConverterTest, GpxNameOverSeveralLinesIsOneLabelLine) {
-    std::string input = gpx_fixture(1, 5);
-    input = str::replace_all(input, "<name>Morning Ride</name>", "<name>\r\n    Morning\n\tRide\n  </name>");
-    const std::string mp = gpx(input, 17734684);
-    EXPECT_TRUE(str::contains(mp, "[POLYLINE]\r\nType=0x10f00\r\nLabel=Morning Ride\r\nData0=(47.00000,8.000000),"));
-    EXPECT_EQ(str::replace_all(mp, "\r\n", "").find_first_of("\r\n"), std::string::npos);
 }
 
 TEST_F(ConverterTest, GpxBetweenOneAndTwoPiecesConvertsItsTail) {
@@ -474,6 +467,28 @@ std::string mp_text(const std::string& bytes) {
 }
 
 }  // namespace
+
+// A GPX name laid out over several lines, as text or as a CDATA section, is one
+// label line with its letters.
+TEST_F(ConverterTest, GpxNameOverSeveralLinesIsOneLabelLine) {
+    const struct {
+        std::string name, label;
+    } cases[] = {
+        {"<name>\r\n    Morning\n\tRide\n  </name>", "Morning Ride"},
+        {"<name>\n<![CDATA[Pe\xC3\xB1" "a]]>\n</name>", "Pe\xC3\xB1" "a"},  // Peña
+        {"<name>\r\n\t<![CDATA[Caf\xC3\xA9\r\n  Zo\xC3\xAB]]>\r\n</name>", "Caf\xC3\xA9 Zo\xC3\xAB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        yes_to = c.label;
+        const std::string input = str::replace_all(gpx_fixture(1, 5), "<name>Morning Ride</name>", c.name);
+        const std::string mp = gpx(input, 17734684);
+        EXPECT_TRUE(str::contains(mp_text(mp), "[POLYLINE]\r\nType=0x10f00\r\nLabel=" + c.label +
+                                                   "\r\nData0=(47.00000,8.000000),"))
+            << mp;
+        EXPECT_EQ(str::replace_all(mp, "\r\n", "").find_first_of("\r\n"), std::string::npos);
+    }
+}
 
 // KML and GPX files in the encodings users have: every name reaches the .mp
 // composed, in a code page that holds it, and mkgmap compiles the .mp.
