@@ -190,7 +190,6 @@ bool splash_loaded() { return !g_splash.isNull(); }
 // ---- Yes/No box ------------------------------------------------------------------------
 
 msgbx::msgbx() {
-    platform::close_on_escape(this);
     setObjectName("msgbx");
     setWindowTitle("Cartoloom 5");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -225,21 +224,27 @@ void msgbx::Command1_Click(int index) {
     accept();
 }
 
-void msgbx::closeEvent(QCloseEvent* e) {
-    // Closing without a button means No, never an older answer.
-    if (!answered_) g::msgbx_answer = 7;
-    QDialog::closeEvent(e);
-}
+// A question without Cancel: Esc and the window's close request leave it
+// waiting for Yes or No.
+void msgbx::closeEvent(QCloseEvent* e) { e->ignore(); }
+
+void msgbx::reject() {}
 
 void msgbx::show_modal() {
     answered_ = false;
     std::optional<std::string> answer;
-    if (platform::scripted_answer(platform::DialogKind::Message, windowTitle().toStdString(),
-                                  Label1->text().toStdString(), answer)) {
+    bool scripted = false;
+    // A scripted Esc or Close is ignored as the user's would be; the next line answers.
+    do
+        scripted = platform::scripted_answer(platform::DialogKind::Message, windowTitle().toStdString(),
+                                             Label1->text().toStdString(), answer);
+    while (scripted && answer && platform::closes_box(*answer));
+    if (scripted) {
         g::msgbx_answer = answer && (*answer == "Yes" || *answer == "yes") ? 6 : 7;
     } else {
         exec();
-        if (!answered_) g::msgbx_answer = 7;  // Esc or the close control
+        // Hidden unanswered (the program closing): never an older answer.
+        if (!answered_) g::msgbx_answer = 7;
     }
     delete this;  // unloaded: the next question starts afresh
 }

@@ -77,6 +77,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void reject() override;  // Esc
 
 private:
     bool answered_ = false;

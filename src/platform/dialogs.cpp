@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QCloseEvent>
+#include <QWindow>
 #include <QSpacerItem>
 #include <algorithm>
 #include <cctype>
@@ -150,6 +152,13 @@ bool scripted_answer(DialogKind kind, const std::string& title, const std::strin
     return scripted(kind, title, text, out);
 }
 
+std::optional<ScriptedClose> closes_box(const std::string& answer) {
+    const std::string w = str::lower(str::trim(answer));
+    if (w == "esc") return ScriptedClose::Escape;
+    if (w == "close") return ScriptedClose::CloseRequest;
+    return std::nullopt;
+}
+
 std::shared_ptr<Answerer> make_file_answerer(const std::string& path) { return std::make_shared<FileAnswers>(path); }
 
 void set_answerer(std::shared_ptr<Answerer> a) { installed() = std::move(a); }
@@ -190,36 +199,52 @@ void keep_title_whole(QWidget* dialog) {
 
 namespace {
 
-// A message box. Esc answers only where a button stands for it: Cancel, or OK
-// when OK is the only button. A question without Cancel (Yes/No) ignores it,
-// as such a box does on the desktop the program comes from; Qt would take No.
+// A message box. Esc and a close request (the title bar's close, Alt+F4, the
+// window manager) answer only where a button stands for them: Cancel, or OK
+// when OK is the only button. A question without Cancel (Yes/No) has no
+// answer that closing could mean, so it ignores both and stays until a button
+// answers it; Qt would take them as No.
 class MessageBox : public QMessageBox {
 public:
     explicit MessageBox(int buttons) {
         const int set = buttons & 7;
-        takes_escape_ = set == vbOKOnly || set == vbOKCancel || set == vbYesNoCancel || set == vbRetryCancel;
+        takes_close_ = set == vbOKOnly || set == vbOKCancel || set == vbYesNoCancel || set == vbRetryCancel;
     }
-    // Presses Esc on the shown box: the button it chose, none when it ignores Esc.
-    std::optional<int> press_escape() {
+    // Presses Esc on the shown box, or sends it a close request as the window
+    // system does: the button that answered, none when the box ignored it.
+    std::optional<int> press(ScriptedClose how) {
         show();
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(this, &esc);
+        if (how == ScriptedClose::Escape) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(this, &esc);
+        } else if (windowHandle()) {
+            windowHandle()->close();
+        }
         if (!clickedButton()) return std::nullopt;
         return standardButton(clickedButton());
     }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        if (!takes_escape_ && e->matches(QKeySequence::Cancel)) return;
+        if (!takes_close_ && e->matches(QKeySequence::Cancel)) return;
         QMessageBox::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        if (!takes_close_) {
+            e->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(e);
     }
 
 private:
-    bool takes_escape_ = true;
+    bool takes_close_ = true;
 };
 
-bool is_escape(const std::optional<std::string>& answer) {
-    return answer && str::lower(str::trim(*answer)) == "esc" && qobject_cast<QApplication*>(QCoreApplication::instance());
+// A scripted "Esc" or "Close": pressed on the real box, where there is one.
+std::optional<ScriptedClose> scripted_close(const std::optional<std::string>& answer) {
+    if (!answer || !qobject_cast<QApplication*>(QCoreApplication::instance())) return std::nullopt;
+    return closes_box(*answer);
 }
 
 }  // namespace
@@ -229,7 +254,7 @@ int msgbox(const std::string& text, int buttons, const std::string& title_in, co
     std::optional<std::string> a;
     const std::string whole = details.empty() ? text : text + "\r\n\r\n" + details;
     const bool scripted_box = scripted(DialogKind::Message, title, whole, a);
-    if (scripted_box && !is_escape(a)) return a ? button_result(*a, buttons & 7) : vbCancel;
+    if (scripted_box && !scripted_close(a)) return a ? button_result(*a, buttons & 7) : vbCancel;
 
     MessageBox box(buttons);
     box.setWindowTitle(q(title));
@@ -256,12 +281,12 @@ int msgbox(const std::string& text, int buttons, const std::string& title_in, co
     keep_title_whole(&box);
     int r = 0;
     if (scripted_box) {
-        // A scripted "Esc" presses Esc on the box; a box that ignores it waits
-        // for the next answer.
+        // A scripted "Esc" or "Close" acts on the box; a box that ignores it
+        // waits for the next answer.
         std::optional<int> pressed;
-        while (!(pressed = box.press_escape())) {
+        while (!(pressed = box.press(*scripted_close(a)))) {
             scripted(DialogKind::Message, title, whole, a);
-            if (!is_escape(a)) return a ? button_result(*a, buttons & 7) : vbCancel;
+            if (!scripted_close(a)) return a ? button_result(*a, buttons & 7) : vbCancel;
         }
         r = *pressed;
     } else {
@@ -274,9 +299,7 @@ int msgbox(const std::string& text, int buttons, const std::string& title_in, co
         case QMessageBox::Abort: return vbAbort;
         case QMessageBox::Retry: return vbRetry;
         case QMessageBox::Ignore: return vbIgnore;
-        default:
-            // Closing a Yes/No box with the window's control means No.
-            return (buttons & 7) == vbYesNo ? vbNo : ((buttons & 7) == vbOKOnly ? vbOK : vbCancel);
+        default: return vbCancel;
     }
 }
 

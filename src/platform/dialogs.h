@@ -103,6 +103,13 @@ bool scripted_answer(DialogKind kind, const std::string& title, const std::strin
 // small programs set their own).
 void set_default_title(const std::string& title);
 
+// The scripted answers that act on a box instead of clicking a button: "Esc"
+// presses Esc, "Close" sends the close request of the title bar's close or
+// Alt+F4. A box with Cancel (or a lone OK) takes either as that button; a
+// question without Cancel ignores both, and the next answer answers it.
+enum class ScriptedClose { Escape, CloseRequest };
+std::optional<ScriptedClose> closes_box(const std::string& answer);
+
 // A modal message box. Returns one of vbOK ... vbNo. `details`, when given,
 // is shown on demand below the text (the box's details) and passed to a
 // scripted answerer after the text, so that its log holds it whole.

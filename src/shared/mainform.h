@@ -38,7 +38,7 @@ public:
     // run must not be re-entered by the layout or a second click.
     virtual bool resizing_flag() const = 0;
     virtual void set_resizing(bool on) = 0;
-    // The window's Yes/No box (msgbx) with `question`: 6 Yes, 7 No (closing it is No).
+    // The window's Yes/No box (msgbx) with `question`: 6 Yes, 7 No (it waits for one of the two).
     virtual int ask_msgbx(const std::string& question) = 0;
 
 protected:

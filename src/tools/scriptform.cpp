@@ -1,5 +1,6 @@
 // The automation-script editor.
 #include <QAction>
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -221,17 +222,22 @@ bool autoscr::save_as() {
 
 bool autoscr::save_current() { return script_path.empty() ? save_as() : save(script_path); }
 
+bool autoscr::offer_save() {
+    return !edited || platform::msgbox("Save data?", platform::vbYesNo) != platform::vbYes || save_as();
+}
+
 void autoscr::mau_Click(int index) {
     switch (index) {
         case 0:
-            // A Save dialog cancelled keeps the text that was to be saved.
-            if (edited && platform::msgbox("Save data?", platform::vbYesNo) == platform::vbYes && !save_as()) break;
+            if (!offer_save()) break;
             Text1->setPlainText(QString::fromStdString(to_editor(newscrpt())));
-            script_path = scripts_folder() + "/untitled.auto";
+            // No path until it is saved: its first save asks where.
+            script_path.clear();
             capa(script_path);
             edited = true;
             break;
         case 2: {
+            if (!offer_save()) break;
             const std::string path = Module1::file_dialog(0, parentWidget(), scripts_folder(), "", kAutoFilter);
             if (!path.empty()) show_script(Module1::read_textfile(path, 0), path);
             break;
@@ -266,11 +272,9 @@ void autoscr::File1_MouseDown(int button) {
         madel->popup(QCursor::pos());
         return;
     }
-    if (edited) {
-        // The edit goes to the current script without asking.
-        Module1::save_textfile(script_path, to_file(Text1->toPlainText().toStdString()));
-        edited = false;
-    }
+    // The edit goes to the current script without asking; a new script asks
+    // where. Unsaved, the text stays and the clicked script is not opened.
+    if (edited && !save_current()) return;
     if (File1->currentRow() < 0) return;
     const std::string path = File1->path() + "/" + File1->list(File1->currentRow());
     show_script(Module1::read_textfile(path, 0), path);
@@ -314,11 +318,20 @@ void autoscr::Command2_Click() {
 }
 
 void autoscr::Command1_Click(int index) {
-    // Yes saves; a new script asks where. Unsaved (the Save dialog cancelled,
-    // the file not writable), the editor stays open with its text.
-    if (edited && platform::msgbox("Save changes?", platform::vbYesNo) == platform::vbYes && !save_current()) return;
-    g::auto_script_path = (index == 0 ? "X" : "") + script_path;
-    close();
+    // Only a closed editor hands its script to the main window.
+    if (close()) g::auto_script_path = (index == 0 ? "X" : "") + script_path;
+}
+
+// Every way of closing ends here: the two buttons, Esc, File > Exit, the
+// title bar's close and Alt+F4. Unsaved text asks "Save changes?": Yes saves
+// (a new script asks where), No closes. Unsaved after Yes (the Save dialog
+// cancelled, the file not writable), the editor stays open with its text.
+void autoscr::closeEvent(QCloseEvent* e) {
+    if (edited && platform::msgbox("Save changes?", platform::vbYesNo) == platform::vbYes && !save_current()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
 }
 
 bool autoscr::eventFilter(QObject* watched, QEvent* event) {

@@ -165,6 +165,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     MainValues main_values_;
@@ -174,6 +175,9 @@ private:
     bool save(const std::string& path);
     // The current script; a script without a path asks where (Saves as).
     bool save_current();
+    // Before the text is replaced: unsaved text asks "Save data?", and Yes saves
+    // it (Saves as). False when a save was wanted and not done: the text stays.
+    bool offer_save();
     void arrange();
 };
 
@@ -189,6 +193,9 @@ public:
     void Form_Load();
     void Picture2_MouseDown(int index);
     void Command1_Click(int index);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
 };
 
 // The essential software with its presence ticks.

@@ -1,4 +1,5 @@
 // The download-site list, the essential-software window and the update window.
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,9 +94,13 @@ void geofab::Picture2_MouseDown(int index) {
     platform::shell_execute("", str::trim(g::download_urls[index]), "", g::app_dir, 1);
 }
 
-void geofab::Command1_Click(int) {
+void geofab::Command1_Click(int) { close(); }
+
+// Every way of closing keeps the edited addresses: "Close", Esc, the title
+// bar's close and Alt+F4.
+void geofab::closeEvent(QCloseEvent* e) {
     for (int i = 0; i < 7; ++i) g::download_urls[i] = Text1[i]->text().toStdString();
-    close();
+    QDialog::closeEvent(e);
 }
 
 // ---- downloads ----------------------------------------------------------------------------

@@ -189,12 +189,16 @@ TEST_F(Desktop, EscDuringLongWorkStopsItAndKeepsTheWindow) {
     g::abort_flag = false;
 }
 
-// The Yes/No box closed with Esc answers No, never an answer given before.
-TEST_F(Desktop, EscInTheYesNoBoxMeansNo) {
+// The Yes/No box has no Cancel: Esc leaves it waiting, answering nothing,
+// until Yes or No is clicked.
+TEST_F(Desktop, EscLeavesTheYesNoBoxWaiting) {
     ASSERT_TRUE(start());
     msgbx box;
-    g::msgbx_answer = 6;
+    g::msgbx_answer = 0;
     press_escape(&box);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(g::msgbx_answer, 0);
+    box.Command1[1]->click();
     EXPECT_FALSE(box.isVisible());
     EXPECT_EQ(g::msgbx_answer, 7);
 }

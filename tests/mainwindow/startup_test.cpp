@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -504,13 +505,15 @@ TEST(SmallWindows, YesNoBox) {
         EXPECT_EQ(answers->log.at(0).title, "Cartoloom 5");
         EXPECT_EQ(answers->log.at(0).text, "Launch BaseCamp?");
     }
-    // The window's close control means No, whatever was answered before.
-    g::msgbx_answer = 6;
+    // The window's close control leaves the box waiting and stores nothing.
+    g::msgbx_answer = 7;
     msgbx* box = msgbx_window();
     box->show();
-    box->close();
+    box->windowHandle()->close();
+    EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(g::msgbx_answer, 7);
     box->Command1_Click(0);
+    EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(g::msgbx_answer, 6);
     delete box;
 }

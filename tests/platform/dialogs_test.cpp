@@ -34,26 +34,30 @@ TEST(ScriptedDialogs, RuleIsAskedFirst) {
     EXPECT_EQ(platform::msgbox("Other?", platform::vbYesNo), platform::vbNo);
 }
 
-// "Esc" presses Esc on the real box. A box with Cancel takes it as Cancel, a
-// lone OK as OK; a question without Cancel ignores it and waits for the next
+// "Esc" presses Esc on the real box and "Close" sends it the close request of
+// the title bar's close or Alt+F4. A box with Cancel takes either as Cancel, a
+// lone OK as OK; a question without Cancel ignores both and waits for the next
 // answer.
-TEST(ScriptedDialogs, EscAnswersOnlyWhereABoxHasCancel) {
+TEST(ScriptedDialogs, EscAndCloseAnswerOnlyWhereABoxHasCancel) {
     using namespace platform;
     const struct {
         int buttons;
-        int answer;  // after "Esc", then "Yes"
+        int answer;  // after "Esc" or "Close", then `then`
         size_t asked;
+        const char* then = "Yes";
     } cases[] = {
         {vbOKOnly, vbOK, 1},           {vbOKCancel, vbCancel, 1}, {vbYesNoCancel, vbCancel, 1},
         {vbRetryCancel, vbCancel, 1}, {vbYesNo, vbYes, 2},       {vbYesNo | vbQuestion, vbYes, 2},
+        {vbAbortRetryIgnore, vbRetry, 2, "Retry"},
     };
-    for (const auto& c : cases) {
-        testutil::Answers a({"Esc", "Yes"});
-        EXPECT_EQ(msgbox("Save changes?", c.buttons), c.answer) << c.buttons;
-        EXPECT_EQ(a->log.size(), c.asked) << c.buttons;
-    }
-    // Esc after Esc: the question is still there; no answer left is Cancel.
-    testutil::Answers a({"Esc", "esc"});
+    for (const char* act : {"Esc", "Close"})
+        for (const auto& c : cases) {
+            testutil::Answers a({act, c.then});
+            EXPECT_EQ(msgbox("Save changes?", c.buttons), c.answer) << act << " " << c.buttons;
+            EXPECT_EQ(a->log.size(), c.asked) << act << " " << c.buttons;
+        }
+    // Esc after a close: the question is still there; no answer left is Cancel.
+    testutil::Answers a({"Close", "esc"});
     EXPECT_EQ(msgbox("Apply changes?", vbYesNo), vbCancel);
     EXPECT_EQ(a->log.size(), 3u);
 }

@@ -12,9 +12,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
+#include <functional>
+#include <memory>
 
 #include "../shared/http_server.h"
 #include "mainwindow/f1.h"
+#include "mainwindow/small_windows.h"
 #include "platform/shell.h"
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
@@ -195,7 +199,7 @@ TEST_F(ToolWindowTest, ScriptEditorWritesANewScriptFromItsTemplate) {
     testutil::Answers answers({home.file("scripts/mine")});
     w.mau_Click(0);
     EXPECT_TRUE(w.edited);
-    EXPECT_EQ(w.script_path, home.file("scripts/untitled.auto"));
+    EXPECT_EQ(w.script_path, "") << "a new script has no path until it is saved";
     const std::string text = w.Text1->toPlainText().toStdString();
     for (const char* line : {"<cartoloom>6.08</cartoloom>", "<file>/maps/faroe.osm.pbf</file>", "<mapname>Demo Map</mapname>",
                              "<fid>auto</fid>", "<dem>yes</dem>", "<memory>1536</memory>", "<hgt>auto</hgt>", "<typ>current</typ>"})
@@ -436,6 +440,166 @@ TEST_F(ToolWindowTest, DownloaderWaitSucceedsOnlyWithAFreshTarget) {
     EXPECT_FALSE(main.toolstarters.dwnload(DOWNLOAD_PROGRAM, server.url("/t"), 4, home.file("dl/tiny")));
     // A downloader that cannot start ends the wait at once.
     EXPECT_FALSE(main.toolstarters.dwnload(home.file("plugs/none"), server.url("/t"), 4, home.file("dl/x")));
+}
+
+// ---- closing ------------------------------------------------------------------------------
+
+namespace {
+
+// What the window system sends for the title bar's close, for Alt+F4 and for a
+// window manager's close: a close request to the shown window.
+void close_request(QWidget* w) {
+    ASSERT_TRUE(w->windowHandle());
+    w->windowHandle()->close();
+    QApplication::processEvents();
+}
+
+void show_active(QWidget* w) {
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+// The boxes asked, in order: a message by its last line, a file dialog by its title.
+std::string asked(const platform::ScriptedAnswers& a) {
+    std::string s;
+    for (const auto& e : a.log) {
+        const std::string text = str::replace_all(e.text, "\r\n", "\n");
+        const std::string said = e.kind == platform::DialogKind::Message ? text.substr(text.rfind('\n') + 1) : e.title;
+        s += (s.empty() ? "" : " / ") + said;
+    }
+    return s;
+}
+
+std::string button_word(int r) {
+    switch (r) {
+        case platform::vbYes: return "Yes";
+        case platform::vbNo: return "No";
+        case platform::vbOK: return "OK";
+        case platform::vbCancel: return "Cancel";
+        default: return std::to_string(r);
+    }
+}
+
+}  // namespace
+
+// No way of closing a window drops what the user typed without asking, and no
+// close request answers a question that has no Cancel. Each row does what the
+// user does, then says what came of it and which boxes were asked.
+TEST_F(ToolWindowTest, ClosingKeepsTypedTextAndLeavesQuestionsWaiting) {
+    const std::string old_script = home.file("scripts/old.auto"), untitled = home.file("scripts/untitled.auto");
+    const char* const kOldText = "<cartoloom>6.08</cartoloom>\r\n";
+    const char* const kTyped = "<dem>yes</dem>";
+    std::unique_ptr<autoscr> editor;
+    // On the editor opened on old.auto (`new_script`: then File > New), shown
+    // and with text typed at its end, does `act`; says whether the editor is
+    // still open with that text and which scripts hold it.
+    auto on_editor = [&](bool new_script, std::function<void(autoscr&)> act) {
+        return [&, new_script, act] {
+            g::auto_script_path = old_script;
+            editor = std::make_unique<autoscr>();
+            show_active(editor.get());
+            if (new_script) editor->mau_Click(0);
+            QTest::keyClick(editor->Text1, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(editor->Text1, kTyped);
+            const QString typed = editor->Text1->toPlainText();
+            act(*editor);
+            std::string s = editor->isVisible() ? "open" : "closed";
+            if (editor->isVisible()) s += editor->Text1->toPlainText() == typed ? ", text kept" : ", other text";
+            for (const QString& name : QDir(QString::fromStdString(home.file("scripts"))).entryList(QDir::Files, QDir::Name))
+                if (str::contains(testutil::read(home.file("scripts/" + name.toStdString())), kTyped))
+                    s += ", saved " + name.toStdString();
+            return s;
+        };
+    };
+    const auto close_control = [](autoscr& w) { close_request(&w); };  // also Alt+F4
+    const auto file_exit = [](autoscr& w) { w.mau[7]->trigger(); };
+    const auto cancel = [](autoscr& w) { w.Command1[1]->click(); };
+    const auto file_save = [](autoscr& w) { w.mau[5]->trigger(); };
+    const auto open_script = [](autoscr& w) { w.mau[2]->trigger(); };
+    const auto list_click = [](autoscr& w) {
+        w.File1->setCurrentRow(0);
+        w.File1_MouseDown(Qt::LeftButton);
+    };
+    // The script's name names a folder: no user, root included, can write it.
+    const auto unwritable_then_close = [&](autoscr& w) {
+        QFile::remove(QString::fromStdString(old_script));
+        QDir().mkpath(QString::fromStdString(old_script));
+        close_request(&w);
+    };
+    const std::string edited_address = "https://edited.example.org/";
+    const std::string mine = home.file("scripts/mine");
+    const struct {
+        const char* what;
+        std::vector<std::string> answers;
+        std::function<std::string()> run;  // what the user does; what came of it
+        std::string expected;              // what came of it | the boxes asked
+    } rows[] = {
+        {"a Yes/No box closed, then Yes", {"Close", "Yes"},
+         [] { return button_word(platform::msgbox("Save changes?", platform::vbYesNo)); },
+         "Yes | Save changes? / Save changes?"},
+        {"a Yes/No box closed twice, then No", {"Close", "close", "No"},
+         [] { return button_word(platform::msgbox("Save changes?", platform::vbYesNo | platform::vbQuestion)); },
+         "No | Save changes? / Save changes? / Save changes?"},
+        {"a box with Cancel closed", {"Close", "Yes"},
+         [] { return button_word(platform::msgbox("Save changes?", platform::vbYesNoCancel)); },
+         "Cancel | Save changes?"},
+        {"a lone OK box closed", {"Close", "Yes"}, [] { return button_word(platform::msgbox("Done.")); }, "OK | Done."},
+        {"the installed maps' Yes/No box closed, then Yes", {"Close", "Yes"},
+         [] {
+             g::msgbx_answer = 7;
+             msgbx_window()->Label1->setText("Launch BaseCamp?");
+             msgbx_window()->show_modal();
+             return std::to_string(g::msgbx_answer);
+         },
+         "6 | Launch BaseCamp? / Launch BaseCamp?"},
+        {"the editor's close control (also Alt+F4), then Yes", {"Yes"}, on_editor(false, close_control),
+         "closed, saved old.auto | Save changes?"},
+        {"the editor's close control, then No", {"No"}, on_editor(false, close_control), "closed | Save changes?"},
+        {"File > Exit, then Yes", {"Yes"}, on_editor(false, file_exit), "closed, saved old.auto | Save changes?"},
+        {"Cancel, its question closed, then Yes", {"Close", "Yes"}, on_editor(false, cancel),
+         "closed, saved old.auto | Save changes? / Save changes?"},
+        {"New, then Cancel and Yes: the Save dialog asks where", {"Yes", mine}, on_editor(true, cancel),
+         "closed, saved mine.auto | Save changes? / Save File"},
+        {"New, then Cancel and Yes onto an existing script: Overwrite? No keeps both", {"Yes", untitled, "No"},
+         [&] {
+             testutil::write(untitled, kOldText);
+             return on_editor(true, cancel)() + (testutil::read(untitled) == kOldText ? "" : ", untitled.auto changed");
+         },
+         "open, text kept | Save changes? / Save File / Overwrite?"},
+        {"a write that fails keeps the editor and its text", {"Yes"}, on_editor(false, unwritable_then_close),
+         "open, text kept | Save changes? / Check that your user may write there."},
+        {"File > Save on a new script asks where", {mine}, on_editor(true, file_save),
+         "open, text kept, saved mine.auto | Save File"},
+        {"a click in the file list on a new script asks where; cancelled, the text stays", {""},
+         on_editor(true, list_click), "open, text kept | Save File"},
+        {"Open Script on unsaved text offers to save it first", {"Yes", mine, old_script}, on_editor(true, open_script),
+         "open, other text, saved mine.auto | Save data? / Save File / Open File"},
+        {"Geofabrik's close control keeps an edited address", {},
+         [&] {
+             geofab w;
+             show_active(&w);
+             w.Text1[5]->setFocus();
+             w.Text1[5]->selectAll();
+             QTest::keyClicks(w.Text1[5], QString::fromStdString(edited_address));
+             close_request(&w);
+             return std::string(w.isVisible() ? "open" : "closed") +
+                    (g::download_urls[5] == edited_address ? ", address kept" : ", address lost");
+         },
+         "closed, address kept | "},
+    };
+    for (const auto& row : rows) {
+        for (const char* name : {"old.auto", "untitled.auto", "mine.auto"}) {
+            QDir(QString::fromStdString(home.file(std::string("scripts/") + name))).removeRecursively();
+            QFile::remove(QString::fromStdString(home.file(std::string("scripts/") + name)));
+        }
+        testutil::write(old_script, kOldText);
+        g::download_urls[5] = "https://download.geofabrik.de/";
+        testutil::Answers answers(row.answers);
+        const std::string came = row.run();
+        EXPECT_EQ(came + " | " + asked(*answers.a), row.expected) << row.what;
+        editor.reset();
+    }
 }
 
 TEST(DownloadProgress, LabelFollowsTheEstimate) {
