@@ -924,7 +924,17 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
              w->Text12->setText("../x");
              g::basecamp_exe = "/bin/sh";
          },
-         "must not hold"},
+         "The map name holds \"/\", which a file name cannot hold"},
+        // 179 "Ä" and "x": 359 bytes, a device and an install build at once.
+        {"a map name too long for the map's files", [this] {
+             platform::set_check_value(w->upmaps, 1);
+             QString title;
+             for (int i = 0; i < 179; ++i) title += QChar(0xC4);
+             w->Text12->setText(title + "x");
+             g::basecamp_exe = "/bin/sh";
+         },
+         "The map name is too long for the map's files: the longest of them, the name followed by \"_license.txt\", "
+         "would take 371 bytes, and a file name holds at most 255."},
         {"clip contours with a clip folder that is not there", [this] {
              platform::set_check_value(w->Check6, 1);
              platform::set_check_value(w->Check13, 1);
