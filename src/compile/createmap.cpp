@@ -947,14 +947,15 @@ void CreateMap::start_findgmapsup() {
     };
     const std::string source = g::output_dir + "/gmapsupp.img";
     if (!version_check_running && platform::is_file(source)) {
-        // After a Create Map that made no map, the map found is an earlier one.
+        // After a Create Map that made no map, the map found is an earlier or an unfinished one.
         const bool fresh = made_gmapsupp.value_or(true);
         if (!fresh) {
             const std::string why = !run_judged       ? "The last build has not finished"
                                     : last_run_failed ? "The last build failed"
                                                       : "The last Create Map made no map";
-            const std::string ask = why + ", so the gmapsupp.img in the output folder is not a new map:" + g::crlf +
-                                    g::crlf + source + g::crlf + g::crlf + "Copy it to the gmapsupp folder all the same?";
+            const std::string ask = why + ", so the gmapsupp.img in the output folder is not a new, complete map:" +
+                                    g::crlf + g::crlf + source + g::crlf + g::crlf +
+                                    "Copy it to the gmapsupp folder all the same?";
             if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return finish();
         }
         const std::string base = build::safe_file_name(str::trim(text_of(w.Text13)), "gmapsupp");

@@ -1082,7 +1082,7 @@ TEST_F(CreateMap, ATileMkgmapCannotReadFailsTheBuildAndIsNamed) {
         testutil::Answers no({"No"});
         press(3);
         EXPECT_TRUE(str::contains(no->all_texts(), "The last build failed, so the gmapsupp.img in the output folder is "
-                                                   "not a new map:")) << no->all_texts();
+                                                   "not a new, complete map:")) << no->all_texts();
         EXPECT_FALSE(str::contains(no->all_texts(), Module1::msg(58))) << no->all_texts();
         EXPECT_TRUE(testutil::exists(g::output_dir + "/gmapsupp.img")) << "No copies nothing";
         EXPECT_EQ(QDir(QString::fromStdString(g::gmapsupp_dir)).entryList(QDir::Files).size(), copies);
@@ -1115,7 +1115,7 @@ TEST_F(CreateMap, GmapsuppAfterARunThatDidNotFinishCallsNoMapNew) {
         testutil::Answers answers({"No"});
         press(3);
         EXPECT_TRUE(str::contains(answers->all_texts(), "The last build has not finished, so the gmapsupp.img in the "
-                                                        "output folder is not a new map:\r\n\r\n" + out))
+                                                        "output folder is not a new, complete map:\r\n\r\n" + out))
             << answers->all_texts();
         EXPECT_FALSE(testutil::exists(g::gmapsupp_dir + "/gmapsuppA.img"));
     }
