@@ -196,6 +196,8 @@ bool CreateMap::refused(const MapInputs& in, MapCheck from, MapCheck to) {
 }
 
 void CreateMap::start_map() {
+    // A gmapsupp.img found from now on is new only when this Create Map made it.
+    made_gmapsupp = false;
     w.main.mxjbs();
     const auto stop_normal = [] { Module1::normal_cursor(); };
     MapInputs in;
@@ -242,6 +244,7 @@ void CreateMap::start_map() {
     g::tile_seconds = 20;
     if (g::script_mode) {
         Module1::busy_cursor();
+        run_tiles.clear();  // the user's script names its own inputs
         std::string command, scratch, name;
         createbat(command, scratch, name, true);
         return;
@@ -913,6 +916,10 @@ bool CreateMap::gmapsupp(std::string& target) {
         g::typ_tmp_copy = ticked(w.Check8) ? g::typ_tmp_copy : std::string();
     else
         g::typ_tmp_copy = g::cur_typ;
+    // The tiles the run is to build: each must come back as an .img.
+    std::string tiles_text;
+    platform::read_file(g::template_file, tiles_text);
+    run_tiles = build::arg_file_tiles(tiles_text);
     std::string scratch;
     createbat(command, scratch, g::cur_mapname, true);
     std::string logged = str::replace_all(command, "--", g::crlf + "--");
@@ -940,6 +947,17 @@ void CreateMap::start_findgmapsup() {
     };
     const std::string source = g::output_dir + "/gmapsupp.img";
     if (!version_check_running && platform::is_file(source)) {
+        // After a Create Map that made no map, the map found is an earlier or an unfinished one.
+        const bool fresh = made_gmapsupp.value_or(true);
+        if (!fresh) {
+            const std::string why = !run_judged       ? "The last build has not finished"
+                                    : last_run_failed ? "The last build failed"
+                                                      : "The last Create Map made no map";
+            const std::string ask = why + ", so the gmapsupp.img in the output folder is not a new, complete map:" +
+                                    g::crlf + g::crlf + source + g::crlf + g::crlf +
+                                    "Copy it to the gmapsupp folder all the same?";
+            if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return finish();
+        }
         const std::string base = build::safe_file_name(str::trim(text_of(w.Text13)), "gmapsupp");
         std::string target;
         const auto exists = [](const std::string& p) { return platform::exists(p); };
@@ -974,7 +992,7 @@ void CreateMap::start_findgmapsup() {
         Module1::do_events();
         Module1::do_events();
         w.main.p4(3, MainForm::done);
-        platform::msgbox(Module1::msg(58) + g::crlf + g::crlf + "Copied as '" + target + "'");
+        platform::msgbox((fresh ? Module1::msg(58) + g::crlf + g::crlf : std::string()) + "Copied as '" + target + "'");
         gmapsup_eo(target);
         remove_file(source);
     }

@@ -3,10 +3,12 @@
 // build, the family ID and map ID, the mkgmap command and its argument files,
 // the TYP copy, every run of run.bat with its console watch and build monitor,
 // and the delivery of a gmapsupp.img.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "compile/runresult.h"
 #include "compile/runtext.h"
 
 #include "compile/createmap_calls.h"
@@ -127,8 +129,14 @@ public:
     bool console_open() const override;
     // The build's result file exists and the run under way wrote it.
     bool result_written() const;
+    // `file` exists and the run under way wrote it.
+    bool written_now(const std::string& file) const;
+    // The tiles of the run's argument file it wrote no .img of, with what `log` says of each.
+    std::vector<build::LeftOut> left_out(const std::string& log) const;
     std::string run_error() const override;
     bool run_judged = true;        // the current run has been evaluated
+    bool last_run_failed = false;  // the last run evaluated was judged failed
+    std::vector<build::ArgTile> run_tiles;  // the tiles the current run builds (empty: not known)
     bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
     platform::windows::Handle run_console = 0;  // the console of the current run
     bool run_copies_dos = false;                // the current run writes its errors to dos.txt
@@ -189,6 +197,10 @@ public:
     // Marks a Help version check as running (or not); returns what was marked before.
     bool mark_version_check(bool running) { return std::exchange(version_check_running, running); }
     bool build_is_device = true;  // the running build makes a gmapsupp.img (its result is no .tdb)
+    // Whether the last Create Map ended with a gmapsupp.img (false while it
+    // has not, or when it stopped or failed); unset before the first Create
+    // Map. A map found in the output folder is new unless this is false.
+    std::optional<bool> made_gmapsupp;
     double gmapsupp_wait = 1;     // seconds after opening the gmapsupp folder; tests set 0
 
     // ---- build-panel switches and the option windows (buildpanel.cpp) --------------

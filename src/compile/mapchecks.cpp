@@ -1,8 +1,8 @@
 #include "compile/mapchecks.h"
 
 #include <optional>
+#include <utility>
 
-#include "compile/maptext.h"
 #include "compile/runtext.h"
 #include "garmin/product.h"
 #include "platform/strutil.h"
@@ -13,9 +13,38 @@ namespace compile {
 
 namespace {
 
-// A map title or overview name becomes a folder and a registry key: it must
-// stay one name.
-bool name_ok(const std::string& name) { return name.empty() || build::safe_file_name(name, "") == name; }
+// The longest end the build puts after the map's name in a file name (mkgmap's
+// licence text beside the .nsi; the .img, .tdb, .mdx, _mdr.img, .nsi and the
+// product's .reg are shorter).
+const std::string kLongestEnd = "_license.txt";
+constexpr size_t kNameMax = 255;  // bytes in one file name
+
+// Why the map name or overview name (`what`) cannot name the map's files, its
+// product folder and its registry key ("" when it can).
+std::string name_refusal(const std::string& what, const std::string& name) {
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c != 0x7f && c != '/') continue;
+        const std::string held = c == '\t'                ? "a tab"
+                                 : c == '\r' || c == '\n' ? "a line break"
+                                 : c == '/'                ? "\"/\""
+                                                           : "a control character (code " + std::to_string(c) + ")";
+        return "The " + what + " holds " + held + ", which a file name cannot hold: the map's files are named after it.";
+    }
+    if (name == "." || name == "..")
+        return "The " + what + " \"" + name + "\" cannot name the map's files: \".\" and \"..\" stand for folders.";
+    return {};
+}
+
+// Why the map's files cannot take `name` as the start of their names: the
+// file system holds at most 255 bytes in one file name.
+std::string length_refusal(const std::string& what, const std::string& name) {
+    const size_t longest = name.size() + kLongestEnd.size();
+    if (longest <= kNameMax) return {};
+    return "The " + what + " is too long for the map's files: the longest of them, the name followed by \"" +
+           kLongestEnd + "\", would take " + std::to_string(longest) + " bytes, and a file name holds at most " +
+           std::to_string(kNameMax) + ". Shorten the name by at least " + std::to_string(longest - kNameMax) +
+           (longest - kNameMax == 1 ? " byte" : " bytes") + " (a letter with an accent takes 2, many other characters 3 or 4).";
+}
 
 // The message of check `c` when it fails. Messages are made only for a failing
 // check: the catalogue lookup resets the mouse pointer.
@@ -71,9 +100,15 @@ std::optional<std::string> failure(const MapInputs& in, MapCheck c) {
             break;
         case MapCheck::bad_name:
             // Title and overview name become folder and file names of the product.
-            if (!name_ok(str::trim(in.map_name)) || !name_ok(str::trim(in.overview_name)))
-                return std::string(
-                    "The map name and the overview name must not hold \"/\" or line breaks, nor be \".\" or \"..\".");
+            for (const auto& [what, name] : {std::pair<std::string, std::string>{"map name", in.map_name},
+                                             {"overview name", in.overview_name}})
+                if (std::string why = name_refusal(what, str::trim(name)); !why.empty()) return why;
+            // The map's files take the overview name as typed, or else the map name.
+            if (std::string why = str::trim(in.overview_name).empty()
+                                      ? length_refusal("map name", str::trim(in.map_name))
+                                      : length_refusal("overview name", in.overview_name);
+                !why.empty())
+                return why;
             // A name the install would refuse is refused before mkgmap has run,
             // in the install's own words.
             if (in.upload)

@@ -1,5 +1,7 @@
 #include "compile/runtext.h"
 
+#include "compile/runresult.h"
+
 #include "platform/cmdline.h"
 #include "platform/canonical.h"
 #include "platform/fileid.h"
@@ -183,6 +185,7 @@ std::string first_error_line(const std::string& log, const std::string& batch) {
     for (const std::string& raw : str::split_lines(log)) {
         const std::string line = str::trim_ws(raw);
         if (line.empty() || str::starts_with(line, "at ") || str::starts_with(line, "Number of ")) continue;
+        if (no_failure_notice(line)) continue;
         if (std::any_of(echoed.begin(), echoed.end(), [&](const std::string& b) { return str::ends_with(line, b); }))
             continue;
         // splitter echoes its options as name=value before it starts.
@@ -190,7 +193,7 @@ std::string first_error_line(const std::string& log, const std::string& batch) {
         if (eq != std::string::npos && eq > 0 &&
             line.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == eq)
             continue;
-        if (str::starts_with(line, "SEVERE") || str::icontains(line, "error") || str::icontains(line, "exception") ||
+        if (severe_level(line) || str::icontains(line, "error") || str::icontains(line, "exception") ||
             str::icontains(line, "is not recognized") || str::icontains(line, "could not") ||
             str::icontains(line, "cannot") || str::icontains(line, "invalid") || str::icontains(line, "denied") ||
             str::icontains(line, "failed"))

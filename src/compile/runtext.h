@@ -51,9 +51,11 @@ std::string drop_code250(const std::string& command);
 std::string missing_file_line(const std::string& log);
 // The first line of a run's output in which Java, splitter, mkgmap or the
 // batch itself reports an error (a file it could not open, a lack of memory,
-// a program not found), trimmed; "" when the run said none. Stack frames,
-// echoed option values, the closing counts and the echo of a line of the
-// batch `batch` (whose paths may hold any word) are no error lines.
+// a program not found; a line at Java's severe level in any language),
+// trimmed; "" when the run said none. Stack frames, echoed option values, the
+// closing counts, notices that are no failure (a deprecated option) and the
+// echo of a line of the batch `batch` (whose paths may hold any word) are no
+// error lines.
 std::string first_error_line(const std::string& log, const std::string& batch);
 // Why the input file `path` cannot be handed to splitter or mkgmap ("" when
 // it can): its name holds a line break or another control character, or it is

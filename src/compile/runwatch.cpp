@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "compile/runresult.h"
 #include "compile/runtext.h"
 #include "garmin/product.h"
 #include "platform/actionbutton.h"
@@ -273,12 +274,21 @@ void CreateMap::show_dos_copy() {
     platform::shell_execute("", dos, "", g::app_dir, 1);
 }
 
-bool CreateMap::result_written() const {
-    if (!platform::is_file(g::result_file)) return false;
-    const platform::FileId folder = platform::file_id(Module1::path_part(g::result_file, 2));
+bool CreateMap::written_now(const std::string& file) const {
+    if (!platform::is_file(file)) return false;
+    const platform::FileId folder = platform::file_id(Module1::path_part(file, 2));
     for (const build::FolderState& s : run_states)
-        if (s.id == folder) return build::written_by_run(s, g::result_file);
+        if (s.id == folder) return build::written_by_run(s, file);
     return true;  // a folder the run did not note (a run not prepared here)
+}
+
+bool CreateMap::result_written() const { return written_now(g::result_file); }
+
+std::vector<build::LeftOut> CreateMap::left_out(const std::string& log) const {
+    std::vector<build::LeftOut> out;
+    for (const build::ArgTile& t : run_tiles)
+        if (!written_now(g::output_dir + "/" + t.mapname + ".img")) out.push_back({t.input, build::lines_about(log, t.input)});
+    return out;
 }
 
 bool CreateMap::console_open() const { return platform::windows::find(platform::console::comspec()) != 0; }
@@ -326,33 +336,42 @@ void CreateMap::close_dos(bool evaluate) {
     // One run is judged once, whoever notices its end.
     if (run_judged) return;
     run_judged = true;
-    // A map made past a missing input, style or TYP file is no success.
-    const std::string missing = build::missing_file_line(run_log(run_console, run_copies_dos));
-    if (!missing.empty()) {
+    last_run_failed = false;
+    const std::string log = run_log(run_console, run_copies_dos);
+    // A failed build leaves its button failed and says why.
+    const auto failed = [this](const std::string& text, const std::string& details = "") {
+        last_run_failed = true;
         w.main.p4(build_is_device ? 3 : 2, MainForm::failed);
         if (w.p44[2]) w.p44[2]->setEnabled(true);
         w.main.set_resizing(false);
-        platform::msgbox("The run could not find one of its files; the map is not complete:" + g::crlf + g::crlf +
-                         missing);
-        return;
-    }
+        platform::msgbox(text, platform::vbOKOnly, "", details);
+    };
+    // mkgmap cannot read the style's rules (it then says it could not open the style).
+    if (const std::string style = build::style_error_line(log); !style.empty())
+        return failed("The style has an error, so the map was not made:" + g::crlf + g::crlf + style);
+    // A map made past a missing input, style or TYP file is no success.
+    if (const std::string missing = build::missing_file_line(log); !missing.empty())
+        return failed("The run could not find one of its files; the map is not complete:" + g::crlf + g::crlf + missing);
     // A run that made no map and said why: its own words, not a guess.
     if (!g::result_file.empty() && !nameless(g::result_file) && !platform::is_file(g::result_file)) {
         const std::string said = run_error();
-        if (!said.empty()) {
-            w.main.p4(build_is_device ? 3 : 2, MainForm::failed);
-            if (w.p44[2]) w.p44[2]->setEnabled(true);
-            w.main.set_resizing(false);
-            platform::msgbox("The map was not made. The run reported:" + g::crlf + g::crlf + said);
-            return;
-        }
+        if (!said.empty()) return failed("The map was not made. The run reported:" + g::crlf + g::crlf + said);
+    }
+    // mkgmap goes on past a tile it cannot read (--keep-going): a map without
+    // every tile of the selection is no success.
+    if (const std::vector<build::LeftOut> missed = left_out(log); !missed.empty()) {
+        const build::LeftOutBox box = build::left_out_box(missed);
+        return failed(box.text, box.details);
     }
     // The build's own kind, not the words of its path, says what it made.
     if (build_is_device) {
-        if (result_written())
+        if (result_written()) {
             w.main.p4(3, MainForm::ready);
-        else
+            made_gmapsupp = true;
+        } else {
+            last_run_failed = true;
             w.main.p4(3, MainForm::failed);
+        }
     } else {
         if (nameless(g::result_file)) return;
         w.installed.create_mapsourcefiles(false);
@@ -362,7 +381,10 @@ void CreateMap::close_dos(bool evaluate) {
         w.tilemap.mark_built();
         // A test build lights "Add to" as well; pressing it answers "Testing only".
         w.main.p4(2, MainForm::ready);
-        if (ticked(w.Check2)) w.main.p4(3, MainForm::ready);
+        if (ticked(w.Check2)) {
+            w.main.p4(3, MainForm::ready);
+            made_gmapsupp = true;
+        }
     }
     if (w.p44[2]) w.p44[2]->setEnabled(true);
     w.main.set_resizing(false);

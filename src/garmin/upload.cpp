@@ -41,7 +41,9 @@ PossibleMap find_possible_map(const std::string& output_dir) {
         break;
     }
     if (m.cur_mapname.empty()) {
-        platform::msgbox(Module1::msg(35) + " map product");
+        // The family's .tdb names the product: the box names where it was looked for.
+        platform::msgbox(Module1::msg(35) + with_slash(output_dir) + "*.tdb" + g::crlf + g::crlf +
+                         "The output folder holds no map product.");
         return m;
     }
     m.found = true;

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include "compile/maptext.h"
+#include "compile/runresult.h"
 #include "program_folders.h"
 #include "garmin/installedmaps.h"
 #include "garmin/surplus.h"
@@ -924,7 +925,17 @@ TEST_F(CreateMap, FailingPreconditionsStopWithTheirMessage) {
              w->Text12->setText("../x");
              g::basecamp_exe = "/bin/sh";
          },
-         "must not hold"},
+         "The map name holds \"/\", which a file name cannot hold"},
+        // 179 "Ä" and "x": 359 bytes, a device and an install build at once.
+        {"a map name too long for the map's files", [this] {
+             platform::set_check_value(w->upmaps, 1);
+             QString title;
+             for (int i = 0; i < 179; ++i) title += QChar(0xC4);
+             w->Text12->setText(title + "x");
+             g::basecamp_exe = "/bin/sh";
+         },
+         "The map name is too long for the map's files: the longest of them, the name followed by \"_license.txt\", "
+         "would take 371 bytes, and a file name holds at most 255."},
         {"clip contours with a clip folder that is not there", [this] {
              platform::set_check_value(w->Check6, 1);
              platform::set_check_value(w->Check13, 1);
@@ -1027,6 +1038,95 @@ TEST_F(CreateMap, DeviceMapIdIsRedrawnAndABadStyleFailsRed) {
     ASSERT_TRUE(run_ends()) << answers->all_texts();
     EXPECT_EQ(w->p44[3]->backColor(), kFailed) << "mkgmap failed on the style: never a success";
     EXPECT_FALSE(testutil::exists(g::output_dir + "/gmapsupp.img"));
+    // Said as a style error, with mkgmap's line, not as a file not found.
+    EXPECT_TRUE(str::contains(answers->all_texts(), "The style has an error, so the map was not made:\r\n\r\n")) << answers->all_texts();
+    EXPECT_TRUE(str::contains(answers->all_texts(), "Error in style: Error: (lines:2)")) << answers->all_texts();
+    EXPECT_FALSE(str::contains(answers->all_texts(), "could not find one of its files")) << answers->all_texts();
+}
+
+// mkgmap goes on past a tile it cannot read (--keep-going) and still writes
+// the map without it: the build is failed, for a device and for an install,
+// with a box naming the tile and mkgmap's words; Gmapsupp then calls the
+// map it finds no new map.
+TEST_F(CreateMap, ATileMkgmapCannotReadFailsTheBuildAndIsNamed) {
+    split(350);
+    ASSERT_GE(g::tile_count, 2);
+    const std::vector<build::ArgTile> tiles = build::arg_file_tiles(testutil::read(g::split_dir + "/template.args"));
+    ASSERT_GE(tiles.size(), 2u);
+    const std::string tile = tiles[1].input;
+    testutil::write(g::split_dir + "/" + tile, std::string(5000, 'x'));
+    for (const bool install : {false, true}) {
+        platform::set_check_value(w->Check2, install ? 0 : 1);
+        platform::set_check_value(w->upmaps, install ? 1 : 0);
+        w->Text12->setText("Tile test");
+        w->Text3->setText("29998");  // a family ID no other build registers
+        testutil::Answers answers;
+        press(0);
+        ASSERT_TRUE(w->tm1->isActive()) << install << ": " << answers->all_texts();
+        ASSERT_TRUE(run_ends()) << install << ": " << answers->all_texts();
+        const std::string said = answers->all_texts();
+        EXPECT_TRUE(str::contains(said, "The build left out 1 tile of the selection; the map is not complete.")) << said;
+        EXPECT_TRUE(str::contains(said, tile + ": ")) << said;
+        EXPECT_TRUE(str::contains(said, "Bad file format: " + g::split_dir + "/" + tile)) << said;
+        EXPECT_FALSE(str::contains(said, "deprecated")) << said;
+        EXPECT_EQ(w->p44[install ? 2 : 3]->backColor(), kFailed) << install;
+        EXPECT_NE(w->p44[2]->backColor(), kReady) << install;
+        EXPECT_NE(w->p44[3]->backColor(), kReady) << install;
+        if (install) {
+            EXPECT_FALSE(testutil::exists(g::map_target_dir + "/Tile_test")) << "no product of a partial map";
+            continue;
+        }
+        // mkgmap wrote a gmapsupp.img without the tile: not offered as new.
+        ASSERT_TRUE(testutil::exists(g::output_dir + "/gmapsupp.img"));
+        const qsizetype copies = QDir(QString::fromStdString(g::gmapsupp_dir)).entryList(QDir::Files).size();
+        testutil::Answers no({"No"});
+        press(3);
+        EXPECT_TRUE(str::contains(no->all_texts(), "The last build failed, so the gmapsupp.img in the output folder is "
+                                                   "not a new, complete map:")) << no->all_texts();
+        EXPECT_FALSE(str::contains(no->all_texts(), Module1::msg(58))) << no->all_texts();
+        EXPECT_TRUE(testutil::exists(g::output_dir + "/gmapsupp.img")) << "No copies nothing";
+        EXPECT_EQ(QDir(QString::fromStdString(g::gmapsupp_dir)).entryList(QDir::Files).size(), copies);
+    }
+}
+
+// After a build that did not finish, the gmapsupp.img found in the output
+// folder is not called new: the box asks, and Yes copies it without "new".
+// A map found before any Create Map is new, as it always was.
+TEST_F(CreateMap, GmapsuppAfterARunThatDidNotFinishCallsNoMapNew) {
+    QDir(QString::fromStdString(g::gmapsupp_dir)).removeRecursively();
+    const std::string out = g::output_dir + "/gmapsupp.img";
+    const std::string img(2048, 'g');
+    testutil::write(out, img);
+    {
+        testutil::Answers answers;
+        press(3);
+        EXPECT_TRUE(str::contains(answers->all_texts(), Module1::msg(58))) << answers->all_texts();
+    }
+    {
+        testutil::Answers answers;
+        start_recorded_run();
+        ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
+    }
+    testutil::write(out, img);  // a map the stopped run did not make
+    w->createmap.Form_KeyPress(27);
+    g::abort_flag = false;
+    ASSERT_FALSE(w->tm1->isActive());
+    {
+        testutil::Answers answers({"No"});
+        press(3);
+        EXPECT_TRUE(str::contains(answers->all_texts(), "The last build has not finished, so the gmapsupp.img in the "
+                                                        "output folder is not a new, complete map:\r\n\r\n" + out))
+            << answers->all_texts();
+        EXPECT_FALSE(testutil::exists(g::gmapsupp_dir + "/gmapsuppA.img"));
+    }
+    {
+        testutil::Answers answers({"Yes"});
+        press(3);
+        EXPECT_FALSE(str::contains(answers->all_texts(), Module1::msg(58))) << answers->all_texts();
+        EXPECT_TRUE(str::contains(answers->all_texts(), "Copied as '" + g::gmapsupp_dir + "/gmapsuppA.img'"))
+            << answers->all_texts();
+    }
+    EXPECT_TRUE(testutil::exists(g::gmapsupp_dir + "/gmapsuppA.img"));
 }
 
 // mkgmap goes on past a missing input file (--keep-going); the run is shown

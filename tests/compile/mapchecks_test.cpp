@@ -135,14 +135,62 @@ const std::vector<Row>& rows() {
          MapCheck::bad_name,
          [] {
              return std::string(
-                 "The map name and the overview name must not hold \"/\" or line breaks, nor be \".\" or \"..\".");
+                 "The map name holds \"/\", which a file name cannot hold: the map's files are named after it.");
          }},
         {"overview name ..",
          [](MapInputs& in) { in.overview_name = " .. "; },
          MapCheck::bad_name,
          [] {
              return std::string(
-                 "The map name and the overview name must not hold \"/\" or line breaks, nor be \".\" or \"..\".");
+                 "The overview name \"..\" cannot name the map's files: \".\" and \"..\" stand for folders.");
+         }},
+        // A tab pasted into the box: the box says what it refused.
+        {"map name with a pasted tab",
+         [](MapInputs& in) { in.map_name = "Alps\t2024"; },
+         MapCheck::bad_name,
+         [] {
+             return std::string(
+                 "The map name holds a tab, which a file name cannot hold: the map's files are named after it.");
+         }},
+        {"overview name with a line break",
+         [](MapInputs& in) { in.overview_name = "Alps\r\n2024"; },
+         MapCheck::bad_name,
+         [] {
+             return std::string(
+                 "The overview name holds a line break, which a file name cannot hold: the map's files are named after it.");
+         }},
+        {"map name with a bell",
+         [](MapInputs& in) { in.map_name = "Alps\a"; },
+         MapCheck::bad_name,
+         [] {
+             return std::string("The map name holds a control character (code 7), which a file name cannot hold: the "
+                                "map's files are named after it.");
+         }},
+        // 179 "Ä" and "x": 359 bytes, and "_license.txt" after it makes 371.
+        {"a device build of a map name too long for its files",
+         [](MapInputs& in) {
+             in.map_name.clear();
+             for (int i = 0; i < 179; ++i) in.map_name += "\xC3\x84";
+             in.map_name += "x";
+         },
+         MapCheck::bad_name,
+         [] {
+             return std::string("The map name is too long for the map's files: the longest of them, the name followed "
+                                "by \"_license.txt\", would take 371 bytes, and a file name holds at most 255. Shorten "
+                                "the name by at least 116 bytes (a letter with an accent takes 2, many other characters "
+                                "3 or 4).");
+         }},
+        {"an upload of an overview name one byte too long",
+         [](MapInputs& in) {
+             in.upload = true;
+             in.overview_name = std::string(244, 'o');
+         },
+         MapCheck::bad_name,
+         [] {
+             return std::string("The overview name is too long for the map's files: the longest of them, the name "
+                                "followed by \"_license.txt\", would take 256 bytes, and a file name holds at most 255. "
+                                "Shorten the name by at least 1 byte (a letter with an accent takes 2, many other "
+                                "characters 3 or 4).");
          }},
         {"upload of a map name with brackets",
          [](MapInputs& in) {
@@ -248,6 +296,14 @@ TEST(MapChecks, AllPassingGivesNoMessage) {
          }},
         {"DEM with tiles", [](MapInputs& in) { in.dem = true; }},
         {"brackets in a map for the device only", [](MapInputs& in) { in.map_name = "Alps [2024]"; }},
+        {"the longest name the files take", [](MapInputs& in) {
+             in.upload = true;
+             in.map_name = std::string(243, 'm');
+         }},
+        {"a long map name beside an overview name, which names the files", [](MapInputs& in) {
+             in.map_name = std::string(400, 'm');
+             in.overview_name = "Alps";
+         }},
         {"TYP found in the list", [](MapInputs& in) {
              in.typ = true;
              in.typ_caption = "mapnik.typ";

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include "compile/runresult.h"
 #include "compile/runtext.h"
 #include "platform/batch.h"
 #include "platform/cmdline.h"
+#include "platform/strutil.h"
 #include "shared/globals.h"
 #include "testutil.h"
 
@@ -147,6 +149,91 @@ TEST(RunText, FirstErrorLineIsWhatTheRunReported) {
         {"nothing", "", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(build::first_error_line(c.log, bat), c.line) << c.name;
+}
+
+// What Debian's mkgmap 4905 printed (Java 17), tile paths shortened: the
+// deprecation of --check-roundabouts, which the program passes, comes at a
+// severe level for every tile and is no error; Java names its levels in the
+// user's language.
+TEST(RunText, TheReportedLineIsTheErrorInAnyLanguage) {
+    const std::string deprecated = " (RoundaboutCheck): /s/13224385.o5m: The check-roundabouts option is deprecated - "
+                                   "use report-roundabout-issues.\n";
+    const std::string bad_tile = " (global): wrong header byte 30\n";
+    const std::string trace = "uk.me.parabola.imgfmt.FormatException: wrong header byte 30\n"
+                              "\tat uk.me.parabola.mkgmap.reader.osm.o5m.O5mBinHandler.parse(O5mBinHandler.java:114)\n";
+    const struct {
+        const char* name;
+        std::string log, line;
+    } cases[] = {
+        {"the deprecation notice first",
+         "Mkgmap version 4905\nSEVERE" + deprecated + "Number of MapFailedExceptions: 0\n"
+         "SEVERE (global): Could not write to overview map\n"
+         "uk.me.parabola.imgfmt.FileNotWritableException: Could not create file /o/\xC3\x84\xC3\x84.img\n"
+         "Number of ExitExceptions: 1\n",
+         "SEVERE (global): Could not write to overview map"},
+        {"German level names",
+         "SCHWERWIEGEND" + deprecated + "WARNUNG (global): Setting max-jobs to 8\nSCHWERWIEGEND" + bad_tile +
+             "SCHWERWIEGEND (global): Bad file format: /s/13224387.o5m\n" + trace,
+         "SCHWERWIEGEND (global): wrong header byte 30"},
+        {"Japanese level names",
+         "\xE9\x87\x8D\xE5\xA4\xA7" + deprecated + "\xE9\x87\x8D\xE5\xA4\xA7" + bad_tile +
+             "\xE9\x87\x8D\xE5\xA4\xA7 (global): Bad file format: /s/13224387.o5m\n" + trace,
+         "\xE9\x87\x8D\xE5\xA4\xA7 (global): wrong header byte 30"},
+        {"a style with a syntax error",
+         "SEVERE" + deprecated + "SEVERE (global): Error in style: Error: (lines:2): Invalid value for resolution: '('\n"
+         "SEVERE (global): Could not open style broken\nNumber of ExitExceptions: 1\n",
+         "SEVERE (global): Error in style: Error: (lines:2): Invalid value for resolution: '('"},
+        {"only the notices", "SEVERE" + deprecated + "SEVERE" + deprecated + "Number of ExitExceptions: 0\n", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(build::first_error_line(c.log, ""), c.line) << c.name;
+    // The severe level in every other language the JDK's logging resources
+    // print it in (fr, es, it, pt_BR; ko; zh_CN; zh_TW and zh_HK; sv).
+    for (const std::string level : {"GRAVE", "\xEC\x8B\xAC\xEA\xB0\x81", "\xE4\xB8\xA5\xE9\x87\x8D",
+                                    "\xE5\x9A\xB4\xE9\x87\x8D", "ALLVARLIG"})
+        EXPECT_EQ(build::first_error_line(level + deprecated + level + bad_tile + trace, ""), level + bad_tile.substr(0, bad_tile.size() - 1))
+            << level;
+}
+
+// The tiles of a run's argument file, as the program writes it and as
+// splitter does, and what mkgmap 4905 said of the one it could not read.
+TEST(RunText, TheTilesARunLeftOutAreNamedWithWhatItSaidOfThem) {
+    const std::string args = "#/p/in.pbf(2026-01-01)\r\n\r\nmapname:13224385\r\ndescription:D\r\n"
+                             "input-file:13224387.o5m\r\n\r\nmapname: 13224386\r\n# description: OSM Map\r\n"
+                             "input-file: /b/set/113224387.o5m\r\n\r\nmapname:13224387\r\n";
+    const std::vector<build::ArgTile> tiles = build::arg_file_tiles(args);
+    ASSERT_EQ(tiles.size(), 2u) << "an entry without an input file is no tile";
+    EXPECT_EQ(tiles[0].mapname, "13224385");
+    EXPECT_EQ(tiles[0].input, "13224387.o5m");
+    EXPECT_EQ(tiles[1].mapname, "13224386");
+    EXPECT_EQ(tiles[1].input, "/b/set/113224387.o5m");
+
+    const std::string log =
+        "SEVERE (RoundaboutCheck): /s/13224387.o5m: The check-roundabouts option is deprecated - use "
+        "report-roundabout-issues.\nSEVERE (global): wrong header byte 30\n"
+        "SEVERE (global): Bad file format: /s/13224387.o5m\n"
+        "uk.me.parabola.imgfmt.FormatException: wrong header byte 30\n"
+        "\tat uk.me.parabola.mkgmap.main.MapMaker.loadFromFile(MapMaker.java:165)\n"
+        "WARNING (RoadMerger): /b/set/113224387.o5m: merged 3 roads\n";
+    EXPECT_EQ(build::lines_about(log, "13224387.o5m"),
+              std::vector<std::string>{"SEVERE (global): Bad file format: /s/13224387.o5m"});
+    EXPECT_EQ(build::lines_about(log, "/b/set/113224387.o5m"),
+              std::vector<std::string>{"WARNING (RoadMerger): /b/set/113224387.o5m: merged 3 roads"});
+    EXPECT_TRUE(build::lines_about(log, "13224388.o5m").empty());
+
+    const build::LeftOutBox one =
+        build::left_out_box({{"13224387.o5m", {"SEVERE (global): Bad file format: /s/13224387.o5m"}}});
+    EXPECT_EQ(one.text, "The build left out 1 tile of the selection; the map is not complete.\r\n\r\n"
+                        "13224387.o5m: SEVERE (global): Bad file format: /s/13224387.o5m\r\n");
+    EXPECT_EQ(one.details, "");
+    // Many tiles: the text names the first twelve, the details every one.
+    std::vector<build::LeftOut> many;
+    for (int i = 0; i < 13; ++i) many.push_back({std::to_string(13224385 + i) + ".o5m", {}});
+    const build::LeftOutBox box = build::left_out_box(many);
+    EXPECT_TRUE(str::contains(box.text, "left out 13 tiles")) << box.text;
+    EXPECT_TRUE(str::contains(box.text, "13224396.o5m: mkgmap wrote no map of it and said nothing of it.")) << box.text;
+    EXPECT_FALSE(str::contains(box.text, "13224397.o5m")) << box.text;
+    EXPECT_TRUE(str::contains(box.text, "... and 1 more (every tile is in the details)")) << box.text;
+    EXPECT_TRUE(str::contains(box.details, "13224397.o5m: mkgmap wrote no map of it")) << box.details;
 }
 
 TEST(RunBatText, EveryUserTextStaysOneArgumentThroughTheInterpreter) {

@@ -54,7 +54,7 @@ TEST_F(Helpers, FindsAPossibleMapInTheOutputFolder) {
     testutil::write(out + "/63240001.img", "x");
     testutil::Answers a;
     EXPECT_FALSE(garmin::find_possible_map(out).found);
-    EXPECT_EQ(a->all_texts(), "Cannot find file  map product");
+    EXPECT_EQ(a->all_texts(), "Cannot find file " + out + "/*.tdb\r\n\r\nThe output folder holds no map product.");
 
     testutil::write(out + "/alpha.v2.TDB", "x");
     garmin::PossibleMap m = garmin::find_possible_map(out);

@@ -1,0 +1,118 @@
+#include "compile/runresult.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/strutil.h"
+
+namespace build {
+
+namespace {
+
+const std::string kCrlf = "\r\n";
+
+// Java's name of the severe level in English and in every language its
+// logging resources translate it to (de; fr, es, it and pt_BR; ja; ko; zh_CN;
+// zh_TW and zh_HK; sv), as Level.SEVERE.getLocalizedName() gives them.
+const char* const kSevere[] = {"SEVERE",
+                               "SCHWERWIEGEND",
+                               "GRAVE",
+                               "\xE9\x87\x8D\xE5\xA4\xA7",
+                               "\xEC\x8B\xAC\xEA\xB0\x81",
+                               "\xE4\xB8\xA5\xE9\x87\x8D",
+                               "\xE5\x9A\xB4\xE9\x87\x8D",
+                               "ALLVARLIG"};
+
+bool name_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// `line` names the file `name` as a whole name, not as a part of a longer one.
+bool names_file(const std::string& line, const std::string& name) {
+    for (size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + 1)) {
+        const bool starts = at == 0 || std::string("/ '\"\t:=").find(line[at - 1]) != std::string::npos;
+        const size_t end = at + name.size();
+        if (starts && (end == line.size() || !name_char(line[end]))) return true;
+    }
+    return false;
+}
+
+std::string tile_lines(const LeftOut& t) {
+    if (t.said.empty()) return t.tile + ": mkgmap wrote no map of it and said nothing of it." + kCrlf;
+    std::string out = t.tile + ": " + t.said.front() + kCrlf;
+    for (size_t i = 1; i < t.said.size(); ++i) out += "    " + t.said[i] + kCrlf;
+    return out;
+}
+
+}  // namespace
+
+bool severe_level(const std::string& line) {
+    return std::any_of(std::begin(kSevere), std::end(kSevere), [&](const char* level) {
+        const std::string l = level;
+        return str::starts_with(line, l) && (line.size() == l.size() || line[l.size()] == ' ' || line[l.size()] == ':');
+    });
+}
+
+bool no_failure_notice(const std::string& line) { return str::icontains(line, " option is deprecated"); }
+
+std::string style_error_line(const std::string& log) {
+    for (const std::string& raw : str::split_lines(log)) {
+        const std::string line = str::trim_ws(raw);
+        if (str::contains(line, "Error in style")) return line;
+    }
+    return {};
+}
+
+std::vector<ArgTile> arg_file_tiles(const std::string& text) {
+    std::vector<ArgTile> out;
+    std::string mapname;
+    for (const std::string& raw : str::split_lines(text)) {
+        const std::string line = str::trim_ws(raw);
+        if (line.empty() || line[0] == '#') continue;
+        const size_t sep = line.find_first_of(":=");
+        if (sep == std::string::npos) continue;
+        const std::string key = str::lower(str::trim_ws(line.substr(0, sep)));
+        const std::string value = str::trim_ws(line.substr(sep + 1));
+        if (key == "mapname") {
+            mapname = value;
+        } else if (key == "input-file" && !mapname.empty() && !value.empty()) {
+            out.push_back({mapname, value});
+            mapname.clear();
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> lines_about(const std::string& log, const std::string& input) {
+    std::vector<std::string> out;
+    const std::string name = input.substr(input.rfind('/') == std::string::npos ? 0 : input.rfind('/') + 1);
+    if (name.empty()) return out;
+    for (const std::string& raw : str::split_lines(log)) {
+        const std::string line = str::trim_ws(raw);
+        if (line.empty() || str::starts_with(line, "at ") || no_failure_notice(line)) continue;
+        if (names_file(line, name)) out.push_back(line);
+    }
+    return out;
+}
+
+LeftOutBox left_out_box(const std::vector<LeftOut>& tiles) {
+    constexpr size_t kShown = 12;
+    LeftOutBox box;
+    const size_t n = tiles.size();
+    box.text = "The build left out " + std::to_string(n) + (n == 1 ? " tile" : " tiles") +
+               " of the selection; the map is not complete." + kCrlf + kCrlf;
+    std::string all;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string lines = tile_lines(tiles[i]);
+        all += lines;
+        if (i < kShown) box.text += lines;
+    }
+    if (n > kShown) {
+        box.text += "... and " + std::to_string(n - kShown) + " more (every tile is in the details)" + kCrlf;
+        box.details = all;
+    }
+    return box;
+}
+
+}  // namespace build

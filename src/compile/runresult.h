@@ -1,0 +1,48 @@
+#pragma once
+// What a finished mkgmap run said and made: Java's severe level in the
+// languages it prints it in, the notices that are no failure, the tiles of the
+// run's argument file and the tiles the run left out. Plain functions: no
+// widgets, no boxes.
+#include <string>
+#include <vector>
+
+namespace build {
+
+// A line that begins with Java's name of the severe level ("SEVERE (global):
+// ..."), in any language Java's logging prints it in ("SCHWERWIEGEND",
+// "GRAVE", "重大", ...).
+bool severe_level(const std::string& line);
+// A line that a tool prints at a severe level though it reports no failure:
+// mkgmap's notice that an option is deprecated (it prints one for every tile).
+bool no_failure_notice(const std::string& line);
+// The line in which mkgmap reports an error in the style's rules ("" when none).
+std::string style_error_line(const std::string& log);
+
+// One entry of an argument file: the map name that names its .img and the
+// input file as written.
+struct ArgTile {
+    std::string mapname;
+    std::string input;
+};
+// The entries of an argument file's text that have both a map name and an
+// input file ("key:value" or "key=value", "#" comments).
+std::vector<ArgTile> arg_file_tiles(const std::string& text);
+
+// The lines of a run's output that name the file `input` (by its name, after
+// a "/", a blank, a quote or at the start), stack frames and notices that are
+// no failure left out; trimmed, in their order.
+std::vector<std::string> lines_about(const std::string& log, const std::string& input);
+
+// A tile the run wrote no map of, and what the run said of it.
+struct LeftOut {
+    std::string tile;               // the input file as the argument file names it
+    std::vector<std::string> said;  // lines_about the tile
+};
+// The box of a build that left out tiles: its text names the first tiles, the
+// details every one.
+struct LeftOutBox {
+    std::string text, details;
+};
+LeftOutBox left_out_box(const std::vector<LeftOut>& tiles);
+
+}  // namespace build
