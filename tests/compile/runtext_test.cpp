@@ -205,9 +205,11 @@ TEST(RunBatText, OutsideTheProgramFolderOnlyWhatARunWrites) {
     const std::vector<std::string> run_files = {
         "63240001.osm.pbf", "63240002.o5m", "areas.list", "areas.poly", "densities-out.txt", "template.args",
         "templatenw.args", "63240001.img", "gmapsupp.img", "ovm_63240001.img", "Grid.img", "Grid_mdr.img",
-        "Grid.mdx", "Grid.tdb", "Grid.nsi", "Grid_license.txt", "~tmpmapnik65.typ", "GMAPSUPP.IMG"};
+        "Grid.mdx", "Grid.tdb", "Grid.nsi", "Grid_license.txt", "~tmpmapnik65.typ", "GMAPSUPP.IMG",
+        // A map's licence text, with no .nsi beside it.
+        "Family Trip_license.txt"};
     const std::vector<std::string> user_files = {"notes.txt", "photo.jpg", "france.osm.pbf", "my.typ",
-                                                 "other_license.txt", "areas.list.bak", ".osm.pbf"};
+                                                 "_license.txt", "license.txt", "areas.list.bak", ".osm.pbf"};
     for (const std::string& f : run_files) testutil::write(out + "/" + f, "x");
     for (const std::string& f : user_files) testutil::write(out + "/" + f, "x");
     testutil::write(out + "/in.pbf", "x");
@@ -271,20 +273,22 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     const build::FolderState before = build::folder_state(out);
     testutil::write(out + "/gmapsupp.img", "a run's");
     testutil::write(out + "/~tmpmapnik.typ", "a run's");
-    testutil::write(out + "/summary.pdf", "saved by the user while the run went");
-    ASSERT_TRUE(build::record_written(record, before));
-    EXPECT_EQ(build::recorded_names(record, platform::file_id(out)), (std::set<std::string>{"gmapsupp.img", "~tmpmapnik.typ"}))
-        << "only names of the kinds a run writes";
+    for (const char* mine : {"summary.pdf", "mymap.img", "Family Trip.tdb"})
+        testutil::write(out + "/" + mine, "saved by the user while the run went");
+    const build::RunOutputs outputs = build::run_outputs(
+        "java -jar mkgmap.jar \"--output-dir=" + out + "\" --gmapsupp \"" + out + "/~tmpmapnik.typ\"", app, false);
+    ASSERT_TRUE(build::record_written(record, before, outputs));
     // The record follows the folder, not its name: the same folder through a link.
     std::filesystem::create_directory_symlink(out, d.file("DocLink"));
     build::EmptyPlan plan = build::plan_emptying(d.file("DocLink"), "", {}, app, record);
-    EXPECT_EQ(plan.own, (std::vector<std::string>{"gmapsupp.img", "~tmpmapnik.typ"}));
-    EXPECT_EQ(plan.foreign, std::vector<std::string>{"Samba.tdb"});
-    build::EmptyPlan own_only = plan;  // the user's file is not agreed to
+    EXPECT_EQ(plan.own, (std::vector<std::string>{"gmapsupp.img", "~tmpmapnik.typ"})) << "only the names the run gave";
+    EXPECT_EQ(plan.foreign, (std::vector<std::string>{"Family Trip.tdb", "Samba.tdb", "mymap.img"}));
+    build::EmptyPlan own_only = plan;  // the user's files are not agreed to
     own_only.foreign.clear();
     EXPECT_EQ(build::carry_out(own_only, record), "");
-    EXPECT_EQ(names_in(out), (std::vector<std::string>{"Samba.tdb", "notes.txt", "summary.pdf"}));
-    EXPECT_TRUE(build::recorded_names(record, plan.id).empty()) << "what is deleted leaves the record";
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"Family Trip.tdb", "Samba.tdb", "mymap.img", "notes.txt", "summary.pdf"}));
+    EXPECT_TRUE(build::plan_emptying(out, "", {}, app, record).own.empty()) << "what is deleted leaves the record";
+    for (const char* mine : {"mymap.img", "Family Trip.tdb"}) std::filesystem::remove(out + "/" + mine);
 
     // A file put in place of a planned one after the plan stays, and stops the emptying.
     plan = build::plan_emptying(out, "", {}, app, record);
