@@ -343,7 +343,7 @@ struct MkgmapRun {
     }
     void option(const std::string& name, const std::string& value, int depth) {
         if (name == "output-dir") out = value;
-        else if (name == "mapname" || name == "n") mapname = value;
+        else if (name == "mapname") mapname = value;
         else if (name == "overview-mapname") overview = value;
         else if (name == "gmapsupp") gmapsupp = true;
         else if (name == "input-file") input(value);

@@ -309,6 +309,53 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     EXPECT_EQ(testutil::read(d.file("Documents.old/Samba.tdb")), "put in place");
 }
 
+// The names a run's command gives the files its program writes, as real runs
+// of splitter and mkgmap wrote them: splitter's tiles from the map ID in its
+// output format and its lists in the output folder; mkgmap's image per input,
+// counted on from a map name, with its ovm_ image, the overview map's files
+// ("osmmap" when the command names none) and the files the command names.
+TEST(RunBatText, TheNamesARunsCommandGivesItsFiles) {
+    testutil::TempDir d;
+    const std::string app = d.file("app"), out = d.file("out"), tiles = d.file("tiles");
+    for (const std::string& f : {app, out, tiles}) QDir().mkpath(QString::fromStdString(f));
+    testutil::write(tiles + "/nw.args", "# tiles\r\nmapname: 13224390\r\ndescription:x\r\ninput-file: 13224385.o5m\r\n"
+                                       "input-file: 13224386.o5m\r\nmapname=13224399\r\ninput-file: c.osm.pbf\r\n");
+    const struct {
+        const char* what;
+        std::string command;
+        bool splitter;
+        std::string folder;
+        std::vector<std::string> named, not_named;
+    } cases[] = {
+        {"splitter, o5m", "java -Xmx512m -ea -jar s.jar --mapid=13224385 \"--output-dir=" + out + "\" --output=o5m in.pbf", true,
+         out, {"13224385.o5m", "13224386.o5m", "13224999.o5m", "areas.list", "areas.poly", "densities-out.txt", "template.args"},
+         {"13224384.o5m", "013224386.o5m", "13224386.osm.pbf", "mymap.o5m", "x13224386.o5m", ".o5m", "template.args.bak"}},
+        {"splitter, xml, a KML and a problem report", "java -jar s.jar --mapid=63240001 --output=xml --write-kml=my.kml "
+         "--problem-report=prob.txt --output-dir=" + out, true,
+         out, {"63240001.osm.gz", "my.kml", "prob.txt"}, {"63240001.o5m", "63240001.osm.pbf"}},
+        {"splitter with no output folder writes into the working folder", "java -jar s.jar in.pbf", true,
+         app, {"63240001.osm.pbf", "areas.list"}, {"63240001.o5m"}},
+        {"mkgmap, a device build", "java -ea -jar m.jar --family-id=4711 --overview-mapname=\"Demo Map\" --output-dir=" + out +
+         " --gmapsupp -c " + tiles + "/nw.args", false,
+         out, {"13224390.img", "ovm_13224390.img", "13224391.img", "13224399.img", "Demo Map.img", "Demo Map.tdb", "Demo Map.mdx",
+               "Demo Map_mdr.img", "Demo Map.nsi", "Demo Map_license.txt", "gmapsupp.img"},
+         {"13224385.img", "13224392.img", "mymap.img", "Family Trip.tdb", "osmmap.img", "Demo Map.typ"}},
+        {"mkgmap names its argument files", "java -jar m.jar -c " + tiles + "/nw.args", false,
+         tiles, {"nw.args"}, {"13224390.img", "template.args"}},
+        {"mkgmap, an install build with its TYP file and no overview name", "java -jar m.jar --mapname=13224385 --tdbfile "
+         "--output-dir=" + out + " " + out + "/~tmpmapnik.typ a.o5m b.o5m", false,
+         out, {"13224385.img", "13224386.img", "osmmap.img", "osmmap.tdb", "osmmap_license.txt", "~tmpmapnik.typ"},
+         {"gmapsupp.img", "13224387.img", "63240001.img"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const build::RunOutputs outputs = build::run_outputs(c.command, app, c.splitter);
+        const platform::FileId folder = platform::file_id(c.folder);
+        for (const std::string& n : c.named) EXPECT_TRUE(outputs.named(folder, n)) << n;
+        for (const std::string& n : c.not_named) EXPECT_FALSE(outputs.named(folder, n)) << n;
+    }
+}
+
 // A build is done only when its result is a file the run wrote: one that was
 // not there when the run began, or was there otherwise.
 TEST(RunBatText, AResultCountsOnlyWhenTheRunWroteIt) {
