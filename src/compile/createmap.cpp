@@ -84,6 +84,7 @@ void CreateMap::action_prepare(bool starts_run) {
         // Folders noted by a preparation that stopped before its run started
         // are no longer as noted: this run notes them afresh.
         if (!run_started) run_states.clear();
+        prepared_files.clear();
     }
 }
 
@@ -503,7 +504,7 @@ void CreateMap::finish_run_records() {
     if (!run_started) return;
     run_started = false;
     const std::string record = build::run_record_path(g::app_dir);
-    for (const build::FolderState& s : run_states) build::record_written(record, s);
+    for (const build::FolderState& s : run_states) build::record_written(record, s, run_outputs);
     run_states.clear();
 }
 
@@ -686,6 +687,8 @@ bool CreateMap::savebinary(const std::string& typ, const std::string& data) {
                          "The map is not built.");
         return false;
     }
+    // An install build names the TYP file itself; its copy is the run's all the same.
+    prepared_files.push_back(path);
     return true;
 }
 

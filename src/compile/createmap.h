@@ -95,7 +95,6 @@ public:
         QFrame*& Frame5;
         QTextEdit*& Text7;
         // Hidden helpers, the run timers and the Settings menu.
-        platform::FileListBox*& File1;
         platform::FileListBox*& File3;
         QTimer*& tm1;
         QTimer*& tm3;
@@ -221,6 +220,8 @@ public:
 private:
     Wiring w;
     std::vector<build::FolderState> run_states;  // the folders of the run under way, before it wrote
+    std::vector<std::string> prepared_files;     // files the program wrote for the run being prepared
+    build::RunOutputs run_outputs;               // what the run under way writes, by name
     bool run_started = false;                    // run.bat was started since the folders were noted
     void wire_switches();
     // The values the checks of Create Map read now; the input box and the

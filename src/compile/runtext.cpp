@@ -256,12 +256,12 @@ std::string refuse_to_empty(const std::string& folder, const std::string& app_di
     return {};
 }
 
-bool run_output_file(const std::string& name, const std::vector<std::string>& folder_names) {
+bool run_output_file(const std::string& name) {
     const std::string n = str::lower(name);
     auto ends = [&](const std::string& tail) { return n.size() > tail.size() && str::ends_with(n, tail); };
     for (const char* fixed : {"areas.list", "areas.poly", "densities-out.txt"})
         if (n == fixed) return true;
-    for (const char* ext : {".img", ".tdb", ".mdx", ".nsi", ".args"})
+    for (const char* ext : {".img", ".tdb", ".mdx", ".nsi", ".args", "_license.txt"})
         if (ends(ext)) return true;
     if (str::starts_with(n, "~tmp") && ends(".typ")) return true;
     for (const char* tile : {".osm.pbf", ".o5m", ".osm.gz", ".osm"}) {
@@ -269,12 +269,155 @@ bool run_output_file(const std::string& name, const std::vector<std::string>& fo
         const std::string stem = n.substr(0, n.size() - std::char_traits<char>::length(tile));
         if (std::all_of(stem.begin(), stem.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
     }
-    if (ends("_license.txt")) {
-        const std::string nsi = n.substr(0, n.size() - 12) + ".nsi";
-        for (const std::string& other : folder_names)
-            if (str::lower(other) == nsi) return true;
+    return false;
+}
+
+RunOutputs::Folder* RunOutputs::folder(const std::string& path) {
+    const platform::FileId id = platform::file_id(path);
+    if (!id.known) return nullptr;
+    for (Folder& f : folders_)
+        if (f.id == id) return &f;
+    folders_.push_back({id, {}, -1, {}});
+    return &folders_.back();
+}
+
+void RunOutputs::add(const std::string& path) {
+    const size_t cut = path.rfind('/');
+    if (cut == std::string::npos || cut + 1 >= path.size()) return;
+    if (Folder* f = folder(cut == 0 ? "/" : path.substr(0, cut))) f->names.insert(path.substr(cut + 1));
+}
+
+void RunOutputs::add_tiles(const std::string& path, long long first, const std::string& ext) {
+    if (Folder* f = folder(path)) {
+        f->first_tile = first;
+        f->tile_ext = ext;
+    }
+}
+
+bool RunOutputs::named(const platform::FileId& id, const std::string& name) const {
+    for (const Folder& f : folders_) {
+        if (f.id != id) continue;
+        if (f.names.count(name)) return true;
+        // A tile: a number from the first one up, written as splitter writes it.
+        if (f.first_tile < 0 || !str::ends_with(name, f.tile_ext) || name.size() == f.tile_ext.size()) return false;
+        const std::string number = name.substr(0, name.size() - f.tile_ext.size());
+        if (number.size() > 18 || number[0] == '0' || number.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        return std::stoll(number) >= f.first_tile;
     }
     return false;
+}
+
+namespace {
+
+// An option of a command ("--name=value", "--flag") or of an argument file
+// ("name: value", "name=value", "flag"): its name and value.
+std::pair<std::string, std::string> option_of(const std::string& text) {
+    const size_t sep = text.find_first_of(":=");
+    if (sep == std::string::npos) return {str::trim_ws(text), ""};
+    return {str::trim_ws(text.substr(0, sep)), str::trim_ws(text.substr(sep + 1))};
+}
+
+// The map name mkgmap gives the input after one named `name`.
+std::string next_mapname(const std::string& name) {
+    if (name.empty() || name.size() > 18 || name.find_first_not_of("0123456789") != std::string::npos) return name;
+    std::string next = std::to_string(std::stoll(name) + 1);
+    if (next.size() < name.size()) next.insert(0, name.size() - next.size(), '0');
+    return next;
+}
+
+// What an mkgmap run writes, gathered while its options are read in order.
+struct MkgmapRun {
+    std::string work_dir;
+    std::string out, mapname = "63240001", overview = "osmmap";
+    bool gmapsupp = false;
+    std::vector<std::string> images;  // map names of the inputs
+    std::vector<std::string> files;   // argument and TYP files named, full paths
+
+    std::string full(const std::string& path) const { return platform::absolute_path(path, work_dir); }
+    void input(const std::string& file) {
+        const std::string low = str::lower(file);
+        if (str::ends_with(low, ".typ")) {
+            files.push_back(full(file));
+        } else if (!str::ends_with(low, ".img")) {
+            images.push_back(mapname);
+            mapname = next_mapname(mapname);
+        }
+    }
+    void option(const std::string& name, const std::string& value, int depth) {
+        if (name == "output-dir") out = value;
+        else if (name == "mapname") mapname = value;
+        else if (name == "overview-mapname") overview = value;
+        else if (name == "gmapsupp") gmapsupp = true;
+        else if (name == "input-file") input(value);
+        else if (name == "c" || name == "read-config") read_args(value, depth + 1);
+    }
+    void read_args(const std::string& file, int depth) {
+        files.push_back(full(file));
+        std::string bytes;
+        if (depth > 8 || !platform::read_file(full(file), bytes)) return;
+        for (const std::string& raw : str::split_lines(bytes)) {
+            const std::string line = str::trim_ws(raw);
+            if (line.empty() || line[0] == '#') continue;
+            const auto [name, value] = option_of(line);
+            option(name, value, depth);
+        }
+    }
+};
+
+}  // namespace
+
+RunOutputs run_outputs(const std::string& command, const std::string& work_dir, bool splitter) {
+    RunOutputs outputs;
+    const std::vector<std::string> args = platform::split_args(clean_line(command));
+    // The program's own arguments follow its jar.
+    size_t i = 1;
+    for (size_t k = 0; k + 1 < args.size(); ++k)
+        if (args[k] == "-jar") {
+            i = k + 2;
+            break;
+        }
+    if (splitter) {
+        std::string out = work_dir, ext = ".osm.pbf";
+        long long mapid = 63240001;
+        std::vector<std::string> named = {"areas.list", "areas.poly", "densities-out.txt", "template.args"};
+        for (; i < args.size(); ++i) {
+            if (!str::starts_with(args[i], "--")) continue;
+            const auto [name, value] = option_of(args[i].substr(2));
+            if (name == "output-dir") out = value;
+            else if (name == "mapid" && !value.empty() && value.size() <= 18 &&
+                     value.find_first_not_of("0123456789") == std::string::npos)
+                mapid = std::stoll(value);
+            else if (name == "output")
+                ext = value == "o5m" ? ".o5m" : value == "xml" ? ".osm.gz" : ".osm.pbf";
+            else if ((name == "write-kml" || name == "problem-report") && !value.empty())
+                named.push_back(value);
+        }
+        out = platform::absolute_path(out, work_dir);
+        for (const std::string& n : named) outputs.add(platform::absolute_path(n, out));
+        outputs.add_tiles(out, mapid, ext);
+        return outputs;
+    }
+    MkgmapRun run{work_dir, work_dir};
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-c" && i + 1 < args.size()) {
+            run.read_args(args[++i], 0);
+        } else if (str::starts_with(a, "--")) {
+            const size_t eq = a.find('=');
+            run.option(a.substr(2, eq == std::string::npos ? std::string::npos : eq - 2),
+                       eq == std::string::npos ? std::string() : a.substr(eq + 1), 0);
+        } else if (!a.empty() && a[0] != '-') {
+            run.input(a);
+        }
+    }
+    const std::string out = run.full(run.out) + "/";
+    for (const std::string& name : run.images)
+        for (const std::string& image : {name + ".img", "ovm_" + name + ".img"}) outputs.add(out + image);
+    for (const char* ext : {".img", ".tdb", ".mdx", "_mdr.img", ".nsi", "_license.txt"}) outputs.add(out + run.overview + ext);
+    if (run.gmapsupp) outputs.add(out + "gmapsupp.img");
+    for (const std::string& file : run.files) outputs.add(file);
+    return outputs;
 }
 
 namespace {
@@ -338,7 +481,7 @@ FolderState folder_state(const std::string& folder) {
     return st;
 }
 
-bool record_written(const std::string& record, const FolderState& before) {
+bool record_written(const std::string& record, const FolderState& before, const RunOutputs& outputs) {
     if (!before.id.known || !recordable(before.folder)) return true;
     const FolderState now = folder_state(before.folder);
     if (now.id != before.id) return true;  // another folder stands there now: nothing of it is ours
@@ -349,13 +492,12 @@ bool record_written(const std::string& record, const FolderState& before) {
             return e.folder_id == folder && e.name == name && e.stamp == stamp;
         });
     };
-    std::vector<std::string> names;
-    for (const auto& [name, stamp] : now.files) names.push_back(name);
     std::vector<Entry> added;
     for (const auto& [name, stamp] : now.files) {
-        if (!recordable(name) || !run_output_file(name, names) || !is_regular(before.folder + "/" + name)) continue;
+        // Only a name the run's command gave, of a file the run made or of one
+        // of the program's that the run rewrote.
+        if (!recordable(name) || !outputs.named(before.id, name) || !is_regular(before.folder + "/" + name)) continue;
         const auto was = before.files.find(name);
-        // Only a file the run made, or one of the program's that the run rewrote.
         if (was != before.files.end() && (was->second == stamp || !was_ours(name, was->second))) continue;
         added.push_back({before.folder, folder, name, stamp});
     }
@@ -377,15 +519,6 @@ bool written_by_run(const FolderState& before, const std::string& file) {
     if (platform::file_id(Module1::path_part(file, 2)) != before.id) return false;
     const auto was = before.files.find(platform::file_part(file));
     return was == before.files.end() || was->second != now;
-}
-
-std::set<std::string> recorded_names(const std::string& record, const platform::FileId& id) {
-    std::set<std::string> out;
-    if (!id.known) return out;
-    const std::string folder = id_text(id);
-    for (const Entry& e : read_record(record))
-        if (e.folder_id == folder && holds(e)) out.insert(e.name);
-    return out;
 }
 
 bool rerecord(const std::string& record, const std::string& file, const platform::FileStamp& before) {
@@ -444,7 +577,7 @@ EmptyPlan plan_emptying(const std::string& folder, const std::string& keep_part,
         // Matched against the very stamp the deletion checks again.
         if (own_folder || recorded.count({name, stamp.text()}))
             plan.own.push_back(name);
-        else if (run_output_file(name, names))
+        else if (run_output_file(name))
             plan.foreign.push_back(name);
         else
             continue;

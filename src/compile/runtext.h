@@ -79,10 +79,42 @@ std::string refuse_to_empty(const std::string& folder, const std::string& app_di
 // True for a file name of a kind that splitter and mkgmap write into their
 // output folders (case-blind): tiles (a number with .osm.pbf, .o5m, .osm.gz or
 // .osm), images (.img), the lists beside them (areas.list, areas.poly,
-// densities-out.txt, .tdb, .mdx, .nsi and its "_license.txt"), argument files
-// (.args) and the run's patched TYP copies ("~tmp....typ"). `folder_names`,
-// the other names in the folder, tell a licence text beside its .nsi.
-bool run_output_file(const std::string& name, const std::vector<std::string>& folder_names = {});
+// densities-out.txt, .tdb, .mdx, .nsi, a map's "_license.txt"), argument files
+// (.args) and the run's patched TYP copies ("~tmp....typ").
+bool run_output_file(const std::string& name);
+
+// The files a run writes, by the names its command gives them: in each folder
+// (by device and inode), the exact names, and splitter's tiles.
+class RunOutputs {
+public:
+    // The file `path`: its folder as it is now and its name.
+    void add(const std::string& path);
+    // splitter's tiles in `folder`: the number `first` and every one after it,
+    // followed by `ext`.
+    void add_tiles(const std::string& folder, long long first, const std::string& ext);
+    bool named(const platform::FileId& folder, const std::string& name) const;
+
+private:
+    struct Folder {
+        platform::FileId id;
+        std::set<std::string> names;
+        long long first_tile = -1;
+        std::string tile_ext;
+    };
+    std::vector<Folder> folders_;
+    Folder* folder(const std::string& path);
+};
+
+// What the run of `command` (a line of run.bat, or an own script's text) has
+// splitter (`splitter`) or mkgmap write, read from its arguments as the batch
+// interpreter splits them, and from the argument files it names; relative
+// paths are taken from `work_dir`. splitter: its tiles, numbered from the map
+// ID given, and its lists (areas.list, areas.poly, densities-out.txt,
+// template.args, a KML or problem report it is told to write). mkgmap: each
+// input's image (its map name .img, and ovm_ + that name), the overview
+// map's files (.img, .tdb, .mdx, _mdr.img, .nsi, _license.txt), gmapsupp.img,
+// and the argument files and TYP files the command names.
+RunOutputs run_outputs(const std::string& command, const std::string& work_dir, bool splitter);
 
 // The record of what the program's runs wrote into the split and output
 // folders, kept in the program folder: one line per file, with its folder
@@ -101,16 +133,14 @@ struct FolderState {
 FolderState folder_state(const std::string& folder);
 
 // At the end of a run: records each regular file of `before.folder` (the same
-// folder by device and inode) of a kind a run writes (run_output_file) that
-// was not there when the run began, or that was then a recorded file and that
-// the run rewrote; drops every entry whose file is gone or changed. False when
-// the record cannot be written.
-bool record_written(const std::string& record, const FolderState& before);
+// folder by device and inode) that `outputs` names and that was not there when
+// the run began, or that was then a recorded file and that the run rewrote;
+// drops every entry whose file is gone or changed. False when the record
+// cannot be written.
+bool record_written(const std::string& record, const FolderState& before, const RunOutputs& outputs);
 // True when `file` lies in `before.folder` and the run wrote it: it exists
 // and was not there, or not as it is now, when `before` was taken.
 bool written_by_run(const FolderState& before, const std::string& file);
-// The names recorded for the folder `id` whose files are still as recorded.
-std::set<std::string> recorded_names(const std::string& record, const platform::FileId& id);
 // When the record holds `file` as `before`, it now holds it as it is (the
 // program wrote it anew).
 bool rerecord(const std::string& record, const std::string& file, const platform::FileStamp& before);

@@ -49,17 +49,16 @@ void remove_file(const std::string& path) {
     fs::remove(fs::path(path), ec);
 }
 
-// True when `path`, or a folder on its way below `base`, is a link.
-bool through_link(const std::string& path, const std::string& base) {
-    std::string p = platform::without_slash(path);
-    for (int depth = 0; depth < 64 && p.size() > 1; ++depth) {
-        if (platform::link_id(p) != platform::file_id(p)) return true;
-        const size_t cut = p.rfind('/');
-        if (cut == std::string::npos || cut == 0) break;
-        p = p.substr(0, cut);
-        if (!platform::strictly_within(p, base)) break;
-    }
-    return false;
+// The folder that the walk down to `path` starts from: the deepest folder
+// that `data` and the folder holding `path` share, by their names (BaseCamp's
+// cache lies below the data folder, or beside it when that ends in "Roaming").
+std::string shared_base(const std::string& data, const std::string& path) {
+    const std::vector<std::string> a = str::split(platform::without_slash(data), "/");
+    std::vector<std::string> b = str::split(platform::without_slash(path), "/");
+    if (!b.empty()) b.pop_back();
+    std::string base;
+    for (size_t i = 1; i < a.size() && i < b.size() && a[i] == b[i]; ++i) base += "/" + a[i];
+    return base.empty() ? "/" : base;
 }
 
 // Waits, pumping window messages, until `path` exists or the time is up.
@@ -98,20 +97,14 @@ std::string CreateMap::get_opts(std::string& text, bool display, int input_check
 std::string CreateMap::clearcache() {
     const std::string& cache = g::basecamp_tilecache;
     if (cache.empty() || Module1::dir_safe(cache, 16).empty()) return {};
-    // The cache is cleared only where it is a folder of its own, reached without
-    // a link below the AppData folder, and never a folder that holds home.
-    if (through_link(cache, platform::appdata_dir())) return "a link stands on its way";
-    if (platform::holds_home(cache)) return "it is the root or the home folder or a folder above it";
-    const platform::HeldFolder held(cache);
+    // The cache is cleared only where every folder from the data folder down
+    // to it is a folder of its own, never a link, and never a folder that holds
+    // home; the folder so reached is the one emptied.
+    const platform::HeldFolder held = platform::HeldFolder::below(shared_base(platform::appdata_dir(), cache), cache);
     if (!held.is_open()) return held.error();
-    const std::string before = w.File1->path();
-    w.File1->setPath(cache);
-    w.File1->refresh();
-    const int n = w.File1->listCount();
-    std::vector<std::string> names;
-    for (int i = 0; i < n; ++i) names.push_back(w.File1->list(i));
-    w.File1->setPath(before);
-    for (const std::string& name : names) {
+    if (platform::holds_home(cache)) return "it is the root or the home folder or a folder above it";
+    // Every file directly in it goes, whatever its name; sub-folders stay.
+    for (const std::string& name : held.files()) {
         const platform::FileStamp stamp = held.entry_stamp(name);
         if (!stamp.known()) continue;
         const platform::HeldFolder::Deletion d = held.remove_planned(name, stamp);
@@ -215,6 +208,9 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
         Module1::save_textfile(g::scripts_dir + "/last_run.txt", command);
     }
 
+    // What this run writes, by the names its command gives them.
+    build::RunOutputs outputs = build::run_outputs(command, g::app_dir, !monitor);
+    for (const std::string& file : prepared_files) outputs.add(file);
     const std::string body = build::runbat_text(command, copy_dos || echotags, pause);
     if (copy_dos || echotags) Module1::save_textfile(g::system_dir + "/lastfile", g::lastfile_text);
     if (str::contains(body, "--unicode") && str::contains(body, "--latin"))
@@ -245,6 +241,8 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
         dos_copy_pending = copy_dos;
     }
     run_started = !run_states.empty();
+    run_outputs = std::move(outputs);
+    prepared_files.clear();
     platform::shell_execute("", bat, "", g::app_dir, 1);
     // The run's console is the newest one (an older one may still be closing).
     run_console = 0;

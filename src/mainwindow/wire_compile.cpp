@@ -55,7 +55,6 @@ compile::CreateMap::Wiring f1::createmap_wiring() {
         .Label23 = Label23,
         .Frame5 = Frame5,
         .Text7 = Text7,
-        .File1 = File1,
         .File3 = File3,
         .tm1 = tm1,
         .tm3 = tm3,

@@ -180,6 +180,49 @@ HeldFolder::HeldFolder(const std::string& folder) {
         error_ = std::strerror(e);
 }
 
+HeldFolder HeldFolder::below(const std::string& base_in, const std::string& folder) {
+    HeldFolder held;
+    const std::string base = without_slash(base_in), path = without_slash(folder);
+    held.path_ = path;
+    const std::string prefix = base == "/" ? base : base + "/";
+    if (base.empty() || path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) {
+        held.error_ = "does not lie below " + base;
+        return held;
+    }
+    int fd = open_dir(base.c_str());
+    if (fd < 0) {
+        held.error_ = base + ": " + std::strerror(errno);
+        return held;
+    }
+    std::string reached = base == "/" ? std::string() : base;
+    size_t at = prefix.size();
+    while (at <= path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(at, end - at);
+        at = end + 1;
+        if (part.empty() || part == ".") continue;
+        reached += "/" + part;
+        struct stat st {};
+        const bool link = ::fstatat(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+        const int next = part == ".." || link ? -1 : ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int e = errno;
+        ::close(fd);
+        if (next < 0) {
+            if (part == "..")
+                held.error_ = "does not lie below " + base;
+            else if (link || e == ELOOP)
+                held.error_ = "a link stands on its way (" + reached + ")";
+            else
+                held.error_ = reached + ": " + std::strerror(e);
+            return held;
+        }
+        fd = next;
+    }
+    held.fd_ = fd;
+    return held;
+}
+
 HeldFolder::~HeldFolder() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -245,16 +288,6 @@ FileId HeldFolder::entry_id(const std::string& name) const {
     struct stat st {};
     if (fd_ < 0 || !plain_name(name) || ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
     return id_of(st);
-}
-
-std::error_code HeldFolder::remove_file(const std::string& name) const {
-    if (fd_ < 0) return std::make_error_code(std::errc::bad_file_descriptor);
-    if (!plain_name(name)) return std::make_error_code(std::errc::invalid_argument);
-    struct stat st {};
-    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {errno, std::generic_category()};
-    if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
-    if (::unlinkat(fd_, name.c_str(), 0) != 0) return {errno, std::generic_category()};
-    return {};
 }
 
 FileStamp HeldFolder::entry_stamp(const std::string& name) const {

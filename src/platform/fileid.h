@@ -73,6 +73,11 @@ public:
     HeldFolder() = default;
     // Opens `path` as a folder; a link at its last part is refused.
     explicit HeldFolder(const std::string& path);
+    // Opens the folder `path`, which lies below the folder `base`, one folder
+    // at a time from `base` down without following a link: a link at any
+    // folder below `base`, `path` itself included, is refused ("a link stands
+    // on its way", and where). `base` itself is opened as it is named.
+    static HeldFolder below(const std::string& base, const std::string& path);
     ~HeldFolder();
     HeldFolder(HeldFolder&& other) noexcept;
     HeldFolder& operator=(HeldFolder&& other) noexcept;
@@ -93,9 +98,6 @@ public:
 
     // Stamp of the entry `name` directly in the folder, links not followed.
     FileStamp entry_stamp(const std::string& name) const;
-
-    // Removes the entry `name` directly in the folder; a folder is refused.
-    std::error_code remove_file(const std::string& name) const;
 
     // What deleting one planned entry did.
     struct Deletion {

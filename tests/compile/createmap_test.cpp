@@ -245,36 +245,60 @@ TEST_F(CreateMap, DeviceBuildFromSelectedTilesToGmapsupp) {
     EXPECT_FALSE(testutil::exists(out));
 }
 
+// Outside the program folder what a build wrote, by the names its command gave
+// them, goes before the next build without a question: a device build, an
+// install build with its TYP copy, licence text and index files, and a device
+// build again. The user's own files stay.
 TEST_F(CreateMap, AnOutputFolderOfTheUsersKeepsTheirFiles) {
     split(350);
-    // Outside the program folder: what an earlier build wrote goes without a
-    // question, the user's own files stay.
     g::output_dir = dir.file("Documents");
     QDir().mkpath(QString::fromStdString(g::output_dir));
-    ASSERT_TRUE(build("the first build"));
-    const std::string first = testutil::read(g::output_dir + "/gmapsupp.img");
-    ASSERT_TRUE(build::is_garmin_img(first));
-    // A second name for each file of the first build keeps its inode from
-    // being handed to a new file: a file of the same inode later is that file.
-    const QStringList written = QDir(QString::fromStdString(g::output_dir)).entryList(QDir::Files);
-    ASSERT_TRUE(written.contains("gmapsupp.img")) << written.join(",").toStdString();
-    for (const QString& f : written)
-        std::filesystem::create_hard_link(g::output_dir + "/" + f.toStdString(), dir.file("first-" + f.toStdString()));
     testutil::write(g::output_dir + "/notes.txt", "my notes");
     testutil::write(g::output_dir + "/photo.jpg", "\xFF\xD8\xFF");
-    testutil::Answers asked;
-    ASSERT_TRUE(build("the second build"));
-    for (const QString& f : written) {
-        const std::string name = f.toStdString();
-        const platform::FileId now = platform::link_id(g::output_dir + "/" + name);
-        EXPECT_TRUE(!now.known || now != platform::link_id(dir.file("first-" + name)))
-            << name << ": what the first build wrote went before the second";
+    const std::string typ = dir.file("mapnik65001.typ");
+    testutil::write(typ, testutil::read(CARTOLOOM_BINARY_DIR "/mapnik65001.typ"));
+    g::basecamp_exe = dir.file("basecamp");
+    testutil::write(g::basecamp_exe, "#!/bin/sh\n");
+    QStringList before_build = {"notes.txt", "photo.jpg"};
+    for (const int step : {0, 1, 2}) {
+        const bool install = step == 1;
+        const std::string what = install ? "the install build" : "a device build";
+        SCOPED_TRACE(what);
+        platform::set_check_value(w->Check2, install ? 0 : 1);
+        platform::set_check_value(w->upmaps, install ? 1 : 0);
+        platform::set_check_value(w->Check8, install ? 1 : 0);
+        g::cur_typ = install ? typ : std::string();
+        w->Text4[1]->setText(install ? "mapnik65001.typ" : "");
+        w->Text12->setText(install ? "Grid Map" : "");
+        // A second name for each file of the build before keeps its inode from
+        // being handed to a new file: a file of the same inode later is that file.
+        const QStringList written = QDir(QString::fromStdString(g::output_dir)).entryList(QDir::Files);
+        std::filesystem::remove_all(dir.file("before"));
+        std::filesystem::create_directories(dir.file("before"));
+        for (const QString& f : written)
+            std::filesystem::create_hard_link(g::output_dir + "/" + f.toStdString(), dir.file("before/" + f.toStdString()));
+        // After the install build the map is not added yet: build anyway, keep the IDs.
+        const std::vector<std::string> not_added = {"Yes", "No"};
+        testutil::Answers asked(step == 2 ? not_added : std::vector<std::string>{});
+        press(0);
+        ASSERT_TRUE(w->tm1->isActive()) << what << " did not start: " << asked->all_texts();
+        ASSERT_TRUE(run_ends()) << asked->all_texts();
+        EXPECT_EQ(asked->log.size(), step == 2 ? not_added.size() : 0u)
+            << "no question for what a build wrote: " << asked->all_texts();
+        for (const QString& f : written) {
+            // The install keeps an "x" copy of its TYP file beside the output: no file of a run's kind.
+            if (before_build.contains(f) || (f.startsWith("x") && f.endsWith(".typ"))) continue;
+            const std::string name = f.toStdString();
+            const platform::FileId now = platform::link_id(g::output_dir + "/" + name);
+            EXPECT_TRUE(!now.known || now != platform::link_id(dir.file("before/" + name)))
+                << name << ": what the build before wrote went before this one";
+        }
+        EXPECT_EQ(w->p44[install ? 2 : 3]->backColor(), kReady);
+        EXPECT_EQ(testutil::read(g::output_dir + "/notes.txt"), "my notes");
+        EXPECT_EQ(testutil::read(g::output_dir + "/photo.jpg"), "\xFF\xD8\xFF");
     }
-    EXPECT_TRUE(asked->log.empty()) << "no question for what a build wrote: " << asked->all_texts();
-    EXPECT_EQ(w->p44[3]->backColor(), kReady);
-    EXPECT_TRUE(build::is_garmin_img(testutil::read(g::output_dir + "/gmapsupp.img")));
-    EXPECT_EQ(testutil::read(g::output_dir + "/notes.txt"), "my notes");
-    EXPECT_EQ(testutil::read(g::output_dir + "/photo.jpg"), "\xFF\xD8\xFF");
+    const QStringList last = QDir(QString::fromStdString(g::output_dir)).entryList(QDir::Files);
+    for (const char* f : {"gmapsupp.img", "notes.txt", "photo.jpg"}) EXPECT_TRUE(last.contains(f)) << f;
 }
 
 // A split folder of the user's: what the first split wrote is recorded, so the
@@ -359,6 +383,12 @@ TEST_F(CreateMap, FoldersLoseOnlyWhatTheProgramWrote) {
              return g::output_dir;
          },
          {"Yes"}, kept_with_notes, user_files, user_files, true},
+        {"BaseCamp's tile cache is cleared, its sub-folders stay", 0,
+         [&] {
+             fill(g::basecamp_tilecache, {"tiles.db", "index.dat", "sub/kept.db"});
+             return g::basecamp_tilecache;
+         },
+         {}, {"sub/kept.db"}, {"tiles.db", "index.dat"}, {}, true},
         {"the user's files in both folders, one question for both, No", 1,
          [&] {
              g::tiles_unsaved = false;
@@ -490,7 +520,7 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
     const std::string args = g::split_dir;
     using Files = std::vector<std::pair<std::string, std::string>>;  // below the test's folder: name, bytes
     struct Row {
-        const char* what;
+        std::string what;
         Files users;                                   // written before the act
         std::function<void(testutil::Answers&)> act;   // what the user does
         Files kept;                                    // what must be there afterwards, byte for byte; empty: `users`
@@ -507,10 +537,11 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
         EXPECT_TRUE(testutil::waited_for("the split's console to close", [] { return platform::windows::find("cmd.exe") == 0; }));
         QApplication::processEvents();
     };
-    // A Create Map; a run that starts is waited for.
-    auto create_map = [&] {
+    // A Create Map; a run that starts is waited for; `meanwhile` runs while it goes.
+    auto create_map = [&](const std::function<void()>& meanwhile = nullptr) {
         press(0);
         if (w->tm1->isActive()) {
+            if (meanwhile) meanwhile();
             EXPECT_TRUE(run_ends());
         }
     };
@@ -546,8 +577,37 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
                   {"Documents/Family.nsi", "licence text"}, {"Documents/Family_license.txt", "mine"},
                   {"Documents/areas.list", "mine"}, {"Documents/template.args", "mine"}};
     for (int i = 0; many.size() < 46; ++i) many.push_back({"Documents/6324" + std::to_string(1000 + i) + ".img", "mine"});
-    std::vector<std::string> many_named;  // each on a line of its own
+    std::vector<std::string> many_named;  // each on a line of its own; the first twelve in the text
     for (const auto& [name, bytes] : many) many_named.push_back(name.substr(name.rfind('/') + 1) + "\r\n");
+    many_named.push_back("\r\n... and 34 more (every name is in the details)\r\n");
+    // BaseCamp's tile cache below a data folder of the test's: ~/.local/share.
+    const std::string data = dir.file("home/.local/share"), cache = data + "/local/Garmin/BaseCamp/TileCache";
+    struct CacheHere {  // for the life of the object
+        testutil::ScopedEnv appdata;
+        std::string old = g::basecamp_tilecache;
+        explicit CacheHere(const std::string& data, const std::string& cache) : appdata("APPDATA", data) {
+            g::basecamp_tilecache = cache;
+        }
+        ~CacheHere() { g::basecamp_tilecache = old; }
+    };
+    // The folder `level` on the way to the cache a link to ~/Work, which holds the rest of the way.
+    const auto cache_link_row = [&](const std::string& level) -> Row {
+        const std::string at = cache.substr(0, cache.find("/" + level) + level.size() + 1);
+        const std::string rest = "Work" + cache.substr(at.size());
+        return {"9: BaseCamp's tile cache reached through a link at " + level + " to ~/Work",
+                {{rest + "/thesis.odt", "the user's thesis"}, {rest + "/map.img", "the user's map"}},
+                [=](testutil::Answers&) {
+                    CacheHere here(data, cache);
+                    std::filesystem::create_directories(at.substr(0, at.rfind('/')));
+                    std::filesystem::create_directory_symlink(dir.file("Work"), at);
+                    create_map();
+                    std::filesystem::remove(at);
+                },
+                {},
+                {"BaseCamp's tile cache " + cache + " was not cleared: a link stands on its way (" + at + ").",
+                 "Nothing more is deleted and the run does not start."},
+                {"Work"}};
+    };
     const std::vector<Row> rows = {
         {"1: a file edited and one saved in the output folder while a split goes",
          {{"Documents/notes.txt", "my notes"}},
@@ -663,6 +723,7 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
         {"9: BaseCamp's tile cache a link to the user's folder",
          {{"Documents/thesis.odt", "the user's thesis"}, {"Documents/map.img", "the user's map"}},
          [&](testutil::Answers&) {
+             std::filesystem::remove_all(tilecache);  // what another test left in the cache
              std::filesystem::create_directories(tilecache.substr(0, tilecache.rfind('/')));
              std::filesystem::create_directory_symlink(docs, tilecache);
              create_map();
@@ -671,6 +732,94 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
          },
          {{"Documents/thesis.odt", "the user's thesis"}, {"Documents/map.img", "the user's map"}},
          {"BaseCamp's tile cache " + tilecache + " was not cleared: a link stands on its way"}},
+        cache_link_row("BaseCamp"),
+        cache_link_row("Garmin"),
+        cache_link_row("local"),
+        {"9: BaseCamp's tile cache that is the home folder",
+         {{"home/.local/share/local/Garmin/BaseCamp/TileCache/notes.txt", "my notes"}},
+         [&](testutil::Answers&) {
+             CacheHere here(data, cache);
+             testutil::ScopedEnv home("HOME", cache);
+             create_map();
+             EXPECT_FALSE(w->tm1->isActive()) << "nothing runs";
+         },
+         {},
+         {"BaseCamp's tile cache " + cache + " was not cleared: it is the root or the home folder or a folder above it."}},
+        {"9: a file in BaseCamp's tile cache that cannot be deleted",
+         {{"home/.local/share/local/Garmin/BaseCamp/TileCache/tiles.db", "a tile cache held open"}},
+         [&](testutil::Answers&) {
+             CacheHere here(data, cache);
+             platform::refuse_deletion = [&](const std::string& path) {
+                 return path == cache + "/tiles.db" ? std::make_error_code(std::errc::permission_denied) : std::error_code();
+             };
+             create_map();
+             platform::refuse_deletion = nullptr;
+             EXPECT_FALSE(w->tm1->isActive()) << "nothing runs";
+         },
+         {},
+         {"BaseCamp's tile cache " + cache + " was not cleared: " + cache + "/tiles.db cannot be deleted: Permission denied.",
+          "Nothing more is deleted and the run does not start."}},
+        {"12: maps saved into the output folder while a build runs, then Create Map answered No",
+         {},
+         [&](testutil::Answers& a) {
+             g::output_dir = docs;
+             create_map([&] {
+                 testutil::write(docs + "/mymap.img", "the user's map");
+                 testutil::write(docs + "/Family Trip.tdb", "the user's trip");
+             });
+             a->push("No");
+             create_map();
+         },
+         {{"Documents/mymap.img", "the user's map"}, {"Documents/Family Trip.tdb", "the user's trip"}},
+         {"\r\nFamily Trip.tdb\r\nmymap.img\r\n\r\nDelete them and go on?"}},
+        {"13: the user's licence text of the map's name, no .nsi beside it",
+         {{"Documents/Trip_license.txt", "the user's licence"}},
+         [&](testutil::Answers& a) {
+             g::output_dir = docs;
+             w->Text16->setText("Trip");
+             a->push("No");
+             create_map();
+             w->Text16->clear();
+         },
+         {},
+         {"\r\nTrip_license.txt\r\n", "No stops the run and deletes nothing."}},
+        {"7: forty-six files of the run's kinds, the question closed",
+         many,
+         [&](testutil::Answers&) {
+             g::output_dir = docs;
+             create_map();
+             EXPECT_FALSE(w->tm1->isActive()) << "nothing runs";
+         },
+         {}, many_named},
+        {"14: a gmapsupp.img saved while the question is open, and an own script that makes none",
+         {{"Documents/old.img", "the user's old map"}},
+         [&](testutil::Answers& a) {
+             g::output_dir = docs;
+             g::result_file = docs + "/gmapsupp.img";
+             w->createmap.build_is_device = true;
+             // The program's tiles compiled by mkgmap with no --gmapsupp (the
+             // script's lines are read one "--" option to a line: no quotes).
+             std::string script = "java -Xmx512m -jar " + std::string(testutil::kMkgmapJar) + " --output-dir=" + docs +
+                                  " --mapname=13224385";
+             for (const QString& tile : QDir(QString::fromStdString(args)).entryList({"*.o5m"}, QDir::Files))
+                 script += " " + args + "/" + tile.toStdString();
+             g::script_file = dir.file("own script.txt");
+             testutil::write(g::script_file, script + "\r\n");
+             g::script_mode = true;
+             a->push("Yes");  // the own script is not checked
+             a->rule = [&](platform::DialogKind, const std::string&, const std::string& text) -> std::optional<std::string> {
+                 if (!str::contains(text, "Delete them and go on?")) return std::nullopt;
+                 testutil::write(docs + "/gmapsupp.img", "the user's map, saved while the question was open");
+                 return "Yes";
+             };
+             create_map();
+             a->rule = nullptr;
+             g::script_mode = false;
+             EXPECT_TRUE(testutil::exists(docs + "/13224385.img")) << "the script ran: " << a->all_texts();
+             EXPECT_EQ(w->p44[3]->backColor(), kFailed) << "a gmapsupp.img the run did not write is no build done";
+         },
+         {{"Documents/gmapsupp.img", "the user's map, saved while the question was open"}},
+         {"old.img"}},
         {"10: Add to Basecamp again, and the disk fills up during the copy",
          {{product + "Map_A.img", "the installed overview map"},
           {product + "Map_A.tdb", testutil::tdb_bytes("Map A", 6324) + "installed"},

@@ -292,9 +292,11 @@ TEST(RunBatText, OutsideTheProgramFolderOnlyWhatARunWrites) {
     const std::vector<std::string> run_files = {
         "63240001.osm.pbf", "63240002.o5m", "areas.list", "areas.poly", "densities-out.txt", "template.args",
         "templatenw.args", "63240001.img", "gmapsupp.img", "ovm_63240001.img", "Grid.img", "Grid_mdr.img",
-        "Grid.mdx", "Grid.tdb", "Grid.nsi", "Grid_license.txt", "~tmpmapnik65.typ", "GMAPSUPP.IMG"};
+        "Grid.mdx", "Grid.tdb", "Grid.nsi", "Grid_license.txt", "~tmpmapnik65.typ", "GMAPSUPP.IMG",
+        // A map's licence text, with no .nsi beside it.
+        "Family Trip_license.txt"};
     const std::vector<std::string> user_files = {"notes.txt", "photo.jpg", "france.osm.pbf", "my.typ",
-                                                 "other_license.txt", "areas.list.bak", ".osm.pbf"};
+                                                 "_license.txt", "license.txt", "areas.list.bak", ".osm.pbf"};
     for (const std::string& f : run_files) testutil::write(out + "/" + f, "x");
     for (const std::string& f : user_files) testutil::write(out + "/" + f, "x");
     testutil::write(out + "/in.pbf", "x");
@@ -358,20 +360,22 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     const build::FolderState before = build::folder_state(out);
     testutil::write(out + "/gmapsupp.img", "a run's");
     testutil::write(out + "/~tmpmapnik.typ", "a run's");
-    testutil::write(out + "/summary.pdf", "saved by the user while the run went");
-    ASSERT_TRUE(build::record_written(record, before));
-    EXPECT_EQ(build::recorded_names(record, platform::file_id(out)), (std::set<std::string>{"gmapsupp.img", "~tmpmapnik.typ"}))
-        << "only names of the kinds a run writes";
+    for (const char* mine : {"summary.pdf", "mymap.img", "Family Trip.tdb"})
+        testutil::write(out + "/" + mine, "saved by the user while the run went");
+    const build::RunOutputs outputs = build::run_outputs(
+        "java -jar mkgmap.jar \"--output-dir=" + out + "\" --gmapsupp \"" + out + "/~tmpmapnik.typ\"", app, false);
+    ASSERT_TRUE(build::record_written(record, before, outputs));
     // The record follows the folder, not its name: the same folder through a link.
     std::filesystem::create_directory_symlink(out, d.file("DocLink"));
     build::EmptyPlan plan = build::plan_emptying(d.file("DocLink"), "", {}, app, record);
-    EXPECT_EQ(plan.own, (std::vector<std::string>{"gmapsupp.img", "~tmpmapnik.typ"}));
-    EXPECT_EQ(plan.foreign, std::vector<std::string>{"Samba.tdb"});
-    build::EmptyPlan own_only = plan;  // the user's file is not agreed to
+    EXPECT_EQ(plan.own, (std::vector<std::string>{"gmapsupp.img", "~tmpmapnik.typ"})) << "only the names the run gave";
+    EXPECT_EQ(plan.foreign, (std::vector<std::string>{"Family Trip.tdb", "Samba.tdb", "mymap.img"}));
+    build::EmptyPlan own_only = plan;  // the user's files are not agreed to
     own_only.foreign.clear();
     EXPECT_EQ(build::carry_out(own_only, record), "");
-    EXPECT_EQ(names_in(out), (std::vector<std::string>{"Samba.tdb", "notes.txt", "summary.pdf"}));
-    EXPECT_TRUE(build::recorded_names(record, plan.id).empty()) << "what is deleted leaves the record";
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"Family Trip.tdb", "Samba.tdb", "mymap.img", "notes.txt", "summary.pdf"}));
+    EXPECT_TRUE(build::plan_emptying(out, "", {}, app, record).own.empty()) << "what is deleted leaves the record";
+    for (const char* mine : {"mymap.img", "Family Trip.tdb"}) std::filesystem::remove(out + "/" + mine);
 
     // A file put in place of a planned one after the plan stays, and stops the emptying.
     plan = build::plan_emptying(out, "", {}, app, record);
@@ -390,6 +394,53 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     EXPECT_NE(build::carry_out(plan, record), "");
     EXPECT_EQ(testutil::read(home + "/Samba.tdb"), "home's");
     EXPECT_EQ(testutil::read(d.file("Documents.old/Samba.tdb")), "put in place");
+}
+
+// The names a run's command gives the files its program writes, as real runs
+// of splitter and mkgmap wrote them: splitter's tiles from the map ID in its
+// output format and its lists in the output folder; mkgmap's image per input,
+// counted on from a map name, with its ovm_ image, the overview map's files
+// ("osmmap" when the command names none) and the files the command names.
+TEST(RunBatText, TheNamesARunsCommandGivesItsFiles) {
+    testutil::TempDir d;
+    const std::string app = d.file("app"), out = d.file("out"), tiles = d.file("tiles");
+    for (const std::string& f : {app, out, tiles}) QDir().mkpath(QString::fromStdString(f));
+    testutil::write(tiles + "/nw.args", "# tiles\r\nmapname: 13224390\r\ndescription:x\r\ninput-file: 13224385.o5m\r\n"
+                                       "input-file: 13224386.o5m\r\nmapname=13224399\r\ninput-file: c.osm.pbf\r\n");
+    const struct {
+        const char* what;
+        std::string command;
+        bool splitter;
+        std::string folder;
+        std::vector<std::string> named, not_named;
+    } cases[] = {
+        {"splitter, o5m", "java -Xmx512m -ea -jar s.jar --mapid=13224385 \"--output-dir=" + out + "\" --output=o5m in.pbf", true,
+         out, {"13224385.o5m", "13224386.o5m", "13224999.o5m", "areas.list", "areas.poly", "densities-out.txt", "template.args"},
+         {"13224384.o5m", "013224386.o5m", "13224386.osm.pbf", "mymap.o5m", "x13224386.o5m", ".o5m", "template.args.bak"}},
+        {"splitter, xml, a KML and a problem report", "java -jar s.jar --mapid=63240001 --output=xml --write-kml=my.kml "
+         "--problem-report=prob.txt --output-dir=" + out, true,
+         out, {"63240001.osm.gz", "my.kml", "prob.txt"}, {"63240001.o5m", "63240001.osm.pbf"}},
+        {"splitter with no output folder writes into the working folder", "java -jar s.jar in.pbf", true,
+         app, {"63240001.osm.pbf", "areas.list"}, {"63240001.o5m"}},
+        {"mkgmap, a device build", "java -ea -jar m.jar --family-id=4711 --overview-mapname=\"Demo Map\" --output-dir=" + out +
+         " --gmapsupp -c " + tiles + "/nw.args", false,
+         out, {"13224390.img", "ovm_13224390.img", "13224391.img", "13224399.img", "Demo Map.img", "Demo Map.tdb", "Demo Map.mdx",
+               "Demo Map_mdr.img", "Demo Map.nsi", "Demo Map_license.txt", "gmapsupp.img"},
+         {"13224385.img", "13224392.img", "mymap.img", "Family Trip.tdb", "osmmap.img", "Demo Map.typ"}},
+        {"mkgmap names its argument files", "java -jar m.jar -c " + tiles + "/nw.args", false,
+         tiles, {"nw.args"}, {"13224390.img", "template.args"}},
+        {"mkgmap, an install build with its TYP file and no overview name", "java -jar m.jar --mapname=13224385 --tdbfile "
+         "--output-dir=" + out + " " + out + "/~tmpmapnik.typ a.o5m b.o5m", false,
+         out, {"13224385.img", "13224386.img", "osmmap.img", "osmmap.tdb", "osmmap_license.txt", "~tmpmapnik.typ"},
+         {"gmapsupp.img", "13224387.img", "63240001.img"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const build::RunOutputs outputs = build::run_outputs(c.command, app, c.splitter);
+        const platform::FileId folder = platform::file_id(c.folder);
+        for (const std::string& n : c.named) EXPECT_TRUE(outputs.named(folder, n)) << n;
+        for (const std::string& n : c.not_named) EXPECT_FALSE(outputs.named(folder, n)) << n;
+    }
 }
 
 // A build is done only when its result is a file the run wrote: one that was

@@ -67,9 +67,10 @@ TEST(FileId, AHeldFolderIsTheOneCheckedAndNeverFollowsALink) {
         EXPECT_EQ(platform::hold_planned(A, planned, held), "");
         EXPECT_EQ(held.files(), (std::vector<std::string>{"a.img", "docs-link"})) << "a link to a folder is a file here";
         EXPECT_EQ(held.folders(), std::vector<std::string>{"inner"});
-        EXPECT_EQ(held.remove_file("inner"), std::make_error_code(std::errc::is_a_directory));
-        EXPECT_TRUE(held.remove_file("../Documents/thesis.odt")) << "only names directly in the folder";
-        EXPECT_FALSE(held.remove_file("docs-link"));
+        const platform::FileStamp thesis = platform::link_stamp(docs + "/thesis.odt");
+        EXPECT_NE(held.remove_planned("../Documents/thesis.odt", thesis).why(), "") << "only names directly in the folder";
+        EXPECT_EQ(held.remove_planned("docs-link", held.entry_stamp("docs-link")).outcome,
+                  platform::HeldFolder::Deletion::deleted);
         EXPECT_TRUE(fs::exists(docs + "/thesis.odt")) << "removing a link leaves what it names";
         EXPECT_FALSE(held.remove_folder("inner"));
     }
@@ -90,6 +91,54 @@ TEST(FileId, AHeldFolderIsTheOneCheckedAndNeverFollowsALink) {
     fs::remove(A);
     EXPECT_NE(platform::hold_planned(A, planned, held), "");
     EXPECT_TRUE(fs::exists(docs + "/thesis.odt"));
+}
+
+// A folder below a base is reached one folder at a time, and a link at any
+// level below the base, the folder itself included, is refused and named.
+TEST(FileId, AFolderBelowABaseIsReachedWithoutALink) {
+    testutil::TempDir d;
+    const std::string data = d.file("data"), work = d.file("Work");
+    const std::vector<std::string> levels = {"local", "Garmin", "BaseCamp", "TileCache"};
+    std::string cache = data;
+    for (const std::string& level : levels) cache += "/" + level;
+    const auto fresh = [&] {
+        fs::remove_all(data);
+        fs::remove_all(work);
+        testutil::write(cache + "/tile.db", "the cache's");
+        testutil::write(work + "/TileCache/thesis.odt", "the user's");
+    };
+    fresh();
+    {
+        const platform::HeldFolder held = platform::HeldFolder::below(data, cache + "/");
+        ASSERT_TRUE(held.is_open()) << held.error();
+        EXPECT_EQ(held.id(), platform::file_id(cache));
+        EXPECT_EQ(held.files(), std::vector<std::string>{"tile.db"});
+    }
+    for (size_t k = 0; k < levels.size(); ++k) {
+        std::string at = data;
+        for (size_t j = 0; j <= k; ++j) at += "/" + levels[j];
+        SCOPED_TRACE(at);
+        fresh();
+        // The folder at this level is a link to the user's folder, which holds
+        // the rest of the way.
+        std::string below_link = work;
+        for (size_t j = k + 1; j + 1 < levels.size(); ++j) below_link += "/" + levels[j];
+        fs::create_directories(below_link);
+        if (k + 1 < levels.size()) fs::rename(work + "/TileCache", below_link + "/TileCache");
+        fs::remove_all(at);
+        fs::create_directory_symlink(k + 1 < levels.size() ? work : work + "/TileCache", at);
+        ASSERT_TRUE(fs::exists(cache + "/thesis.odt"));
+        const platform::HeldFolder held = platform::HeldFolder::below(data, cache);
+        EXPECT_FALSE(held.is_open());
+        EXPECT_EQ(held.error(), "a link stands on its way (" + at + ")");
+    }
+    // The base itself is taken as it is named; a way out of it is refused.
+    fresh();
+    fs::create_directory_symlink(data, d.file("data-link"));
+    EXPECT_TRUE(platform::HeldFolder::below(d.file("data-link"), d.file("data-link/local/Garmin")).is_open());
+    EXPECT_FALSE(platform::HeldFolder::below(data, data + "/local/../../Work/TileCache").is_open());
+    EXPECT_FALSE(platform::HeldFolder::below(data, work + "/TileCache").is_open());
+    EXPECT_FALSE(platform::HeldFolder::below(data, data).is_open());
 }
 
 // A planned file goes only while it is exactly the file that was planned:
