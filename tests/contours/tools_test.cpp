@@ -304,9 +304,11 @@ TEST_F(Elevation, SevenZipsQuestionIsAnsweredWithTheUnzipWindowOpen) {
     u.close();
 }
 
-// A contour file that osmconvert cannot read clips to nothing: that clip
-// failed. It is named, the clipped file of the run before stays as it was, and
-// only clipped files with contours are handed on.
+// A contour file that osmconvert cannot read clips to nothing, one that it
+// reads cut short it warns about (and ends as if all were well), one outside
+// the selection gives a clip without data: each of these clips failed. It is
+// named with what osmconvert said, the clipped file of the run before stays as
+// it was, and only clipped files with contours are handed on.
 TEST_F(Elevation, AFailedClipKeepsTheClippedFileBeforeIt) {
     platform::shell::record(false);
     w->elevation.clip_poll_ms = 50;
@@ -316,11 +318,20 @@ TEST_F(Elevation, AFailedClipKeepsTheClippedFileBeforeIt) {
         const char* cell;
         std::string contours, clipped_before;
         bool handed_on;
+        const char* said;  // what the box says of it
     } cases[] = {
         // The first is checked by the batch too: a failed first clip goes on.
-        {"n47e009", "this is no OSM file\n", "the clip of the run before", false},
-        {"n47e008", contours_test::contour_osm(47, 8), "an older clip", true},
-        {"n48e008", "<nothing/>", "", false},
+        {"n47e009", "this is no OSM file\n", "the clip of the run before", false, "unknown file format"},
+        {"n47e008", contours_test::contour_osm(47, 8), "an older clip", true, ""},
+        {"n48e008", "<nothing/>", "", false, "unknown file format"},
+        // Cut halfway: its first contours come through, with a warning.
+        {"n48e009", contours_test::contour_osm(48, 9).substr(0, contours_test::contour_osm(48, 9).size() / 2),
+         "the clip before the cut", false, "unexpected end of input file"},
+        // Cut in its first lines: a clip of no data, with a warning.
+        {"n46e009", contours_test::contour_osm(46, 9).substr(0, 100), "", false, "unexpected end of input file"},
+        // Whole, but outside the selection: a clip of no data, and no warning.
+        {"n46e008", contours_test::contour_osm(46, 8), "the clip made for elsewhere", false,
+         "osmconvert wrote no contours."},
     };
     std::string list, expected;
     for (const auto& c : cases) {
@@ -350,14 +361,21 @@ TEST_F(Elevation, AFailedClipKeepsTheClippedFileBeforeIt) {
             EXPECT_NE(stats.find("nodes: "), std::string::npos) << c.cell << ": " << stats;
             EXPECT_FALSE(str::contains(said, c.cell)) << said;
         } else {
-            EXPECT_TRUE(str::contains(said, srtm + "/" + c.cell + ".osm")) << c.cell << ": " << said;
+            // The input, then on the line below it what osmconvert said.
+            const std::string input = srtm + "/" + c.cell + ".osm\r\n   ";
+            const size_t at = said.find(input);
+            ASSERT_NE(at, std::string::npos) << c.cell << ": " << said;
+            const std::string below = said.substr(at + input.size(), said.find("\r\n", at + input.size()) - at - input.size());
+            EXPECT_TRUE(str::contains(below, c.said)) << c.cell << ": " << said;
             EXPECT_EQ(testutil::exists(clipped), !c.clipped_before.empty()) << c.cell;
             if (!c.clipped_before.empty()) {
                 EXPECT_EQ(testutil::read(clipped), c.clipped_before) << c.cell;
             }
         }
     }
-    EXPECT_EQ(QDir(QString::fromStdString(clip)).entryList(QDir::Files).size(), 2) << "nothing else is left";
+    EXPECT_EQ(QDir(QString::fromStdString(clip)).entryList(QDir::Files).size(), 4) << "nothing else is left";
+    EXPECT_TRUE(QDir(QString::fromStdString(g::system_dir)).entryList({"clip*.txt"}).isEmpty())
+        << "what osmconvert said is not left behind";
 }
 
 TEST_F(Elevation, UnzipWindowUnpacksEveryArchiveOfTheFolder) {
