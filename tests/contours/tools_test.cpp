@@ -14,6 +14,7 @@
 #include "elevation_fixture.h"
 #include "platform/batch.h"
 #include "platform/console.h"
+#include "platform/paths.h"
 
 using contours_test::Elevation;
 
@@ -232,12 +233,12 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     g::output_dir = out;
     contours::Merge m(w.get());
     m.Form_Load();
-    EXPECT_EQ(m.Text1->text().toStdString(), out + "/untitled.pbf");
     m.picker.go(in);
     for (int i = 0; i < m.picker.File1->count(); ++i) m.picker.File1->item(i)->setSelected(true);
     m.Command2_Click(0);
     m.Command2_Click(0);
     ASSERT_EQ(rows(m.List1), (std::vector<std::string>{in + "/a.pbf", in + "/b.pbf"})) << "each file once";
+    EXPECT_EQ(m.Text1->text().toStdString(), in + "/untitled.pbf") << "beside the first file, not in the output folder";
     const std::string target = out + "/Merged.PBF";
     m.Text1->setText(QString::fromStdString(target));
     {
@@ -265,6 +266,52 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     m.Text1->setText(QString::fromStdString(target));
     EXPECT_FALSE(m.merg());
     EXPECT_EQ(answers->all_texts(), out + "/x.osm not a valid pbf\n---\nMust contain at least 2 files");
+}
+
+// Merge proposes its target where no run deletes it: in the folder of the last
+// merge, else of the first file to merge, else in the home folder, skipping
+// the output and split folders (the program's temp folder at a first start),
+// BaseCamp's tile cache and every folder below them. A target the user typed
+// stays whatever the list holds.
+TEST_F(Elevation, MergeProposesATargetThatNoRunEmpties) {
+    const std::string home = platform::home_dir(), mine = dir.file("my maps"), last = dir.file("merged before");
+    const std::string output = g::temp_dir, split = dir.file("split"), tilecache = dir.file("appdata/TileCache");
+    for (const std::string& f : {mine, last, split, tilecache, output + "/deeper"})
+        QDir().mkpath(QString::fromStdString(f));
+    g::output_dir = output;
+    g::split_dir = split;
+    g::basecamp_tilecache = tilecache;
+    const struct {
+        const char* what;
+        std::string merge_dir;
+        std::vector<std::string> files;
+        std::string at_load, with_files;
+    } cases[] = {
+        {"a first merge", "", {mine + "/a.pbf", output + "/b.pbf"}, home, mine},
+        {"the last merge's folder", last, {mine + "/a.pbf", mine + "/b.pbf"}, last, last},
+        {"the last merge into the output folder", output, {mine + "/a.pbf"}, home, mine},
+        {"the first file below the output folder", output + "/deeper", {output + "/deeper/a.pbf", mine + "/b.pbf"}, home, home},
+        {"the first file in the split folder", "", {split + "/63240001.osm.pbf"}, home, home},
+        {"the first file in the tile cache", tilecache, {tilecache + "/a.pbf"}, home, home},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g::merge_dir = c.merge_dir;
+        contours::Merge m(w.get());
+        m.Form_Load();
+        EXPECT_EQ(m.Text1->text().toStdString(), c.at_load + "/untitled.pbf");
+        const std::string list = dir.file("files.lst");
+        ASSERT_TRUE(testutil::write(list, str::join(c.files, "\r\n") + "\r\n"));
+        testutil::Answers answers({list});
+        m.Command2_Click(2);  // Open List
+        ASSERT_EQ(rows(m.List1), c.files);
+        EXPECT_EQ(m.Text1->text().toStdString(), c.with_files + "/untitled.pbf");
+        m.List1->clear();
+        m.Text1->setText(QString::fromStdString(output + "/mine.pbf"));
+        testutil::Answers again({list});
+        m.Command2_Click(2);
+        EXPECT_EQ(m.Text1->text().toStdString(), output + "/mine.pbf") << "a target the user typed stays";
+    }
 }
 
 // The Unzip window is modal; the console that UNZIP starts is not held by it:
