@@ -542,19 +542,37 @@ std::string cut_text(const std::string& file, const Length& l, bool earlier) {
 
 std::string missing_settings(const Length& l) {
     const int n = std::max(0, l.written - line_count(0));
-    std::string out;
+    // Names in file order; the values of one array ("profile_flags(0,3)") as
+    // one name with their count.
+    std::vector<std::pair<std::string, int>> names;
     bool typs_named = false;
     for (const Field& f : fields()) {
         if (f.tail && !typs_named) {
             typs_named = true;
             const int first = std::max(1, l.read - 51);  // TYP path k stands on line 51 + k
             if (first <= n)
-                out += "TYP paths " + std::to_string(first) + " to " + std::to_string(n) + " of " + std::to_string(n) + "\r\n";
+                names.emplace_back("TYP paths " + std::to_string(first) + " to " + std::to_string(n) + " of " +
+                                       std::to_string(n),
+                                   0);
         }
-        if (f.kind == Kind::Marker || f.kind == Kind::Constant || f.kind == Kind::Date || f.kind == Kind::TypCount)
+        if (f.kind == Kind::Marker || f.kind == Kind::Constant || f.kind == Kind::Date || f.kind == Kind::TypCount ||
+            f.file_line(n) < l.read)
             continue;
-        if (f.file_line(n) >= l.read) out += f.name + "\r\n";
+        const size_t paren = f.name.find('(');
+        if (paren == std::string::npos) {
+            names.emplace_back(f.name, 0);
+            continue;
+        }
+        const std::string base = f.name.substr(0, paren);
+        auto same = std::find_if(names.begin(), names.end(), [&base](const auto& e) { return e.first == base; });
+        if (same == names.end())
+            names.emplace_back(base, 1);
+        else
+            ++same->second;
     }
+    std::string out;
+    for (const auto& [name, count] : names)
+        out += name + (count == 0 ? "" : count == 1 ? " (1 value)" : " (" + std::to_string(count) + " values)") + "\r\n";
     return out;
 }
 
