@@ -224,7 +224,7 @@ void f1::loaddata(int mode, const std::string& path) {
 // At start, after a settings file cut short, the good backup stays until the
 // user says whether the settings come back from it. The question is noted in
 // the system folder before it is shown: a session that ends unanswered (a box
-// answered by no one, a closed program) leaves it, and the next start asks
+// answered by no one, a program killed) leaves it, and the next start asks
 // again, while no session replaces the backup. True when the backup is to be
 // read over the settings.
 bool f1::ask_restore_after_cut(const std::string& file, int lines_read, int lines_written) {
