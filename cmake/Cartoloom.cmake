@@ -167,7 +167,9 @@ function(cartoloom_fuzz name)
   else()
     target_sources(fuzz_${name} PRIVATE ${dir}/corpus_runner.cpp)
   endif()
-  add_test(NAME fuzz_${name} COMMAND fuzz_${name} -runs=0 ${dir}/corpus/${name})
+  # Run in a temporary folder of its own, which the run must leave empty.
+  add_test(NAME fuzz_${name} COMMAND ${CMAKE_COMMAND} -DFUZZ=$<TARGET_FILE:fuzz_${name}>
+           -DCORPUS=${dir}/corpus/${name} -DTMP=${CMAKE_CURRENT_BINARY_DIR}/fuzz_${name}.tmp -P ${dir}/run_clean.cmake)
   set_tests_properties(fuzz_${name} PROPERTIES
     ENVIRONMENT "${CARTOLOOM_TEST_ENV}" TIMEOUT 300)
 endfunction()

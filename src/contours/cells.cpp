@@ -1,5 +1,6 @@
 #include "contours/cells.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -201,8 +202,13 @@ std::string clip_part(const std::string& output, const std::string& part) {
     return output.substr(0, output.size() - 4) + ".part" + part + ".pbf";
 }
 
+std::string clip_log(const std::string& folder, const std::string& part, size_t index) {
+    return folder + "/clip" + part + "-" + std::to_string(index + 1) + ".txt";
+}
+
 std::string clip_batch(const std::vector<std::string>& inputs, const std::string& clip_folder,
-                       const std::string& osmconvert, const std::string& poly, const std::string& part) {
+                       const std::string& osmconvert, const std::string& poly, const std::string& part,
+                       const std::string& log_folder) {
     // Every path is quoted: folders may hold blanks.
     const auto q = [](const std::string& s) { return "\"" + s + "\""; };
     std::string t = "@Echo Off" + kCrlf + "@echo. -- Clipping " + std::to_string(inputs.size()) + " Contours --" +
@@ -211,13 +217,76 @@ std::string clip_batch(const std::vector<std::string>& inputs, const std::string
         const std::string out = clip_output(clip_folder, inputs[i]);
         t += "@echo. " + std::to_string(i + 1) + ") " + out + kCrlf;
         const std::string written = clip_part(out, part);
-        t += q(osmconvert) + " " + q(inputs[i]) + " -B=" + q(poly) + " -o=" + q(written) + kCrlf;
+        t += q(osmconvert) + " " + q(inputs[i]) + " -B=" + q(poly) + " -o=" + q(written);
+        if (!log_folder.empty()) t += " 2>" + q(clip_log(log_folder, part, i));
+        t += kCrlf;
         if (i == 0)
             t += "if exist " + q(written) + " (" + kCrlf + "@echo ... Folder OK) else (" + kCrlf + " @echo " + q(out) +
                  " Folder Is Protected.Cannot save clipped contours" + kCrlf + "pause" + kCrlf + "exit" + kCrlf + ")" +
                  kCrlf;
     }
     return t;
+}
+
+namespace {
+
+// A protobuf varint at `at`; false past the end or beyond 64 bits.
+bool varint(const std::string& b, size_t& at, uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64 && at < b.size(); shift += 7) {
+        const auto c = static_cast<unsigned char>(b[at++]);
+        v |= static_cast<uint64_t>(c & 0x7f) << shift;
+        if (!(c & 0x80)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool pbf_holds_data(const std::string& path) {
+    // Each block: a 4-byte big-endian length, a BlobHeader of that length
+    // (field 1 its type, field 3 the size of the blob after it), the blob.
+    constexpr uint32_t kMaxHeader = 64 * 1024;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    // Only a whole block counts: a file cut in its blob holds no data there.
+    long long left = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) left = std::ftell(f);
+    std::rewind(f);
+    bool data = false;
+    for (int blocks = 0; !data && left > 0 && blocks < 1000000; ++blocks) {
+        unsigned char len[4];
+        if (std::fread(len, 1, 4, f) != 4) break;
+        const uint32_t n = (uint32_t{len[0]} << 24) | (uint32_t{len[1]} << 16) | (uint32_t{len[2]} << 8) | len[3];
+        if (n == 0 || n > kMaxHeader) break;
+        std::string header(n, '\0');
+        if (std::fread(header.data(), 1, n, f) != n) break;
+        std::string type;
+        uint64_t size = 0;
+        bool sound = true;
+        for (size_t at = 0; sound && at < header.size();) {
+            uint64_t key = 0, v = 0;
+            sound = varint(header, at, key);
+            if (!sound) break;
+            if ((key & 7) == 0) {
+                sound = varint(header, at, v);
+                if ((key >> 3) == 3) size = v;
+            } else if ((key & 7) == 2) {
+                sound = varint(header, at, v) && v <= header.size() - at;
+                if (sound && (key >> 3) == 1) type = header.substr(at, static_cast<size_t>(v));
+                if (sound) at += static_cast<size_t>(v);
+            } else {
+                sound = false;
+            }
+        }
+        left -= 4 + static_cast<long long>(n);
+        if (!sound || size > static_cast<uint64_t>(std::max(0LL, left))) break;
+        left -= static_cast<long long>(size);
+        if (type == "OSMData" && size > 0) data = true;
+        if (std::fseek(f, static_cast<long>(size), SEEK_CUR) != 0) break;
+    }
+    std::fclose(f);
+    return data;
 }
 
 // ---- DEM options -----------------------------------------------------------------------

@@ -69,11 +69,20 @@ std::string clip_output(const std::string& clip_folder, const std::string& input
 // first ("/c/n47e008clp.pbf", "7-1" -> "/c/n47e008clp.part7-1.pbf"): only a
 // clip that holds data replaces the one before. An empty token: the file itself.
 std::string clip_part(const std::string& output, const std::string& part);
+// The file that clip.cmd sends what osmconvert says about input `index`
+// (from 0) to, in `folder`: "clip" + part + "-" + (index + 1) + ".txt".
+std::string clip_log(const std::string& folder, const std::string& part, size_t index);
 // clip.cmd for the inputs (all existing): one osmconvert call each, cut to
-// `poly`, writing the clip_part of the output; after the first one a check
+// `poly`, writing the clip_part of the output and, with a `log_folder`, its
+// warnings and errors to the clip_log there; after the first one a check
 // that it was written.
 std::string clip_batch(const std::vector<std::string>& inputs, const std::string& clip_folder,
-                       const std::string& osmconvert, const std::string& poly, const std::string& part = "");
+                       const std::string& osmconvert, const std::string& poly, const std::string& part = "",
+                       const std::string& log_folder = "");
+// True when the .pbf file holds map data: a data block after its header.
+// osmconvert writes the header alone when it read no objects (an input cut
+// in its first lines, or nothing inside the polygon).
+bool pbf_holds_data(const std::string& path);
 
 // ---- DEM options ----------------------------------------------------------------------
 // The default options that Reset puts in.

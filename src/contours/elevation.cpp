@@ -381,8 +381,9 @@ std::string Elevation::clip(const std::string& files) {
     w.Frame9->show();
     w.Frame9->raise();
     g::hgt_land_list.clear();
-    // osmconvert writes each clip under a name of this run first: a run that
-    // fails leaves an empty file or none, never in place of a good clip.
+    // osmconvert writes each clip under a name of this run first, and what it
+    // says of each input to a file of the system folder: a clip that failed is
+    // never put in place of a good one.
     std::string token;
     do {
         token = form::run_token();
@@ -390,7 +391,7 @@ std::string Elevation::clip(const std::string& files) {
                          [&token](const std::string& out) { return platform::exists(clip_part(out, token)); }));
     const std::string batch = g::system_dir + "/clip.cmd";
     if (!Module1::save_textfile(batch, clip_batch(inputs, out_folder, g::clip_osmconvert_exe,
-                                                  g::system_dir + "/clip2.poly", token))) {
+                                                  g::system_dir + "/clip2.poly", token, g::system_dir))) {
         w.Frame9->hide();
         return {};
     }
@@ -406,13 +407,12 @@ std::string Elevation::clip(const std::string& files) {
     w.Label23->setText("Please Wait...");
     g::op_start_time = platform::seconds();
     Module1::do_events();
-    const ClipTaken taken = take_clips(inputs, outputs, token);
+    const ClipTaken taken = take_clips(inputs, outputs, token, g::system_dir);
     Module1::wait_events(std::min(1.0, clip_poll_ms / 1000.0));
     w.Frame9->hide();
     Module1::normal_cursor();
     if (!taken.failed.empty()) {
-        msgbox("Clipping failed, osmconvert wrote no contours of:" + crlf + taken.failed + crlf +
-               "The clipped file(s) made before are kept.");
+        msgbox("Clipping failed for:" + crlf + taken.failed + crlf + "The clipped file(s) made before are kept.");
         log("Clipping failed:" + crlf + taken.failed);
     }
     if (!taken.unwritten.empty()) {
@@ -423,15 +423,25 @@ std::string Elevation::clip(const std::string& files) {
 }
 
 Elevation::ClipTaken Elevation::take_clips(const std::vector<std::string>& inputs,
-                                           const std::vector<std::string>& outputs, const std::string& token) {
+                                           const std::vector<std::string>& outputs, const std::string& token,
+                                           const std::string& log_folder) {
     namespace fs = std::filesystem;
     ClipTaken t;
     for (size_t i = 0; i < outputs.size(); ++i) {
         const std::string& out = outputs[i];
         const std::string part = clip_part(out, token);
+        const std::string log_file = clip_log(log_folder, token, i);
+        // A warning about the input (osmconvert reads a cut file to its end,
+        // says "unexpected end of input file" and ends as if all were well)
+        // fails the clip as surely as a clip without data.
+        std::string said;
+        for (const std::string& line : str::split_lines(Module1::read_textfile(log_file, 12)))
+            if (!str::trim(line).empty() && said.size() < 2000) said += "   " + str::trim(line) + crlf;
         std::error_code ec;
-        const auto size = fs::file_size(fs::path(part), ec);
-        if (!ec && size > 0) {
+        fs::remove(fs::path(log_file), ec);
+        ec.clear();
+        const bool data = fs::is_regular_file(fs::path(part), ec) && pbf_holds_data(part);
+        if (data && said.empty()) {
             fs::rename(fs::path(part), fs::path(out), ec);
             if (!ec) {
                 t.result += on_disk(out) + crlf;
@@ -439,7 +449,8 @@ Elevation::ClipTaken Elevation::take_clips(const std::vector<std::string>& input
             }
             t.unwritten += out + "  " + ec.message() + crlf;
         } else {
-            t.failed += (i < inputs.size() ? inputs[i] : out) + crlf;
+            t.failed += (i < inputs.size() ? inputs[i] : out) + crlf +
+                        (said.empty() ? "   osmconvert wrote no contours." + crlf : said);
         }
         // What this run wrote under its own name and did not take goes.
         ec.clear();

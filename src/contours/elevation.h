@@ -122,14 +122,16 @@ private:
     void colour_tile(int tile);
     std::string built_for_;  // the tile captions tile_hgtlist was made from
     std::string captions() const;
-    // After a clipping run: each clip that holds data replaces its clipped file.
+    // After a clipping run: each clip that holds data, of an input osmconvert
+    // said nothing about, replaces its clipped file. What osmconvert said of
+    // input i is in clip_log(log_folder, token, i).
     struct ClipTaken {
         std::string result;     // the clipped files taken, each followed by CRLF
-        std::string failed;     // the inputs whose clip is missing or empty
+        std::string failed;     // the inputs whose clip failed, each with what osmconvert said
         std::string unwritten;  // files that could not be replaced or deleted, and why
     };
     ClipTaken take_clips(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs,
-                         const std::string& token);
+                         const std::string& token, const std::string& log_folder);
 };
 
 // A console window of this program (titled "cmd.exe") is still open.

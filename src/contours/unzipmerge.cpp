@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QListWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "contours/batches.h"
 #include "contours/formutil.h"
+#include "platform/fileid.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/strutil.h"
@@ -156,7 +158,30 @@ void Merge::Form_Load() {
     platform::take_parent_icon(this);
     picker.go(g::merge_dir);
     Text2->setText(QString::fromStdString(g::merge_osmconvert_exe));
-    Text1->setText(QString::fromStdString((g::merge_dir.empty() ? g::output_dir : g::merge_dir) + "/untitled.pbf"));
+    proposed_ = proposed_target();
+    Text1->setText(QString::fromStdString(proposed_));
+}
+
+std::string Merge::proposed_target() const {
+    std::vector<std::string> folders = {g::merge_dir};
+    if (List1->count() > 0) folders.push_back(Module1::path_part(List1->item(0)->text().toStdString(), 2));
+    folders.push_back(platform::home_dir());
+    for (std::string folder : folders) {
+        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        if (folder.empty() || folder[0] != '/' || !platform::is_dir(folder)) continue;
+        const std::string run_folders[] = {g::output_dir, g::split_dir, g::basecamp_tilecache};
+        const bool emptied = std::any_of(std::begin(run_folders), std::end(run_folders), [&folder](const std::string& run) {
+            return !run.empty() && platform::within(folder, run);
+        });
+        if (!emptied) return (folder == "/" ? "" : folder) + "/untitled.pbf";
+    }
+    return {};
+}
+
+void Merge::propose() {
+    if (Text1->text().toStdString() != proposed_) return;
+    proposed_ = proposed_target();
+    Text1->setText(QString::fromStdString(proposed_));
 }
 
 void Merge::Command1_Click(int index) {
@@ -182,6 +207,7 @@ void Merge::Command2_Click(int index) {
                 if (List1->findItems(QString::fromStdString(path), Qt::MatchExactly).isEmpty())
                     List1->addItem(QString::fromStdString(path));
             }
+            propose();
             return;
         }
         case 1: {
@@ -191,6 +217,7 @@ void Merge::Command2_Click(int index) {
                 return;
             }
             for (QListWidgetItem* item : chosen) delete List1->takeItem(List1->row(item));
+            propose();
             return;
         }
         case 2: {
@@ -201,6 +228,7 @@ void Merge::Command2_Click(int index) {
             List1->clear();
             for (const std::string& line : str::split_lines(text))
                 if (!line.empty()) List1->addItem(QString::fromStdString(line));
+            propose();
             return;
         }
         case 3: {

@@ -65,6 +65,11 @@ public:
     // Writes conv.cmd to the temp folder and starts it; false when a check
     // stopped it or the batch could not be written.
     bool merg();
+    // The target proposed: "untitled.pbf" in the folder of the last merge,
+    // else in the folder of the first file to merge, else in the home folder;
+    // never in a folder that a run empties (the output and split folders,
+    // BaseCamp's tile cache) or below one.
+    std::string proposed_target() const;
 
     FolderPicker picker;
     QListWidget* List1 = nullptr;
@@ -75,6 +80,11 @@ public:
     QLineEdit* Text2 = nullptr;  // osmconvert
     QPushButton* Command3 = nullptr;
     platform::ControlArray<QPushButton> Command1;  // 0 Merge, 1 Close
+
+private:
+    std::string proposed_;  // the target last put in Text1 by the window
+    // A target the user has not changed follows the list's first file.
+    void propose();
 };
 
 }  // namespace contours

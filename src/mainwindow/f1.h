@@ -360,6 +360,9 @@ public:
     void apply_profile(int slot);
     // The Settings menu's backup items: 2 save a backup, 4 open one.
     void mst_Click(int index);
+    // Open Backup of Settings once `file` is chosen: reads it over the values
+    // in use, after a question when `confirm`. False when nothing was read.
+    bool open_backup(const std::string& file, bool confirm);
     // The tile map's scroll bars as kept in the settings file, whose own names
     // for them are hs_max_saved, vs_max_saved, hs_value_saved and
     // vs_value_saved (the zoom and offsets are the tile map's).
@@ -483,6 +486,8 @@ private:
     bool unloaded_ = false;
     bool second_instance_told_ = false;  // a second instance has said it keeps no settings
     bool settings_cut_short_ = false;     // the settings last read lacked lines: the backup stays
+    bool restore_question_open_ = false;  // the start's question after a cut is unanswered: the backup stays
+    bool ask_restore_after_cut(const std::string& file, int lines_read, int lines_written);
     // Hover handlers.
     void p44_MouseMove(int index);
     void Frame7_MouseMove(int index);

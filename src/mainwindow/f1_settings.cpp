@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTextEdit>
+#include <filesystem>
 
 #include "mainwindow/f1.h"
 #include "platform/dialogs.h"
@@ -199,6 +200,7 @@ void f1::savedata(const std::string& path) {
 
 void f1::loaddata(int mode, const std::string& path) {
     std::string bytes;
+    bool restore = false;
     if (mode == 2) {
         for (int i = 0; i < 500; ++i) bytes += "\r\n";
     } else {
@@ -209,22 +211,76 @@ void f1::loaddata(int mode, const std::string& path) {
         }
         bytes = Module1::read_textfile(file, 12);
         // A file cut short (a crash, a full disk) fills the rest with defaults:
-        // the backup must not be replaced by them, and at start the user is told.
+        // the backup must not be replaced by them.
         const settings::Length length = settings::length(bytes);
         settings_cut_short_ = length.short_file();
-        if (mode == -1 && settings_cut_short_) {
-            const std::string backup = g::system_dir + "/backupsettings.ctdat";
-            std::string text = "The settings file " + file + " is shorter than Cartoloom writes it: " +
-                               std::to_string(length.read) + " of " + std::to_string(length.written) +
-                               " lines were read. The settings it lacks keep their defaults.";
-            if (platform::is_file(backup))
-                text += g::crlf + g::crlf + "The backup " + backup +
-                        " is not replaced when Cartoloom closes. Settings > Open Backup of Settings brings it back.";
-            platform::msgbox(text, platform::vbExclamation);
-        }
+        if (mode == -1) restore = ask_restore_after_cut(file, length.read, length.written);
     }
     F1Window w(*this);
     settings::read(bytes, w);
+    if (restore) open_backup(g::system_dir + "/backupsettings.ctdat", false);
+}
+
+// At start, after a settings file cut short, the good backup stays until the
+// user says whether the settings come back from it. The question is noted in
+// the system folder before it is shown: a session that ends unanswered (a box
+// answered by no one, a program killed) leaves it, and the next start asks
+// again, while no session replaces the backup. True when the backup is to be
+// read over the settings.
+bool f1::ask_restore_after_cut(const std::string& file, int lines_read, int lines_written) {
+    settings::Length length;
+    length.read = lines_read;
+    length.written = lines_written;
+    const std::string nl = g::crlf;
+    const std::string backup = g::system_dir + "/backupsettings.ctdat";
+    const std::string note_file = settings::cut_note_path(g::system_dir);
+    std::string noted_file;
+    settings::Length noted;
+    const bool noted_before = platform::exists(note_file);
+    const bool noted_whole = noted_before &&
+                             settings::read_cut_note(Module1::read_textfile(note_file, 12), noted_file, noted);
+    const bool have_backup = platform::is_file(backup);
+    const bool owner = g::options_page != 251;  // a second instance keeps no settings
+    if (noted_before && !have_backup && owner) {
+        // No backup is left to keep.
+        std::error_code ec;
+        std::filesystem::remove(note_file, ec);
+    }
+    if (!length.short_file() && !(noted_before && have_backup)) return false;
+
+    std::string text;
+    const settings::Length& told = length.short_file() || !noted_whole ? length : noted;
+    if (length.short_file())
+        text = settings::cut_text(file, length, false);
+    else if (noted_whole)
+        text = settings::cut_text(noted_file, noted, true);
+    else
+        text = "At an earlier start the settings file was shorter than Cartoloom writes it.";
+    const std::string details = told.short_file() ? "The settings missing:" + nl + settings::missing_settings(told) : "";
+    if (!have_backup) {
+        platform::msgbox(text + nl + nl + "There is no backup to restore them from.", platform::vbExclamation, "",
+                         details);
+        return false;
+    }
+    if (!owner) {
+        platform::msgbox(text + nl + nl + "The backup " + backup + " is kept.", platform::vbExclamation, "", details);
+        return false;
+    }
+    if (length.short_file() && !Module1::save_textfile(note_file, settings::cut_note(file, length)))
+        platform::msgbox("The backup is kept only while this session runs.", platform::vbExclamation);
+    restore_question_open_ = true;
+    const int answer = platform::msgbox(
+        text + nl + nl + "Restore the settings from the backup " + backup + "?" + nl + nl +
+            "Yes restores them, as Settings > Open Backup of Settings does. No keeps the settings as they are, "
+            "and the backup is replaced when Cartoloom closes. Until you answer, the backup is kept.",
+        platform::vbYesNo | platform::vbExclamation, "", details);
+    if (answer != platform::vbYes && answer != platform::vbNo) return false;
+    restore_question_open_ = false;
+    std::error_code ec;
+    std::filesystem::remove(note_file, ec);
+    // No: the settings as read are the user's from now on.
+    if (answer == platform::vbNo) settings_cut_short_ = false;
+    return answer == platform::vbYes;
 }
 
 void f1::apply_profile(int slot) {
@@ -246,12 +302,18 @@ void f1::mst_Click(int index) {
     const std::string filter = platform::file_filter("Backup Files (*.ctdat)", "*.ctdat");
     const std::string file = Module1::file_dialog(0, this, g::system_dir, "ctlm6.dat", filter);
     if (file.empty()) return;
+    open_backup(file, true);
+}
+
+bool f1::open_backup(const std::string& file, bool confirm) {
     if (!platform::is_file(file)) {
         platform::msgbox(Module1::msg(153));
-        return;
+        return false;
     }
-    if (platform::msgbox(file + g::crlf + g::crlf + Module1::msg(154), platform::vbYesNoCancel) != platform::vbYes)
-        return;
+    if (confirm &&
+        platform::msgbox(file + g::crlf + g::crlf + Module1::msg(154), platform::vbYesNoCancel) != platform::vbYes)
+        return false;
     loaddata(0, file);
     platform::msgbox(Module1::msg(155));
+    return true;
 }

@@ -437,8 +437,9 @@ void f1::Form_QueryUnload() {
     objDOS = nullptr;
     if (g::options_page == 251) return;
     savedata("");
-    // Settings read from a file cut short never replace the backup.
-    if (!settings_cut_short_ && !str::trim(g::mkgmap_jar).empty() && !Module1::dir_safe(g::mkgmap_jar, 0).empty())
+    // Settings read from a file cut short never replace the backup, nor does
+    // a session that left the question after a cut unanswered.
+    if (!settings_cut_short_ && !restore_question_open_ && !str::trim(g::mkgmap_jar).empty() && !Module1::dir_safe(g::mkgmap_jar, 0).empty())
         savedata(g::system_dir + "/backupsettings.ctdat");
 }
 

@@ -528,6 +528,73 @@ Length length(const std::string& bytes) {
     return l;
 }
 
+std::string cut_text(const std::string& file, const Length& l, bool earlier) {
+    const std::string counts = std::to_string(l.read) + " of " + std::to_string(l.written);
+    const std::string missing = l.read + 1 == l.written ? "Line " + std::to_string(l.written) + (earlier ? " was" : " is")
+                                                        : "Lines " + std::to_string(l.read + 1) + " to " +
+                                                              std::to_string(l.written) + (earlier ? " were" : " are");
+    if (earlier)
+        return "At an earlier start the settings file " + file + " was shorter than Cartoloom writes it: " + counts +
+               " lines were read. " + missing + " missing: the settings they hold took their defaults.";
+    return "The settings file " + file + " is shorter than Cartoloom writes it: " + counts + " lines were read. " +
+           missing + " missing: the settings they hold keep their defaults.";
+}
+
+std::string missing_settings(const Length& l) {
+    const int n = std::max(0, l.written - line_count(0));
+    // Names in file order; the values of one array ("profile_flags(0,3)") as
+    // one name with their count.
+    std::vector<std::pair<std::string, int>> names;
+    bool typs_named = false;
+    for (const Field& f : fields()) {
+        if (f.tail && !typs_named) {
+            typs_named = true;
+            const int first = std::max(1, l.read - 51);  // TYP path k stands on line 51 + k
+            if (first <= n)
+                names.emplace_back("TYP paths " + std::to_string(first) + " to " + std::to_string(n) + " of " +
+                                       std::to_string(n),
+                                   0);
+        }
+        if (f.kind == Kind::Marker || f.kind == Kind::Constant || f.kind == Kind::Date || f.kind == Kind::TypCount ||
+            f.file_line(n) < l.read)
+            continue;
+        const size_t paren = f.name.find('(');
+        if (paren == std::string::npos) {
+            names.emplace_back(f.name, 0);
+            continue;
+        }
+        const std::string base = f.name.substr(0, paren);
+        auto same = std::find_if(names.begin(), names.end(), [&base](const auto& e) { return e.first == base; });
+        if (same == names.end())
+            names.emplace_back(base, 1);
+        else
+            ++same->second;
+    }
+    std::string out;
+    for (const auto& [name, count] : names)
+        out += name + (count == 0 ? "" : count == 1 ? " (1 value)" : " (" + std::to_string(count) + " values)") + "\r\n";
+    return out;
+}
+
+std::string cut_note_path(const std::string& system_dir) { return system_dir + "/settings_cut.txt"; }
+
+std::string cut_note(const std::string& file, const Length& l) {
+    return one_line(file, false) + "\r\n" + std::to_string(l.read) + "\r\n" + std::to_string(l.written) + "\r\n";
+}
+
+bool read_cut_note(const std::string& note, std::string& file, Length& l) {
+    const std::vector<std::string> lines = str::split_lines(note);
+    double read = 0, written = 0;
+    if (lines.size() < 3 || lines[0].empty() || !whole_number(lines[1], read) || !whole_number(lines[2], written))
+        return false;
+    // Within what a file of the program can hold: 32767 TYP paths at most.
+    if (read < 0 || written < line_count(0) || written > line_count(32767) || read >= written) return false;
+    file = lines[0];
+    l.read = static_cast<int>(read);
+    l.written = static_cast<int>(written);
+    return true;
+}
+
 void apply_profile(int slot, Window& w) {
     if (slot == -1) return;
     const bool have = slot >= 0 && slot <= 8;

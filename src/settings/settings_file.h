@@ -188,6 +188,19 @@ struct Length {
     bool short_file() const { return read < written; }
 };
 Length length(const std::string& bytes);
+// What a start tells of a settings file cut short: how many of its lines were
+// read and which are missing. `earlier`: an earlier start found it so.
+std::string cut_text(const std::string& file, const Length& l, bool earlier);
+// The settings that the lines missing from a file cut short hold, one a line
+// in file order (the TYP paths as one line).
+std::string missing_settings(const Length& l);
+// The note kept in the system folder while the user has not said whether the
+// settings are to come back from the backup after a file cut short: which
+// file it was and how many lines it held. Reading it gives false for a note
+// that says neither.
+std::string cut_note_path(const std::string& system_dir);
+std::string cut_note(const std::string& file, const Length& l);
+bool read_cut_note(const std::string& note, std::string& file, Length& l);
 // Applies map profile `slot` to the window.
 void apply_profile(int slot, Window& w);
 

@@ -216,6 +216,46 @@ TEST_F(Program, AStartAndExitWithoutActionWritesTheSameSettings) {
     EXPECT_EQ(files[2], files[1]);
 }
 
+// A settings file cut after its first 60 lines beside a good backup: sessions
+// that leave the start's question unanswered (a scripted run with no line
+// left) keep the backup byte for byte and ask again at the next start; once
+// answered No, the exit replaces the backup and no start asks any more.
+TEST_F(Program, TheGoodBackupStaysUntilTheCutIsAnswered) {
+    write_settings([](MemoryWindow&) { g::country_name = "Wales"; });
+    const std::string good = testutil::read(file("system/ctlm6.dat"));
+    testutil::write(file("system/backupsettings.ctdat"), good);
+    write_settings([](MemoryWindow&) { g::country_name = "Malta"; });
+    const std::vector<std::string> lines = str::split_lines(testutil::read(file("system/ctlm6.dat")));
+    std::string cut;
+    for (size_t i = 0; i < 60; ++i) cut += lines[i] + "\r\n";
+    testutil::write(file("system/ctlm6.dat"), cut);
+
+    const std::string question = "Restore the settings from the backup " + file("system/backupsettings.ctdat") + "?";
+    for (const char* run : {"first", "second"}) {
+        auto p = launch(run, {});
+        ASSERT_TRUE(wait_for_box(run, kReady, 40000)) << log(run);
+        stop(*p);
+        EXPECT_TRUE(str::contains(log(run), question)) << run << ": " << log(run);
+        EXPECT_EQ(testutil::read(file("system/backupsettings.ctdat")), good) << "after the " << run << " session";
+    }
+    EXPECT_TRUE(str::contains(log("first"), "is shorter than Cartoloom writes it: 60 of 456 lines were read."));
+    EXPECT_TRUE(str::contains(log("second"), "At an earlier start the settings file " + file("system/ctlm6.dat") +
+                                                 " was shorter than Cartoloom writes it: 60 of 456 lines were read."))
+        << log("second");
+
+    auto no = launch("no", {"No"});
+    ASSERT_TRUE(wait_for_box("no", kReady, 40000)) << log("no");
+    stop(*no);
+    const std::string kept = testutil::read(file("system/ctlm6.dat"));
+    EXPECT_EQ(testutil::read(file("system/backupsettings.ctdat")), kept) << "answered No: the exit replaces the backup";
+    EXPECT_TRUE(str::contains(kept, "\r\nMalta\r\n"));
+
+    auto after = launch("after", {});
+    ASSERT_TRUE(wait_for_box("after", kReady, 40000)) << log("after");
+    stop(*after);
+    EXPECT_EQ(log("after"), kReady) << "answered once, asked no more";
+}
+
 TEST_F(Program, SecondInstanceNeverWritesTheSettings) {
     testutil::write(file("system/ctlm6.dat"), "");  // made by the first instance below
     auto first = launch("first", {"Command1", "OK"});

@@ -674,7 +674,8 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
              EXPECT_NE(w->p44[3]->backColor(), kReady) << "no build is shown done over a map it did not write";
          },
          {{"Documents/gmapsupp.img", "the user's locked map"}},
-         {docs + "/gmapsupp.img cannot be deleted: Operation not permitted", "the run does not start"}},
+         // The system's reason differs (a root user meets an immutable file, another one a folder it cannot write).
+         {docs + "/gmapsupp.img cannot be deleted: ", "the run does not start"}},
         {"6: a file put in place of a planned one while the question is open",
          {{"Documents/a.img", "the user's a"}, {"Documents/b.img", "the user's b"}, {"new.img", "the user's new a"}},
          [&](testutil::Answers& a) {

@@ -14,6 +14,7 @@
 #include "elevation_fixture.h"
 #include "platform/batch.h"
 #include "platform/console.h"
+#include "platform/paths.h"
 
 using contours_test::Elevation;
 
@@ -232,12 +233,12 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     g::output_dir = out;
     contours::Merge m(w.get());
     m.Form_Load();
-    EXPECT_EQ(m.Text1->text().toStdString(), out + "/untitled.pbf");
     m.picker.go(in);
     for (int i = 0; i < m.picker.File1->count(); ++i) m.picker.File1->item(i)->setSelected(true);
     m.Command2_Click(0);
     m.Command2_Click(0);
     ASSERT_EQ(rows(m.List1), (std::vector<std::string>{in + "/a.pbf", in + "/b.pbf"})) << "each file once";
+    EXPECT_EQ(m.Text1->text().toStdString(), in + "/untitled.pbf") << "beside the first file, not in the output folder";
     const std::string target = out + "/Merged.PBF";
     m.Text1->setText(QString::fromStdString(target));
     {
@@ -265,6 +266,52 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     m.Text1->setText(QString::fromStdString(target));
     EXPECT_FALSE(m.merg());
     EXPECT_EQ(answers->all_texts(), out + "/x.osm not a valid pbf\n---\nMust contain at least 2 files");
+}
+
+// Merge proposes its target where no run deletes it: in the folder of the last
+// merge, else of the first file to merge, else in the home folder, skipping
+// the output and split folders (the program's temp folder at a first start),
+// BaseCamp's tile cache and every folder below them. A target the user typed
+// stays whatever the list holds.
+TEST_F(Elevation, MergeProposesATargetThatNoRunEmpties) {
+    const std::string home = platform::home_dir(), mine = dir.file("my maps"), last = dir.file("merged before");
+    const std::string output = g::temp_dir, split = dir.file("split"), tilecache = dir.file("appdata/TileCache");
+    for (const std::string& f : {mine, last, split, tilecache, output + "/deeper"})
+        QDir().mkpath(QString::fromStdString(f));
+    g::output_dir = output;
+    g::split_dir = split;
+    g::basecamp_tilecache = tilecache;
+    const struct {
+        const char* what;
+        std::string merge_dir;
+        std::vector<std::string> files;
+        std::string at_load, with_files;
+    } cases[] = {
+        {"a first merge", "", {mine + "/a.pbf", output + "/b.pbf"}, home, mine},
+        {"the last merge's folder", last, {mine + "/a.pbf", mine + "/b.pbf"}, last, last},
+        {"the last merge into the output folder", output, {mine + "/a.pbf"}, home, mine},
+        {"the first file below the output folder", output + "/deeper", {output + "/deeper/a.pbf", mine + "/b.pbf"}, home, home},
+        {"the first file in the split folder", "", {split + "/63240001.osm.pbf"}, home, home},
+        {"the first file in the tile cache", tilecache, {tilecache + "/a.pbf"}, home, home},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g::merge_dir = c.merge_dir;
+        contours::Merge m(w.get());
+        m.Form_Load();
+        EXPECT_EQ(m.Text1->text().toStdString(), c.at_load + "/untitled.pbf");
+        const std::string list = dir.file("files.lst");
+        ASSERT_TRUE(testutil::write(list, str::join(c.files, "\r\n") + "\r\n"));
+        testutil::Answers answers({list});
+        m.Command2_Click(2);  // Open List
+        ASSERT_EQ(rows(m.List1), c.files);
+        EXPECT_EQ(m.Text1->text().toStdString(), c.with_files + "/untitled.pbf");
+        m.List1->clear();
+        m.Text1->setText(QString::fromStdString(output + "/mine.pbf"));
+        testutil::Answers again({list});
+        m.Command2_Click(2);
+        EXPECT_EQ(m.Text1->text().toStdString(), output + "/mine.pbf") << "a target the user typed stays";
+    }
 }
 
 // The Unzip window is modal; the console that UNZIP starts is not held by it:
@@ -304,9 +351,11 @@ TEST_F(Elevation, SevenZipsQuestionIsAnsweredWithTheUnzipWindowOpen) {
     u.close();
 }
 
-// A contour file that osmconvert cannot read clips to nothing: that clip
-// failed. It is named, the clipped file of the run before stays as it was, and
-// only clipped files with contours are handed on.
+// A contour file that osmconvert cannot read clips to nothing, one that it
+// reads cut short it warns about (and ends as if all were well), one outside
+// the selection gives a clip without data: each of these clips failed. It is
+// named with what osmconvert said, the clipped file of the run before stays as
+// it was, and only clipped files with contours are handed on.
 TEST_F(Elevation, AFailedClipKeepsTheClippedFileBeforeIt) {
     platform::shell::record(false);
     w->elevation.clip_poll_ms = 50;
@@ -316,11 +365,20 @@ TEST_F(Elevation, AFailedClipKeepsTheClippedFileBeforeIt) {
         const char* cell;
         std::string contours, clipped_before;
         bool handed_on;
+        const char* said;  // what the box says of it
     } cases[] = {
         // The first is checked by the batch too: a failed first clip goes on.
-        {"n47e009", "this is no OSM file\n", "the clip of the run before", false},
-        {"n47e008", contours_test::contour_osm(47, 8), "an older clip", true},
-        {"n48e008", "<nothing/>", "", false},
+        {"n47e009", "this is no OSM file\n", "the clip of the run before", false, "unknown file format"},
+        {"n47e008", contours_test::contour_osm(47, 8), "an older clip", true, ""},
+        {"n48e008", "<nothing/>", "", false, "unknown file format"},
+        // Cut halfway: its first contours come through, with a warning.
+        {"n48e009", contours_test::contour_osm(48, 9).substr(0, contours_test::contour_osm(48, 9).size() / 2),
+         "the clip before the cut", false, "unexpected end of input file"},
+        // Cut in its first lines: a clip of no data, with a warning.
+        {"n46e009", contours_test::contour_osm(46, 9).substr(0, 100), "", false, "unexpected end of input file"},
+        // Whole, but outside the selection: a clip of no data, and no warning.
+        {"n46e008", contours_test::contour_osm(46, 8), "the clip made for elsewhere", false,
+         "osmconvert wrote no contours."},
     };
     std::string list, expected;
     for (const auto& c : cases) {
@@ -350,14 +408,21 @@ TEST_F(Elevation, AFailedClipKeepsTheClippedFileBeforeIt) {
             EXPECT_NE(stats.find("nodes: "), std::string::npos) << c.cell << ": " << stats;
             EXPECT_FALSE(str::contains(said, c.cell)) << said;
         } else {
-            EXPECT_TRUE(str::contains(said, srtm + "/" + c.cell + ".osm")) << c.cell << ": " << said;
+            // The input, then on the line below it what osmconvert said.
+            const std::string input = srtm + "/" + c.cell + ".osm\r\n   ";
+            const size_t at = said.find(input);
+            ASSERT_NE(at, std::string::npos) << c.cell << ": " << said;
+            const std::string below = said.substr(at + input.size(), said.find("\r\n", at + input.size()) - at - input.size());
+            EXPECT_TRUE(str::contains(below, c.said)) << c.cell << ": " << said;
             EXPECT_EQ(testutil::exists(clipped), !c.clipped_before.empty()) << c.cell;
             if (!c.clipped_before.empty()) {
                 EXPECT_EQ(testutil::read(clipped), c.clipped_before) << c.cell;
             }
         }
     }
-    EXPECT_EQ(QDir(QString::fromStdString(clip)).entryList(QDir::Files).size(), 2) << "nothing else is left";
+    EXPECT_EQ(QDir(QString::fromStdString(clip)).entryList(QDir::Files).size(), 4) << "nothing else is left";
+    EXPECT_TRUE(QDir(QString::fromStdString(g::system_dir)).entryList({"clip*.txt"}).isEmpty())
+        << "what osmconvert said is not left behind";
 }
 
 TEST_F(Elevation, UnzipWindowUnpacksEveryArchiveOfTheFolder) {

@@ -6,9 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <stdlib.h>
 #include <memory>
 #include "../sandbox.h"
 
@@ -23,6 +24,16 @@ public:
 };
 
 std::string root_dir;
+
+// Removes the process's temporary folder with all it holds. Names are taken as
+// the bytes they are: a name that is no valid UTF-8 goes like any other.
+void remove_root() {
+    if (root_dir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(root_dir, ec);
+    if (ec) std::fprintf(stderr, "fuzz: cannot remove %s: %s\n", root_dir.c_str(), ec.message().c_str());
+    root_dir.clear();
+}
 
 }  // namespace
 
@@ -83,15 +94,21 @@ void check_mp_file(const std::string& path) {
 
 void fail(const std::string& what) {
     std::fprintf(stderr, "fuzz: %s\n", what.c_str());
+    remove_root();
     std::abort();
 }
 
 }  // namespace fuzz
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static QTemporaryDir dir(QDir::tempPath() + "/cartoloom-fuzz-XXXXXX");
-    root_dir = dir.path().toStdString();
-    const QString r = dir.path();
+    std::string made = QDir::tempPath().toStdString() + "/cartoloom-fuzz-XXXXXX";
+    if (!::mkdtemp(made.data())) {
+        std::fprintf(stderr, "fuzz: cannot make a temporary folder in %s\n", QDir::tempPath().toLocal8Bit().constData());
+        std::exit(1);
+    }
+    root_dir = made;
+    std::atexit(remove_root);
+    const QString r = QString::fromStdString(root_dir);
     sandbox_env(r);
     qputenv("CARTOLOOM_TESTING", "1");
     platform::set_answerer(std::make_shared<Cancel>());

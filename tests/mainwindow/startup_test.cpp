@@ -1,5 +1,7 @@
 // Start-up, first activation and shutdown of the main window, in process.
 #include <QCheckBox>
+#include <QDir>
+#include <filesystem>
 #include <algorithm>
 #include <QCloseEvent>
 #include <QFile>
@@ -458,6 +460,76 @@ TEST_F(Startup, FirstActivationOffersTheSettingsBackup) {
     EXPECT_EQ(g::country_name, "Wales");
     EXPECT_EQ(g::mkgmap_jar, "/nowhere/mkgmap.jar");
     EXPECT_TRUE(calls.empty()) << "no essential-software window, no Settings dialog";
+}
+
+// A settings file cut after its first 60 lines beside a good backup: Yes to
+// the start's question reads the backup over the settings, as Open Backup of
+// Settings does; No keeps the settings as read. Either answer lets the exit
+// replace the backup with what the session holds. With no backup the box says
+// what was read and what is missing.
+TEST_F(Startup, TheAnswerAfterACutDecidesTheSettingsAndFreesTheBackup) {
+    const std::string split = file("my split"), backup = file("system/backupsettings.ctdat");
+    QDir().mkpath(QString::fromStdString(split));
+    g::mkgmap_jar = testutil::kMkgmapJar;
+    g::country_name = "Wales";
+    g::split_dir = split;
+    write_settings("system/backupsettings.ctdat");
+    const std::string good = testutil::read(backup);
+    settings::reset_variables();
+    g::mkgmap_jar = testutil::kMkgmapJar;
+    g::country_name = "Malta";
+    MemoryWindow mw;
+    const std::vector<std::string> lines = str::split_lines(settings::write(mw));
+    ASSERT_GT(settings::find("split_dir")->file_line(0), 60) << "the split folder is among the lines cut off";
+    std::string cut;
+    for (size_t i = 0; i < 60; ++i) cut += lines[i] + "\r\n";
+    const struct {
+        std::vector<std::string> answers;
+        const char* country;
+        std::string split_dir;
+    } cases[] = {
+        {{"Yes", "OK"}, "Wales", split},
+        {{"No"}, "Malta", file("args")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers[0]);
+        w.reset();
+        testutil::write(backup, good);
+        testutil::write(file("system/ctlm6.dat"), cut);
+        settings::reset_variables();
+        {
+            testutil::Answers answers(c.answers);
+            ASSERT_TRUE(start());
+            ASSERT_EQ(answers->log.size(), c.answers.size()) << answers->all_texts();
+            const std::string& asked = answers->log[0].text;
+            EXPECT_TRUE(str::contains(asked, "is shorter than Cartoloom writes it: 60 of 456 lines were read.")) << asked;
+            EXPECT_TRUE(str::contains(asked, "Restore the settings from the backup " + backup + "?")) << asked;
+            if (c.answers.size() > 1) EXPECT_EQ(answers->log[1].text, "Backup Settings loaded");
+        }
+        EXPECT_EQ(g::country_name, c.country);
+        EXPECT_EQ(g::split_dir, c.split_dir);
+        w->Form_QueryUnload();
+        const std::string settings = testutil::read(file("system/ctlm6.dat"));
+        EXPECT_EQ(testutil::read(backup), settings) << "answered: the exit writes the backup";
+        EXPECT_TRUE(str::contains(settings, "\r\n" + std::string(c.country) + "\r\n"));
+        EXPECT_TRUE(str::contains(settings, "\r\n" + c.split_dir + "\r\n"));
+    }
+
+    // Cut again with no backup: nothing to restore, and the box says so.
+    w.reset();
+    std::filesystem::remove(backup);
+    testutil::write(file("system/ctlm6.dat"), cut);
+    settings::reset_variables();
+    testutil::Answers answers;
+    ASSERT_TRUE(start());
+    ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();
+    const std::string& said = answers->log[0].text;
+    EXPECT_TRUE(str::contains(said, "60 of 456 lines were read. Lines 61 to 456 are missing: the settings they hold "
+                                    "keep their defaults."))
+        << said;
+    EXPECT_TRUE(str::contains(said, "There is no backup to restore them from.")) << said;
+    EXPECT_TRUE(str::contains(said, "\r\nsplit_dir\r\n")) << "the missing settings are named: " << said;
+    EXPECT_FALSE(str::contains(said, "\r\ncountry_name\r\n")) << said;
 }
 
 // ---- settings backups from the Settings menu ------------------------------------------
