@@ -245,7 +245,6 @@ void CreateMap::start_map() {
     g::tile_seconds = 20;
     if (g::script_mode) {
         Module1::busy_cursor();
-        run_tiles.clear();  // the user's script names its own inputs
         std::string command, scratch, name;
         createbat(command, scratch, name, true);
         return;
@@ -919,10 +918,6 @@ bool CreateMap::gmapsupp(std::string& target) {
         g::typ_tmp_copy = ticked(w.Check8) ? g::typ_tmp_copy : std::string();
     else
         g::typ_tmp_copy = g::cur_typ;
-    // The tiles the run is to build: each must come back as an .img.
-    std::string tiles_text;
-    platform::read_file(g::template_file, tiles_text);
-    run_tiles = build::arg_file_tiles(tiles_text);
     std::string scratch;
     createbat(command, scratch, g::cur_mapname, true);
     std::string logged = str::replace_all(command, "--", g::crlf + "--");

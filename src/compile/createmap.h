@@ -130,12 +130,12 @@ public:
     bool result_written() const;
     // `file` exists and the run under way wrote it.
     bool written_now(const std::string& file) const;
-    // The tiles of the run's argument file it wrote no .img of, with what `log` says of each.
+    // The inputs of the program's own mkgmap run (not a script of the user's)
+    // that it wrote no .img of, with what `log` says of each.
     std::vector<build::LeftOut> left_out(const std::string& log) const;
     std::string run_error() const override;
     bool run_judged = true;        // the current run has been evaluated
     bool last_run_failed = false;  // the last run evaluated was judged failed
-    std::vector<build::ArgTile> run_tiles;  // the tiles the current run builds (empty: not known)
     bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
     platform::windows::Handle run_console = 0;  // the console of the current run
     bool run_copies_dos = false;                // the current run writes its errors to dos.txt

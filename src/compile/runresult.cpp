@@ -64,26 +64,6 @@ std::string style_error_line(const std::string& log) {
     return {};
 }
 
-std::vector<ArgTile> arg_file_tiles(const std::string& text) {
-    std::vector<ArgTile> out;
-    std::string mapname;
-    for (const std::string& raw : str::split_lines(text)) {
-        const std::string line = str::trim_ws(raw);
-        if (line.empty() || line[0] == '#') continue;
-        const size_t sep = line.find_first_of(":=");
-        if (sep == std::string::npos) continue;
-        const std::string key = str::lower(str::trim_ws(line.substr(0, sep)));
-        const std::string value = str::trim_ws(line.substr(sep + 1));
-        if (key == "mapname") {
-            mapname = value;
-        } else if (key == "input-file" && !mapname.empty() && !value.empty()) {
-            out.push_back({mapname, value});
-            mapname.clear();
-        }
-    }
-    return out;
-}
-
 std::vector<std::string> lines_about(const std::string& log, const std::string& input) {
     std::vector<std::string> out;
     const std::string name = input.substr(input.rfind('/') == std::string::npos ? 0 : input.rfind('/') + 1);

@@ -18,16 +18,6 @@ bool no_failure_notice(const std::string& line);
 // The line in which mkgmap reports an error in the style's rules ("" when none).
 std::string style_error_line(const std::string& log);
 
-// One entry of an argument file: the map name that names its .img and the
-// input file as written.
-struct ArgTile {
-    std::string mapname;
-    std::string input;
-};
-// The entries of an argument file's text that have both a map name and an
-// input file ("key:value" or "key=value", "#" comments).
-std::vector<ArgTile> arg_file_tiles(const std::string& text);
-
 // The lines of a run's output that name the file `input` (by its name, after
 // a "/", a blank, a quote or at the start), stack frames and notices that are
 // no failure left out; trimmed, in their order.

@@ -331,7 +331,7 @@ struct MkgmapRun {
     std::string work_dir;
     std::string out, mapname = "63240001", overview = "osmmap";
     bool gmapsupp = false;
-    std::vector<std::string> images;  // map names of the inputs
+    std::vector<ArgTile> maps;  // the inputs with the map names mkgmap gives them
     std::vector<std::string> files;   // argument and TYP files named, full paths
 
     std::string full(const std::string& path) const { return platform::absolute_path(path, work_dir); }
@@ -340,7 +340,7 @@ struct MkgmapRun {
         if (str::ends_with(low, ".typ")) {
             files.push_back(full(file));
         } else if (!str::ends_with(low, ".img")) {
-            images.push_back(mapname);
+            maps.push_back({mapname, file});
             mapname = next_mapname(mapname);
         }
     }
@@ -412,8 +412,9 @@ RunOutputs run_outputs(const std::string& command, const std::string& work_dir, 
         }
     }
     const std::string out = run.full(run.out) + "/";
-    for (const std::string& name : run.images)
-        for (const std::string& image : {name + ".img", "ovm_" + name + ".img"}) outputs.add(out + image);
+    for (const ArgTile& map : run.maps)
+        for (const std::string& image : {map.mapname + ".img", "ovm_" + map.mapname + ".img"}) outputs.add(out + image);
+    outputs.maps = std::move(run.maps);
     for (const char* ext : {".img", ".tdb", ".mdx", "_mdr.img", ".nsi", "_license.txt"}) outputs.add(out + run.overview + ext);
     if (run.gmapsupp) outputs.add(out + "gmapsupp.img");
     for (const std::string& file : run.files) outputs.add(file);

@@ -83,10 +83,19 @@ std::string refuse_to_empty(const std::string& folder, const std::string& app_di
 // (.args) and the run's patched TYP copies ("~tmp....typ").
 bool run_output_file(const std::string& name);
 
+// One input of an mkgmap run that becomes a map of its own: the map name that
+// names its .img and the input file as the command or argument file names it.
+struct ArgTile {
+    std::string mapname;
+    std::string input;
+};
+
 // The files a run writes, by the names its command gives them: in each folder
 // (by device and inode), the exact names, and splitter's tiles.
 class RunOutputs {
 public:
+    // mkgmap's inputs that each become a map, in the order it reads them.
+    std::vector<ArgTile> maps;
     // The file `path`: its folder as it is now and its name.
     void add(const std::string& path);
     // splitter's tiles in `folder`: the number `first` and every one after it,
@@ -111,7 +120,7 @@ private:
 // paths are taken from `work_dir`. splitter: its tiles, numbered from the map
 // ID given, and its lists (areas.list, areas.poly, densities-out.txt,
 // template.args, a KML or problem report it is told to write). mkgmap: each
-// input's image (its map name .img, and ovm_ + that name), the overview
+// input's image (its map name .img, and ovm_ + that name; `maps`), the overview
 // map's files (.img, .tdb, .mdx, _mdr.img, .nsi, _license.txt), gmapsupp.img,
 // and the argument files and TYP files the command names.
 RunOutputs run_outputs(const std::string& command, const std::string& work_dir, bool splitter);

@@ -211,6 +211,8 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
     // What this run writes, by the names its command gives them.
     build::RunOutputs outputs = build::run_outputs(command, g::app_dir, !monitor);
     for (const std::string& file : prepared_files) outputs.add(file);
+    // The user's own script may name its inputs as it likes: its maps are not counted.
+    if (g::script_mode) outputs.maps.clear();
     const std::string body = build::runbat_text(command, copy_dos || echotags, pause);
     if (copy_dos || echotags) Module1::save_textfile(g::system_dir + "/lastfile", g::lastfile_text);
     if (str::contains(body, "--unicode") && str::contains(body, "--latin"))
@@ -284,7 +286,7 @@ bool CreateMap::result_written() const { return written_now(g::result_file); }
 
 std::vector<build::LeftOut> CreateMap::left_out(const std::string& log) const {
     std::vector<build::LeftOut> out;
-    for (const build::ArgTile& t : run_tiles)
+    for (const build::ArgTile& t : run_outputs.maps)
         if (!written_now(g::output_dir + "/" + t.mapname + ".img")) out.push_back({t.input, build::lines_about(log, t.input)});
     return out;
 }

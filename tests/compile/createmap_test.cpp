@@ -1201,7 +1201,8 @@ TEST_F(CreateMap, DeviceMapIdIsRedrawnAndABadStyleFailsRed) {
 TEST_F(CreateMap, ATileMkgmapCannotReadFailsTheBuildAndIsNamed) {
     split(350);
     ASSERT_GE(g::tile_count, 2);
-    const std::vector<build::ArgTile> tiles = build::arg_file_tiles(testutil::read(g::split_dir + "/template.args"));
+    const std::vector<build::ArgTile> tiles =
+        build::run_outputs("java -jar m.jar -c " + g::split_dir + "/template.args", g::app_dir, false).maps;
     ASSERT_GE(tiles.size(), 2u);
     const std::string tile = tiles[1].input;
     testutil::write(g::split_dir + "/" + tile, std::string(5000, 'x'));

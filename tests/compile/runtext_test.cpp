@@ -197,16 +197,6 @@ TEST(RunText, TheReportedLineIsTheErrorInAnyLanguage) {
 // The tiles of a run's argument file, as the program writes it and as
 // splitter does, and what mkgmap 4905 said of the one it could not read.
 TEST(RunText, TheTilesARunLeftOutAreNamedWithWhatItSaidOfThem) {
-    const std::string args = "#/p/in.pbf(2026-01-01)\r\n\r\nmapname:13224385\r\ndescription:D\r\n"
-                             "input-file:13224387.o5m\r\n\r\nmapname: 13224386\r\n# description: OSM Map\r\n"
-                             "input-file: /b/set/113224387.o5m\r\n\r\nmapname:13224387\r\n";
-    const std::vector<build::ArgTile> tiles = build::arg_file_tiles(args);
-    ASSERT_EQ(tiles.size(), 2u) << "an entry without an input file is no tile";
-    EXPECT_EQ(tiles[0].mapname, "13224385");
-    EXPECT_EQ(tiles[0].input, "13224387.o5m");
-    EXPECT_EQ(tiles[1].mapname, "13224386");
-    EXPECT_EQ(tiles[1].input, "/b/set/113224387.o5m");
-
     const std::string log =
         "SEVERE (RoundaboutCheck): /s/13224387.o5m: The check-roundabouts option is deprecated - use "
         "report-roundabout-issues.\nSEVERE (global): wrong header byte 30\n"
@@ -441,6 +431,17 @@ TEST(RunBatText, TheNamesARunsCommandGivesItsFiles) {
         for (const std::string& n : c.named) EXPECT_TRUE(outputs.named(folder, n)) << n;
         for (const std::string& n : c.not_named) EXPECT_FALSE(outputs.named(folder, n)) << n;
     }
+    // The inputs that each become a map, with the map name mkgmap gives each
+    // (counting on from the last one named); a TYP file is no map.
+    const auto maps = [&](const std::string& command) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const build::ArgTile& t : build::run_outputs(command, app, false).maps) out.push_back({t.mapname, t.input});
+        return out;
+    };
+    using Maps = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(maps(cases[3].command),
+              (Maps{{"13224390", "13224385.o5m"}, {"13224391", "13224386.o5m"}, {"13224399", "c.osm.pbf"}}));
+    EXPECT_EQ(maps(cases[5].command), (Maps{{"13224385", "a.o5m"}, {"13224386", "b.o5m"}}));
 }
 
 // A build is done only when its result is a file the run wrote: one that was
