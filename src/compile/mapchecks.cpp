@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "compile/maptext.h"
 #include "compile/runtext.h"
 #include "garmin/product.h"
 #include "platform/strutil.h"
@@ -22,12 +23,13 @@ constexpr size_t kNameMax = 255;  // bytes in one file name
 // Why the map name or overview name (`what`) cannot name the map's files, its
 // product folder and its registry key ("" when it can).
 std::string name_refusal(const std::string& what, const std::string& name) {
-    for (unsigned char c : name) {
-        if (c >= 0x20 && c != 0x7f && c != '/') continue;
+    for (const char c : name) {
+        if (!build::unfit_in_file_name(c)) continue;
         const std::string held = c == '\t'                ? "a tab"
                                  : c == '\r' || c == '\n' ? "a line break"
                                  : c == '/'                ? "\"/\""
-                                                           : "a control character (code " + std::to_string(c) + ")";
+                                                           : "a control character (code " +
+                                                                 std::to_string(static_cast<unsigned char>(c)) + ")";
         return "The " + what + " holds " + held + ", which a file name cannot hold: the map's files are named after it.";
     }
     if (name == "." || name == "..")

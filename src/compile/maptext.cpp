@@ -206,9 +206,14 @@ std::string typ_copy_name(const std::string& typ_path) {
     return "~tmp" + name + ".typ";
 }
 
+bool unfit_in_file_name(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return c == '/' || u < 0x20 || u == 0x7f;
+}
+
 std::string safe_file_name(const std::string& name, const std::string& fallback) {
     std::string out;
-    for (char c : name) out += (c == '/' || static_cast<unsigned char>(c) < 32) ? '_' : c;
+    for (char c : name) out += unfit_in_file_name(c) ? '_' : c;
     if (str::trim(out).empty() || out == "." || out == "..") return fallback;
     return out;
 }

@@ -107,6 +107,9 @@ bool is_garmin_img(const std::string& bytes);
 }  // namespace build
 
 namespace build {
+// A character that keeps a name from being one file name of a map's: "/" or
+// a control character (a tab, a line break, DEL, ...).
+bool unfit_in_file_name(char c);
 // A name that stays one file inside its folder: no "/" or control characters,
 // not "." or ".."; `fallback` when nothing usable is left.
 std::string safe_file_name(const std::string& name, const std::string& fallback);

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <sys/stat.h>
 
@@ -272,6 +273,16 @@ bool run_output_file(const std::string& name) {
     return false;
 }
 
+namespace {
+
+// A map ID or tile number: 1 to 18 decimal digits and nothing else.
+std::optional<long long> id_number(const std::string& text) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return {};
+    return std::stoll(text);
+}
+
+}  // namespace
+
 RunOutputs::Folder* RunOutputs::folder(const std::string& path) {
     const platform::FileId id = platform::file_id(path);
     if (!id.known) return nullptr;
@@ -301,9 +312,8 @@ bool RunOutputs::named(const platform::FileId& id, const std::string& name) cons
         // A tile: a number from the first one up, written as splitter writes it.
         if (f.first_tile < 0 || !str::ends_with(name, f.tile_ext) || name.size() == f.tile_ext.size()) return false;
         const std::string number = name.substr(0, name.size() - f.tile_ext.size());
-        if (number.size() > 18 || number[0] == '0' || number.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        return std::stoll(number) >= f.first_tile;
+        const std::optional<long long> n = id_number(number);
+        return n && number[0] != '0' && *n >= f.first_tile;
     }
     return false;
 }
@@ -320,8 +330,9 @@ std::pair<std::string, std::string> option_of(const std::string& text) {
 
 // The map name mkgmap gives the input after one named `name`.
 std::string next_mapname(const std::string& name) {
-    if (name.empty() || name.size() > 18 || name.find_first_not_of("0123456789") != std::string::npos) return name;
-    std::string next = std::to_string(std::stoll(name) + 1);
+    const std::optional<long long> n = id_number(name);
+    if (!n) return name;
+    std::string next = std::to_string(*n + 1);
     if (next.size() < name.size()) next.insert(0, name.size() - next.size(), '0');
     return next;
 }
@@ -385,9 +396,8 @@ RunOutputs run_outputs(const std::string& command, const std::string& work_dir, 
             if (!str::starts_with(args[i], "--")) continue;
             const auto [name, value] = option_of(args[i].substr(2));
             if (name == "output-dir") out = value;
-            else if (name == "mapid" && !value.empty() && value.size() <= 18 &&
-                     value.find_first_not_of("0123456789") == std::string::npos)
-                mapid = std::stoll(value);
+            else if (name == "mapid" && id_number(value))
+                mapid = *id_number(value);
             else if (name == "output")
                 ext = value == "o5m" ? ".o5m" : value == "xml" ? ".osm.gz" : ".osm.pbf";
             else if ((name == "write-kml" || name == "problem-report") && !value.empty())
@@ -398,7 +408,8 @@ RunOutputs run_outputs(const std::string& command, const std::string& work_dir, 
         outputs.add_tiles(out, mapid, ext);
         return outputs;
     }
-    MkgmapRun run{work_dir, work_dir};
+    MkgmapRun run;
+    run.work_dir = run.out = work_dir;
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-c" && i + 1 < args.size()) {

@@ -166,8 +166,8 @@ std::string Merge::proposed_target() const {
     std::vector<std::string> folders = {g::merge_dir};
     if (List1->count() > 0) folders.push_back(Module1::path_part(List1->item(0)->text().toStdString(), 2));
     folders.push_back(platform::home_dir());
-    for (std::string folder : folders) {
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    for (const std::string& named : folders) {
+        const std::string folder = platform::without_slash(named);
         if (folder.empty() || folder[0] != '/' || !platform::is_dir(folder)) continue;
         const std::string run_folders[] = {g::output_dir, g::split_dir, g::basecamp_tilecache};
         const bool emptied = std::any_of(std::begin(run_folders), std::end(run_folders), [&folder](const std::string& run) {

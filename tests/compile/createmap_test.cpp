@@ -596,7 +596,7 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
         const std::string rest = "Work" + cache.substr(at.size());
         return {"9: BaseCamp's tile cache reached through a link at " + level + " to ~/Work",
                 {{rest + "/thesis.odt", "the user's thesis"}, {rest + "/map.img", "the user's map"}},
-                [=](testutil::Answers&) {
+                [=, this](testutil::Answers&) {
                     CacheHere here(data, cache);
                     std::filesystem::create_directories(at.substr(0, at.rfind('/')));
                     std::filesystem::create_directory_symlink(dir.file("Work"), at);
