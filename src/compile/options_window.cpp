@@ -28,12 +28,6 @@ namespace compile {
 
 using Module1::msg;
 
-void save_option_files() {
-    for (int n = 0; n < 8; ++n)
-        Module1::save_textfile(g::system_dir + "/mkopts" + std::to_string(n + 1), g::mkgmap_opt_sets[size_t(n)]);
-    Module1::save_textfile(g::system_dir + "/splopts", g::splitter_extra);
-}
-
 namespace {
 QPlainTextEdit* option_box(QWidget* parent) {
     auto* t = new QPlainTextEdit(parent);
@@ -186,6 +180,10 @@ void options_::Form_Load() {
     Text2->clear();
     // The editor works on the current set, the one the build takes.
     edited = std::clamp<int>(g::mkgmap_opt_idx, 0, 7);
+    opened_sets_ = g::mkgmap_opt_sets;
+    opened_extra_ = g::mkgmap_extra;
+    opened_splitter_ = g::splitter_extra;
+    made_current_ = false;
     Frame2->setVisible(page == 0);
     Frame1->setVisible(page != 0);
     Check1[0]->setVisible(page == 0);
@@ -230,7 +228,6 @@ void options_::Option1_MouseDown(int index, Qt::MouseButton button) {
     Text2->hide();
     Text2->clear();
     store_edited();
-    save_option_files();
     if (button != Qt::RightButton) return;
     const QRect r = Option1[size_t(index)]->geometry();
     Text2->setGeometry(r.left() + 250 / 15, r.top(), std::max(120, r.width()), Text2->sizeHint().height());
@@ -246,6 +243,7 @@ void options_::Option1_MouseUp(int index) {
     g::mkgmap_opt_idx = int16_t(index);
     edited = index;
     g::mkgmap_extra = g::mkgmap_opt_sets[size_t(index)];
+    made_current_ = true;
     const bool was = text_changed;
     set_box(Text1[0], g::mkgmap_extra);
     text_changed = was;
@@ -321,7 +319,7 @@ void options_::mf_Click(int index) {
     } else if (index == 2) {
         const std::string name = Module1::file_dialog(0, this, g::system_dir, "", filter);
         if (name.empty() || Module1::dir_safe(name, 0).empty()) return;
-        set_box(box, Module1::read_textfile(name, 0));
+        set_box(box, read_option_file(name));
         text_changed = true;
     } else if (index == 4) {
         if (page == 0) store_edited();
@@ -344,8 +342,25 @@ void options_::apply() {
     } else {
         g::dem_options = from_box(Text1[1]->toPlainText().toStdString());
     }
-    save_option_files();
+    save_changed_files();
+    opened_sets_ = g::mkgmap_opt_sets;
+    opened_extra_ = g::mkgmap_extra;
+    opened_splitter_ = g::splitter_extra;
     text_changed = false;
+}
+
+bool options_::save_changed_files() {
+    bool ok = true;
+    for (size_t n = 0; n < 8; ++n)
+        if (g::mkgmap_opt_sets[n] != opened_sets_[n])
+            ok = save_option_file(g::system_dir + "/mkopts" + std::to_string(n + 1), g::mkgmap_opt_sets[n]) && ok;
+    if (g::splitter_extra != opened_splitter_) ok = save_option_file(g::system_dir + "/splopts", g::splitter_extra) && ok;
+    return ok;
+}
+
+void options_::drop_unapplied() {
+    g::mkgmap_opt_sets = opened_sets_;
+    g::mkgmap_extra = made_current_ ? g::mkgmap_opt_sets[size_t(std::clamp<int>(g::mkgmap_opt_idx, 0, 7))] : opened_extra_;
 }
 
 void options_::Command1_Click(int index) {
@@ -361,6 +376,8 @@ void options_::closeEvent(QCloseEvent* e) {
     if (text_changed && !applying_ &&
         platform::msgbox(msg(190), platform::vbYesNo) == platform::vbYes)
         apply();
+    // Unless applied, the set texts are as they were: no file was written.
+    drop_unapplied();
     text_changed = false;
     Text2->hide();
     e->accept();

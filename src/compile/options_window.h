@@ -44,8 +44,9 @@ public:
     void Command5_Click();  // search
     void mf_Click(int index);
     void Command1_Click(int index);  // 0 Apply, 1 Cancel
-    // Apply: the texts and switches go back to the program and the option-set
-    // files, so that they outlast the program.
+    // Apply: the texts and switches go back to the program and the changed
+    // texts to their option-set files, so that they outlast the program. Nothing else writes those files: closing without Apply leaves
+    // them, and the set texts, as they were.
     void apply();
 
     int page = 0;
@@ -85,12 +86,17 @@ private:
     QPlainTextEdit* page_box() const { return page == 0 ? Text1[0] : Text1[1]; }
     void set_box(QPlainTextEdit* box, const std::string& stored);
     void store_edited();
+    // Puts back the set texts of the opening (or of the last Apply).
+    void drop_unapplied();
+    // The files that keep the texts between runs, "mkopts1".."mkopts8" and
+    // "splopts" in the system folder: those whose text changed since the
+    // opening (or the last Apply). False when one could not be written.
+    bool save_changed_files();
+    std::array<std::string, 8> opened_sets_;
+    std::string opened_extra_, opened_splitter_;
+    bool made_current_ = false;  // a press made a set current
     bool filling_ = false;
     bool applying_ = false;
 };
-
-// The files that keep the option texts between runs: "mkopts1".."mkopts8" and
-// "splopts" in the system folder.
-void save_option_files();
 
 }  // namespace compile

@@ -38,6 +38,17 @@ std::string append_inputs(const std::string& text, const std::string& input, std
 // or with the character 31 (as the DEM settings window stores them).
 std::string dem_lines(const std::string& stored);
 
+// An option file ("mkopts1".."mkopts8", "splopts", or one the user loads) as
+// the program keeps its text: UTF-8 as it stands or, when its bytes are no
+// valid UTF-8, read as Windows-1252, so that every character keeps its
+// meaning; one "--" option a line. "" when the file is missing.
+std::string read_option_file(const std::string& path);
+// Writes `text` to the option file `path` in UTF-8 (what mkgmap reads),
+// replacing it whole, unless the file already says `text` as
+// read_option_file reads it: an unchanged set leaves its file byte for byte.
+// False when the file could not be written (a box said why).
+bool save_option_file(const std::string& path, const std::string& text);
+
 // Line ends of the stored texts (CRLF) and of a text box (LF).
 std::string to_box(const std::string& stored);
 std::string from_box(const std::string& box);

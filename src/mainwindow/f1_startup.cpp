@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 
+#include "compile/optionsets.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/small_windows.h"
 #include "platform/dialogs.h"
@@ -177,11 +178,14 @@ bool f1::Form_Load() {
     create_one_level(g::system_dir);
 
     // 21 to 24: the option sets and the device ID lists.
+    const auto option_file = [](const std::string& path, const std::string& keep) {
+        return Module1::dir_safe(path, 0).empty() ? keep : compile::read_option_file(path);
+    };
     for (int n = 1; n <= 8; ++n) {
         std::string& set = g::mkgmap_opt_sets[static_cast<size_t>(n - 1)];
-        set = side_file(g::system_dir + "/mkopts" + std::to_string(n), set);
+        set = option_file(g::system_dir + "/mkopts" + std::to_string(n), set);
     }
-    g::splitter_extra = side_file(g::system_dir + "/splopts", g::splitter_extra);
+    g::splitter_extra = option_file(g::system_dir + "/splopts", g::splitter_extra);
     g::plugs_dir = a + "/plugs";
     create_one_level(g::plugs_dir);
     g::used_mapids = side_file(g::plugs_dir + "/mapids.txt", g::used_mapids);

@@ -85,7 +85,8 @@ void Utf8Check::feed(const char* data, size_t size) {
     ok_ = valid_utf8(s);
 }
 
-TextDecoder::TextDecoder(const std::string& encoding, bool valid_utf8, size_t bom) : skip_(bom) {
+TextDecoder::TextDecoder(const std::string& encoding, bool valid_utf8, size_t bom, bool compose)
+    : skip_(bom), compose_(compose) {
     name_ = encoding.empty() || (is_utf8_name(encoding) && !valid_utf8) ? (valid_utf8 ? "UTF-8" : "windows-1252")
                                                                           : encoding;
     dec_ = std::make_unique<QStringDecoder>(name_.c_str());
@@ -98,6 +99,7 @@ TextDecoder::TextDecoder(const std::string& encoding, bool valid_utf8, size_t bo
 std::string TextDecoder::utf8_of(const QString& text, bool last) {
     QString all = held_ + text;
     held_.clear();
+    if (!compose_) return all.toStdString();
     if (!last) {
         // Hold back the last letter with the marks after it: more marks may follow.
         qsizetype k = all.size();
@@ -125,7 +127,7 @@ std::string TextDecoder::finish() {
     return utf8_of(rest, true);
 }
 
-TextDecoder decoder_for(QIODevice& dev) {
+TextDecoder decoder_for(QIODevice& dev, bool compose) {
     size_t bom = 0;
     const std::string name = named_encoding(dev.peek(1024).toStdString(), bom);
     Utf8Check check;
@@ -139,7 +141,7 @@ TextDecoder decoder_for(QIODevice& dev) {
         }
         dev.seek(start);
     }
-    return TextDecoder(name, check.valid(), bom);
+    return TextDecoder(name, check.valid(), bom, compose);
 }
 
 std::string decode_code_page(const std::string& bytes, unsigned code_page) {
@@ -158,11 +160,11 @@ std::string decode_code_page(const std::string& bytes, unsigned code_page) {
     return out + dec.finish();
 }
 
-std::string decode_text(const std::string& bytes) {
+std::string decode_text(const std::string& bytes, bool compose) {
     QByteArray raw = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer in(&raw);
     in.open(QIODevice::ReadOnly);
-    TextDecoder dec = decoder_for(in);
+    TextDecoder dec = decoder_for(in, compose);
     std::string out = dec.feed(bytes.data(), bytes.size());
     return out + dec.finish();
 }

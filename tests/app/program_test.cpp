@@ -216,9 +216,9 @@ TEST_F(Program, AStartAndExitWithoutActionWritesTheSameSettings) {
     EXPECT_EQ(files[2], files[1]);
 }
 
-// A settings file cut after its first 60 lines beside a good backup: sessions
-// that leave the start's question unanswered (a scripted run with no line
-// left) keep the backup byte for byte and ask again at the next start; once
+// A settings file cut after its first 60 lines beside a good backup: three
+// sessions that leave the start's question unanswered (a scripted run with no
+// line left) keep the backup byte for byte and ask again at the next start; once
 // answered No, the exit replaces the backup and no start asks any more.
 TEST_F(Program, TheGoodBackupStaysUntilTheCutIsAnswered) {
     write_settings([](MemoryWindow&) { g::country_name = "Wales"; });
@@ -231,7 +231,7 @@ TEST_F(Program, TheGoodBackupStaysUntilTheCutIsAnswered) {
     testutil::write(file("system/ctlm6.dat"), cut);
 
     const std::string question = "Restore the settings from the backup " + file("system/backupsettings.ctdat") + "?";
-    for (const char* run : {"first", "second"}) {
+    for (const char* run : {"first", "second", "third"}) {
         auto p = launch(run, {});
         ASSERT_TRUE(wait_for_box(run, kReady, 40000)) << log(run);
         stop(*p);
@@ -239,9 +239,10 @@ TEST_F(Program, TheGoodBackupStaysUntilTheCutIsAnswered) {
         EXPECT_EQ(testutil::read(file("system/backupsettings.ctdat")), good) << "after the " << run << " session";
     }
     EXPECT_TRUE(str::contains(log("first"), "is shorter than Cartoloom writes it: 60 of 456 lines were read."));
-    EXPECT_TRUE(str::contains(log("second"), "At an earlier start the settings file " + file("system/ctlm6.dat") +
-                                                 " was shorter than Cartoloom writes it: 60 of 456 lines were read."))
-        << log("second");
+    for (const char* run : {"second", "third"})
+        EXPECT_TRUE(str::contains(log(run), "At an earlier start the settings file " + file("system/ctlm6.dat") +
+                                                " was shorter than Cartoloom writes it: 60 of 456 lines were read."))
+            << log(run);
 
     auto no = launch("no", {"No"});
     ASSERT_TRUE(wait_for_box("no", kReady, 40000)) << log("no");

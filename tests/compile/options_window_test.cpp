@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "compile/options_window.h"
 #include "compile/template_window.h"
 #include "mainwindow/f1.h"
 #include "mainwindow/program.h"
+#include "platform/fileid.h"
 #include "platform/strutil.h"
 #include "platform/vbcontrols.h"
 #include "shared/globals.h"
@@ -203,6 +206,114 @@ TEST_F(OptionWindows, EscOnTheApplyQuestionLeavesTheChoiceToTheUser) {
         EXPECT_EQ(g::mkgmap_opt_sets[0] == "--index\r\n", !applied) << then << ": " << g::mkgmap_opt_sets[0];
         EXPECT_EQ(str::contains(g::mkgmap_opt_sets[0], "--route"), applied) << then;
     }
+}
+
+// Option sets an editor saved in Windows-1252 ("Stra\xDFenkarte", "Gr\xFCn")
+// show their letters. Apply with no change, a set button that changes
+// nothing, and Cancel after a change leave every option file as it was, byte
+// for byte and unwritten; a changed set, and one loaded from such a file, is
+// written whole in UTF-8 and reads back the same at the next start.
+TEST_F(OptionWindows, OptionSetsInWindows1252KeepTheirLetters) {
+    const std::string set1 = "--description=Stra\xDF" "enkarte\r\n--country-name=Gr\xFCn\r\n";
+    const std::string set2 = "--series-name=Gr\xFCne Karte\r\n";
+    const std::string splopts = "--description=Stra\xDF" "en\r\n";
+    const std::string set1_utf8 = "--description=Stra\xC3\x9F" "enkarte\r\n--country-name=Gr\xC3\xBCn\r\n";
+    const std::string sys = g::system_dir;
+    testutil::write(sys + "/mkopts1", set1);
+    testutil::write(sys + "/mkopts2", set2);
+    testutil::write(sys + "/splopts", splopts);
+    std::filesystem::remove(sys + "/mkopts3");
+    const auto restart = [this] {
+        w->Form_QueryUnload();
+        w.reset();
+        program_state::reset();
+        w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(w);
+    };
+    restart();
+    EXPECT_EQ(g::mkgmap_opt_sets[0], set1_utf8);
+    EXPECT_EQ(g::mkgmap_opt_sets[1], "--series-name=Gr\xC3\xBCne Karte\r\n");
+    EXPECT_EQ(g::splitter_extra, "--description=Stra\xC3\x9F" "en\r\n");
+    const std::vector<std::string> files = {sys + "/mkopts1", sys + "/mkopts2", sys + "/splopts"};
+    std::vector<platform::FileStamp> stamps;
+    for (const std::string& f : files) stamps.push_back(platform::link_stamp(f));
+
+    const struct {
+        const char* what;
+        int page;
+        std::vector<std::string> answers;
+        std::function<void(compile::options_*)> act;
+    } unchanged[] = {
+        {"Apply with no change", 0, {}, [](compile::options_* o) { o->Command1_Click(0); }},
+        {"Apply with no change on the splitter page", 1, {}, [](compile::options_* o) { o->Command1_Click(0); }},
+        {"set 2 clicked, set 1 clicked, Apply", 0, {},
+         [](compile::options_* o) {
+             QTest::mouseClick(o->Option1[1], Qt::LeftButton);
+             QTest::mouseClick(o->Option1[0], Qt::LeftButton);
+             o->Command1_Click(0);
+         }},
+        {"set 2 clicked, Cancel", 0, {},
+         [](compile::options_* o) {
+             QTest::mouseClick(o->Option1[1], Qt::LeftButton);
+             o->Command1_Click(1);
+         }},
+        {"a change, set 2 clicked, Cancel answered No", 0, {"No"},
+         [](compile::options_* o) {
+             o->Text1[0]->moveCursor(QTextCursor::End);
+             QTest::keyClicks(o->Text1[0], "--route");
+             QTest::mouseClick(o->Option1[1], Qt::LeftButton);
+             o->Command1_Click(1);
+         }},
+    };
+    for (const auto& c : unchanged) {
+        SCOPED_TRACE(c.what);
+        g::mkgmap_opt_idx = 0;
+        testutil::Answers answers(c.answers);
+        compile::options_* o = editor(c.page);
+        if (c.page == 0)
+            EXPECT_EQ(o->Text1[0]->toPlainText(), QString::fromUtf8("--description=Stra\xC3\x9F" "enkarte\n--country-name=Gr\xC3\xBCn\n"));
+        else
+            EXPECT_EQ(o->Text1[1]->toPlainText(), QString::fromUtf8("--description=Stra\xC3\x9F" "en\n"));
+        c.act(o);
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_EQ(answers->log.size(), c.answers.size()) << answers->all_texts();
+        EXPECT_EQ(file(files[0]), set1);
+        EXPECT_EQ(file(files[1]), set2);
+        EXPECT_EQ(file(files[2]), splopts);
+        for (size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(platform::link_stamp(files[i]) == stamps[i]) << files[i] << " was written";
+        EXPECT_FALSE(testutil::exists(sys + "/mkopts3")) << "no file for a set that has none";
+        EXPECT_EQ(g::mkgmap_opt_sets[0], set1_utf8);
+    }
+
+    // A change to set 1 writes it whole in UTF-8, and nothing else.
+    g::mkgmap_opt_idx = 0;
+    compile::options_* o = editor(0);
+    o->Text1[0]->moveCursor(QTextCursor::End);
+    QTest::keyClicks(o->Text1[0], "--route");
+    o->Command1_Click(0);
+    EXPECT_EQ(file(files[0]), set1_utf8 + "--route\r\n");
+    EXPECT_EQ(file(files[1]), set2);
+    EXPECT_EQ(file(files[2]), splopts);
+
+    // Load Option of a Windows-1252 file into set 3, then Apply.
+    testutil::TempDir d;
+    testutil::write(d.file("hills.opts"), "--description=Stra\xDF" "enkarte --country-name=Gr\xFCn");
+    g::mkgmap_opt_idx = 2;
+    {
+        testutil::Answers answers({d.file("hills.opts")});
+        o = editor(0);
+        o->mf_Click(2);
+        EXPECT_EQ(o->Text1[0]->toPlainText(), QString::fromUtf8("--description=Stra\xC3\x9F" "enkarte\n--country-name=Gr\xC3\xBCn\n"));
+        o->Command1_Click(0);
+        EXPECT_EQ(answers->log.size(), 1u) << answers->all_texts();
+    }
+    EXPECT_EQ(file(sys + "/mkopts3"), set1_utf8 + "\r\n");
+    EXPECT_EQ(file(files[1]), set2);
+    restart();
+    EXPECT_EQ(g::mkgmap_opt_sets[0], set1_utf8 + "--route\r\n");
+    EXPECT_EQ(g::mkgmap_opt_sets[1], "--series-name=Gr\xC3\xBCne Karte\r\n");
+    EXPECT_EQ(g::mkgmap_opt_sets[2], set1_utf8);
+    EXPECT_EQ(g::mkgmap_opt_idx, 2) << "the set applied is the current one";
 }
 
 TEST_F(OptionWindows, CancelAfterNoKeepsTheOldSet) {

@@ -386,6 +386,49 @@ TEST(RunBatText, TheRecordOfARunAndTheFolderThatIsEmptied) {
     EXPECT_EQ(testutil::read(d.file("Documents.old/Samba.tdb")), "put in place");
 }
 
+// A file of the user's that a run rewrites stays the user's: only what a run
+// made, or rewrote of what an earlier run made, is recorded as the runs', so
+// a later emptying asks before the user's files go.
+TEST(RunBatText, AUsersFileARunRewritesStaysTheUsers) {
+    testutil::TempDir d;
+    const std::string app = d.file("app"), out = d.file("Documents"), record = build::run_record_path(app);
+    testutil::write(app + "/x", "x");
+    QDir().mkpath(QString::fromStdString(out));
+    const build::RunOutputs outputs =
+        build::run_outputs("java -jar mkgmap.jar \"--output-dir=" + out + "\" --gmapsupp", app, false);
+    enum Before { none, users, first_runs };
+    const struct {
+        const char* name;
+        Before before;
+        bool rewritten;  // by the second run
+        bool own;        // after it
+    } files[] = {
+        {"gmapsupp.img", users, true, false},
+        {"osmmap.tdb", users, false, false},
+        {"osmmap.img", first_runs, true, true},
+        {"osmmap.mdx", none, true, true},
+        {"osmmap_mdr.img", first_runs, false, true},
+    };
+    for (const auto& f : files)
+        if (f.before == users) testutil::write(out + "/" + f.name, "the user's");
+    const build::FolderState first = build::folder_state(out);
+    for (const auto& f : files)
+        if (f.before == first_runs) testutil::write(out + "/" + f.name, "the first run's");
+    ASSERT_TRUE(build::record_written(record, first, outputs));
+    const build::FolderState second = build::folder_state(out);
+    for (const auto& f : files)
+        if (f.rewritten) testutil::write(out + "/" + f.name, "the second run's, longer than the first");
+    ASSERT_TRUE(build::record_written(record, second, outputs));
+    const build::EmptyPlan plan = build::plan_emptying(out, "", {}, app, record);
+    for (const auto& f : files) {
+        const auto in = [&](const std::vector<std::string>& names) {
+            return std::find(names.begin(), names.end(), f.name) != names.end();
+        };
+        EXPECT_EQ(in(plan.own), f.own) << f.name;
+        EXPECT_EQ(in(plan.foreign), !f.own) << f.name << ": asked for by name";
+    }
+}
+
 // The names a run's command gives the files its program writes, as real runs
 // of splitter and mkgmap wrote them: splitter's tiles from the map ID in its
 // output format and its lists in the output folder; mkgmap's image per input,

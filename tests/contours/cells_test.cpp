@@ -261,3 +261,47 @@ TEST(Cells, ShippedLandList) {
         ASSERT_TRUE((line[0] == 'N' || line[0] == 'S') && (line[3] == 'E' || line[3] == 'W')) << line;
     }
 }
+
+// Whether a .pbf holds map data, on files the real osmconvert wrote: a whole
+// file, the same file cut inside its only data block, a file of the header
+// block alone (osmconvert given no objects), an empty file and no PBF at all.
+TEST(Cells, APbfHoldsDataOnlyInAWholeDataBlock) {
+    testutil::TempDir d;
+    // osmconvert writes nodes and ways in blocks of their own: nodes only
+    // give one data block.
+    const std::string grid = testutil::osm_grid(3);
+    const std::string nodes = grid.substr(0, grid.find("<way")) + "</osm>\n";
+    const std::string none = grid.substr(0, grid.find("<node")) + "</osm>\n";
+    const auto convert = [&d](const std::string& osm, const std::string& name) {
+        std::string log;
+        testutil::write(d.file(name + ".osm"), osm);
+        const int rc = testutil::run("osmconvert", {QString::fromStdString(d.file(name + ".osm")),
+                                                    QString::fromStdString("-o=" + d.file(name + ".pbf"))}, {}, &log);
+        EXPECT_EQ(rc, 0) << log;
+        return testutil::read(d.file(name + ".pbf"));
+    };
+    const std::string whole = convert(nodes, "whole"), header = convert(none, "header");
+    ASSERT_GT(header.size(), 4u);
+    ASSERT_EQ(whole.compare(0, header.size(), header), 0) << "the whole file starts with the same header block";
+    const size_t data_block = whole.size() - header.size();
+    ASSERT_GT(data_block, 40u) << "one data block after the header block";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool data;
+    } cases[] = {
+        {"whole", whole, true},
+        {"cut by its last byte", whole.substr(0, whole.size() - 1), false},
+        {"cut in the middle of its data block", whole.substr(0, header.size() + data_block / 2), false},
+        {"cut after the data block's header", whole.substr(0, header.size() + 20), false},
+        {"the header block alone", header, false},
+        {"empty", "", false},
+        {"OSM XML, no PBF", testutil::osm_grid(2), false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = d.file(std::string(c.what) + ".pbf");
+        ASSERT_TRUE(testutil::write(path, c.bytes));
+        EXPECT_EQ(pbf_holds_data(path), c.data) << c.what;
+    }
+    EXPECT_FALSE(pbf_holds_data(d.file("missing.pbf")));
+}

@@ -532,7 +532,93 @@ TEST_F(Startup, TheAnswerAfterACutDecidesTheSettingsAndFreesTheBackup) {
     EXPECT_FALSE(str::contains(said, "\r\ncountry_name\r\n")) << said;
 }
 
+// A settings file cut after its first 60 lines beside a good backup, then
+// three starts whose question is left unanswered: each asks, the note of the
+// cut outlasts each, and the good backup is never replaced.
+TEST_F(Startup, UnansweredStartsKeepTheGoodBackup) {
+    const std::string backup = file("system/backupsettings.ctdat");
+    const std::string note = settings::cut_note_path(file("system"));
+    g::mkgmap_jar = testutil::kMkgmapJar;
+    g::country_name = "Wales";
+    write_settings("system/backupsettings.ctdat");
+    const std::string good = testutil::read(backup);
+    g::country_name = "Malta";
+    MemoryWindow mw;
+    const std::vector<std::string> lines = str::split_lines(settings::write(mw));
+    std::string cut;
+    for (size_t i = 0; i < 60; ++i) cut += lines[i] + "\r\n";
+    testutil::write(file("system/ctlm6.dat"), cut);
+    const std::string question = "Restore the settings from the backup " + backup + "?";
+    for (const char* start_no : {"first", "second", "third"}) {
+        SCOPED_TRACE(start_no);
+        w.reset();
+        settings::reset_variables();
+        {
+            testutil::Answers unanswered;
+            ASSERT_TRUE(start());
+            ASSERT_EQ(unanswered->log.size(), 1u) << unanswered->all_texts();
+            EXPECT_TRUE(str::contains(unanswered->log[0].text, question)) << unanswered->log[0].text;
+            EXPECT_TRUE(str::contains(unanswered->log[0].text, "60 of 456 lines were read.")) << unanswered->log[0].text;
+        }
+        EXPECT_TRUE(testutil::exists(note)) << "the cut stays noted while unanswered";
+        w->Form_QueryUnload();
+        EXPECT_EQ(testutil::read(backup), good) << "the good backup stays";
+        EXPECT_TRUE(testutil::exists(note));
+    }
+}
+
 // ---- settings backups from the Settings menu ------------------------------------------
+
+// A backup cut short and opened by hand is read as chosen: the boxes of an
+// open and nothing more (not the start's question about the system backup),
+// and the system backup is never read over it.
+TEST_F(Startup, OpeningACutBackupByHandReadsTheChosenFile) {
+    const std::string backup = file("system/backupsettings.ctdat");
+    const std::string chosen = file("system/cut.ctdat");
+    g::mkgmap_jar = testutil::kMkgmapJar;
+    g::country_name = "Wales";
+    write_settings("system/backupsettings.ctdat");
+    const std::string good = testutil::read(backup);
+    g::country_name = "Chad";
+    MemoryWindow mw;
+    const std::vector<std::string> lines = str::split_lines(settings::write(mw));
+    std::string cut;
+    for (size_t i = 0; i < 60; ++i) cut += lines[i] + "\r\n";
+    testutil::write(chosen, cut);
+    const struct {
+        std::vector<std::string> answers;
+        const char* country;
+    } cases[] = {
+        {{chosen, "Yes", "OK"}, "Chad"},
+        {{chosen, "No"}, "Malta"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers[1]);
+        w.reset();
+        settings::reset_variables();
+        g::mkgmap_jar = testutil::kMkgmapJar;
+        g::country_name = "Malta";
+        write_settings();
+        ASSERT_TRUE(start());
+        ASSERT_EQ(g::country_name, "Malta");
+        testutil::Answers answers(c.answers);
+        // Were the start's question shown, Yes to it.
+        answers->rule = [](platform::DialogKind, const std::string&, const std::string& text) -> std::optional<std::string> {
+            if (str::contains(text, "Restore the settings from the backup")) return "Yes";
+            return std::nullopt;
+        };
+        w->mst[4]->trigger();
+        EXPECT_EQ(answers->log.size(), c.answers.size()) << answers->all_texts();
+        ASSERT_GE(answers->log.size(), c.answers.size());
+        EXPECT_EQ(answers->log[0].kind, platform::DialogKind::OpenFile);
+        EXPECT_EQ(answers->log[1].text, chosen + "\r\n\r\nAre you sure you want to use backup?");
+        if (c.answers.size() > 2) EXPECT_EQ(answers->log[2].text, "Backup Settings loaded");
+        EXPECT_EQ(g::country_name, c.country);
+        EXPECT_FALSE(testutil::exists(settings::cut_note_path(file("system"))));
+        EXPECT_EQ(testutil::read(backup), good);
+        EXPECT_EQ(testutil::read(chosen), cut);
+    }
+}
 
 TEST_F(Startup, SaveAndOpenBackupsOfTheSettings) {
     ASSERT_TRUE(start());
