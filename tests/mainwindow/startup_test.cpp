@@ -69,6 +69,21 @@ struct Startup : ::testing::Test {
         MemoryWindow mw;
         testutil::write(file(name), settings::write(mw) + "\r\n");
     }
+    // A good backup of the variables as they are now with the mkgmap.jar
+    // found and `country`, and a settings file `name` holding `cut_country`
+    // cut after its first 60 lines. Returns the backup's bytes.
+    std::string good_backup_and_cut(const std::string& country, const std::string& name, const std::string& cut_country) {
+        g::mkgmap_jar = testutil::kMkgmapJar;
+        g::country_name = country;
+        write_settings("system/backupsettings.ctdat");
+        g::country_name = cut_country;
+        MemoryWindow mw;
+        const std::vector<std::string> lines = str::split_lines(settings::write(mw));
+        std::string cut;
+        for (size_t i = 0; i < 60; ++i) cut += lines[i] + "\r\n";
+        testutil::write(file(name), cut);
+        return testutil::read(file("system/backupsettings.ctdat"));
+    }
 };
 
 TEST_F(Startup, FirstRunCreatesTheFoldersAndOffersTheShippedFiles) {
@@ -538,16 +553,7 @@ TEST_F(Startup, TheAnswerAfterACutDecidesTheSettingsAndFreesTheBackup) {
 TEST_F(Startup, UnansweredStartsKeepTheGoodBackup) {
     const std::string backup = file("system/backupsettings.ctdat");
     const std::string note = settings::cut_note_path(file("system"));
-    g::mkgmap_jar = testutil::kMkgmapJar;
-    g::country_name = "Wales";
-    write_settings("system/backupsettings.ctdat");
-    const std::string good = testutil::read(backup);
-    g::country_name = "Malta";
-    MemoryWindow mw;
-    const std::vector<std::string> lines = str::split_lines(settings::write(mw));
-    std::string cut;
-    for (size_t i = 0; i < 60; ++i) cut += lines[i] + "\r\n";
-    testutil::write(file("system/ctlm6.dat"), cut);
+    const std::string good = good_backup_and_cut("Wales", "system/ctlm6.dat", "Malta");
     const std::string question = "Restore the settings from the backup " + backup + "?";
     for (const char* start_no : {"first", "second", "third"}) {
         SCOPED_TRACE(start_no);
@@ -575,16 +581,8 @@ TEST_F(Startup, UnansweredStartsKeepTheGoodBackup) {
 TEST_F(Startup, OpeningACutBackupByHandReadsTheChosenFile) {
     const std::string backup = file("system/backupsettings.ctdat");
     const std::string chosen = file("system/cut.ctdat");
-    g::mkgmap_jar = testutil::kMkgmapJar;
-    g::country_name = "Wales";
-    write_settings("system/backupsettings.ctdat");
-    const std::string good = testutil::read(backup);
-    g::country_name = "Chad";
-    MemoryWindow mw;
-    const std::vector<std::string> lines = str::split_lines(settings::write(mw));
-    std::string cut;
-    for (size_t i = 0; i < 60; ++i) cut += lines[i] + "\r\n";
-    testutil::write(chosen, cut);
+    const std::string good = good_backup_and_cut("Wales", "system/cut.ctdat", "Chad");
+    const std::string cut = testutil::read(chosen);
     const struct {
         std::vector<std::string> answers;
         const char* country;
