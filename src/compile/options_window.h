@@ -45,8 +45,9 @@ public:
     void mf_Click(int index);
     void Command1_Click(int index);  // 0 Apply, 1 Cancel
     // Apply: the texts and switches go back to the program and the changed
-    // texts to their option-set files, so that they outlast the program. Nothing else writes those files: closing without Apply leaves
-    // them, and the set texts, as they were.
+    // texts to their option-set files, so that they outlast the program.
+    // Nothing else writes those files: closing without Apply leaves them,
+    // and the set texts, as they were.
     void apply();
 
     int page = 0;

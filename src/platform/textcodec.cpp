@@ -99,7 +99,14 @@ TextDecoder::TextDecoder(const std::string& encoding, bool valid_utf8, size_t bo
 std::string TextDecoder::utf8_of(const QString& text, bool last) {
     QString all = held_ + text;
     held_.clear();
-    if (!compose_) return all.toStdString();
+    if (!compose_) {
+        // Half a character waits for its other half.
+        if (!last && !all.isEmpty() && all.back().isHighSurrogate()) {
+            held_ = all.right(1);
+            all.chop(1);
+        }
+        return all.toStdString();
+    }
     if (!last) {
         // Hold back the last letter with the marks after it: more marks may follow.
         qsizetype k = all.size();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testutil.h"
+
 using namespace compile;
 
 TEST(OptionSets, BackupNameIsSetNumberAndMonthDayYear) {
@@ -63,4 +65,27 @@ TEST(OptionSets, AppendInputsAndLineEnds) {
     EXPECT_EQ(dem_lines("--dem-dists=3312\x1f--overview-dem-dist=88888"), "--dem-dists=3312\r\n--overview-dem-dist=88888");
     EXPECT_EQ(dem_lines("--dem-dists=3312\r\n--x"), "--dem-dists=3312\r\n--x");
     EXPECT_EQ(from_box("a\nb\r\nc"), "a\r\nb\r\nc");
+}
+
+// An option file reads as UTF-8 as it stands, or as Windows-1252 when it is no
+// valid UTF-8; one "--" option a line.
+TEST(OptionSets, AnOptionFileReadsAsItsCharacters) {
+    testutil::TempDir d;
+    const struct {
+        const char* what;
+        std::string bytes, text;
+    } cases[] = {
+        {"Windows-1252", "--description=Stra\xDF" "enkarte --country-name=Gr\xFCn\x80",
+         "--description=Stra\xC3\x9F" "enkarte\r\n--country-name=Gr\xC3\xBCn\xE2\x82\xAC\r\n"},
+        {"UTF-8", "--description=Stra\xC3\x9F" "enkarte\r\n", "--description=Stra\xC3\x9F" "enkarte\r\n"},
+        {"a path spelt decomposed keeps naming its file", "/maps/Cafe\xCC\x81.pbf\r\n", "/maps/Cafe\xCC\x81.pbf\r\n"},
+        {"a UTF-8 mark before the text", "\xEF\xBB\xBF--route\r\n", "--route\r\n"},
+        {"Greek and Cyrillic", "--description=\xCE\x9A\xCF\x81\xCE\xAE\xCF\x84\xCE\xB7 \xD0\x9A\xD0\xB8\xD0\xB5\xD0\xB2",
+         "--description=\xCE\x9A\xCF\x81\xCE\xAE\xCF\x84\xCE\xB7 \xD0\x9A\xD0\xB8\xD0\xB5\xD0\xB2\r\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testutil::write(d.file("mkopts1"), c.bytes));
+        EXPECT_EQ(read_option_file(d.file("mkopts1")), c.text) << c.what;
+    }
+    EXPECT_EQ(read_option_file(d.file("mkopts2")), "") << "a missing file";
 }
