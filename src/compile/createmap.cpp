@@ -199,6 +199,8 @@ bool CreateMap::refused(const MapInputs& in, MapCheck from, MapCheck to) {
 void CreateMap::start_map() {
     // A gmapsupp.img found from now on is new only when this Create Map made it.
     made_gmapsupp = false;
+    made_product = false;
+    absent_tiles.clear();
     w.main.mxjbs();
     const auto stop_normal = [] { Module1::normal_cursor(); };
     MapInputs in;
@@ -332,9 +334,10 @@ void CreateMap::start_map() {
         g::split_valid = true;
         // A split of this input is used whatever its size: the tiles the user
         // deselected must not be built.
-        if ((Module1::needs_split(g::input_file) || same_input) && !split_accepted && g::tile_count > 0 &&
-            !w.tilemap.createselectedarg(0))
-            return;
+        if ((Module1::needs_split(g::input_file) || same_input) && !split_accepted && g::tile_count > 0) {
+            if (!w.tilemap.createselectedarg(0)) return;
+            absent_tiles = w.tilemap.missing_tiles();
+        }
     }
     g::lastfile_text = input_box;
     if (!ticked(w.Check8) && g::no_typ_reminder == 0) {
@@ -615,7 +618,9 @@ void CreateMap::chk_text3() {
 }
 
 bool CreateMap::new_map_id() {
-    const std::string id = build::draw_map_id(rng(), g::used_mapids, std::max<int>(1, g::tiles_selected));
+    // The IDs the build numbers: one per tile of the split, selected or not.
+    const std::string id =
+        build::draw_map_id(rng(), g::used_mapids, std::max<int>({1, g::tiles_selected, g::tile_count}));
     if (id.empty()) {
         platform::msgbox("No free map ID was found: the map ID stays " + g::map_id + ".");
         return false;
@@ -720,8 +725,12 @@ std::string CreateMap::save_newtemplate(const std::string& source) {
             if (!ticked(w.Check13)) g::contour_count = 0;
         }
     }
+    // A selection is numbered by the places of its tiles in the split's own list.
+    const std::string whole_file = Module1::path_part(source, 2) + "template.args";
+    const std::string whole =
+        whole_file != source && platform::is_file(whole_file) ? Module1::read_textfile(whole_file, 0) : std::string();
     const build::NewTemplate t =
-        build::renumber_template(text, g::map_id, text_of(w.Text5), text_of(w.Text12), prefix, contour_text);
+        build::renumber_template(text, g::map_id, text_of(w.Text5), text_of(w.Text12), prefix, contour_text, whole);
     remove_file(g::app_dir + "/plugs/main");
     Module1::save_textfile(g::app_dir + "/plugs/main", t.main);
     if (!contour_text.empty()) {
@@ -945,17 +954,15 @@ void CreateMap::start_findgmapsup() {
     };
     const std::string source = g::output_dir + "/gmapsupp.img";
     if (!version_check_running && platform::is_file(source)) {
-        // After a Create Map that made no map, the map found is an earlier or an unfinished one.
-        const bool fresh = made_gmapsupp.value_or(true);
-        if (!fresh) {
-            const std::string why = !run_judged       ? "The last build has not finished"
-                                    : last_run_failed ? "The last build failed"
-                                                      : "The last Create Map made no map";
-            const std::string ask = why + ", so the gmapsupp.img in the output folder is not a new, complete map:" +
-                                    g::crlf + g::crlf + source + g::crlf + g::crlf +
-                                    "Copy it to the gmapsupp folder all the same?";
-            if (platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return finish();
-        }
+        // After a Create Map that made no map, the map found is an earlier or an
+        // unfinished one. One found before any Create Map is taken as new: a
+        // copy into the gmapsupp folder installs nothing.
+        const std::string ask = made_gmapsupp ? build::delivery_question(last_build(Delivery::gmapsupp),
+                                                                          "the gmapsupp.img in the output folder", source,
+                                                                          "Copy it to the gmapsupp folder all the same?")
+                                              : std::string();
+        const bool fresh = ask.empty();
+        if (!fresh && platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return finish();
         const std::string base = build::safe_file_name(str::trim(text_of(w.Text13)), "gmapsupp");
         std::string target;
         const auto exists = [](const std::string& p) { return platform::exists(p); };
@@ -998,6 +1005,12 @@ void CreateMap::start_findgmapsup() {
     g::op_start_time = platform::seconds();
     Module1::wait_events(gmapsupp_wait);
     finish();
+}
+
+build::BuildEnd CreateMap::last_build(Delivery which) const {
+    const std::optional<bool>& made = which == Delivery::gmapsupp ? made_gmapsupp : made_product;
+    return {made.has_value(), run_judged, last_run_failed, made.value_or(false),
+            which == Delivery::gmapsupp ? "gmapsupp.img" : "map to install"};
 }
 
 void CreateMap::gmapsup_eo(const std::string& path) {

@@ -133,6 +133,9 @@ public:
     // The inputs of the program's own mkgmap run (not a script of the user's)
     // that it wrote no .img of, with what `log` says of each.
     std::vector<build::LeftOut> left_out(const std::string& log) const;
+    // The tile files of the selection that were missing when Create Map wrote
+    // its argument file: the build is not complete without them.
+    std::vector<std::string> absent_tiles;
     std::string run_error() const override;
     bool run_judged = true;        // the current run has been evaluated
     bool last_run_failed = false;  // the last run evaluated was judged failed
@@ -200,6 +203,9 @@ public:
     // has not, or when it stopped or failed); unset before the first Create
     // Map. A map found in the output folder is new unless this is false.
     std::optional<bool> made_gmapsupp;
+    // The same for a map product ready to install.
+    std::optional<bool> made_product;
+    build::BuildEnd last_build(Delivery which) const override;
     double gmapsupp_wait = 1;     // seconds after opening the gmapsupp folder; tests set 0
 
     // ---- build-panel switches and the option windows (buildpanel.cpp) --------------

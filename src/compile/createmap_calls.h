@@ -2,9 +2,10 @@
 // What Create Map's neighbours (the tile map's Split Map, the installed-maps
 // panel) ask of it. Create Map on the main window fills it.
 #include <string>
-
-#include "platform/fileid.h"
 #include <vector>
+
+#include "compile/runresult.h"
+#include "platform/fileid.h"
 
 namespace compile {
 
@@ -14,8 +15,14 @@ struct RunFolder {
     std::string folder, keep, what;
 };
 
+// The buttons that deliver a build's map: "Gmapsupp" and "Add to".
+enum class Delivery { gmapsupp, install };
+
 class CreateMapCalls {
 public:
+    // What the last Create Map of this session came to for the map that the
+    // button `which` delivers.
+    virtual build::BuildEnd last_build(Delivery which) const = 0;
     // Writes `command` as run.bat and starts it (see CreateMap::createbat).
     virtual void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor) = 0;
     virtual std::string get_opts(std::string& text, bool display, int input_check, bool join,

@@ -106,19 +106,40 @@ std::string single_input_args(const std::string& list, const std::string& map_id
     return out;
 }
 
+namespace {
+// The number that a "mapname:" line gives its tile (0 when none).
+long long tile_number(const std::string& line) { return mapid_number(line.substr(line.find(':') + 1)); }
+}  // namespace
+
 NewTemplate renumber_template(const std::string& source, const std::string& map_id, const std::string& description,
-                              const std::string& title, const std::string& prefix, const std::string& contour_text) {
+                              const std::string& title, const std::string& prefix, const std::string& contour_text,
+                              const std::string& whole) {
     NewTemplate t;
     t.main = str::replace_all(arg_value(title), " ", "_") + kCrlf;
-    long long n = mapid_number(map_id);
+    // The split's tile numbers: the lowest and the highest.
+    long long first = 0, last = 0;
+    for (const std::string& line : split_crlf(whole.empty() ? source : whole)) {
+        if (!str::contains(str::lower(line), "mapname:")) continue;
+        const long long own = tile_number(line);
+        if (own <= 0) continue;
+        first = first == 0 ? own : std::min(first, own);
+        last = std::max(last, own);
+    }
+    const long long start = mapid_number(map_id);
+    long long n = start;  // the number after the highest one given
     const std::string desc = arg_value(description);
     bool pending = false;
     for (const std::string& line : split_crlf(source)) {
         const std::string low = str::lower(line);
         if (str::contains(low, "#")) t.tiles += t.tiles.empty() ? line + kCrlf : kCrlf + line;
         if (str::contains(low, "mapname:")) {
-            t.main += std::to_string(n) + kCrlf;
-            t.tiles += kCrlf + "mapname:" + std::to_string(n++);
+            // Each tile keeps its place in the split, so that a tile left out
+            // leaves its number unused and no tile's data takes another's number.
+            const long long own = tile_number(line);
+            const long long number = first > 0 && own >= first && own <= last ? start + (own - first) : n;
+            n = std::max(n, number + 1);
+            t.main += std::to_string(number) + kCrlf;
+            t.tiles += kCrlf + "mapname:" + std::to_string(number);
             pending = true;
             continue;
         }
@@ -134,6 +155,8 @@ NewTemplate renumber_template(const std::string& source, const std::string& map_
         if (str::contains(low, "input-file:")) t.tiles += kCrlf + "input-file:" + prefix + line.substr(line.find(':') + 1);
     }
     if (!contour_text.empty()) {
+        // Contours take numbers after every tile of the split.
+        if (first > 0) n = std::max(n, start + (last - first) + 1);
         for (const std::string& piece : split_crlf(contour_text)) {
             if (!piece.empty() && !str::contains(t.tiles, piece) && !str::contains(piece, "--")) {
                 t.contours += kCrlf + "mapname:" + std::to_string(n++) + kCrlf + "description:Contours" + kCrlf +

@@ -62,6 +62,10 @@ std::string single_input_args(const std::string& list, const std::string& map_id
                               std::string* options = nullptr);
 
 // The renumbered tile file, the plugs/main text and the contour entries.
+// Each tile is numbered from the map ID by its place among the tiles of the
+// whole split (`whole`: the split's own argument file; empty: `source`), so a
+// selection that skips a tile skips its number; the contours follow the
+// split's last tile.
 struct NewTemplate {
     std::string tiles;    // templatenw.args
     std::string main;     // plugs/main
@@ -72,7 +76,8 @@ struct NewTemplate {
 // input file (a saved tile set's folder); `contour_text` lists contour files
 // (CRLF-separated, "--" lines are options).
 NewTemplate renumber_template(const std::string& source, const std::string& map_id, const std::string& description,
-                              const std::string& title, const std::string& prefix, const std::string& contour_text);
+                              const std::string& title, const std::string& prefix, const std::string& contour_text,
+                              const std::string& whole = "");
 
 // dem.args: the HGT folder, the DEM options (joined with the character 31) and
 // the polygon when not empty.

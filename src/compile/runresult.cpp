@@ -95,4 +95,16 @@ LeftOutBox left_out_box(const std::vector<LeftOut>& tiles) {
     return box;
 }
 
+std::string delivery_question(const BuildEnd& end, const std::string& what, const std::string& where,
+                              const std::string& ask) {
+    if (end.ran && end.made) return {};
+    const std::string not_new = ", so " + what + " is not a new, complete map:";
+    const std::string why = !end.ran    ? "No Create Map has run in this session, so nothing shows that " + what +
+                                              " is a complete map:"
+                            : !end.judged ? "The last build has not finished" + not_new
+                            : end.failed  ? "The last build failed" + not_new
+                                          : "The last Create Map made no " + end.kind + not_new;
+    return why + kCrlf + kCrlf + where + kCrlf + kCrlf + ask;
+}
+
 }  // namespace build

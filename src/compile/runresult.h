@@ -35,4 +35,19 @@ struct LeftOutBox {
 };
 LeftOutBox left_out_box(const std::vector<LeftOut>& tiles);
 
+// What the last Create Map of this session came to, as a button that delivers
+// its map (Gmapsupp, "Add to") judges the map it finds.
+struct BuildEnd {
+    bool ran = false;     // a Create Map has run in this session
+    bool judged = true;   // its run has ended and been judged
+    bool failed = false;  // the last run judged was failed (a tile left out included)
+    bool made = false;    // the last Create Map made the map the button delivers, complete
+    std::string kind;     // what that map is ("gmapsupp.img", "map to install")
+};
+// The question a delivering button asks before it delivers `what` (a map it
+// found, at `where`), ending in `ask`: why it is not known as a new, complete
+// map; "" when the last Create Map made it.
+std::string delivery_question(const BuildEnd& end, const std::string& what, const std::string& where,
+                              const std::string& ask);
+
 }  // namespace build

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -286,8 +287,13 @@ bool CreateMap::result_written() const { return written_now(g::result_file); }
 
 std::vector<build::LeftOut> CreateMap::left_out(const std::string& log) const {
     std::vector<build::LeftOut> out;
+    for (const std::string& file : absent_tiles) out.push_back({file, {"the file was not there when the build started."}});
     for (const build::ArgTile& t : run_outputs.maps)
         if (!written_now(g::output_dir + "/" + t.mapname + ".img")) out.push_back({t.input, build::lines_about(log, t.input)});
+    // In the order of the tiles' numbers, which name their files.
+    std::stable_sort(out.begin(), out.end(), [](const build::LeftOut& a, const build::LeftOut& b) {
+        return Module1::path_part(a.tile, 1) < Module1::path_part(b.tile, 1);
+    });
     return out;
 }
 
@@ -376,6 +382,7 @@ void CreateMap::close_dos(bool evaluate) {
         if (nameless(g::result_file)) return;
         w.installed.create_mapsourcefiles(false);
         if (g::mapsrc_pending) return;
+        made_product = true;
         const std::string stem = garmin::file_stem(garmin::family_of_file(g::result_file));
         g::last_tdb = g::map_target_dir + "/" + stem + "/" + stem + ".tdb";
         w.tilemap.mark_built();

@@ -246,7 +246,19 @@ void InstalledMaps::create_mapsourcefiles(bool index_flag) {
     }
 }
 
+bool InstalledMaps::install_anyway(bool ready) {
+    const build::BuildEnd end = w.createmap.last_build(compile::Delivery::install);
+    // A product made before any Create Map of this session came from this
+    // session's recovery, which has asked already.
+    if (ready && !end.ran) return true;
+    const std::string ask = build::delivery_question(
+        end, "the map '" + (ready ? g::overview_name : g::cur_mapname) + "' " + (ready ? "ready to install" : "in the output folder"),
+        ready ? g::install_dir : g::output_dir, "Install it all the same?");
+    return ask.empty() || platform::msgbox(ask, platform::vbYesNo) == platform::vbYes;
+}
+
 void InstalledMaps::start_upload() {
+    bool asked = false;  // the user chose to install a map no build of this session made complete
     for (;;) {
         w.main.set_resizing(false);
         if (g::testing_mode) {
@@ -273,6 +285,10 @@ void InstalledMaps::start_upload() {
             return;
         }
         platform::msgbox("Found possible map:" + g::cur_mapname);
+        // Nothing is copied or registered before the user knows why the map
+        // found may not be complete.
+        if (!install_anyway(false)) return;
+        asked = true;
         if (w.File3) {
             w.File3->setPattern("*.img");
             w.File3->refresh();
@@ -289,6 +305,7 @@ void InstalledMaps::start_upload() {
     }
 
     // Registration.
+    if (!asked && !install_anyway(true)) return;
     const int listed = w.File3 ? w.File3->listCount() : 0;
     if (w.p44[2]) w.p44[2]->setEnabled(false);
     const bool started = register_product(g::install_dir, g::reg_settings_text, g::app_dir,

@@ -582,6 +582,7 @@ bool TileMap::createselectedarg(int) {
     std::string text;
     int entries = 0;
     const SelectedTiles sel = selected();
+    missing_tile_files.clear();
     for (int k = 1; k <= g::tile_count; ++k) {
         if (!w.tilecanvas->exists(k) || !sel.has(k)) continue;
         const std::vector<std::string> lines = str::split(w.tilecanvas->tile_caption(k), g::crlf);
@@ -591,6 +592,7 @@ bool TileMap::createselectedarg(int) {
         const std::string file = tile_file(g::split_dir, g::backup_args_dir, id, &missing);
         if (file.empty()) {
             platform::msgbox(Module1::msg(35) + missing);
+            missing_tile_files.push_back(missing);
             continue;
         }
         text += arg_entry(id, description.empty() ? title : description, file);

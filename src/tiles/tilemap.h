@@ -130,6 +130,7 @@ public:
     void Text2_MouseDown();
     void Text2_KeyPress(int key);
     bool createselectedarg(int unused) override;
+    std::vector<std::string> missing_tiles() const override { return missing_tile_files; }
     std::string create_poly(int unused) override;
 
     // ---- build state of the tiles ------------------------------------------------------
@@ -177,6 +178,7 @@ public:
 
 private:
     Wiring w;
+    std::vector<std::string> missing_tile_files;  // the last createselectedarg left them out
     void remove_tile_labels();
     void new_tile_labels(int count);
     void place_tiles(int mode, int corners);

@@ -3,6 +3,7 @@
 // installed-maps panel) ask of it. The tile map on the main window fills it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tiles {
 
@@ -12,6 +13,9 @@ public:
     virtual void plot(int mode) = 0;
     virtual std::string create_poly(int unused) = 0;
     virtual bool createselectedarg(int unused) = 0;
+    // The tile files of the selection that the last createselectedarg found
+    // missing and left out, each as message 35 named it.
+    virtual std::vector<std::string> missing_tiles() const = 0;
     virtual void set_cols(int flag) = 0;
     virtual void set_splitterfiles() = 0;
     virtual void reset_tile_states() = 0;

@@ -2,6 +2,7 @@
 // preconditions, the delivery of a gmapsupp.img or an installed map, and the
 // user's files that runs, starts, installs and closes leave as they were.
 #include <QApplication>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -204,11 +205,12 @@ TEST_F(CreateMap, DeviceBuildFromSelectedTilesToGmapsupp) {
     EXPECT_NE(bat.find("--family-id=4711"), std::string::npos);
     EXPECT_NE(bat.find("--country-name=\"Testland\""), std::string::npos);
 
-    // The argument file names the selected tiles, counted up from the map ID.
+    // The argument file names the selected tiles, each by its place in the
+    // split counted from the map ID: the deselected tile's number stays unused.
     const std::string args = args_of_run();
     const std::vector<std::string> names = mapnames(args);
     ASSERT_EQ(static_cast<int>(names.size()), tiles - 1) << args;
-    for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(names[k], std::to_string(13224385 + k));
+    for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(names[k], std::to_string(13224385 + k + (k == 0 ? 0 : 1)));
     const std::string deselected = w->tilecanvas->tile_caption(2).substr(0, 8);
     EXPECT_EQ(args.find(deselected + ".o5m"), std::string::npos) << "the deselected tile is not built";
     EXPECT_EQ(str::split(testutil::read(g::app_dir + "/plugs/main"), "\r\n").size(), names.size() + 3) << "title, the map names, and the line ends";
@@ -562,7 +564,9 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
     // Add to Basecamp of the map in the output folder, on a disk that fills up
     // during the copy.
     const auto install_on_full_disk = [&](testutil::Answers& a) {
-        for (const char* reply : {"Yes", "OK", "OK"}) a->push(reply);  // look for a map, the map found, the failure
+        // Look for a map, the map found, install it though no build of this
+        // session made it, the failure.
+        for (const char* reply : {"Yes", "OK", "Yes", "OK"}) a->push(reply);
         own_program(nullptr, [&](f1& own) {
             g::java_version = "openjdk version \"17\" build";
             g::output_dir = dir.file("home/Documents/map");
@@ -1237,6 +1241,79 @@ TEST_F(CreateMap, ATileMkgmapCannotReadFailsTheBuildAndIsNamed) {
         EXPECT_FALSE(str::contains(no->all_texts(), Module1::msg(58))) << no->all_texts();
         EXPECT_TRUE(testutil::exists(g::output_dir + "/gmapsupp.img")) << "No copies nothing";
         EXPECT_EQ(QDir(QString::fromStdString(g::gmapsupp_dir)).entryList(QDir::Files).size(), copies);
+    }
+}
+
+// A selection that lacks tiles, one unreadable and one gone before the build
+// starts, makes no complete map: message 35 names the gone one, the box at the
+// end names both, the tile after the gone one keeps its own number, and "Add
+// to" asks before it installs the map mkgmap wrote without them: No installs
+// and registers nothing, Yes installs.
+TEST_F(CreateMap, TilesUnreadableAndGoneMakeNoCompleteMapAndAddToAsks) {
+    testutil::ScopedEnv store("CARTOLOOM_REGISTRY", dir.file("registry.reg"));
+    split(500);  // three tiles or more
+    const std::vector<build::ArgTile> tiles =
+        build::run_outputs("java -jar m.jar -c " + g::split_dir + "/template.args", g::app_dir, false).maps;
+    ASSERT_GE(tiles.size(), 3u);
+    ASSERT_EQ(tiles[0].mapname, g::map_id) << "the split is numbered from the map ID";
+    const std::string gone = g::split_dir + "/" + tiles[0].input, unreadable = tiles[1].input;
+    testutil::write(g::split_dir + "/" + unreadable, std::string(5000, 'x'));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(gone)));
+    platform::set_check_value(w->Check2, 0);
+    platform::set_check_value(w->upmaps, 1);
+    g::basecamp_exe = dir.file("basecamp");
+    testutil::write(g::basecamp_exe, "#!/bin/sh\n");
+    w->Text12->setText("Tile test");
+    w->Text3->setText("29997");  // a family ID no other build registers
+    g::is64 = 1;
+    {
+        testutil::Answers answers;
+        press(0);
+        ASSERT_TRUE(w->tm1->isActive()) << answers->all_texts();
+        ASSERT_TRUE(run_ends()) << answers->all_texts();
+        const std::string said = answers->all_texts();
+        ASSERT_GE(answers->log.size(), 2u) << said;
+        EXPECT_EQ(answers->log[0].text, Module1::msg(35) + gone);
+        EXPECT_TRUE(str::contains(said, "The build left out 2 tiles of the selection; the map is not complete.")) << said;
+        EXPECT_TRUE(str::contains(said, unreadable + ": ")) << said;
+        EXPECT_TRUE(str::contains(said, gone + ": the file was not there when the build started.")) << said;
+        EXPECT_EQ(w->p44[2]->backColor(), kFailed);
+        EXPECT_NE(w->p44[3]->backColor(), kReady);
+    }
+    // Every tile is built under its own number, none under the gone one's.
+    const std::vector<std::string> names = mapnames(args_of_run());
+    ASSERT_EQ(names.size(), tiles.size() - 1);
+    for (size_t i = 1; i < tiles.size(); ++i) EXPECT_EQ(names[i - 1], tiles[i].mapname) << tiles[i].input;
+    for (size_t i = 2; i < tiles.size(); ++i)
+        EXPECT_TRUE(testutil::exists(g::output_dir + "/" + tiles[i].mapname + ".img")) << tiles[i].mapname;
+    EXPECT_FALSE(testutil::exists(g::output_dir + "/" + tiles[0].mapname + ".img"));
+    ASSERT_TRUE(testutil::exists(g::output_dir + "/Tile test.tdb")) << "mkgmap wrote the map without the tiles";
+
+    const std::string product = g::map_target_dir + "/Tile_test";
+    const auto registered = [] {
+        platform::registry::Tree tree;
+        return platform::registry::load(tree) &&
+               tree.key_exists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin\\MapSource\\Families\\Tile test",
+                               platform::registry::View::Wow32);
+    };
+    const std::string question = "The last build failed, so the map 'Tile test' in the output folder is not a new, "
+                                 "complete map:\r\n\r\n" + g::output_dir + "\r\n\r\nInstall it all the same?";
+    {
+        testutil::Answers answers({"Yes", "OK", "No"});
+        press(2);
+        ASSERT_EQ(answers->log.size(), 3u) << answers->all_texts();
+        EXPECT_EQ(answers->log[2].text, question);
+        EXPECT_FALSE(testutil::exists(product)) << "No copies nothing";
+        EXPECT_FALSE(registered()) << "No registers nothing";
+    }
+    {
+        testutil::Answers answers({"Yes", "OK", "Yes", "No"});
+        press(2);
+        ASSERT_GE(answers->log.size(), 4u) << answers->all_texts();
+        EXPECT_EQ(answers->log[2].text, question);
+        EXPECT_EQ(answers->log.back().text, "'Tile test' installed successfully\r\n\r\n Launch Basecamp?");
+        EXPECT_TRUE(testutil::exists(product + "/Tile_test.tdb"));
+        EXPECT_TRUE(registered());
     }
 }
 

@@ -171,6 +171,21 @@ TEST(ArgumentFiles, SingleInputRenumberedTilesContoursAndDem) {
     EXPECT_EQ(t.main, "My_map\r\n13224385\r\n13224386\r\n");
     EXPECT_EQ(t.contours, "\r\nmapname:13224387\r\ndescription:Contours\r\ninput-file:/c1.pbf\r\nx=1");
     EXPECT_EQ(t.contour_count, 1);
+    // A selection that skips a tile of the split skips its number: no tile is
+    // built under another's number, and the contours follow the split's last tile.
+    const std::string split_list = "mapname:63240001\r\ninput-file:63240001.o5m\r\nmapname:63240002\r\n"
+                                   "input-file:63240002.o5m\r\nmapname:63240003\r\ninput-file:63240003.o5m\r\n";
+    t = build::renumber_template("mapname:63240001\r\ninput-file:/s/63240001.o5m\r\n"
+                                 "mapname:63240003\r\ninput-file:/s/63240003.o5m\r\n",
+                                 "13224385", "", "t", "", "/c1.pbf\r\n", split_list);
+    EXPECT_EQ(t.tiles, "\r\nmapname:13224385\r\ninput-file:/s/63240001.o5m\r\nmapname:13224387\r\ninput-file:/s/63240003.o5m");
+    EXPECT_EQ(t.main, "t\r\n13224385\r\n13224387\r\n");
+    EXPECT_EQ(t.contours, "\r\nmapname:13224388\r\ndescription:Contours\r\ninput-file:/c1.pbf");
+    // The split's last tile alone: numbered by its place, with the contours after it.
+    t = build::renumber_template("mapname:63240003\r\ninput-file:/s/63240003.o5m\r\n", "13224385", "", "t", "",
+                                 "/c1.pbf\r\n", split_list);
+    EXPECT_EQ(t.tiles, "\r\nmapname:13224387\r\ninput-file:/s/63240003.o5m");
+    EXPECT_EQ(t.contours, "\r\nmapname:13224388\r\ndescription:Contours\r\ninput-file:/c1.pbf");
     // A saved tile set: its folder in front of every tile file.
     t = build::renumber_template("mapname:1\r\ninput-file:7.pbf\r\n", "13224385", "", "t", "/b/backup/set/", "");
     EXPECT_EQ(t.tiles, "\r\nmapname:13224385\r\ninput-file:/b/backup/set/7.pbf");

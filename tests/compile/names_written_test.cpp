@@ -128,7 +128,7 @@ TEST_F(NamesAsWritten, EveryWayKeepsTheName) {
         {"Add to Basecamp after a refused install asks once",
          [this] {
              built("Alps [2026]");
-             testutil::Answers answers({"Yes", "OK", "OK", "Yes", "OK", "OK"});
+             testutil::Answers answers({"Yes", "OK", "Yes", "OK", "Yes", "OK", "Yes", "OK"});
              w->installed.start_upload();
              return std::to_string(str::split(answers->all_texts(), Module1::msg(12)).size() - 1) + " question, " +
                     (str::contains(answers->all_texts(), "Cannot install the map 'Alps [2026]'") ? "refused" : answers->all_texts());

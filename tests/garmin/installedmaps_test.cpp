@@ -161,16 +161,22 @@ TEST_F(Window, DeclinedLaunchStartsNothingAndTheFolderOpensFromTheList) {
     EXPECT_EQ(platform::shell::calls()[0].file, target + "/Grid_Map/");
 }
 
+// No Create Map ran in this session: the map found is installed only after
+// the user has been told that nothing shows it complete, and chose to.
 TEST_F(Window, RecoveryMakesTheProductFromTheOutputFolderAndRegistersIt) {
     answers->push("Yes");  // "Cannot find map. Checking for possible maps?"
     answers->push("OK");   // "Found possible map:"
+    answers->push("Yes");  // install a map no build of this session made
     answers->push("No");   // launch question
     w.Text12->clear();
     w.installed.start_upload();
     EXPECT_EQ(w.Text12->text(), "Grid Map");
     EXPECT_EQ(g::cur_mapname, "Grid Map");
-    ASSERT_EQ(answers->log.size(), 3u) << answers->all_texts();
+    ASSERT_EQ(answers->log.size(), 4u) << answers->all_texts();
     EXPECT_EQ(answers->log[1].text, "Found possible map:Grid Map");
+    EXPECT_EQ(answers->log[2].text, "No Create Map has run in this session, so nothing shows that the map 'Grid Map' in "
+                                    "the output folder is a complete map:\r\n\r\n" + out +
+                                        "\r\n\r\nInstall it all the same?");
     platform::registry::Tree tree;
     ASSERT_TRUE(platform::registry::load(tree));
     auto mdr = tree.value("HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin\\MapSource\\Families\\Grid Map", "MDR",
@@ -190,6 +196,7 @@ TEST_F(Window, AProductMissingAFileItsRegistrationNamesIsNeverRegistered) {
     fs::remove(out + "/Grid Map.img");
     answers->push("Yes");  // "Cannot find map. Checking for possible maps?"
     answers->push("OK");   // "Found possible map:"
+    answers->push("Yes");  // install a map no build of this session made
     w.installed.start_upload();
     ASSERT_FALSE(answers->log.empty());
     EXPECT_TRUE(str::starts_with(answers->log.back().text, "The registration would name files that are not there:\r\n" +
