@@ -10,6 +10,7 @@
 #include "settings/settings_form.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
+#include "styles/jarstyles.h"
 
 void f1::wire_settings() {
     connect(msl, &QAction::triggered, this, [this] { msl_Click(0); });
@@ -48,9 +49,19 @@ void f1::msl_Click(int tab) {
         platform::msgbox(Module1::msg(151), platform::vbOKOnly);
         stylepanel.set_style("");
     }
-    // The style list is read again, from a folder seeded with mkgmap's styles when it has none.
+    // The style list is read again, from a folder given mkgmap's styles when it is empty.
     if (g::styles_dir != styles_before || g::mkgmap_jar != jar_before) {
-        stylepanel.seed_styles();
+        const styles::StylesFolder held = stylepanel.seed_styles();
+        const std::string n = g::crlf + g::crlf;
+        if (held == styles::StylesFolder::missing)
+            platform::msgbox(Module1::msg(89) + g::styles_dir);
+        else if (held == styles::StylesFolder::no_style)
+            // Such as one style's own folder: its files are no style list, and
+            // mkgmap's styles do not go in among them.
+            platform::msgbox(g::styles_dir + n + "holds files but no style folder: it offers no style, and mkgmap's " +
+                             "styles were not copied into it." + n + "Each style is a folder of its own inside the " +
+                             "styles folder. Choose the folder that holds your style folders, or an empty folder " +
+                             "for mkgmap's styles.");
         stylepanel.get_styles();
         stylepanel.getstyle_names();
     }

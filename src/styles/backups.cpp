@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
 
@@ -66,16 +67,33 @@ std::vector<std::string> getdirs(const std::string& root) {
 }
 
 bool in_style(const std::string& folder, const std::string& styles_dir, const std::string& style) {
-    const size_t p = folder.find(styles_dir);
-    const std::string below = p == std::string::npos ? folder : folder.substr(p + styles_dir.size());
+    const std::string dir = platform::without_slash(styles_dir);
+    const size_t p = folder.find(dir);
+    const std::string below = p == std::string::npos ? folder : folder.substr(p + dir.size());
     return str::contains(str::lower(below) + "/", str::lower(style) + "/");
 }
 
 std::optional<std::string> destination(const std::string& folder, const std::string& styles_dir,
                                        const std::string& target) {
-    const size_t p = folder.find(styles_dir);
-    if (styles_dir.empty() || p == std::string::npos) return std::nullopt;
-    return target + folder.substr(p + styles_dir.size());
+    // "/home/u/styles/" and "/home/u/styles" name one folder: the part below it
+    // starts with its "/" either way.
+    const std::string dir = platform::without_slash(styles_dir);
+    const size_t p = folder.find(dir);
+    if (dir.empty() || p == std::string::npos) return std::nullopt;
+    return platform::without_slash(target) + folder.substr(p + dir.size());
+}
+
+bool copy_whole(const std::string& from, const std::string& to, std::string* error) {
+    // Staged beside the target and renamed over it: a failed copy leaves the
+    // file of an earlier backup as it was.
+    platform::StagedFiles staged;
+    if (!staged.copy(from, to, error) || !staged.commit(nullptr, error)) return false;
+    const long long want = platform::file_size(from), got = platform::file_size(to);
+    if (want != got) {
+        if (error) *error = "the copy holds " + std::to_string(got) + " of " + std::to_string(want) + " bytes";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace styles::backup

@@ -32,9 +32,14 @@ std::vector<std::string> getdirs(const std::string& root);
 bool in_style(const std::string& folder, const std::string& styles_dir, const std::string& style);
 
 // The folder that receives the files of `folder`: `target` followed by the
-// part of `folder` after `styles_dir`; nothing when `folder` does not contain
-// `styles_dir` as written.
+// part of `folder` after `styles_dir` (a trailing "/" of either is no part of
+// it); nothing when `folder` does not contain `styles_dir` as written.
 std::optional<std::string> destination(const std::string& folder, const std::string& styles_dir,
                                        const std::string& target);
+
+// Copies the file `from` to `to`, replacing a file there only with a whole
+// copy; true when the copy is in place with the source's size, else `error`
+// says why.
+bool copy_whole(const std::string& from, const std::string& to, std::string* error);
 
 }  // namespace styles::backup

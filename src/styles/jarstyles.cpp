@@ -24,6 +24,16 @@ std::vector<std::string> style_folders(const std::string& styles_dir) {
     return names;
 }
 
+StylesFolder styles_folder_state(const std::string& styles_dir) {
+    if (styles_dir.empty() || !platform::is_dir(styles_dir)) return StylesFolder::missing;
+    std::error_code ec;
+    fs::directory_iterator it(platform::resolve(styles_dir), ec), end;
+    // A folder that cannot be listed is not known to be empty.
+    if (ec) return StylesFolder::no_style;
+    if (it == end) return StylesFolder::empty;
+    return style_folders(styles_dir).empty() ? StylesFolder::no_style : StylesFolder::styles;
+}
+
 std::vector<std::string> copy_jar_styles(const std::string& jar, const std::string& styles_dir, std::string* error) {
     std::vector<std::string> copied;
     auto fail = [&](const std::string& why) {

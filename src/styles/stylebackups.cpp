@@ -1,17 +1,17 @@
 // Dated copies of the style folders and the monthly reminder to make one.
 #include <QLabel>
 #include <QTimer>
-#include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "platform/dialogs.h"
+#include "platform/fileid.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "styles/backups.h"
 #include "styles/stylepanel.h"
-
-namespace fs = std::filesystem;
 
 namespace styles {
 
@@ -24,8 +24,56 @@ std::string StylePanel::getdirs(const std::string& root) {
     return out;
 }
 
+namespace {
+
+// At most this many lines of what was not copied go into the report.
+constexpr size_t kReportLines = 12;
+
+std::string not_copied_text(const std::vector<std::string>& lines) {
+    std::string text = "Not copied:";
+    for (size_t i = 0; i < lines.size() && i < kReportLines; ++i) text += g::crlf + lines[i];
+    if (lines.size() > kReportLines) text += g::crlf + "... and " + std::to_string(lines.size() - kReportLines) + " more";
+    return text;
+}
+
+}  // namespace
+
+bool StylePanel::backup_folder(const std::string& folder, const std::string& styles, const std::string& target,
+                               std::vector<std::string>& failures) {
+    auto fail = [&](const std::string& path, const std::string& why) {
+        // The first failure of a backup is told at once; the backup goes on with the next file.
+        if (failures.empty()) {
+            g::file_error_shown = true;
+            Module1::normal_cursor();
+            platform::msgbox(why + g::crlf + g::crlf + path);
+            Module1::busy_cursor();
+        }
+        failures.push_back(path + ": " + why);
+        return false;
+    };
+    // A folder renamed or deleted since the walk found it has nothing to copy.
+    if (!platform::is_dir(folder)) return fail(folder, Module1::msg(89) + "folder");
+    const std::optional<std::string> dest = backup::destination(folder, styles, target);
+    if (!dest) return fail(folder, "not below " + styles);
+    w.File3->setPath(folder);
+    if (w.File3->listCount() == 0) return true;
+    Module1::make_folders(*dest);
+    if (!platform::is_dir(*dest)) return fail(*dest, Module1::msg(133));
+    bool whole = true;
+    for (int i = 0; i < w.File3->listCount(); ++i) {
+        const std::string name = w.File3->list(i);
+        std::string why;
+        if (!backup::copy_whole(folder + "/" + name, *dest + "/" + name, &why)) whole = fail(folder + "/" + name, why);
+        Module1::do_events();
+    }
+    return whole;
+}
+
 void StylePanel::backup_styles(int all) {
-    w.Dir1->setPath(g::styles_dir);
+    // "/home/u/styles/" names the folder "/home/u/styles": the copies go below
+    // the dated folder, whichever way the styles folder is written.
+    const std::string styles = platform::without_slash(g::styles_dir);
+    w.Dir1->setPath(styles);
     const std::string style = style_name();
     // A blank caption names no style: every folder would pass the style test.
     if (all == 0 && (str::lower(style) == "select style" || str::trim(style).empty())) {
@@ -36,6 +84,12 @@ void StylePanel::backup_styles(int all) {
     w.File3->setPattern("*.*");
     if (w.Dir1->listCount() == 0) {
         platform::msgbox(Module1::msg(131));
+        return;
+    }
+    // A current style whose folder was renamed or deleted outside the program.
+    const std::string own = styles + "/" + style;
+    if (all == 0 && !platform::is_dir(own)) {
+        platform::msgbox(Module1::msg(89) + own);
         return;
     }
 
@@ -49,8 +103,16 @@ void StylePanel::backup_styles(int all) {
         folder = Module1::browse_folder(w.main.widget(), "Select Directory", g::style_backup_dir);
         if (folder.empty()) return;
     }
-    g::style_backup_dir = folder;
+    folder = platform::without_slash(folder);
     const std::string target = (folder == "/" ? std::string() : folder) + "/" + backup::folder_name(today());
+    // A backup below the styles folder would be copied into itself at every
+    // later backup: decided by the folders themselves, links and all.
+    if (platform::within(target, styles)) {
+        platform::msgbox("A style backup cannot go into the styles folder:" + g::crlf + g::crlf + folder + g::crlf +
+                         g::crlf + "Choose a folder outside " + styles);
+        return;
+    }
+    g::style_backup_dir = folder;
     if (!kept_folder &&
         platform::msgbox(Module1::msg(132) + target + g::crlf + g::crlf + g::lang_words[4], platform::vbYesNoCancel) !=
             platform::vbYes)
@@ -62,38 +124,34 @@ void StylePanel::backup_styles(int all) {
     }
 
     Module1::busy_cursor();
-    const std::vector<std::string> folders = backup::getdirs(g::styles_dir);
-    bool error_shown = false;
+    const std::vector<std::string> folders = backup::getdirs(styles);
+    std::vector<std::string> failures;
+    size_t found = 0, whole = 0;
     for (const std::string& f : folders) {
-        if (all == 0 && !backup::in_style(f, g::styles_dir, style)) continue;
-        w.File3->setPath(f);
-        const std::optional<std::string> dest = backup::destination(f, g::styles_dir, target);
-        if (w.File3->listCount() == 0 || !dest) continue;
-        Module1::make_folders(*dest);
-        if (!platform::is_dir(*dest)) continue;
-        for (int i = 0; i < w.File3->listCount(); ++i) {
-            const std::string name = w.File3->list(i);
-            std::error_code ec;
-            fs::copy_file(fs::path(platform::resolve(f + "/" + name)), fs::path(*dest + "/" + name),
-                          fs::copy_options::overwrite_existing, ec);
-            // The first failure of a backup is told; the backup goes on with the next file.
-            if (ec && !error_shown) {
-                error_shown = true;
-                g::file_error_shown = true;
-                Module1::normal_cursor();
-                platform::msgbox(ec.message() + g::crlf + g::crlf + f + "/" + name);
-                Module1::busy_cursor();
-            }
-            Module1::do_events();
-        }
+        if (all == 0 && !backup::in_style(f, styles, style)) continue;
+        ++found;
+        if (backup_folder(f, styles, target, failures)) ++whole;
     }
+    // The current style's folder reached only through a link to another style's.
+    if (all == 0 && found == 0) failures.push_back(own + ": " + Module1::msg(89) + "folder");
     Module1::normal_cursor();
 
+    const std::string n = g::crlf + g::crlf;
+    if (!failures.empty()) {
+        // A backup with a gap is said as one, and the monthly reminder stays due.
+        if (all == 0)
+            platform::msgbox("The style folder was backed up only in part:" + n + style + n + target + n +
+                             not_copied_text(failures));
+        else
+            platform::msgbox(Module1::msg(135) + std::to_string(whole) + " of " + std::to_string(found) +
+                             " style folders:" + n + target + n + not_copied_text(failures));
+        w.main.savedata("");
+        return;
+    }
     if (all == 0)
-        platform::msgbox(Module1::msg(134) + g::crlf + g::crlf + style + g::crlf + g::crlf + target);
+        platform::msgbox(Module1::msg(134) + n + style + n + target);
     else
-        platform::msgbox(Module1::msg(135) + std::to_string(folders.size()) + " style folders:" + g::crlf + g::crlf +
-                         target);
+        platform::msgbox(Module1::msg(135) + std::to_string(found) + " style folders:" + n + target);
     g::last_backup_month = backup::month_text(today());
     w.main.savedata("");
 }

@@ -44,8 +44,9 @@ void StylePanel::get_styles() {
     set_style(kept);
 }
 
-void StylePanel::seed_styles() {
-    if (!style_folders(g::styles_dir).empty() || !platform::is_file(g::mkgmap_jar)) return;
+StylesFolder StylePanel::seed_styles() {
+    const StylesFolder state = styles_folder_state(g::styles_dir);
+    if (state != StylesFolder::empty || !platform::is_file(g::mkgmap_jar)) return state;
     std::string error;
     const std::vector<std::string> copied = copy_jar_styles(g::mkgmap_jar, g::styles_dir, &error);
     if (!error.empty()) platform::msgbox(error);
@@ -53,6 +54,7 @@ void StylePanel::seed_styles() {
     if ((kept.empty() || kept == "select style") &&
         std::find(copied.begin(), copied.end(), "default") != copied.end())
         set_style("default");
+    return state;
 }
 
 void StylePanel::getstyle_names() {

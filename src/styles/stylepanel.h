@@ -23,6 +23,8 @@ class QWidget;
 
 namespace styles {
 
+enum class StylesFolder;  // styles/jarstyles.h
+
 class StylePanel : public StylePanelCalls {
 public:
     // What the style panel drives: the window's services, the Style Doctor and
@@ -75,9 +77,10 @@ public:
 
     // Style list and the current style's file labels.
     void get_styles();
-    // A styles folder without any style gets mkgmap's own styles from the jar
-    // that Settings name; the caption "select style" then becomes "default".
-    void seed_styles();
+    // An empty styles folder gets mkgmap's own styles from the jar that
+    // Settings name; the caption "select style" then becomes "default". A
+    // folder holding anything is left as it is. Returns what the folder held.
+    StylesFolder seed_styles();
     void getstyle_names();
     void Label18_Click(int index);
     void Command19_Click();
@@ -124,6 +127,11 @@ public:
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 
 private:
+    // Copies the files of one folder below the styles folder into the dated
+    // backup folder; false, with a line per failure in `failures`, when not
+    // every file is there whole.
+    bool backup_folder(const std::string& folder, const std::string& styles, const std::string& target,
+                       std::vector<std::string>& failures);
     // Makes a click on style-file label `index` open its file.
     void watch_style_file(int index);
 

@@ -118,6 +118,36 @@ TEST_F(Startup, FirstRunCreatesTheFoldersAndOffersTheShippedFiles) {
     EXPECT_FALSE(testutil::exists(file("system/backupsettings.ctdat")));
 }
 
+// At start-up mkgmap's styles go into the styles folder only when it is empty:
+// a folder holding one style's own files (no style folder) gains nothing.
+TEST_F(Startup, MkgmapsStylesGoOnlyIntoAnEmptyStylesFolder) {
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty" : "one style's files");
+        QDir(QString::fromStdString(file("styles"))).removeRecursively();
+        QDir().mkpath(QString::fromStdString(file("styles")));
+        if (!empty)
+            for (const char* f : {"lines", "points", "polygons", "version"}) testutil::write(file(std::string("styles/") + f), f);
+        settings::reset_variables();
+        g::mkgmap_jar = testutil::kMkgmapJar;
+        g::styles_dir = file("styles");
+        write_settings();
+        testutil::Answers answers;
+        ASSERT_TRUE(start());
+        EXPECT_TRUE(answers->log.empty()) << answers->all_texts();
+        const QStringList held =
+            QDir(QString::fromStdString(file("styles"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (empty) {
+            EXPECT_TRUE(held.contains("default") && held.contains("marine")) << held.join(",").toStdString();
+            EXPECT_TRUE(testutil::exists(file("styles/default/lines")));
+            EXPECT_EQ(w->Text4[0]->text(), "default");
+        } else {
+            EXPECT_EQ(held, (QStringList{"lines", "points", "polygons", "version"}));
+            EXPECT_EQ(w->List1[0]->count(), 0);
+        }
+        w.reset();
+    }
+}
+
 TEST_F(Startup, StoredValuesAreCorrected) {
     testutil::write(file("maps/Styles/x/version"), "");
     g::styles_dir = file("maps/Styles");

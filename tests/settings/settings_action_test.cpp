@@ -2,6 +2,7 @@
 // what the window and the settings file get after Apply or Cancel.
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QLabel>
@@ -160,6 +161,72 @@ TEST_F(SettingsAction, NewStylesFolderReloadsTheStyles) {
     main->msl_Click(0);
     EXPECT_EQ(cancel->log.size(), 1u);
     EXPECT_FALSE(saved().empty());
+}
+
+// mkgmap's styles go only into an empty styles folder, whether Settings name
+// another folder or a new mkgmap.jar; a folder with files but no style folder
+// (one style's own folder) is said and gains nothing.
+TEST_F(SettingsAction, MkgmapsStylesGoOnlyIntoAnEmptyFolder) {
+    testutil::TempDir d;
+    const std::vector<std::string> one_style = {"lines", "points", "polygons", "version"};
+    for (const std::string& f : one_style) testutil::write(d.file("styles/mine/" + f), f);
+    testutil::write(d.file("styles/more/loose.txt"), "x");
+    QDir().mkpath(QString::fromStdString(d.file("styles/more/beta")));
+    QDir().mkpath(QString::fromStdString(d.file("styles/new")));
+    auto listing = [](const std::string& folder) {
+        return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList mine = listing(d.file("styles/mine")), more = listing(d.file("styles/more"));
+    const std::string said = d.file("styles/mine") + "\r\n\r\nholds files but no style folder";
+    struct Case {
+        const char* name;
+        std::string jar_before;  // the jar before the dialog; the dialog names the real one
+        std::string folder_before;
+        std::string folder;  // the folder the dialog names
+        std::vector<std::string> boxes;  // the message boxes' first lines
+    };
+    const Case cases[] = {
+        {"one style's files", testutil::kMkgmapJar, g::styles_dir, d.file("styles/mine"), {"Loading styles", said}},
+        {"a new jar, one style's files", "", d.file("styles/mine"), d.file("styles/mine"), {said}},
+        {"a style and a file", testutil::kMkgmapJar, g::styles_dir, d.file("styles/more"), {"Loading styles"}},
+        {"an empty folder", testutil::kMkgmapJar, g::styles_dir, d.file("styles/new"), {"Loading styles"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g::mkgmap_jar = c.jar_before;
+        g::styles_dir = c.folder_before;
+        main->Text4[0]->setText("select style");
+        testutil::Answers answers({"Text1(4)=" + std::string(testutil::kMkgmapJar), "Text1(10)=" + c.folder, "Apply",
+                                   "OK", "OK"});
+        main->msl_Click(0);
+        EXPECT_EQ(g::styles_dir, c.folder);
+        EXPECT_EQ(g::mkgmap_jar, testutil::kMkgmapJar);
+        std::vector<std::string> boxes;
+        for (const auto& e : answers->log)
+            if (e.kind == platform::DialogKind::Message) boxes.push_back(e.text);
+        ASSERT_EQ(boxes.size(), c.boxes.size()) << answers->all_texts();
+        for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].rfind(c.boxes[i], 0), 0u) << boxes[i];
+    }
+    // Nothing went in among the user's files.
+    EXPECT_EQ(listing(d.file("styles/mine")), mine);
+    EXPECT_EQ(listing(d.file("styles/more")), more);
+    // The empty folder holds mkgmap's styles from the real jar, and the style list offers them.
+    std::string out;
+    ASSERT_EQ(testutil::run("7zz", {"l", "-ba", testutil::kMkgmapJar, "styles/*/version"}, {}, &out), 0) << out;
+    QStringList in_jar;
+    for (const std::string& line : str::split_lines(out)) {
+        const size_t at = line.find("styles/");
+        if (at != std::string::npos) in_jar << QString::fromStdString(line.substr(at + 7, line.rfind('/') - at - 7));
+    }
+    in_jar.sort();
+    ASSERT_GE(in_jar.size(), 2) << out;
+    QStringList made = listing(d.file("styles/new"));
+    made.sort();
+    EXPECT_EQ(made, in_jar) << "each of the jar's styles, and nothing of the unpacking left behind";
+    EXPECT_EQ(testutil::read(d.file("styles/new/default/version")).empty(), false);
+    EXPECT_EQ(main->List1[0]->count(), made.size());
+    EXPECT_EQ(main->Text4[0]->text(), "default");
+    g::mkgmap_jar.clear();
 }
 
 TEST_F(SettingsAction, ScriptedColourPick) {

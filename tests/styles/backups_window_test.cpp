@@ -4,7 +4,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "platform/paths.h"
+#include "styles/backups.h"
 #include "stylefixture.h"
 
 namespace {
@@ -132,16 +135,157 @@ TEST_F(Backups, AFolderThatCannotBeMadeIsTold) {
 TEST_F(Backups, ACopyThatFailsIsToldAndTheBackupGoesOn) {
     // A folder where a file is to go: that copy fails, the others are made.
     QDir().mkpath(QString::fromStdString(target() + "/default/lines/x"));
+    g::last_backup_month = "01/2024";
     answers->push(tmp.file("bak"));
     answers->push("Yes");
     w.stylepanel.backup_styles(0);
     const std::vector<std::string> b = boxes();
     ASSERT_EQ(b.size(), 4u) << answers.a->all_texts();
     EXPECT_NE(b[2].find(tmp.file("styles/default/lines")), std::string::npos) << b[2];
-    EXPECT_EQ(b[3], "Backed up style folder:\r\n\r\ndefault\r\n\r\n" + target());
+    // Not a whole backup: said as one, and the monthly reminder stays due.
+    EXPECT_EQ(b[3].rfind("The style folder was backed up only in part:\r\n\r\ndefault\r\n\r\n" + target() +
+                         "\r\n\r\nNot copied:\r\n" + tmp.file("styles/default/lines") + ": ",
+                         0),
+              0u)
+        << b[3];
     EXPECT_EQ(testutil::read(target() + "/default/points"), "default/points");
     EXPECT_TRUE(g::file_error_shown);
-    EXPECT_EQ(g::last_backup_month, "03/2024");
+    EXPECT_EQ(g::last_backup_month, "01/2024");
+}
+
+TEST_F(Backups, AFailedCopyKeepsTheEarlierBackupsFile) {
+    // An earlier backup's file, and a style file too large to be written now (as on a full disk).
+    testutil::write(target() + "/default/points", "earlier");
+    testutil::write(tmp.file("styles/default/points"), std::string(256 * 1024, 'p'));
+    g::style_backup_dir = tmp.file("bak");
+    g::last_backup_month = "01/2024";
+    answers->push("Yes");
+    {
+        testutil::FileSizeLimit limit(64 * 1024);
+        w.stylepanel.backup_styles(1);
+    }
+    const std::vector<std::string> b = boxes();
+    ASSERT_EQ(b.size(), 3u) << answers.a->all_texts();
+    EXPECT_NE(b[1].find(tmp.file("styles/default/points")), std::string::npos) << b[1];
+    EXPECT_EQ(b[2].rfind("Backed up 3 of 4 style folders:\r\n\r\n" + target() + "\r\n\r\nNot copied:\r\n" +
+                             tmp.file("styles/default/points") + ": ",
+                         0),
+              0u)
+        << b[2];
+    EXPECT_EQ(testutil::read(target() + "/default/points"), "earlier") << "not replaced by a part of a copy";
+    EXPECT_EQ(testutil::read(target() + "/default/lines"), "default/lines");
+    EXPECT_EQ(g::last_backup_month, "01/2024");
+}
+
+// A styles folder or backup folder written with a trailing "/" names the same
+// folder: the files go below the dated folder that the report names.
+TEST_F(Backups, ATrailingSlashPutsTheFilesWhereTheReportSays) {
+    struct Case {
+        int all;
+        const char* report;
+    };
+    const Case cases[] = {{0, "Backed up style folder:\r\n\r\ndefault\r\n\r\n"},
+                          {1, "Backed up 4 style folders:\r\n\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.all);
+        QDir(QString::fromStdString(tmp.file("bak"))).removeRecursively();
+        QDir().mkpath(QString::fromStdString(tmp.file("bak")));
+        answers.a->log.clear();
+        g::styles_dir = tmp.file("styles") + "/";
+        g::style_backup_dir.clear();
+        g::last_backup_month = "01/2024";
+        answers->push(tmp.file("bak") + "/");
+        answers->push("Yes");
+        w.stylepanel.backup_styles(c.all);
+        const std::vector<std::string> b = boxes();
+        ASSERT_EQ(b.size(), 3u) << answers.a->all_texts();
+        EXPECT_EQ(b[1], "Backup folder: " + target() + "\r\n\r\nContinue?");
+        EXPECT_EQ(b[2], c.report + target());
+        for (const char* f : {"default/lines", "default/points", "default/inc/access", "mydefault/lines"})
+            EXPECT_EQ(testutil::read(target() + "/" + f), f) << f;
+        EXPECT_EQ(testutil::exists(target() + "/mystyle/version"), c.all == 1);
+        EXPECT_EQ(QDir(QString::fromStdString(tmp.file("bak"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{"styles_03-15-2024"})
+            << "nothing beside the dated folder";
+        EXPECT_EQ(g::style_backup_dir, tmp.file("bak"));
+        EXPECT_EQ(g::last_backup_month, "03/2024");
+    }
+}
+
+TEST_F(Backups, AGoneStyleFolderIsSaidAndNotCounted) {
+    // The current style's folder renamed outside the program: said before any question.
+    g::style_backup_dir = tmp.file("bak");
+    g::last_backup_month = "01/2024";
+    QDir().rename(QString::fromStdString(tmp.file("styles/mystyle")), QString::fromStdString(tmp.file("styles/ours")));
+    w.Text4[0]->setText("mystyle");
+    w.stylepanel.backup_styles(0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Cannot find " + tmp.file("styles/mystyle")});
+    EXPECT_FALSE(testutil::exists(tmp.file("bak")));
+    EXPECT_EQ(g::last_backup_month, "01/2024");
+
+    // A style folder that goes while every style is backed up: found, said, not counted.
+    QDir().mkpath(QString::fromStdString(tmp.file("bak")));
+    answers.a->log.clear();
+    answers->push("Yes");
+    // Once the first style's first file is copied (the walk has found every folder).
+    QTimer gone;
+    QObject::connect(&gone, &QTimer::timeout, [&] {
+        if (!testutil::exists(target() + "/default/lines")) return;
+        QDir(QString::fromStdString(tmp.file("styles/ours"))).removeRecursively();
+        gone.stop();
+    });
+    gone.start(0);
+    w.stylepanel.backup_styles(1);
+    gone.stop();
+    const std::vector<std::string> b = boxes();
+    ASSERT_EQ(b.size(), 3u) << answers.a->all_texts();
+    EXPECT_EQ(b[1], "Cannot find folder\r\n\r\n" + tmp.file("styles/ours"));
+    EXPECT_EQ(b[2], "Backed up 3 of 4 style folders:\r\n\r\n" + target() + "\r\n\r\nNot copied:\r\n" +
+                        tmp.file("styles/ours") + ": Cannot find folder");
+    EXPECT_FALSE(testutil::exists(target() + "/ours"));
+    EXPECT_EQ(testutil::read(target() + "/default/inc/access"), "default/inc/access");
+    EXPECT_EQ(g::last_backup_month, "01/2024");
+}
+
+TEST_F(Backups, TheStylesFolderIsNoBackupTarget) {
+    const std::string styles = tmp.file("styles");
+    ASSERT_EQ(symlink(styles.c_str(), tmp.file("link").c_str()), 0);
+    struct Case {
+        std::string stored;  // the stored backup folder, answered Yes; else picked in the folder dialog
+        std::string picked;
+    };
+    const Case cases[] = {
+        {"", styles},
+        {"", styles + "/"},
+        {"", styles + "/default/inc"},
+        {"", tmp.file("link")},          // the styles folder through a link
+        {"", tmp.file("styles/../styles/mystyle")},
+        {styles, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = c.stored.empty() ? c.picked : c.stored;
+        SCOPED_TRACE(folder);
+        answers.a->log.clear();
+        g::style_backup_dir = c.stored;
+        g::last_backup_month = "01/2024";
+        answers->push(c.stored.empty() ? c.picked : "Yes");
+        w.stylepanel.backup_styles(1);
+        ASSERT_FALSE(boxes().empty());
+        EXPECT_EQ(boxes().back(), "A style backup cannot go into the styles folder:\r\n\r\n" +
+                                      platform::without_slash(folder) + "\r\n\r\nChoose a folder outside " + styles);
+        EXPECT_EQ(g::style_backup_dir, c.stored) << "a refused folder is not kept";
+        EXPECT_EQ(g::last_backup_month, "01/2024");
+    }
+    // Nothing was made inside the styles folder.
+    for (const std::string& f : styles::backup::getdirs(styles))
+        EXPECT_EQ(f.find("styles_03-15-2024"), std::string::npos) << f;
+    // A folder beside it is taken.
+    answers.a->log.clear();
+    g::style_backup_dir.clear();
+    answers->push(tmp.file("styles_old"));
+    answers->push("Yes");
+    w.stylepanel.backup_styles(1);
+    EXPECT_EQ(boxes().back(), "Backed up 4 style folders:\r\n\r\n" + tmp.file("styles_old/styles_03-15-2024"));
 }
 
 TEST_F(Backups, TheFileMenuMakesTheBackup) {

@@ -100,6 +100,12 @@ TEST(StyleBackups, WhatABackupCopiesWhere) {
     EXPECT_EQ(backup::destination(s + "/default/inc", s, "/bak/styles_03-15-2024"),
               "/bak/styles_03-15-2024/default/inc");
     EXPECT_EQ(backup::destination("/other/default", s, "/bak/x"), std::nullopt);
+    // A trailing "/" of the styles folder or the dated folder is no part of the path below it.
+    EXPECT_EQ(backup::destination(s + "/default/inc", s + "/", "/bak/styles_03-15-2024"),
+              "/bak/styles_03-15-2024/default/inc");
+    EXPECT_EQ(backup::destination(s + "/default", s + "//", "/bak/styles_03-15-2024/"), "/bak/styles_03-15-2024/default");
+    EXPECT_TRUE(backup::in_style(s + "/default/inc", s + "/", "default"));
+    EXPECT_FALSE(backup::in_style(s + "/mystyle", s + "/", "default"));
 }
 
 }  // namespace
