@@ -76,23 +76,56 @@ std::vector<std::string> lines_about(const std::string& log, const std::string& 
     return out;
 }
 
-LeftOutBox left_out_box(const std::vector<LeftOut>& tiles) {
+namespace {
+
+// A box whose text shows the first entries after `head`, and whose details
+// hold every entry when not all are shown; `what` names the entries.
+LeftOutBox listed_box(const std::string& head, const std::vector<std::string>& entries, const std::string& what) {
     constexpr size_t kShown = 12;
     LeftOutBox box;
-    const size_t n = tiles.size();
-    box.text = "The build left out " + std::to_string(n) + (n == 1 ? " tile" : " tiles") +
-               " of the selection; the map is not complete." + kCrlf + kCrlf;
+    box.text = head + kCrlf + kCrlf;
     std::string all;
-    for (size_t i = 0; i < n; ++i) {
-        const std::string lines = tile_lines(tiles[i]);
-        all += lines;
-        if (i < kShown) box.text += lines;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        all += entries[i];
+        if (i < kShown) box.text += entries[i];
     }
-    if (n > kShown) {
-        box.text += "... and " + std::to_string(n - kShown) + " more (every tile is in the details)" + kCrlf;
+    if (entries.size() > kShown) {
+        box.text += "... and " + std::to_string(entries.size() - kShown) + " more (every " + what +
+                    " is in the details)" + kCrlf;
         box.details = all;
     }
     return box;
+}
+
+}  // namespace
+
+LeftOutBox left_out_box(const std::vector<LeftOut>& tiles) {
+    const size_t n = tiles.size();
+    std::vector<std::string> entries;
+    for (const LeftOut& t : tiles) entries.push_back(tile_lines(t));
+    return listed_box("The build left out " + std::to_string(n) + (n == 1 ? " tile" : " tiles") +
+                          " of the selection; the map is not complete.",
+                      entries, "tile");
+}
+
+std::vector<std::string> lost_height_lines(const std::string& log) {
+    std::vector<std::string> out;
+    for (const std::string& raw : str::split_lines(log)) {
+        const std::string line = str::trim_ws(raw);
+        // mkgmap's own words are English whatever the language; Java names the level.
+        if (!str::contains(line, "HGTReader")) continue;
+        if (!severe_level(line) && !str::contains(line, "Height values will be 0")) continue;
+        if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
+    }
+    return out;
+}
+
+LeftOutBox lost_heights_box(const std::vector<std::string>& lines) {
+    std::vector<std::string> entries;
+    for (const std::string& line : lines) entries.push_back(line + kCrlf);
+    return listed_box("mkgmap could not read every elevation cell (HGT file) the map needs, so the map has no "
+                      "heights there. mkgmap said:",
+                      entries, "line");
 }
 
 std::string delivery_question(const BuildEnd& end, const std::string& what, const std::string& where,

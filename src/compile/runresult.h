@@ -1,8 +1,8 @@
 #pragma once
 // What a finished mkgmap run said and made: Java's severe level in the
 // languages it prints it in, the notices that are no failure, the tiles of the
-// run's argument file and the tiles the run left out. Plain functions: no
-// widgets, no boxes.
+// run's argument file, the tiles the run left out and the elevation cells it
+// could not read. Plain functions: no widgets, no boxes.
 #include <string>
 #include <vector>
 
@@ -49,5 +49,14 @@ struct BuildEnd {
 // map; "" when the last Create Map made it.
 std::string delivery_question(const BuildEnd& end, const std::string& what, const std::string& where,
                               const std::string& ask);
+// The lines in which mkgmap's HGT reader says that it ignored an elevation
+// cell (at the severe level, as "... has unexpected size 1441200 and is
+// ignored") or did not find one that should exist ("... Height values will be
+// 0."): the map is made with heights of 0 there. Each line once, trimmed, in
+// their order; a cell it expects to cover sea is no loss.
+std::vector<std::string> lost_height_lines(const std::string& log);
+// The box of a build that lost heights: its text shows the first lines, the
+// details every one.
+LeftOutBox lost_heights_box(const std::vector<std::string>& lines);
 
 }  // namespace build

@@ -369,6 +369,11 @@ void CreateMap::close_dos(bool evaluate) {
         const build::LeftOutBox box = build::left_out_box(missed);
         return failed(box.text, box.details);
     }
+    // mkgmap makes the map past an elevation cell it cannot read, with heights of 0 there.
+    if (const std::vector<std::string> lost = build::lost_height_lines(log); !lost.empty()) {
+        const build::LeftOutBox box = build::lost_heights_box(lost);
+        return failed(box.text, box.details);
+    }
     // The build's own kind, not the words of its path, says what it made.
     if (build_is_device) {
         if (result_written()) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/strutil.h"
 #include "shared/globals.h"
@@ -134,6 +135,27 @@ bool hgt_present(const std::string& folder, const std::string& cell) {
     for (const char* ext : {".hgt", ".zip", ".hgt.zip"})
         if (platform::is_file(in_folder(folder, stem + ext))) return true;
     return false;
+}
+
+bool hgt_size_readable(long long bytes) {
+    constexpr long long kHighLatitude = 2LL * 1801 * 3601;
+    if (bytes == kHighLatitude) return true;
+    if (bytes < 8 || bytes % 2 != 0) return false;
+    const long long samples = bytes / 2;
+    auto n = static_cast<long long>(std::llround(std::sqrt(static_cast<double>(samples))));
+    while (n * n > samples) --n;
+    while ((n + 1) * (n + 1) <= samples) ++n;
+    return n > 1 && n * n == samples;
+}
+
+std::string unreadable_hgt(const std::string& folder, const std::string& cell) {
+    const std::string hgt = in_folder(folder, cell);
+    if (!platform::is_file_exact(hgt)) return {};
+    const long long bytes = platform::file_size(hgt);
+    if (hgt_size_readable(bytes)) return {};
+    for (const std::string& zip : {hgt + ".zip", in_folder(folder, stem_of(cell) + ".zip")})
+        if (platform::is_file_exact(zip)) return {};
+    return hgt + " (" + std::to_string(bytes) + " bytes)";
 }
 
 std::string find_slot(const std::array<std::string, 6>& slots, const std::string& cell_list) {

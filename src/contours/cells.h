@@ -42,6 +42,16 @@ int count_of(const std::string& text, const std::string& part);
 std::string in_folder(const std::string& folder, const std::string& name);
 // The HGT file of a cell exists in `folder` as .hgt, .zip or .hgt.zip.
 bool hgt_present(const std::string& folder, const std::string& cell);
+// True when an HGT file of `bytes` bytes holds a grid of 16-bit heights that
+// mkgmap reads: n x n samples for a whole n > 1 (2 * 1201 * 1201 bytes for a
+// 3" cell, 2 * 3601 * 3601 for a 1" cell), or 1801 x 3601 (the 1" cells of
+// high latitudes). An empty or cut file is none: mkgmap ignores it.
+bool hgt_size_readable(long long bytes);
+// The cell's HGT file in `folder` under its exact name when mkgmap would
+// ignore it (hgt_size_readable) and no zipped form of the cell (.hgt.zip,
+// .zip) lies beside it for mkgmap to take instead: the path and its size, as
+// "/srtm/N47E008.hgt (0 bytes)"; "" otherwise.
+std::string unreadable_hgt(const std::string& folder, const std::string& cell);
 // Auto Search: the first of slots 0..4 (empty ones skipped) that holds any of
 // the cells of `cell_list` as .hgt, .zip or .hgt.zip; "" when none does.
 std::string find_slot(const std::array<std::string, 6>& slots, const std::string& cell_list);

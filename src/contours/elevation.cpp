@@ -235,15 +235,32 @@ bool Elevation::get_contours(int mode) {
         }
     }
 
-    // A DEM build would quietly lose the heights of a cell named in another case.
-    if (mode == 0 && ticked_box(12) && !wrong_case.empty()) {
-        std::string ask = "mkgmap opens elevation files by their exact names. These are named otherwise, so the map "
-                          "would have no heights there:" + crlf;
-        const size_t shown = std::min<size_t>(wrong_case.size(), 10);
-        for (size_t i = 0; i < shown; ++i) ask += crlf + wrong_case[i];
-        if (shown < wrong_case.size()) ask += crlf + "... and " + std::to_string(wrong_case.size() - shown) + " more";
-        ask += crlf + crlf + "Rename the files to build with their heights." + crlf + crlf + Module1::msg(171);
-        if (msgbox(ask, platform::vbYesNo) != platform::vbYes) return false;
+    // A DEM build would quietly lose the heights of a cell that mkgmap does not
+    // read: the user is told which and decides.
+    const auto go_on = [](const std::string& why, const std::vector<std::string>& files, const std::string& advice) {
+        if (files.empty()) return true;
+        std::string ask = why + crlf;
+        const size_t shown = std::min<size_t>(files.size(), 10);
+        for (size_t i = 0; i < shown; ++i) ask += crlf + files[i];
+        if (shown < files.size()) ask += crlf + "... and " + std::to_string(files.size() - shown) + " more";
+        ask += crlf + crlf + advice + crlf + crlf + Module1::msg(171);
+        return msgbox(ask, platform::vbYesNo) == platform::vbYes;
+    };
+    if (mode == 0 && ticked_box(12)) {
+        if (!go_on("mkgmap opens elevation files by their exact names. These are named otherwise, so the map would "
+                   "have no heights there:",
+                   wrong_case, "Rename the files to build with their heights."))
+            return false;
+        // mkgmap ignores a cell file that holds no whole grid of heights (empty or cut short).
+        std::vector<std::string> unreadable;
+        if (!g::hgt_found_dir.empty())
+            for (const std::string& cell : crlf_entries(g::hgt_needed))
+                if (std::string bad = unreadable_hgt(g::hgt_found_dir, cell); !bad.empty())
+                    unreadable.push_back(std::move(bad));
+        if (!go_on("These elevation files are empty or hold no whole grid of heights (a download or unzip cut "
+                   "short), so mkgmap ignores them and the map would have no heights there:",
+                   unreadable, "Download or unzip these cells again to build with their heights."))
+            return false;
     }
     const int m = static_cast<int>(crlf_entries(g::todo_list).size());
     const int n = static_cast<int>(missing_contours.size());

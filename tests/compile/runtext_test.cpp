@@ -226,6 +226,44 @@ TEST(RunText, TheTilesARunLeftOutAreNamedWithWhatItSaidOfThem) {
     EXPECT_TRUE(str::contains(box.details, "13224397.o5m: mkgmap wrote no map of it")) << box.details;
 }
 
+// What mkgmap 4905 printed for a DEM build over an empty N48E008.hgt and a
+// cut N49E008.hgt, in English and German, and for a cut cell in a .hgt.zip.
+TEST(RunText, TheElevationCellsARunCouldNotReadAreFound) {
+    const struct {
+        const char* name;
+        std::string log;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"English",
+         "Mkgmap version 4905\nWARNING (global): HGTReader: file N48E008.hgt not found but it should exist. Height "
+         "values will be 0.\nSEVERE (HGTReader): t.osm: file /s/N49E008.hgt has unexpected size 1441200 and is "
+         "ignored\nWARNING (global): HGTReader: file N49E008.hgt not found but it should exist. Height values will be "
+         "0.\nWARNING (global): HGTReader: file N48E008.hgt not found but it should exist. Height values will be 0.\n"
+         "Number of MapFailedExceptions: 0\n",
+         {"WARNING (global): HGTReader: file N48E008.hgt not found but it should exist. Height values will be 0.",
+          "SEVERE (HGTReader): t.osm: file /s/N49E008.hgt has unexpected size 1441200 and is ignored",
+          "WARNING (global): HGTReader: file N49E008.hgt not found but it should exist. Height values will be 0."}},
+        {"German",
+         "  WARNUNG (global): HGTReader: file N48E008.hgt not found but it should exist. Height values will be 0.\r\n"
+         "SCHWERWIEGEND (HGTReader): t.osm: file /s/N49E008.hgt has unexpected size 1441200 and is ignored\r\n",
+         {"WARNUNG (global): HGTReader: file N48E008.hgt not found but it should exist. Height values will be 0.",
+          "SCHWERWIEGEND (HGTReader): t.osm: file /s/N49E008.hgt has unexpected size 1441200 and is ignored"}},
+        {"a cut cell in a zip", "SEVERE (HGTReader): t.osm: file N48E008.hgt has unexpected size 100 and is ignored\n",
+         {"SEVERE (HGTReader): t.osm: file N48E008.hgt has unexpected size 100 and is ignored"}},
+        {"a cell of the sea, other notices",
+         "WARNING (global): HGTReader: file N40W030.hgt not found. Is expected to cover sea.\n"
+         "INFO (HGTReader): extracting data for N47E008.hgt from /s/N47E008.hgt.zip\n"
+         "SEVERE (RoundaboutCheck): /s/13224385.o5m: The check-roundabouts option is deprecated\n",
+         {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(build::lost_height_lines(c.log), c.lines) << c.name;
+
+    const build::LeftOutBox box = build::lost_heights_box(build::lost_height_lines(cases[1].log));
+    EXPECT_EQ(box.text, "mkgmap could not read every elevation cell (HGT file) the map needs, so the map has no "
+                        "heights there. mkgmap said:\r\n\r\n" + cases[1].lines[0] + "\r\n" + cases[1].lines[1] + "\r\n");
+    EXPECT_EQ(box.details, "");
+}
+
 TEST(RunBatText, EveryUserTextStaysOneArgumentThroughTheInterpreter) {
     testutil::TempDir d;
     const std::vector<std::string> texts = {"a;touch P;.pbf", "My \"big\" map", "dir\\", "x>y", "a\r\nb",

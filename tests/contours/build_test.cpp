@@ -106,6 +106,29 @@ struct RealBuild : Elevation {
         tick(w->Check16, existing_clips);
     }
 
+    // A DEM-only build over the cells (name, bytes) written to a fixed HGT
+    // folder, which is returned, with a split of an extract at lat, lon.
+    std::string dem_build_over(const std::vector<std::pair<std::string, std::string>>& cells, double lat, double lon) {
+        const std::string srtm = dir.file("srtm");
+        for (const auto& [name, bytes] : cells) EXPECT_TRUE(testutil::write(srtm + "/" + name, bytes)) << name;
+        g::hgt_dirs[0] = srtm;
+        g::hgt_dir_idx = 0;
+        g::dem_options = "--dem-dists=3312\x1f";
+        split(lat, lon);
+        elevation_boxes(true, false, false, false);
+        return srtm;
+    }
+
+    // Create Map answered No to its one question: nothing is built. The question.
+    std::string declined_question() {
+        testutil::Answers answers({"No"});
+        create_map(answers, false);
+        EXPECT_EQ(answers->log.size(), 1u) << answers->all_texts();
+        EXPECT_FALSE(testutil::exists(g::output_dir + "/gmapsupp.img")) << "no build after No";
+        EXPECT_FALSE(testutil::exists(g::split_dir + "/dem.args"));
+        return answers->log.empty() ? std::string() : answers->log[0].text;
+    }
+
     // Create Map; with `runs` until mkgmap has run and the run is judged.
     void create_map(testutil::Answers& answers, bool runs) {
         testutil::Deadline deadline("mkgmap's build");
@@ -185,24 +208,12 @@ TEST_F(RealBuild, RealBuildWithDemAndClippedContours) {
 // heights once the file is named as mkgmap opens it.
 TEST_F(RealBuild, DemCellNamedInAnotherCaseStopsTheBuild) {
     prepare();
-    const std::string srtm = dir.file("srtm");
-    ASSERT_TRUE(testutil::write(srtm + "/n47e008.hgt", contours_test::hgt_cell()));
-    g::hgt_dirs[0] = srtm;
-    g::hgt_dir_idx = 0;
-    g::dem_options = "--dem-dists=3312\x1f";
-    ASSERT_NO_FATAL_FAILURE(split(47.1, 8.1));
-    elevation_boxes(true, false, false, false);
+    const std::string srtm = dem_build_over({{"n47e008.hgt", contours_test::hgt_cell()}}, 47.1, 8.1);
+    ASSERT_FALSE(HasFatalFailure());
     const std::string img = g::output_dir + "/gmapsupp.img";
-    {
-        testutil::Answers answers({"No"});
-        ASSERT_NO_FATAL_FAILURE(create_map(answers, false));
-        ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();
-        const std::string& text = answers->log[0].text;
-        EXPECT_NE(text.find("exact names"), std::string::npos) << text;
-        EXPECT_NE(text.find(srtm + "/n47e008.hgt (mkgmap opens " + srtm + "/N47E008.hgt)"), std::string::npos) << text;
-        EXPECT_FALSE(testutil::exists(img)) << "no build after No";
-        EXPECT_FALSE(testutil::exists(g::split_dir + "/dem.args"));
-    }
+    const std::string text = declined_question();
+    EXPECT_NE(text.find("exact names"), std::string::npos) << text;
+    EXPECT_NE(text.find(srtm + "/n47e008.hgt (mkgmap opens " + srtm + "/N47E008.hgt)"), std::string::npos) << text;
     ASSERT_TRUE(QFile::rename(QString::fromStdString(srtm + "/n47e008.hgt"), QString::fromStdString(srtm + "/N47E008.hgt")));
     {
         testutil::Answers answers;
@@ -212,4 +223,40 @@ TEST_F(RealBuild, DemCellNamedInAnotherCaseStopsTheBuild) {
     const std::string map = testutil::read(img);
     ASSERT_FALSE(map.empty());
     EXPECT_NE(map.find("13224385DEM"), std::string::npos) << "the map carries heights";
+}
+
+// mkgmap ignores a cell file that holds no whole grid of heights and makes the
+// map with heights of 0 there: a DEM build over an empty N48E008.hgt and an
+// N49E008.hgt cut short names both cells before the build, and when the user
+// goes on, the run is failed with what mkgmap said, never shown ready.
+TEST_F(RealBuild, DemBuildOverEmptyAndCutCellsIsNotReady) {
+    prepare();
+    // The extract lies across both cells.
+    const std::string srtm = dem_build_over(
+        {{"N48E008.hgt", ""}, {"N49E008.hgt", contours_test::hgt_cell().substr(0, 1441200)}}, 48.95, 8.1);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string img = g::output_dir + "/gmapsupp.img";
+    const std::string text = declined_question();
+    EXPECT_NE(text.find("hold no whole grid of heights"), std::string::npos) << text;
+    EXPECT_NE(text.find(srtm + "/N48E008.hgt (0 bytes)"), std::string::npos) << text;
+    EXPECT_NE(text.find(srtm + "/N49E008.hgt (1441200 bytes)"), std::string::npos) << text;
+    EXPECT_NE(text.find("Continue anyway?"), std::string::npos) << text;
+    {
+        testutil::Answers answers({"Yes", "OK", "OK"});
+        ASSERT_NO_FATAL_FAILURE(create_map(answers, true));
+        // The failed button's hint (Pause DOS), then what mkgmap said.
+        ASSERT_EQ(answers->log.size(), 3u) << answers->all_texts();
+        const std::string& said = answers->log[2].text;
+        EXPECT_NE(said.find("the map has no heights there"), std::string::npos) << said;
+        EXPECT_NE(said.find("N49E008.hgt has unexpected size 1441200 and is ignored"), std::string::npos) << said;
+        EXPECT_NE(said.find("N48E008.hgt not found but it should exist"), std::string::npos) << said;
+    }
+    EXPECT_TRUE(testutil::exists(img)) << "mkgmap made the map, without heights";
+    EXPECT_EQ(w->p44[3]->backColor(), 0x0000FFu) << "Gmapsupp shows the build failed, not ready";
+    // Gmapsupp does not take it for a new, complete map.
+    testutil::Answers answers({"No"});
+    w->createmap.start_findgmapsup();
+    ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();
+    EXPECT_NE(answers->log[0].text.find("The last build failed"), std::string::npos) << answers->log[0].text;
+    EXPECT_TRUE(testutil::exists(img)) << "nothing copied after No";
 }

@@ -145,6 +145,48 @@ TEST(Cells, MissingFilesOfEachView) {
     EXPECT_EQ(missing_files("N52W008.hgt", hgt_view, "", clip), "/N52W008.hgt") << "an empty slot";
 }
 
+// mkgmap 4905 reads a cell of 2 * n * n bytes (n > 1) and the 1801 x 3601
+// cells of high latitudes; any other size it ignores ("has unexpected size").
+TEST(Cells, WhichHgtSizesMkgmapReads) {
+    const struct {
+        const char* what;
+        long long bytes;
+        bool read;
+    } cases[] = {
+        {"empty", 0, false},
+        {"half of a 3\" cell", 1201LL * 1201, false},
+        {"a 3\" cell cut short", 1441200, false},
+        {"3\" cell", 2LL * 1201 * 1201, true},
+        {"1\" cell", 2LL * 3601 * 3601, true},
+        {"1\" cell of high latitudes", 2LL * 1801 * 3601, true},
+        {"1\" cell one byte short", 2LL * 3601 * 3601 - 1, false},
+        {"an odd size", 2884803, false},
+        {"one sample", 2, false},
+        {"2 x 2 samples", 8, true},
+        {"negative (unreadable size)", -1, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(hgt_size_readable(c.bytes), c.read) << c.what;
+
+    // A cell file is named only when mkgmap has nothing else to read for it.
+    testutil::TempDir d;
+    const std::string srtm = d.file("srtm");
+    testutil::write(srtm + "/N48E008.hgt", "");
+    testutil::write(srtm + "/N49E008.hgt", std::string(7, 'h'));
+    testutil::write(srtm + "/N50E008.hgt", std::string(8, 'h'));
+    testutil::write(srtm + "/N51E008.hgt", "h");
+    testutil::write(srtm + "/N51E008.hgt.zip", "z");
+    testutil::write(srtm + "/N52E008.hgt", "h");
+    testutil::write(srtm + "/N52E008.zip", "z");
+    testutil::write(srtm + "/n53e008.hgt", "h");
+    EXPECT_EQ(unreadable_hgt(srtm, "N48E008.hgt"), srtm + "/N48E008.hgt (0 bytes)");
+    EXPECT_EQ(unreadable_hgt(srtm + "/", "N49E008.hgt"), srtm + "/N49E008.hgt (7 bytes)");
+    EXPECT_EQ(unreadable_hgt(srtm, "N50E008.hgt"), "") << "a whole grid";
+    EXPECT_EQ(unreadable_hgt(srtm, "N51E008.hgt"), "") << "mkgmap takes the .hgt.zip beside it";
+    EXPECT_EQ(unreadable_hgt(srtm, "N52E008.hgt"), "") << "mkgmap takes the .zip beside it";
+    EXPECT_EQ(unreadable_hgt(srtm, "N53E008.hgt"), "") << "not under its exact name (said otherwise)";
+    EXPECT_EQ(unreadable_hgt(srtm, "N54E008.hgt"), "") << "missing (said otherwise)";
+}
+
 TEST(Cells, ViewColours) {
     auto rgb = [](uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16; };
     struct Case {
