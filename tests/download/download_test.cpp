@@ -1,5 +1,6 @@
 // The download program against a loopback HTTP server: the file, the result
-// file "dwld", HTTP errors, refused connections, unsafe targets and addresses.
+// file "dwld", HTTP errors, cut and encoded transfers, refused connections, unsafe
+// targets and addresses.
 #include <gtest/gtest.h>
 
 #include <QDir>
