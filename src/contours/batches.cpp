@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "contours/cells.h"
 
 #include "platform/paths.h"
 #include "platform/strutil.h"
@@ -87,10 +91,34 @@ std::string eros_address(const std::string& base, const std::string& continent, 
     return head + rest + ".hgt.zip";
 }
 
+MergeFiles merge_files(size_t inputs, const std::string& scratch, const std::string& target) {
+    MergeFiles f;
+    for (size_t i = 0; i < inputs; ++i) f.parts.push_back(scratch + std::to_string(i) + ".o5m");
+    f.all = scratch + "all.o5m";
+    f.target = target;
+    return f;
+}
+
+bool merge_output_whole(const std::string& file, bool target, int exit_code, const std::string& said) {
+    if (exit_code != 0) return false;
+    const std::string words = str::lower(said);
+    if (str::contains(words, "error") || str::contains(words, "warning")) return false;
+    if (target) return pbf_holds_data(file);
+    // An o5m file begins with a reset byte and its header "o5m2".
+    static const char kO5m[] = "\xff\xe0\x04o5m2";
+    char head[7] = {};
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    return n == sizeof head && std::memcmp(head, kO5m, sizeof head) == 0;
+}
+
 std::string merge_batch(const std::vector<std::string>& inputs, const std::string& x, const std::string& scratch,
                         const std::string& target) {
-    const auto part = [&](size_t i) { return scratch + std::to_string(i) + ".o5m"; };
-    const std::string all = scratch + "all.o5m";
+    const MergeFiles files = merge_files(inputs.size(), scratch, target);
+    const auto part = [&](size_t i) { return files.parts[i]; };
+    const std::string& all = files.all;
     std::string t = "@ECHO OFF" + kCrlf + "@echo Merging " + std::to_string(inputs.size()) + " files." + kCrlf;
     t += "@echo ." + kCrlf + "@echo ." + kCrlf + "@echo ." + kCrlf + "@echo Please Wait..." + kCrlf + "@echo ." + kCrlf;
     for (size_t i = 0; i < inputs.size(); ++i) {
@@ -102,7 +130,7 @@ std::string merge_batch(const std::vector<std::string>& inputs, const std::strin
     for (size_t i = 0; i < inputs.size(); ++i) t += " " + q(part(i));
     t += " -o=" + q(all) + kCrlf;
     t += "@echo ." + kCrlf + "@echo Creating:" + target + kCrlf + "@echo ." + kCrlf;
-    t += q(x) + " " + q(all) + " -o=" + q(target) + kCrlf;
+    t += q(x) + " " + q(all) + " --out-pbf -o=" + q(target) + kCrlf;
     for (size_t i = 0; i < inputs.size(); ++i) t += "if exist " + q(part(i)) + " del " + q(part(i)) + kCrlf;
     t += "if exist " + q(all) + " del " + q(all) + kCrlf;
     t += "if exist " + q(target) + " echo " + target + " created." + kCrlf;

@@ -35,8 +35,20 @@ std::string eros_address(const std::string& base, const std::string& continent, 
 
 // conv.cmd of the merge window. The intermediate files are `scratch` + i +
 // ".o5m" and `scratch` + "all.o5m" (a unique prefix in the program's temp
-// folder), deleted at the end.
+// folder), deleted at the end. The target is written as PBF whatever the case
+// of its extension (osmconvert takes only ".pbf" in lower case for PBF).
 std::string merge_batch(const std::vector<std::string>& inputs, const std::string& osmconvert,
                         const std::string& scratch, const std::string& target);
+// The files one merge writes, each named as its batch names it.
+struct MergeFiles {
+    std::vector<std::string> parts;  // one .o5m per input, in list order
+    std::string all, target;
+};
+MergeFiles merge_files(size_t inputs, const std::string& scratch, const std::string& target);
+// Whether osmconvert wrote `file` whole: it ended with exit code 0 (-1: it
+// crashed or never ran), said no error or warning, and the file is what its
+// kind needs: an .o5m part starts with the o5m header, the target is a PBF file
+// that holds a data block.
+bool merge_output_whole(const std::string& file, bool target, int exit_code, const std::string& said);
 
 }  // namespace contours

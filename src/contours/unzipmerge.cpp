@@ -8,6 +8,9 @@
 
 #include "contours/batches.h"
 #include "contours/formutil.h"
+#include "platform/batch.h"
+#include "platform/cmdline.h"
+#include "platform/console.h"
 #include "platform/fileid.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -30,6 +33,28 @@ const std::string& crlf = g::crlf;
 
 // The file dialogs' filter of file lists.
 const std::string kListFilter = platform::file_filter("list file", "*.lst");
+
+// After each osmconvert call of a merge: a part or target that it did not
+// write whole is deleted, so that the batch's "if exist" tests name the input
+// "not included" and say "Not successful " in place of "created.".
+std::string judge_merge(const MergeFiles& files, const platform::batch::ProgramEnd& end) {
+    namespace fs = std::filesystem;
+    std::string written;
+    for (const std::string& arg : end.args)
+        if (str::starts_with(arg, "-o=")) written = arg.substr(3);
+    const bool target = !written.empty() && written == files.target;
+    if (written.empty() || (!target && written != files.all &&
+                            std::find(files.parts.begin(), files.parts.end(), written) == files.parts.end()))
+        return {};
+    const std::string path = platform::absolute_path(written, end.dir);
+    if (merge_output_whole(path, target, end.exit_code, end.said)) return {};
+    std::error_code ec;
+    if (fs::symlink_status(fs::path(path), ec).type() == fs::file_type::regular && !fs::remove(fs::path(path), ec))
+        return "Cannot delete " + path + ": " + ec.message() + crlf;
+    // Without osmconvert's own words, say why the target was not taken.
+    if (target && end.exit_code == 0 && str::trim(end.said).empty()) return written + " holds no map data." + crlf;
+    return {};
+}
 
 }  // namespace
 
@@ -270,6 +295,19 @@ bool Merge::merg() {
         platform::msgbox("Must contain at least 2 files");
         return false;
     }
+    std::vector<std::string> inputs;
+    for (int i = 0; i < List1->count(); ++i) inputs.push_back(List1->item(i)->text().toStdString());
+    // Replacing the target must never delete a file to merge (the same file
+    // under any name: a link, another spelling of its folder).
+    const platform::FileId target_id = platform::file_id(target);
+    for (const std::string& input : inputs) {
+        if (target_id.known && platform::file_id(input) == target_id) {
+            platform::msgbox("Target PBF File is one of the files to merge:" + crlf + crlf + input + crlf + crlf +
+                             "Please choose another target.");
+            Text1->setFocus();
+            return false;
+        }
+    }
     if (exists_file(target)) {
         if (platform::msgbox("Target PBF File exists." + crlf + crlf + "Replace " + target + "?", platform::vbYesNo) !=
             platform::vbYes)
@@ -284,8 +322,6 @@ bool Merge::merg() {
     std::string folder = Module1::path_part(target, 2);
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     g::merge_dir = folder;
-    std::vector<std::string> inputs;
-    for (int i = 0; i < List1->count(); ++i) inputs.push_back(List1->item(i)->text().toStdString());
     // The batch and the intermediate files go to the program's temp folder
     // (the intermediate files under names of their own): files of the user
     // beside the target are never touched.
@@ -294,7 +330,17 @@ bool Merge::merg() {
     const std::string batch = Module1::clean_path(temp + "/conv.cmd");
     if (!Module1::save_textfile(batch, merge_batch(inputs, g::merge_osmconvert_exe, scratch, target))) return false;
     Module1::do_events();
+    const platform::windows::Handle before = platform::console::last_started();
     platform::shell_execute("", batch, "", g::app_dir, 1);
+    // The batch's console runs it from the next pass of the event loop on:
+    // each osmconvert call is judged as it ends.
+    const platform::windows::Handle started = platform::console::last_started();
+    platform::console::Window* console = started != before ? platform::console::window_of(started) : nullptr;
+    if (console && console->run()) {
+        const MergeFiles files = merge_files(inputs.size(), scratch, target);
+        console->run()->set_program_check(
+            [files](const platform::batch::ProgramEnd& end) { return judge_merge(files, end); });
+    }
     return true;
 }
 

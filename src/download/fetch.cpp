@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <QVariant>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -68,22 +69,28 @@ int download_to_file(const std::string& url_text, const std::string& target, std
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setRawHeader("User-Agent", "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+    // The bytes as the server sends them: asked for by name, no encoding is
+    // offered, so Qt decodes nothing (a .gz stays a .gz) and the count of bytes
+    // can be held against the length the server announced.
+    request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply* reply = manager.get(request);
     bool write_failed = false;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        const QByteArray bytes = reply->readAll();
+    qint64 received = 0;
+    const auto take = [&](const QByteArray& bytes) {
+        received += bytes.size();
         if (write_failed) return;
         if (part.write(bytes) != bytes.size()) {
             write_failed = true;
             reply->abort();
         }
-    });
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { take(reply->readAll()); });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec();
-    const QByteArray rest = reply->readAll();
-    if (!write_failed && part.write(rest) != rest.size()) write_failed = true;
+    take(reply->readAll());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     const QNetworkReply::NetworkError error = reply->error();
     const std::string error_text = reply->errorString().toStdString();
     reply->deleteLater();
@@ -94,6 +101,12 @@ int download_to_file(const std::string& url_text, const std::string& target, std
     }
     if (error != QNetworkReply::NoError || status < 200 || status > 299) {
         say(why, "the server gave no file (" + (status ? std::to_string(status) : error_text) + ")");
+        return 0;
+    }
+    // A transfer cut short is no file, whatever Qt made of it.
+    if (length.isValid() && length.toLongLong() != received) {
+        say(why, "the transfer was cut: " + std::to_string(received) + " of " + std::to_string(length.toLongLong()) +
+                     " bytes");
         return 0;
     }
     // The temporary file is private; the target gets the usual permissions.

@@ -1,8 +1,9 @@
 #pragma once
 // One download: http and https only, no redirect from https to http, only a
-// 2xx answer counts, the body goes to a temporary file beside the target that
-// is renamed over it on success, and a target that is a symbolic link is
-// never written.
+// 2xx answer counts, the body is taken as sent (no transfer encoding is asked
+// for or decoded) and only whole (as long as the server announced, no error
+// on the way); it goes to a temporary file beside the target that is renamed
+// over it on success, and a target that is a symbolic link is never written.
 #include <string>
 
 namespace download {

@@ -772,17 +772,21 @@ bool Run::run_program(const Node& node, std::vector<std::string> args) {
     }
     p->setProcessChannelMode(out_redirected || err_redirected ? QProcess::SeparateChannels : QProcess::MergedChannels);
     if (!interactive_) p->setStandardInputFile(QProcess::nullDevice());
-    connect(p, &QProcess::readyReadStandardOutput, this, [this, p] { emit output(p->readAllStandardOutput()); });
-    connect(p, &QProcess::readyReadStandardError, this, [this, p] { emit output(p->readAllStandardError()); });
+    connect(p, &QProcess::readyReadStandardOutput, this, [this, p] { shown(p->readAllStandardOutput()); });
+    connect(p, &QProcess::readyReadStandardError, this, [this, p] { shown(p->readAllStandardError()); });
     connect(p, &QProcess::finished, this, [this] { child_finished(); });
     connect(p, &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) {
             emit output(QByteArray("Access is denied.") + kNewline);
+            ended_.crashed = true;
             child_finished();
         }
     });
     QStringList qargs;
     for (size_t i = 1; i < args.size(); ++i) qargs << QString::fromStdString(args[i]);
+    ended_ = ProgramEnd();
+    ended_.args = std::move(args);
+    ended_.dir = cwd_;
     end_with_program(p);
     child_ = p;
     p->start(QString::fromStdString(program), qargs);
@@ -804,10 +808,25 @@ void Run::child_finished() {
     child_ = nullptr;
     QByteArray rest = p->readAllStandardOutput();
     if (p->processChannelMode() == QProcess::SeparateChannels) rest += p->readAllStandardError();
-    if (!rest.isEmpty()) emit output(rest);
+    if (!rest.isEmpty()) shown(rest);
     p->disconnect(this);
+    if (check_) {
+        if (p->exitStatus() != QProcess::NormalExit) ended_.crashed = true;
+        ended_.exit_code = ended_.crashed ? -1 : p->exitCode();
+        const std::string said = check_(ended_);
+        if (!said.empty()) emit output(QByteArray::fromStdString(said));
+    }
+    ended_ = ProgramEnd();
     p->deleteLater();
     QMetaObject::invokeMethod(this, [this] { step(); }, Qt::QueuedConnection);
+}
+
+void Run::shown(const QByteArray& bytes) {
+    // What a check may read of a program's words is bounded; the console shows all.
+    constexpr size_t kKept = 64 * 1024;
+    if (check_ && ended_.said.size() < kKept)
+        ended_.said.append(bytes.constData(), std::min(kKept - ended_.said.size(), static_cast<size_t>(bytes.size())));
+    emit output(bytes);
 }
 
 void Run::chain(const std::string& file) {

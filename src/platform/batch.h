@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,16 @@ bool check(const std::string& script, std::string* error = nullptr);
 // A program started for a run ends with this program, however this program ends
 // (also when it is killed): the kernel sends it SIGKILL when we are gone.
 void end_with_program(QProcess* process);
+
+// A program of a run that has ended: its arguments as split (args[0] the
+// program as the line names it), how it ended and what it printed.
+struct ProgramEnd {
+    std::vector<std::string> args;
+    std::string dir;  // the folder it ran in
+    int exit_code = 0;
+    bool crashed = false;  // killed, crashed or never started
+    std::string said;      // its standard output and error that the console showed
+};
 
 class Run : public QObject {
     Q_OBJECT
@@ -48,6 +59,11 @@ public:
     void key();
     // Typed input for the program that runs (a console passes its keys on).
     void input(const QByteArray& bytes);
+    // Called each time a program of the run has ended, before the next command
+    // runs, so that the caller can judge what the program left (and remove
+    // what it did not write whole, for the batch's "if exist" to see). The text
+    // it returns is shown as the console's.
+    void set_program_check(std::function<std::string(const ProgramEnd&)> check) { check_ = std::move(check); }
 
     bool finished() const { return finished_; }
     bool paused() const { return paused_; }
@@ -72,6 +88,7 @@ private:
     bool execute(const Node& node);  // true when the run must wait
     bool run_program(const Node& node, std::vector<std::string> args);
     void child_finished();
+    void shown(const QByteArray& bytes);  // a program's output: to the console and its words
     void finish();
     void chain(const std::string& file);
 
@@ -87,6 +104,8 @@ private:
     bool started_ = false;
     bool stepping_ = false;
     QProcess* child_ = nullptr;
+    std::function<std::string(const ProgramEnd&)> check_;
+    ProgramEnd ended_;  // the program that runs, as far as it has gone
 };
 
 }  // namespace platform::batch

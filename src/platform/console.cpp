@@ -191,12 +191,22 @@ Events& events() {
     return *e;
 }
 
+namespace {
+windows::Handle& newest() {
+    static windows::Handle h = 0;
+    return h;
+}
+}  // namespace
+
 windows::Handle start(const std::string& batch_file, const std::string& dir, int show) {
     std::string text;
     if (!read_file(batch_file, text)) return 0;
     auto* w = new Window(text, dir, show, file_part(batch_file));
+    newest() = w->handle();
     return w->handle();
 }
+
+windows::Handle last_started() { return newest(); }
 
 Window* window_of(windows::Handle handle) {
     auto it = open_consoles().find(handle);

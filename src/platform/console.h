@@ -77,6 +77,9 @@ Events& events();
 // Starts a batch file in a new console window. Returns its window handle, or 0
 // when the file cannot be read.
 windows::Handle start(const std::string& batch_file, const std::string& dir, int show);
+// The handle of the console started last (0 before the first): a caller that
+// started a batch through the shell compares it with the value before.
+windows::Handle last_started();
 
 // What a console showed: of one that runs, so far; of one that has ended, all
 // of it (the last few ended consoles are kept). "" for an unknown handle.

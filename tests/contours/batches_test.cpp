@@ -47,7 +47,8 @@ TEST(Batches, ZipAndMergeTexts) {
     EXPECT_EQ(lines[12], "if not exist \"/t/merge-1-1.o5m\" echo b b.pbf not included");
     EXPECT_EQ(lines[13], "\"/usr/bin/osmconvert\" \"/t/merge-1-0.o5m\" \"/t/merge-1-1.o5m\" -o=\"/t/merge-1-all.o5m\"");
     EXPECT_EQ(lines[15], "@echo Creating:/out/x.pbf");
-    EXPECT_EQ(lines[17], "\"/usr/bin/osmconvert\" \"/t/merge-1-all.o5m\" -o=\"/out/x.pbf\"");
+    // PBF whatever the case of the extension: osmconvert writes XML to "x.PBF".
+    EXPECT_EQ(lines[17], "\"/usr/bin/osmconvert\" \"/t/merge-1-all.o5m\" --out-pbf -o=\"/out/x.pbf\"");
     EXPECT_EQ(lines[18], "if exist \"/t/merge-1-0.o5m\" del \"/t/merge-1-0.o5m\"");
     EXPECT_EQ(lines[20], "if exist \"/t/merge-1-all.o5m\" del \"/t/merge-1-all.o5m\"");
     EXPECT_EQ(lines[22], "if not exist \"/out/x.pbf\" echo Not successful ");

@@ -16,6 +16,8 @@
 #include "platform/console.h"
 #include "platform/paths.h"
 
+#include <unistd.h>
+
 using contours_test::Elevation;
 
 namespace {
@@ -266,6 +268,94 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
     m.Text1->setText(QString::fromStdString(target));
     EXPECT_FALSE(m.merg());
     EXPECT_EQ(answers->all_texts(), out + "/x.osm not a valid pbf\n---\nMust contain at least 2 files");
+}
+
+// A merge is judged by what osmconvert wrote, not by a file of the target's
+// name: an input osmconvert cannot read, or reads only in part (it warns and
+// ends as if all were well), is named "not included", and a target without map
+// data is not left behind; the console ends "Not successful ", never "created.".
+TEST_F(Elevation, MergeSaysNotSuccessfulWhenOsmconvertDidNotWriteAPartOrTheTarget) {
+    platform::shell::record(false);
+    const std::string in = dir.file("in"), out = dir.file("out");
+    QDir().mkpath(QString::fromStdString(out));
+    ASSERT_TRUE(testutil::make_pbf(in + "/a.pbf", 20));
+    ASSERT_TRUE(testutil::write(in + "/notes.pbf", "these are notes, not map data\n"));
+    // An .o5m file cut half-way.
+    ASSERT_TRUE(testutil::write(in + "/b.osm", testutil::osm_grid(60, 48.0, 9.0)));
+    ASSERT_EQ(testutil::run("osmconvert", {QString::fromStdString(in + "/b.osm"), QString::fromStdString("-o=" + in + "/b.o5m")}), 0);
+    const std::string o5m = testutil::read(in + "/b.o5m");
+    ASSERT_TRUE(testutil::write(in + "/cut.o5m", o5m.substr(0, o5m.size() / 2)));
+    // Two sound PBF files that hold no map data (osmconvert writes the header alone).
+    ASSERT_TRUE(testutil::write(in + "/none.osm", "<?xml version='1.0'?>\n<osm version=\"0.6\">\n</osm>\n"));
+    for (const char* name : {"/none1.pbf", "/none2.pbf"})
+        ASSERT_EQ(testutil::run("osmconvert", {QString::fromStdString(in + "/none.osm"), QString::fromStdString("-o=" + in + name)}), 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> inputs;
+        std::vector<std::string> said;  // in the console, in this order
+    } cases[] = {
+        {"an input that is no PBF", {"a.pbf", "notes.pbf"}, {"unknown file format", "notes.pbf not included", "Not successful "}},
+        {"an input cut half-way", {"a.pbf", "cut.o5m"}, {"unexpected end of input file", "cut.o5m not included", "Not successful "}},
+        {"inputs without map data", {"none1.pbf", "none2.pbf"}, {"untitled.pbf holds no map data.", "Not successful "}},
+    };
+    g::merge_osmconvert_exe = osmconvert();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        contours::Merge m(w.get());
+        m.Form_Load();
+        for (const std::string& name : c.inputs) m.List1->addItem(QString::fromStdString(in + "/" + name));
+        const std::string target = out + "/untitled.pbf";
+        m.Text1->setText(QString::fromStdString(target));
+        testutil::Answers answers;
+        const platform::windows::Handle before = platform::console::last_started();
+        ASSERT_TRUE(m.merg()) << answers->all_texts();
+        const platform::windows::Handle console = platform::console::last_started();
+        ASSERT_NE(console, before);
+        ASSERT_TRUE(testutil::waited_for("osmconvert's merge",
+                                         [console] { return platform::console::window_of(console) == nullptr; }));
+        const std::string said = platform::console::output(console);
+        size_t at = 0;
+        for (const std::string& words : c.said) {
+            at = said.find(words, at);
+            EXPECT_NE(at, std::string::npos) << "\"" << words << "\" in order in:\n" << said;
+        }
+        EXPECT_EQ(said.find("created."), std::string::npos) << said;
+        EXPECT_FALSE(testutil::exists(target)) << "nothing is left under the target's name";
+        EXPECT_TRUE(QDir(QString::fromStdString(g::temp_dir)).entryList({"merge-*"}).isEmpty())
+            << "no intermediate file is left";
+    }
+}
+
+// A target that is one of the files to merge (by name, through a link, as a
+// second name of the same file) is refused before anything is deleted or run:
+// the input stays byte for byte.
+TEST_F(Elevation, MergeRefusesATargetThatIsOneOfItsInputs) {
+    const std::string in = dir.file("in");
+    ASSERT_TRUE(testutil::make_pbf(in + "/a.pbf", 20));
+    ASSERT_TRUE(testutil::make_pbf(in + "/b.pbf", 10, nullptr, 48.0, 9.0));
+    const std::string a = testutil::read(in + "/a.pbf"), b = testutil::read(in + "/b.pbf");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(in + "/b.pbf"), QString::fromStdString(dir.file("link to b.pbf"))));
+    ASSERT_EQ(::link((in + "/a.pbf").c_str(), dir.file("second name of a.pbf").c_str()), 0);
+    g::merge_osmconvert_exe = osmconvert();
+    contours::Merge m(w.get());
+    m.Form_Load();
+    m.List1->addItem(QString::fromStdString(in + "/a.pbf"));
+    m.List1->addItem(QString::fromStdString(in + "/b.pbf"));
+    for (const std::string& target : {in + "/a.pbf", dir.file("in/../in/b.pbf"), dir.file("link to b.pbf"),
+                                      dir.file("second name of a.pbf")}) {
+        SCOPED_TRACE(target);
+        m.Text1->setText(QString::fromStdString(target));
+        platform::shell::record(true);
+        testutil::Answers answers({"Yes"});
+        EXPECT_FALSE(m.merg());
+        EXPECT_TRUE(str::contains(answers->all_texts(), "Target PBF File is one of the files to merge:"))
+            << answers->all_texts();
+        EXPECT_FALSE(str::contains(answers->all_texts(), "Replace")) << "no question is asked";
+        EXPECT_TRUE(platform::shell::calls().empty()) << "nothing is run";
+        EXPECT_TRUE(testutil::read(in + "/a.pbf") == a);
+        EXPECT_TRUE(testutil::read(in + "/b.pbf") == b);
+        EXPECT_TRUE(testutil::exists(target));
+    }
 }
 
 // Merge proposes its target where no run deletes it: in the folder of the last

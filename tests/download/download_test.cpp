@@ -1,5 +1,6 @@
 // The download program against a loopback HTTP server: the file, the result
-// file "dwld", HTTP errors, refused connections, unsafe targets and addresses.
+// file "dwld", HTTP errors, cut and encoded transfers, refused connections, unsafe
+// targets and addresses.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -95,4 +96,43 @@ TEST(Download, NeverWritesThroughASymbolicLink) {
     EXPECT_EQ(run_download({QString::fromStdString(server.url("/x") + "," + dir.file("link"))}), "0\r\n");
     EXPECT_EQ(testutil::read(dir.file("precious")), "keep me");
     EXPECT_TRUE(QFileInfo(QString::fromStdString(dir.file("link"))).isSymLink());
+}
+
+// The bytes as the server sends them, and only whole: a transfer cut half-way
+// (plain, or gzip-encoded, which Qt would decode and call complete) is a failure
+// that leaves the user's earlier file as it was; a .gz served with
+// "Content-Encoding: gzip" is saved as served, not decoded.
+TEST(Download, TakesTheBytesAsSentAndOnlyWhole) {
+    testutil::TempDir dir;
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += "map line " + std::to_string(i) + " of the extract\n";
+    ASSERT_TRUE(testutil::write(dir.file("src/extract.osm"), text));
+    ASSERT_EQ(testutil::run("gzip", {"-n", "-k", QString::fromStdString(dir.file("src/extract.osm"))}), 0);
+    const std::string gz = testutil::read(dir.file("src/extract.osm.gz"));
+    ASSERT_GT(gz.size(), 1000u);
+    ASSERT_NE(gz, text);
+    const std::string gzip_encoded = "Content-Encoding: gzip\r\n";
+    const struct {
+        const char* what;
+        std::string body, headers;
+        std::optional<size_t> cut_at;
+        std::string dwld, target;  // what dwld and the target hold afterwards
+    } cases[] = {
+        {"a plain answer cut half-way", payload(70000), "", 35000, "0\r\n", "the earlier file"},
+        {"a gzip-encoded answer cut half-way", gz, gzip_encoded, gz.size() / 2, "0\r\n", "the earlier file"},
+        {"a .gz served gzip-encoded", gz, gzip_encoded, std::nullopt, "-1\r\n", gz},
+        {"a whole plain answer", payload(70000), "", std::nullopt, "-1\r\n", payload(70000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttp server(LoopbackHttp::Answer, c.body);
+        server.extra_headers = c.headers;
+        server.cut_at = c.cut_at;
+        const std::string target = dir.file("extract.osm.gz");
+        ASSERT_TRUE(testutil::write(target, "the earlier file"));
+        EXPECT_EQ(run_download({QString::fromStdString(server.url("/extracts/extract.osm.gz") + "," + target)}), c.dwld);
+        EXPECT_TRUE(testutil::read(target) == c.target) << testutil::read(target).size() << " bytes";
+        // Only the target: no temporary file is left beside it.
+        EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
 }

@@ -189,6 +189,39 @@ TEST(Batch, HostileNamesStayOneArgument) {
     for (const char* p : {"P", "P2", "P3", "P4", "P5", "P6", "x"}) EXPECT_FALSE(testutil::exists(d.file(p))) << p;
 }
 
+// A program check sees each program as it ends (its arguments, folder, exit
+// code and words) before the next command runs: what it removes is gone for
+// the "if exist" that follows, and its text shows between the two.
+TEST(Batch, AProgramCheckJudgesEachProgramBeforeTheNextCommand) {
+    TempDir d;
+    platform::batch::Run run("@echo off\r\nsh -c \"echo half > out.txt; echo cut short; exit 3\"\r\n"
+                             "if exist out.txt echo kept\r\nif not exist out.txt echo gone\r\nsh -c true\r\n",
+                             d.path());
+    std::vector<platform::batch::ProgramEnd> ended;
+    run.set_program_check([&](const platform::batch::ProgramEnd& e) {
+        ended.push_back(e);
+        if (e.exit_code != 0) QFile::remove(QString::fromStdString(e.dir + "/out.txt"));
+        return e.exit_code != 0 ? std::string("judged\r\n") : std::string();
+    });
+    std::string out;
+    QObject::connect(&run, &platform::batch::Run::output, [&](const QByteArray& b) { out += b.toStdString(); });
+    QEventLoop loop;
+    QObject::connect(&run, &platform::batch::Run::done, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    run.start();
+    loop.exec();
+    ASSERT_TRUE(run.finished());
+    EXPECT_EQ(out, "cut short\njudged\r\ngone\r\n");
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[0].args, (std::vector<std::string>{"sh", "-c", "echo half > out.txt; echo cut short; exit 3"}));
+    EXPECT_EQ(ended[0].dir, d.path());
+    EXPECT_EQ(ended[0].exit_code, 3);
+    EXPECT_FALSE(ended[0].crashed);
+    EXPECT_EQ(ended[0].said, "cut short\n");
+    EXPECT_EQ(ended[1].exit_code, 0);
+    EXPECT_EQ(ended[1].said, "");
+}
+
 // The contour batch as the contour creator writes it, with a stand-in for
 // Hgt2Osm (no Linux package) that notes its arguments and folder.
 TEST(Batch, RunsTheContourBatchInTheCellFolder) {

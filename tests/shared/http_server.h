@@ -1,9 +1,10 @@
 #pragma once
-// A loopback HTTP server for the tests: answers every GET with one body, or
-// accepts and never answers. It serves while the test's thread runs an event
+// A loopback HTTP server for the tests: answers every GET with one body (or
+// the start of it), or accepts and never answers. It serves while the test's thread runs an event
 // loop (the program's synchronous GET runs one).
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <optional>
 #include <string>
 
 class LoopbackHttp : public QObject {
@@ -22,6 +23,9 @@ public:
     // The status line's code and reason, and more header lines ("Name: value\r\n").
     std::string status = "200 OK";
     std::string extra_headers;
+    // When set, the answer announces the whole body but the connection is
+    // closed after this many bytes of it (a transfer cut half-way).
+    std::optional<size_t> cut_at;
 
     // A loopback address where nothing listens.
     static std::string closed_url() {
@@ -44,7 +48,8 @@ private:
                 request_.clear();
                 const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
                                           std::to_string(body_.size()) + "\r\n" + extra_headers +
-                                          "Connection: close\r\n\r\n" + body_;
+                                          "Connection: close\r\n\r\n" +
+                                          (cut_at ? body_.substr(0, *cut_at) : body_);
                 s->write(reply.data(), static_cast<qint64>(reply.size()));
                 s->disconnectFromHost();
             });
