@@ -261,9 +261,8 @@ void Merge::Command2_Click(int index) {
                 platform::msgbox(Module1::msg(3));
                 return;
             }
-            std::string file = Module1::file_dialog(1, this, g::app_dir, "*.lst", kListFilter);
+            const std::string file = Module1::file_dialog(1, this, g::app_dir, "*.lst", kListFilter, {".lst"});
             if (file.empty()) return;
-            if (!str::contains(str::lower(file), ".lst")) file += ".lst";
             std::string text;
             for (int i = 0; i < List1->count(); ++i) text += List1->item(i)->text().toStdString() + crlf;
             Module1::save_textfile(file, text);

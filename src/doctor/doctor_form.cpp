@@ -666,14 +666,12 @@ void doctor::mf_Click(int index) {
                 desc = "Export to Wendral (wdlx)", pattern = "*.wdlx", ext = ".wdlx";
                 name = typ + cats[c < 0 ? 2 : c] + ext;
             }
-            std::string file =
-                platform::save_file_dialog(this, "Save File", "", name, platform::file_filter(desc, pattern));
+            platform::SaveTarget target{ext};
+            target.question = [](const std::string&) { return Module1::msg(121) + " Overwrite?"; };
+            const std::string file =
+                platform::save_file_dialog(this, "Save File", "", name, platform::file_filter(desc, pattern), target);
             if (file.empty()) return;
-            if (!str::contains(str::lower(file), ext)) file += ext;
-            if (platform::is_file(file) &&
-                platform::msgbox(Module1::msg(121) + " Overwrite?", platform::vbYesNo) != platform::vbYes)
-                return;
-            Savetext2(platform::resolve(file), index == 9 ? report_csv() : report_text());
+            Savetext2(file, index == 9 ? report_csv() : report_text());
             return;
         }
         case 13: {
@@ -684,11 +682,15 @@ void doctor::mf_Click(int index) {
             QPrinter printer(QPrinter::HighResolution);
             if (QPrinterInfo::availablePrinters().isEmpty()) {
                 // No printer: the report goes to a PDF file the user names.
+                // A name without ".pdf" at its end gets it; an existing file is
+                // replaced only on Yes.
+                platform::SaveTarget target{".pdf"};
+                target.anywhere = false;
                 const std::string file = platform::save_file_dialog(this, "Print Report to PDF", "", "report.pdf",
-                                                                    platform::file_filter("PDF files", "*.pdf"));
+                                                                    platform::file_filter("PDF files", "*.pdf"), target);
                 if (file.empty()) return;
                 printer.setOutputFormat(QPrinter::PdfFormat);
-                printer.setOutputFileName(q(str::ends_with(str::lower(file), ".pdf") ? file : file + ".pdf"));
+                printer.setOutputFileName(q(file));
             } else {
                 std::optional<std::string> answer;
                 if (platform::scripted_answer(platform::DialogKind::Print, "Print", "Print Report", answer)) {

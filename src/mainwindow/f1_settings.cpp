@@ -292,9 +292,8 @@ void f1::mst_Click(int index) {
     if (index != 2 && index != 4) return;
     if (index == 2) {
         const std::string filter = platform::file_filter("DAT Files (*.ctdat)", "*.ctdat");
-        std::string file = Module1::file_dialog(1, this, g::system_dir, "ctlm6.ctdat", filter);
-        if (!str::contains(str::lower(file), ".ctdat")) file += ".ctdat";
-        if (file.empty() || file == ".ctdat") return;
+        const std::string file = Module1::file_dialog(1, this, g::system_dir, "ctlm6.ctdat", filter, {".ctdat"});
+        if (file.empty()) return;
         savedata(file);
         platform::msgbox(Module1::msg(152) + " " + g::crlf + file);
         return;

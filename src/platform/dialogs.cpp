@@ -435,13 +435,42 @@ std::string open_file_dialog(QWidget* owner, const std::string& title, const std
     return dlg->selectedFiles().front().toStdString();
 }
 
+namespace {
+
+std::string ascii_lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+}  // namespace
+
 std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
-                             const std::string& start_name, const std::string& filter) {
+                             const std::string& start_name, const std::string& filter, const SaveTarget& target) {
     std::optional<std::string> a;
-    if (scripted(DialogKind::SaveFile, title, join_dir(start_dir, start_name), a, &filter)) return a.value_or("");
-    QString f = QFileDialog::getSaveFileName(owner, q(title), q(join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : "")),
-                                             q(qt_filter(filter)), nullptr, QFileDialog::DontConfirmOverwrite);
-    return f.toStdString();
+    std::string path;
+    if (scripted(DialogKind::SaveFile, title, join_dir(start_dir, start_name), a, &filter)) {
+        path = a.value_or("");
+    } else {
+        // Qt's own question would ask about the name before its extension is
+        // added; the question below asks about the file that is written.
+        path = QFileDialog::getSaveFileName(owner, q(title),
+                                            q(join_dir(start_dir, start_name.find('*') == std::string::npos ? start_name : "")),
+                                            q(qt_filter(filter)), nullptr, QFileDialog::DontConfirmOverwrite)
+                   .toStdString();
+    }
+    path = str::trim(path);
+    if (path.empty()) return {};
+    if (!target.ext.empty()) {
+        const std::string name = ascii_lower(path), ext = ascii_lower(target.ext);
+        if (target.anywhere ? !str::contains(name, ext) : !str::ends_with(name, ext)) path += target.ext;
+    }
+    if (!is_file(path)) return path;
+    // The writers replace the file that answers to the name in any case.
+    const std::string existing = resolve(path);
+    const std::string question =
+        target.question ? target.question(existing) : "File exists:" + existing + "\r\n\r\nOverwrite?";
+    return msgbox(question, target.buttons) == vbYes ? existing : std::string();
 }
 
 std::vector<std::string> open_files_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QFileDialog;
@@ -139,8 +140,24 @@ std::string file_filter(const std::string& description, const std::string& patte
 // file_filter builds it. Empty on cancel.
 std::string open_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
                              const std::string& start_name, const std::string& filter);
+// What a Save dialog makes of the chosen name before the caller writes it.
+struct SaveTarget {
+    SaveTarget(std::string extension = {}, bool add_unless_anywhere = true)
+        : ext(std::move(extension)), anywhere(add_unless_anywhere) {}
+    // Appended when the name lacks it (compared without regard to ASCII case):
+    // holds it nowhere (`anywhere`), or does not end in it.
+    std::string ext;
+    bool anywhere = true;
+    // The question that confirms replacing the existing file at `path`; none:
+    // "File exists:" + path + CRLF + CRLF + "Overwrite?".
+    std::function<std::string(const std::string& path)> question;
+    int buttons = vbYesNo;
+};
+// The Save dialog: the chosen path (blanks at its ends cut, `target.ext`
+// added), confirmed by `target`'s question when a file answers to it; then the
+// existing file's own spelling. Empty when cancelled or not confirmed with Yes.
 std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
-                             const std::string& start_name, const std::string& filter);
+                             const std::string& start_name, const std::string& filter, const SaveTarget& target = {});
 // The Open dialog that open_file_dialog shows, not yet shown. With an entry of
 // kProgramsPattern it is Qt's own dialog, listing folders and executable files
 // while that entry is chosen.

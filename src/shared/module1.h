@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialogs.h"
+
 class QObject;
 class QWidget;
 class QListWidget;
@@ -68,8 +70,10 @@ void wait_events(double seconds);
 void busy_cursor();
 void normal_cursor();
 // `filter`: pairs of description and pattern, each part followed by a NUL.
+// In save mode `target` adds the extension and asks before an existing file is
+// replaced (see platform::save_file_dialog).
 std::string file_dialog(int save_mode, QWidget* owner, const std::string& start_folder, const std::string& start_name,
-                        const std::string& filter);
+                        const std::string& filter, const platform::SaveTarget& target = {});
 // Appends the chosen files to the owner's list "List3".
 void add_files_dialog(QWidget* owner, const std::string& filter);
 std::string browse_folder(QWidget* owner, const std::string& title, const std::string& start_folder);

@@ -22,8 +22,8 @@ void normal_cursor() {
 }
 
 std::string file_dialog(int save_mode, QWidget* owner, const std::string& start_folder, const std::string& start_name,
-                        const std::string& filter) {
-    std::string r = save_mode ? platform::save_file_dialog(owner, "Save File", start_folder, start_name, filter)
+                        const std::string& filter, const platform::SaveTarget& target) {
+    std::string r = save_mode ? platform::save_file_dialog(owner, "Save File", start_folder, start_name, filter, target)
                               : platform::open_file_dialog(owner, "Open File", start_folder, start_name, filter);
     return trim(r);
 }

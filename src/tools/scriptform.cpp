@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include "platform/dialogs.h"
@@ -100,6 +100,12 @@ autoscr::autoscr(QWidget* parent, MainValues main_values) : QDialog(parent), mai
     QFont mono("Courier");
     mono.setStyleHint(QFont::Monospace);
     Text1->setFont(mono);
+    // Every change of the text marks the script as edited, however it came:
+    // typed, pasted (menu, Shift+Insert, middle button), deleted, dropped,
+    // undone, redone or a command inserted.
+    connect(Text1->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!loading_) edited = true;
+    });
     File1 = make<platform::FileListBox>(this, "File1", 7760, 480, 2300, 5400);
     Text2 = make<QLineEdit>(this, "Text2", 120, 6060, 3000, 360);
     Command2 = make<QPushButton>(this, "Command2", "Search", 3240, 6040, 1100, 400);
@@ -110,7 +116,6 @@ autoscr::autoscr(QWidget* parent, MainValues main_values) : QDialog(parent), mai
     connect(Text2, &QLineEdit::returnPressed, this, [this] { Command2_Click(); });
     connect(List1, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { List1_Click(List1->row(it)); });
     connect(List1, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
-    Text1->installEventFilter(this);
     File1->viewport()->installEventFilter(this);
     Form_Load();
 }
@@ -157,7 +162,7 @@ void autoscr::Form_Load() {
     const std::string text = Module1::read_textfile(path, 0);
     File1->setPattern("*.auto");
     File1->setPath(scripts_folder());
-    if (str::contains(str::lower(text), "<cartoloom>")) Text1->setPlainText(QString::fromStdString(to_editor(text)));
+    if (str::contains(str::lower(text), "<cartoloom>")) load_text(text);
     for (const std::string& line : str::split_lines(Module1::read_textfile(g::system_dir + "/commands", 0)))
         if (!line.empty()) List1->addItem(QString::fromStdString(line));
     arrange();
@@ -189,8 +194,14 @@ std::string autoscr::newscrpt() {
     return fill_script(Module1::read_textfile(g::system_dir + "/newscrpt", 0), v);
 }
 
-void autoscr::show_script(const std::string& text, const std::string& path) {
+void autoscr::load_text(const std::string& text) {
+    loading_ = true;
     Text1->setPlainText(QString::fromStdString(to_editor(text)));
+    loading_ = false;
+}
+
+void autoscr::show_script(const std::string& text, const std::string& path) {
+    load_text(text);
     Form_Activate();
     script_path = path;
     capa(path);
@@ -211,13 +222,11 @@ bool autoscr::save(const std::string& path) {
 }
 
 bool autoscr::save_as() {
-    std::string path = Module1::file_dialog(1, parentWidget(), scripts_folder(), "", kAutoFilter);
-    if (path.empty()) return false;
-    if (!str::contains(str::lower(path), ".auto")) path += ".auto";
-    if (platform::exists(path) &&
-        platform::msgbox("File exists:" + path + g::crlf + g::crlf + "Overwrite?", platform::vbYesNoCancel) != platform::vbYes)
-        return false;
-    return save(path);
+    // A name without ".auto" gets it; an existing script is replaced only on Yes.
+    platform::SaveTarget target{".auto"};
+    target.buttons = platform::vbYesNoCancel;
+    const std::string path = Module1::file_dialog(1, parentWidget(), scripts_folder(), "", kAutoFilter, target);
+    return !path.empty() && save(path);
 }
 
 bool autoscr::save_current() { return script_path.empty() ? save_as() : save(script_path); }
@@ -230,8 +239,9 @@ void autoscr::mau_Click(int index) {
     switch (index) {
         case 0:
             if (!offer_save()) break;
-            Text1->setPlainText(QString::fromStdString(to_editor(newscrpt())));
-            // No path until it is saved: its first save asks where.
+            load_text(newscrpt());
+            // No path until it is saved: its first save asks where. Not saved
+            // anywhere yet, the new script counts as edited.
             script_path.clear();
             capa(script_path);
             edited = true;
@@ -335,10 +345,7 @@ void autoscr::closeEvent(QCloseEvent* e) {
 }
 
 bool autoscr::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Text1 && event->type() == QEvent::KeyPress) {
-        const QString t = static_cast<QKeyEvent*>(event)->text();
-        if (!t.isEmpty() && t != QString(QChar(3))) edited = true;
-    } else if (watched == File1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == File1->viewport() && event->type() == QEvent::MouseButtonRelease) {
         File1_MouseDown(static_cast<QMouseEvent*>(event)->button());
     }
     return QDialog::eventFilter(watched, event);

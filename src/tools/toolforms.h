@@ -146,6 +146,8 @@ public:
     platform::ControlArray<QAction> madl;     // 0
 
     std::string script_path;  // the current script
+    // Any change of the text the user makes (typed, pasted, deleted, dropped,
+    // undone or redone, a command inserted); loading a script is none.
     bool edited = false;
     int search_start = 1;
 
@@ -169,6 +171,9 @@ protected:
 
 private:
     MainValues main_values_;
+    bool loading_ = false;  // the text is being replaced by a script or the template
+    // Puts a script's text in the editor; no edit.
+    void load_text(const std::string& text);
     void show_script(const std::string& text, const std::string& path);
     // Each true when the text was written.
     bool save_as();

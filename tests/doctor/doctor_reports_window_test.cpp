@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -143,6 +144,56 @@ TEST_F(DoctorReports, SaveCopyAndPrint) {
     d->List4->clear();
     d->mf[9]->trigger();
     EXPECT_NE(answers->all_texts().find("No data"), std::string::npos);
+}
+
+// Print Report without a printer writes a PDF; a file already there, also
+// the one a name typed without ".pdf" stands for, is replaced only on Yes,
+// after one question. Save Report as TXT asks the same way about the name
+// with its extension.
+TEST_F(DoctorReports, ReportsReplaceAnExistingFileOnlyOnYes) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: Print Report prints";
+    d->Option2[0]->click();
+    QTest::mouseClick(d->Command4, Qt::LeftButton);
+    ASSERT_GT(rows().size(), 2u);
+    const std::string old_bytes("old \0\xff bytes", 13);
+    const std::string pdf_question = "\r\n\r\nOverwrite?";
+    const struct {
+        const char* what;
+        int item;                          // 13 Print Report, 7 Save Report as TXT
+        std::string existing;              // a file there before
+        std::vector<std::string> answers;  // the Save dialog's name, then the question's
+        std::string asked;                 // the texts of the boxes
+        bool replaced;
+    } cases[] = {
+        {"the PDF chosen exists, No", 13, tmp.file("report.pdf"), {tmp.file("report.pdf"), "No"},
+         "report.pdf\n---\nFile exists:" + tmp.file("report.pdf") + pdf_question, false},
+        {"name typed, name.pdf exists, No", 13, tmp.file("name.pdf"), {tmp.file("name"), "No"},
+         "report.pdf\n---\nFile exists:" + tmp.file("name.pdf") + pdf_question, false},
+        {"name typed, name.pdf exists, Yes", 13, tmp.file("name.pdf"), {tmp.file("name"), "Yes"},
+         "report.pdf\n---\nFile exists:" + tmp.file("name.pdf") + pdf_question, true},
+        {"the Save dialog cancelled", 13, tmp.file("report.pdf"), {""}, "report.pdf", false},
+        {"old typed, old.txt exists, No", 7, tmp.file("old.txt"), {tmp.file("old"), "No"},
+         "untitled.txt\n---\nFile exists: Overwrite?", false},
+        {"old typed, old.txt exists, Yes", 7, tmp.file("old.txt"), {tmp.file("old"), "Yes"},
+         "untitled.txt\n---\nFile exists: Overwrite?", true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(testutil::write(c.existing, old_bytes));
+        {
+            testutil::Answers row_answers(c.answers);
+            d->mf[c.item]->trigger();
+            EXPECT_EQ(row_answers->all_texts(), c.asked) << c.what;
+        }
+        platform::set_answerer(answers.a);
+        const std::string now = testutil::read(c.existing);
+        const std::string expected_start = !c.replaced ? old_bytes : c.item == 13 ? "%PDF" : rows()[0];
+        EXPECT_EQ(now.substr(0, expected_start.size()), expected_start) << c.what;
+        if (!c.replaced) {
+            EXPECT_EQ(now, old_bytes) << c.what << ": kept byte for byte";
+        }
+        EXPECT_FALSE(testutil::exists(tmp.file("name"))) << c.what << ": nothing under the name as typed";
+        EXPECT_FALSE(testutil::exists(tmp.file("old"))) << c.what;
+    }
 }
 
 TEST_F(DoctorReports, PopupMenuOnTheRightButtonOnly) {

@@ -210,6 +210,22 @@ TEST_F(Startup, ALoneLeftoverTmpFileSurvivesStartUp) {
     }
 }
 
+// Save Backup of Settings onto a backup already there (its name typed without
+// ".ctdat") asks first; No keeps it and says nothing of a backup made.
+TEST_F(Startup, ABackupReplacesAnExistingOneOnlyOnYes) {
+    ASSERT_TRUE(start());
+    const std::string backup = file("system/mine.ctdat");
+    for (const char* answer : {"No", "Yes"}) {
+        testutil::write(backup, "old backup");
+        testutil::Answers answers({file("system/mine"), answer, "OK"});
+        w->mst_Click(2);
+        ASSERT_GE(answers->log.size(), 2u) << answer;
+        EXPECT_EQ(answers->log[1].text, "File exists:" + backup + "\r\n\r\nOverwrite?") << answer;
+        EXPECT_EQ(testutil::read(backup) == "old backup", std::string(answer) == "No") << answer;
+        EXPECT_EQ(answers->log.size(), std::string(answer) == "No" ? 2u : 3u) << answers->all_texts();
+    }
+}
+
 TEST_F(Startup, TheMapNameBoxIsGreyedWhileItHoldsAName) {
     ASSERT_TRUE(start());
     EXPECT_EQ(platform::back_color(w->Text12), RGB(240, 240, 240));

@@ -86,6 +86,70 @@ TEST(HeadlessDialogs, NeverBlockWithoutAnAnswerer) {
     EXPECT_EQ(platform::save_file_dialog(nullptr, "Save", "", "", ""), "");
 }
 
+// A Save dialog adds its extension to the chosen name, then asks before an
+// existing file is replaced, once, about the file that is written; anything
+// but Yes gives no path. The question is answered as any box.
+TEST(SaveDialogs, AnExistingFileIsConfirmedWithItsAddedExtension) {
+    using namespace platform;
+    TempDir d;
+    testutil::write(d.file("a.pdf"), "old");
+    testutil::write(d.file("notes.pdf.txt"), "old");
+    const auto overwrite = [&](const std::string& name) { return "File exists:" + d.file(name) + "\r\n\r\nOverwrite?"; };
+    const struct {
+        const char* what;
+        std::string ext;
+        bool anywhere;
+        std::vector<std::string> answers;
+        std::string path;      // the path given back
+        std::string question;  // the question asked, "" for none
+        int buttons = vbYesNo;
+    } cases[] = {
+        {"a new name gets its extension", ".pdf", false, {d.file("x")}, d.file("x.pdf"), ""},
+        {"the typed name of an existing file, No", ".pdf", false, {d.file("a"), "No"}, "", overwrite("a.pdf")},
+        {"the typed name of an existing file, Yes", ".pdf", false, {d.file("a"), "Yes"}, d.file("a.pdf"), overwrite("a.pdf")},
+        {"its name in other letter case: the existing file", ".pdf", false, {d.file("A.PDF"), "yes"}, d.file("a.pdf"),
+         overwrite("a.pdf")},
+        {"no answer left is Cancel", ".pdf", false, {d.file("a.pdf")}, "", overwrite("a.pdf")},
+        {"Cancel of Yes/No/Cancel", ".pdf", false, {d.file("a.pdf"), "Cancel"}, "", overwrite("a.pdf"), vbYesNoCancel},
+        {"the extension inside the name is enough where it may stand anywhere", ".pdf", true, {d.file("notes.pdf.txt"), "No"},
+         "", overwrite("notes.pdf.txt")},
+        {"the extension must end the name", ".pdf", false, {d.file("notes.pdf.txt")}, d.file("notes.pdf.txt.pdf"), ""},
+        {"no extension to add", "", true, {d.file("a.pdf"), "Yes"}, d.file("a.pdf"), overwrite("a.pdf")},
+        {"blanks around the name are cut", ".pdf", false, {"  " + d.file("a") + " ", "Yes"}, d.file("a.pdf"),
+         overwrite("a.pdf")},
+        {"cancelled", ".pdf", false, {""}, "", ""},
+    };
+    for (const auto& c : cases) {
+        testutil::Answers a(c.answers);
+        SaveTarget target;
+        target.ext = c.ext;
+        target.anywhere = c.anywhere;
+        target.buttons = c.buttons;
+        EXPECT_EQ(save_file_dialog(nullptr, "Save File", d.path(), "", file_filter("PDF files", "*.pdf"), target), c.path)
+            << c.what;
+        ASSERT_FALSE(a->log.empty()) << c.what;
+        EXPECT_EQ(a->log[0].kind, DialogKind::SaveFile) << c.what;
+        EXPECT_EQ(a->log.size(), c.question.empty() ? 1u : 2u) << c.what << ": " << a->all_texts();
+        if (!c.question.empty() && a->log.size() > 1) {
+            EXPECT_EQ(a->log[1].text, c.question) << c.what;
+        }
+        EXPECT_EQ(testutil::read(d.file("a.pdf")), "old") << c.what << ": the dialog writes nothing";
+    }
+    // A window's own wording; the answers of CARTOLOOM_ANSWERS answer it too.
+    const std::string answers = d.file("answers.txt");
+    testutil::write(answers, d.file("a") + "\nNo\n" + d.file("a") + "\nYes\n");
+    set_answerer(make_file_answerer(answers));
+    SaveTarget target;
+    target.ext = ".pdf";
+    target.question = [](const std::string& path) { return "Replace " + path + "?"; };
+    EXPECT_EQ(save_file_dialog(nullptr, "Print Report to PDF", "", "report.pdf", "", target), "");
+    EXPECT_EQ(save_file_dialog(nullptr, "Print Report to PDF", "", "report.pdf", "", target), d.file("a.pdf"));
+    set_answerer(nullptr);
+    const std::string question = "Cartoloom: Replace " + d.file("a.pdf") + "?\n";
+    const std::string log = testutil::read(answers + ".log");
+    EXPECT_EQ(log, "Print Report to PDF: report.pdf\n" + question + "Print Report to PDF: report.pdf\n" + question);
+}
+
 TEST(Filters, WindowsFilterBecomesQtFilter) {
     std::string f("OSM files (*.osm)\0*.osm;*.pbf\0All\0*.*\0", 38);
     EXPECT_EQ(platform::qt_filter(f), "OSM files (*.osm *.pbf);;All (*.*)");

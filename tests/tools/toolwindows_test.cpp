@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
+#include <QGuiApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMenu>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -517,6 +523,7 @@ TEST_F(ToolWindowTest, ClosingKeepsTypedTextAndLeavesQuestionsWaiting) {
     const auto cancel = [](autoscr& w) { w.Command1[1]->click(); };
     const auto file_save = [](autoscr& w) { w.mau[5]->trigger(); };
     const auto open_script = [](autoscr& w) { w.mau[2]->trigger(); };
+    const auto file_new = [](autoscr& w) { w.mau[0]->trigger(); };
     const auto list_click = [](autoscr& w) {
         w.File1->setCurrentRow(0);
         w.File1_MouseDown(Qt::LeftButton);
@@ -575,6 +582,14 @@ TEST_F(ToolWindowTest, ClosingKeepsTypedTextAndLeavesQuestionsWaiting) {
          on_editor(true, list_click), "open, text kept | Save File"},
         {"Open Script on unsaved text offers to save it first", {"Yes", mine, old_script}, on_editor(true, open_script),
          "open, other text, saved mine.auto | Save data? / Save File / Open File"},
+        {"Open Script on unsaved text, Yes, the Save dialog cancelled: the text stays", {"Yes", ""},
+         on_editor(false, open_script), "open, text kept | Save data? / Save File"},
+        {"New on unsaved text, Yes, the Save dialog cancelled: the text stays", {"Yes", ""}, on_editor(false, file_new),
+         "open, text kept | Save data? / Save File"},
+        {"New on unsaved text, Yes: saved where the Save dialog says, then the new script", {"Yes", mine},
+         on_editor(false, file_new), "open, other text, saved mine.auto | Save data? / Save File"},
+        {"New on unsaved text, No: the new script replaces it", {"No"}, on_editor(false, file_new),
+         "open, other text | Save data?"},
         {"Geofabrik's close control keeps an edited address", {},
          [&] {
              geofab w;
@@ -599,6 +614,170 @@ TEST_F(ToolWindowTest, ClosingKeepsTypedTextAndLeavesQuestionsWaiting) {
         const std::string came = row.run();
         EXPECT_EQ(came + " | " + asked(*answers.a), row.expected) << row.what;
         editor.reset();
+    }
+}
+
+namespace {
+
+// Triggers the item of the text box's own context menu (Qt's names:
+// "edit-paste", "edit-delete", ...).
+void context_menu_item(QTextEdit* e, const char* name) {
+    std::unique_ptr<QMenu> menu(e->createStandardContextMenu());
+    for (QAction* a : menu->actions())
+        if (a->objectName() == name) {
+            ASSERT_TRUE(a->isEnabled()) << name;
+            a->trigger();
+            return;
+        }
+    FAIL() << "no " << name << " in the context menu";
+}
+
+// Drags `text` from elsewhere and drops it at the caret.
+void drop_text(QTextEdit* e, const QString& text) {
+    QMimeData mime;
+    mime.setText(text);
+    const QPoint at = e->cursorRect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(e->viewport(), &drop);
+}
+
+}  // namespace
+
+// Every change of the script's text is an edit, however it is made, and the
+// close control then asks "Save changes?"; loading a script, searching,
+// copying or moving the caret is none, and the editor closes without asking.
+TEST_F(ToolWindowTest, ScriptEditorTakesEveryChangeOfItsTextAsAnEdit) {
+    const std::string old_script = home.file("scripts/old.auto");
+    const char* const kOldText = "<cartoloom>6.08</cartoloom>\r\n<dem>no</dem>\r\n";
+    const QString kPasted = "<typ>current</typ>";
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto end_of_text = [](autoscr& w) {
+        w.Text1->setFocus();
+        QTest::keyClick(w.Text1, Qt::Key_End, Qt::ControlModifier);
+    };
+    const auto select_line = [](autoscr& w) {
+        QTextCursor c = w.Text1->textCursor();
+        c.movePosition(QTextCursor::Start);
+        c.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+        w.Text1->setTextCursor(c);
+    };
+    // Puts text on the clipboard (or the selection), then pastes it at the end by `how`.
+    const auto paste = [&](QClipboard::Mode mode, std::function<void(autoscr&)> how) {
+        return [&, mode, how](autoscr& w) {
+            clipboard->setText(kPasted, mode);
+            end_of_text(w);
+            how(w);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(autoscr&)> act;
+        bool edit;
+    } rows[] = {
+        {"Paste from the context menu", paste(QClipboard::Clipboard, [](autoscr& w) { context_menu_item(w.Text1, "edit-paste"); }),
+         true},
+        {"Shift+Insert",
+         paste(QClipboard::Clipboard, [](autoscr& w) { QTest::keyClick(w.Text1, Qt::Key_Insert, Qt::ShiftModifier); }), true},
+        {"Ctrl+V", paste(QClipboard::Clipboard, [](autoscr& w) { QTest::keyClick(w.Text1, Qt::Key_V, Qt::ControlModifier); }),
+         true},
+        {"the middle button pastes the selection", paste(QClipboard::Selection, [](autoscr& w) {
+             QTest::mouseClick(w.Text1->viewport(), Qt::MiddleButton, Qt::NoModifier, w.Text1->cursorRect().center());
+         }),
+         true},
+        {"Delete from the context menu",
+         [&](autoscr& w) {
+             select_line(w);
+             context_menu_item(w.Text1, "edit-delete");
+         },
+         true},
+        {"Cut from the context menu",
+         [&](autoscr& w) {
+             select_line(w);
+             context_menu_item(w.Text1, "edit-cut");
+         },
+         true},
+        {"text dragged in and dropped",
+         [&](autoscr& w) {
+             end_of_text(w);
+             drop_text(w.Text1, kPasted);
+         },
+         true},
+        {"a command clicked in the list",
+         [&](autoscr& w) {
+             end_of_text(w);
+             QTest::mouseClick(w.List1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               w.List1->visualItemRect(w.List1->item(0)).center());
+         },
+         true},
+        {"a typed change saved, then undone",
+         [&](autoscr& w) {
+             end_of_text(w);
+             QTest::keyClicks(w.Text1, "x");
+             QTest::keyClick(w.Text1, Qt::Key_S, Qt::ControlModifier);
+             ASSERT_FALSE(w.edited) << "saved";
+             QTest::keyClick(w.Text1, Qt::Key_Z, Qt::ControlModifier);
+         },
+         true},
+        {"a typed change saved, then undone from the context menu",
+         [&](autoscr& w) {
+             end_of_text(w);
+             QTest::keyClicks(w.Text1, "x");
+             w.mau[5]->trigger();
+             context_menu_item(w.Text1, "edit-undo");
+         },
+         true},
+        {"a change undone, saved, then redone",
+         [&](autoscr& w) {
+             end_of_text(w);
+             QTest::keyClicks(w.Text1, "x");
+             QTest::keyClick(w.Text1, Qt::Key_Z, Qt::ControlModifier);
+             w.mau[5]->trigger();
+             QTest::keyClick(w.Text1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         true},
+        {"the caret moved, a search, Select All and Copy",
+         [&](autoscr& w) {
+             end_of_text(w);
+             w.Text2->setText("dem");
+             w.Command2->click();
+             context_menu_item(w.Text1, "select-all");
+             QTest::keyClick(w.Text1, Qt::Key_C, Qt::ControlModifier);
+             QTest::keyClick(w.Text1, Qt::Key_Home);
+         },
+         false},
+        {"another script opened from the list",
+         [&](autoscr& w) {
+             w.File1->setCurrentRow(w.File1->listCount() - 1);
+             w.File1_MouseDown(Qt::LeftButton);
+         },
+         false},
+    };
+    const bool selection = clipboard->supportsSelection();
+    for (const auto& row : rows) {
+        if (!selection && str::contains(row.what, "selection")) {
+            std::printf("(skipped: \"%s\": this platform has no selection clipboard)\n", row.what);
+            continue;
+        }
+        testutil::write(old_script, kOldText);
+        testutil::write(home.file("scripts/other.auto"), "<cartoloom>6.08</cartoloom>\r\n");
+        g::auto_script_path = old_script;
+        autoscr w;
+        show_active(&w);
+        ASSERT_EQ(w.Text1->toPlainText().toStdString(), "<cartoloom>6.08</cartoloom>\n<dem>no</dem>\n") << row.what;
+        ASSERT_FALSE(w.edited) << row.what << ": a loaded script is no edit";
+        const QString before = w.Text1->toPlainText();
+        row.act(w);
+        if (row.edit && !str::contains(row.what, "undone")) {
+            EXPECT_NE(w.Text1->toPlainText(), before) << row.what << ": the act changed nothing";
+        }
+        testutil::Answers answers({"No"});
+        close_request(&w);
+        EXPECT_FALSE(w.isVisible()) << row.what;
+        EXPECT_EQ(asked(*answers.a), row.edit ? "Save changes?" : "") << row.what;
     }
 }
 
