@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev
   default-jre-headless mkgmap mkgmap-splitter osmctools 7zip xdg-utils
   osmium-tool bzip2 xvfb
+  # localedef's sources, for the tests under Turkish case rules where tr_TR.UTF-8 is missing
+  locales
   # a real window under a window manager, for the tests that only a real window shows
   openbox xdotool x11-utils imagemagick libx11-dev
 )

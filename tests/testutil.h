@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <functional>
 #include <csignal>
+#include <clocale>
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
@@ -158,6 +160,62 @@ private:
     bool had_;
     QByteArray old_;
 };
+// The C library's locale `name` (such as "tr_TR.UTF-8") for the life of the
+// object, then the one before. Where the system lacks it, it is made with
+// localedef into a folder of the object's own, named by LOCPATH while it is in
+// use. `why()` says why it could not be set ("" when set).
+class Locale {
+public:
+    explicit Locale(const std::string& name) : before_(std::setlocale(LC_ALL, nullptr)) {
+        if (std::setlocale(LC_ALL, name.c_str())) return;
+        const size_t dot = name.find('.');
+        if (dot == std::string::npos) {
+            why_ = name + " is not on this system";
+            return;
+        }
+        std::string out;
+        const QStringList args = {"-i", QString::fromStdString(name.substr(0, dot)), "-f",
+                                  QString::fromStdString(name.substr(dot + 1)), QString::fromStdString(dir_.file(name))};
+        const int rc = run("localedef", args, {}, &out);
+        // localedef warns with exit code 1 and still writes the locale.
+        if (rc != 0 && rc != 1) {
+            why_ = name + " is not on this system and localedef could not make it: " + out;
+            return;
+        }
+        locpath_.emplace("LOCPATH", dir_.path());
+        if (!std::setlocale(LC_ALL, name.c_str())) why_ = name + " made by localedef cannot be set: " + out;
+    }
+    ~Locale() {
+        // A locale of the system's is found again only without LOCPATH.
+        locpath_.reset();
+        std::setlocale(LC_ALL, before_.c_str());
+    }
+    Locale(const Locale&) = delete;
+    Locale& operator=(const Locale&) = delete;
+    const std::string& why() const { return why_; }
+
+private:
+    std::string before_;
+    std::string why_;
+    TempDir dir_;
+    std::optional<ScopedEnv> locpath_;
+};
+
+// The C library's lower case of `c` under the locale set now, as it is at run
+// time: the compiler takes tolower for the C locale's (never a capital) and
+// would fold a comparison of what it gives.
+inline int c_library_lower(int c) {
+    volatile int lowered = std::tolower(c);
+    return lowered;
+}
+
+// Turkish case rules for the C library, where its tolower keeps "I" as "I";
+// the test is skipped, saying why, where they cannot be had.
+#define TURKISH_CASE_RULES(var)                                                                   \
+    testutil::Locale var("tr_TR.UTF-8");                                                          \
+    if (!var.why().empty()) GTEST_SKIP() << var.why();                                            \
+    ASSERT_EQ(testutil::c_library_lower('I'), 'I') << "the C library under tr_TR.UTF-8 keeps I as I"
+
 // Pumps window messages until `done` holds or `ms` milliseconds have passed.
 inline bool wait_until(const std::function<bool()>& done, int ms = 20000) {
     QElapsedTimer t;

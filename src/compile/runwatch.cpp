@@ -98,9 +98,10 @@ std::string CreateMap::get_opts(std::string& text, bool display, int input_check
 std::string CreateMap::clearcache() {
     const std::string& cache = g::basecamp_tilecache;
     if (cache.empty() || Module1::dir_safe(cache, 16).empty()) return {};
-    // The cache is cleared only where every folder from the data folder down
-    // to it is a folder of its own, never a link, and never a folder that holds
-    // home; the folder so reached is the one emptied.
+    // The cache is cleared only where every folder below the data folder down
+    // to it, the cache included, is a folder of its own, never a link (the data
+    // folder is taken as it is named, a link too), and never a folder that
+    // holds home; the folder so reached is the one emptied.
     const platform::HeldFolder held = platform::HeldFolder::below(shared_base(platform::appdata_dir(), cache), cache);
     if (!held.is_open()) return held.error();
     if (platform::holds_home(cache)) return "it is the root or the home folder or a folder above it";

@@ -116,7 +116,7 @@ int first_slot(std::string_view line) {
 
 bool has_www(std::string_view s) {
     for (size_t i = 0; i + 3 <= s.size(); ++i)
-        if ((s[i] | 0x20) == 'w' && (s[i + 1] | 0x20) == 'w' && (s[i + 2] | 0x20) == 'w') return true;
+        if (str::ascii_lower(s[i]) == 'w' && str::ascii_lower(s[i + 1]) == 'w' && str::ascii_lower(s[i + 2]) == 'w') return true;
     return false;
 }
 

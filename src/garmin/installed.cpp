@@ -118,8 +118,7 @@ Row family_row(const std::string& block, const std::string& folder, bool& found)
 
 unsigned first_code(const std::string& s, bool fold) {
     if (s.empty()) return 0;
-    unsigned char c = static_cast<unsigned char>(s[0]);
-    return fold ? static_cast<unsigned char>(std::tolower(c)) : c;
+    return static_cast<unsigned char>(fold ? str::ascii_lower(s[0]) : s[0]);
 }
 
 }  // namespace

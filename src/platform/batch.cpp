@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <filesystem>
 #include <system_error>
@@ -123,7 +122,7 @@ private:
         size_t len = std::char_traits<char>::length(w);
         if (p + len > n()) return false;
         for (size_t i = 0; i < len; ++i)
-            if (!plain(p + i) || std::tolower(static_cast<unsigned char>(c(p + i))) != w[i]) return false;
+            if (!plain(p + i) || str::ascii_lower(c(p + i)) != w[i]) return false;
         return p + len == n() || (plain(p + len) && (blank(c(p + len)) || c(p + len) == '(' || c(p + len) == '\n'));
     }
     void skip_blanks(size_t& p) const {

@@ -25,7 +25,6 @@
 #include <QWindow>
 #include <QSpacerItem>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <mutex>
 
@@ -131,8 +130,7 @@ bool scripted(DialogKind kind, const std::string& title, const std::string& text
 }
 
 int button_result(const std::string& word, int buttons) {
-    std::string w;
-    for (char c : word) w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string w = str::lower(word);
     while (!w.empty() && w.back() == ' ') w.pop_back();
     if (w == "yes") return vbYes;
     if (w == "no") return vbNo;

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -21,17 +20,12 @@ namespace platform {
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 bool glob(const char* p, const char* s) {
     // Iterative matcher with backtracking on the last '*'.
     const char* star = nullptr;
     const char* ss = nullptr;
     while (*s) {
-        if (*p == '?' || (*p && std::tolower((unsigned char)*p) == std::tolower((unsigned char)*s))) {
+        if (*p == '?' || (*p && str::ascii_lower(*p) == str::ascii_lower(*s))) {
             ++p;
             ++s;
         } else if (*p == '*') {
@@ -88,11 +82,11 @@ std::string resolve(const std::string& path) {
         if (part.empty()) continue;
         std::string candidate = join(cur, part);
         if (!fs::exists(fs::path(candidate), ec)) {
-            std::string want = lower(part);
+            std::string want = str::lower(part);
             std::string found;
             for (fs::directory_iterator it(cur.empty() ? "." : cur, ec), end; !ec && it != end; it.increment(ec)) {
                 std::string n = it->path().filename().string();
-                if (lower(n) == want) {
+                if (str::lower(n) == want) {
                     found = n;
                     break;
                 }

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -27,17 +26,13 @@ namespace {
 
 // Names compare as Windows compares them: without regard to case, also beyond
 // ASCII. Bytes that are not UTF-8 fold as ASCII.
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string fold(const std::string& s) {
-    std::string out = s;
     if (!str::is_ascii(s)) {
         const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
         const QString text = QString::fromUtf8(bytes);
         if (text.toUtf8() == bytes) return text.toCaseFolded().toStdString();
     }
-    for (char& c : out) c = ascii_lower(c);
-    return out;
+    return str::lower(s);
 }
 
 // A key's values in the order they were first set, found by folded name in
@@ -133,7 +128,7 @@ bool same(const std::string& a, const std::string& b) {
     // Two ASCII names compare without folding copies of them.
     if (str::is_ascii(a) && str::is_ascii(b))
         return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+               std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return str::ascii_lower(x) == str::ascii_lower(y); });
     return fold(a) == fold(b);
 }
 
@@ -364,8 +359,7 @@ bool read_data(const std::string& text, Value& v, bool& remove, std::string& why
         v.data = *s + '\0';
         return true;
     }
-    std::string head = t.substr(0, std::min<size_t>(t.size(), 6));
-    for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string head = str::lower(t.substr(0, std::min<size_t>(t.size(), 6)));
     if (head == "dword:") {
         auto n = read_hex_number(trim_ws(t.substr(6)), 8);
         if (!n) {

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <cctype>
 #include <csignal>
 #include <sys/types.h>
 
@@ -145,12 +144,12 @@ int regedit(const std::string& params, const std::string& dir) {
     bool silent = false;
     size_t from = 0;
     while (raw.size() - from >= 2 && raw[from] == '/' && (raw.size() - from == 2 || space(raw[from + 2]))) {
-        silent = silent || std::tolower(static_cast<unsigned char>(raw[from + 1])) == 's';
+        silent = silent || str::ascii_lower(raw[from + 1]) == 's';
         from = std::min(raw.find_first_not_of(spaces, from + 2), raw.size());
     }
     raw.erase(0, from);
     while (raw.size() >= 3 && raw[raw.size() - 2] == '/' && space(raw[raw.size() - 3])) {
-        silent = silent || std::tolower(static_cast<unsigned char>(raw.back())) == 's';
+        silent = silent || str::ascii_lower(raw.back()) == 's';
         raw.erase(raw.size() - 2);
         while (!raw.empty() && space(raw.back())) raw.pop_back();
     }

@@ -5,7 +5,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -28,12 +27,12 @@ std::string trim_start(const std::string& s, const char* set) {
 }
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (char& c : s) c = ascii_lower(c);
     return s;
 }
 
 std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (char& c : s) c = ascii_upper(c);
     return s;
 }
 
@@ -90,7 +89,7 @@ std::string lower_text(const std::string& s) {
         char32_t cp = 0;
         if (i >= s.size()) return false;
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) return std::isalpha(c) != 0;
+        if (c < 0x80) return ascii_letter(static_cast<char>(c));
         return utf8_sequence(s, i, cp) != 0 && QChar::isLetter(cp);
     };
     bool after_letter = false;
@@ -99,8 +98,8 @@ std::string lower_text(const std::string& s) {
         char32_t cp = 0;
         const size_t n = c < 0x80 ? 0 : utf8_sequence(s, i, cp);
         if (n == 0) {
-            out += static_cast<char>(std::tolower(c));
-            after_letter = std::isalpha(c) != 0;
+            out += ascii_lower(static_cast<char>(c));
+            after_letter = ascii_letter(static_cast<char>(c));
             ++i;
             continue;
         }

@@ -11,8 +11,14 @@ std::string trim_ws(const std::string& s);      // spaces, TABs, CR and LF at bo
 // The characters of `set` cut off at both ends, or at the start only.
 std::string trim_set(const std::string& s, const char* set);
 std::string trim_start(const std::string& s, const char* set);
-std::string lower(std::string s);
-std::string upper(std::string s);
+// ASCII case, the same in every locale (under tr_TR the C library keeps "I"
+// as "I"): A-Z and a-z change, every other byte stays, so UTF-8 stays whole.
+// Names, extensions and keywords compare "without regard to case" by it.
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+std::string lower(std::string s);  // ascii_lower of every byte
+std::string upper(std::string s);  // ascii_upper of every byte
 // Lower case for every letter of UTF-8 text, capitals outside ASCII too ("Ünter"
 // gives "ünter", "İ" gives "i", a Greek capital sigma that ends a word gives
 // "ς"); bytes that are no valid UTF-8 stay as they are.
@@ -29,7 +35,8 @@ std::string replace_stray_byte(const std::string& s, unsigned char byte, const s
 // becomes "é").
 std::string composed(const std::string& utf8);
 bool contains(const std::string& s, const std::string& part);
-bool icontains(const std::string& s, const std::string& part);  // without regard to case
+// Without regard to ASCII case (`lower`).
+bool icontains(const std::string& s, const std::string& part);
 bool iequals(const std::string& a, const std::string& b);
 bool starts_with(const std::string& s, const std::string& prefix);
 bool ends_with(const std::string& s, const std::string& suffix);

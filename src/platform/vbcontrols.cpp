@@ -7,7 +7,6 @@
 #include <QScrollBar>
 #include <QVariant>
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/strutil.h"
 #include "platform/widgets.h"
 
 namespace fs = std::filesystem;
@@ -248,11 +248,6 @@ void set_check_value(QCheckBox* box, int value) {
 // ---- file and folder list boxes ---------------------------------------------------
 
 namespace {
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::vector<std::string> entries(const std::string& folder, bool folders, const std::string& pattern) {
     std::vector<std::string> names;
     if (folder.empty()) return names;
@@ -266,7 +261,7 @@ std::vector<std::string> entries(const std::string& folder, bool folders, const 
         names.push_back(name);
     }
     std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+              [](const std::string& a, const std::string& b) { return str::lower(a) < str::lower(b); });
     return names;
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/dialogs.h"
+#include "platform/strutil.h"
 #include "platform/widgets.h"
 #include "settings/colours.h"
 #include "shared/globals.h"
@@ -164,8 +165,7 @@ void cmcolor::Form_Load() {
     current_colour = slot >= 0 && slot <= 2 ? g::tile_colours[slot] : 0;
     for (int i = 0; i <= 23; ++i) {
         uint32_t c = 0;
-        std::string hex = colours::kPalette[i];
-        for (char& ch : hex) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        const std::string hex = str::upper(colours::kPalette[i]);
         if (colours::from_hex(hex, c)) platform::set_back_color(Label1[i], c);
     }
     const uint32_t start = static_cast<uint32_t>(current_colour);

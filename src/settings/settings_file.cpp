@@ -29,7 +29,7 @@ bool whole_number(const std::string& line, double& out) {
         if (!base) return false;
         unsigned long long v = 0;
         for (size_t i = 2; i < s.size(); ++i) {
-            char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+            const char c = str::ascii_lower(s[i]);
             int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : 99;
             if (d >= base || v > 0xFFFFFFFFull) return false;
             v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);

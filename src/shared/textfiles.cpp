@@ -313,7 +313,7 @@ double val(const std::string& text) {
             for (size_t i = 2; i < s.size(); ++i) {
                 int d = std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0'
                         : (base == 16 && std::isxdigit(static_cast<unsigned char>(s[i])))
-                            ? std::tolower(static_cast<unsigned char>(s[i])) - 'a' + 10
+                            ? str::ascii_lower(s[i]) - 'a' + 10
                             : -1;
                 if (d < 0 || d >= base) break;
                 v = std::min(v * base + d, kMax);

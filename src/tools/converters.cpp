@@ -26,7 +26,7 @@ size_t rfind_nocase(const std::string& text, const std::string& tag, size_t befo
     if (tag.size() > size) return std::string::npos;
     for (size_t i = size - tag.size() + 1; i-- > 0;) {
         size_t k = 0;
-        while (k < tag.size() && std::tolower(static_cast<unsigned char>(text[i + k])) == tag[k]) ++k;
+        while (k < tag.size() && str::ascii_lower(text[i + k]) == tag[k]) ++k;
         if (k == tag.size()) return i;
     }
     return std::string::npos;

@@ -320,6 +320,52 @@ TEST_F(CreateMap, ASplitIntoAUsersFolderIsRecorded) {
     EXPECT_EQ(testutil::read(g::split_dir + "/notes.txt"), "mine");
 }
 
+// Under Turkish case rules, where the C library keeps "I" as "I", the question
+// before a split names the user's files of the run's kinds in capitals too, as
+// in C, and no other file; No deletes nothing and splits nothing.
+TEST_F(CreateMap, TheQuestionBeforeASplitNamesCapitalsUnderTurkishCaseRules) {
+    TURKISH_CASE_RULES(turkish);
+    const std::string input = dir.file("in.pbf");
+    ASSERT_TRUE(testutil::make_pbf(input, 20));
+    w->Text2->setText(QString::fromStdString(input));
+    g::output_dir = dir.file("Trips");
+    const std::vector<std::string> named = {"trip1.img", "TRIP2.IMG", "NOTES.NSI", "X_LICENSE.TXT"};
+    for (const std::string& f : named) ASSERT_TRUE(testutil::write(g::output_dir + "/" + f, "the user's " + f));
+    ASSERT_TRUE(testutil::write(g::output_dir + "/ISTANBUL.TXT", "the user's notes"));
+    testutil::Answers answers({"Yes", "No"});  // the small-file question, then the folders' question
+    press(1);
+    EXPECT_FALSE(w->splittertim->isActive()) << "nothing is split";
+    std::string question;
+    for (const auto& e : answers->log)
+        if (str::contains(e.text, "Delete them and go on?")) question = e.text;
+    ASSERT_FALSE(question.empty()) << answers->all_texts();
+    for (const std::string& f : named) {
+        EXPECT_TRUE(str::contains(question, "\r\n" + f + "\r\n")) << f << " in " << question;
+        EXPECT_EQ(testutil::read(g::output_dir + "/" + f), "the user's " + f);
+    }
+    EXPECT_FALSE(str::contains(question, "ISTANBUL.TXT")) << question;
+    EXPECT_EQ(testutil::read(g::output_dir + "/ISTANBUL.TXT"), "the user's notes");
+}
+
+// BaseCamp's tile cache is cleared below a data folder that is a link of the
+// user's (the folders below it are checked, the data folder is taken as named);
+// its sub-folders stay.
+TEST_F(CreateMap, BaseCampsTileCacheIsClearedBelowADataFolderThatIsALink) {
+    const std::string real = dir.file("disk/share"), data = dir.file("home/.local/share");
+    const std::string cache = data + "/local/Garmin/BaseCamp/TileCache";
+    ASSERT_TRUE(testutil::write(real + "/local/Garmin/BaseCamp/TileCache/tiles.db", "tiles"));
+    ASSERT_TRUE(testutil::write(real + "/local/Garmin/BaseCamp/TileCache/sub/kept.db", "kept"));
+    std::filesystem::create_directories(dir.file("home/.local"));
+    std::filesystem::create_directory_symlink(real, data);
+    testutil::ScopedEnv appdata("APPDATA", data);
+    const std::string before = g::basecamp_tilecache;
+    g::basecamp_tilecache = cache;
+    EXPECT_EQ(w->createmap.clearcache(), "");
+    g::basecamp_tilecache = before;
+    EXPECT_FALSE(testutil::exists(real + "/local/Garmin/BaseCamp/TileCache/tiles.db"));
+    EXPECT_EQ(testutil::read(real + "/local/Garmin/BaseCamp/TileCache/sub/kept.db"), "kept");
+}
+
 // Before a run the split and output folders lose only what the program's runs
 // wrote. The user's files of the kinds a run writes are named in a question
 // (No: nothing deleted, nothing built); a split folder that is the output

@@ -342,6 +342,27 @@ TEST(RunBatText, OutsideTheProgramFolderOnlyWhatARunWrites) {
     EXPECT_TRUE(plan.foreign.empty());
 }
 
+// Under Turkish case rules, where the C library keeps "I" as "I", the run's
+// kinds of files are known by their names in capitals as in C: each of the
+// user's is named, none taken for the user's own.
+TEST(RunBatText, TheUsersRunFilesAreKnownUnderTurkishCaseRules) {
+    TURKISH_CASE_RULES(turkish);
+    testutil::TempDir d;
+    const std::string app = d.file("app"), out = d.file("Trips");
+    const std::vector<std::string> run_files = {"trip1.img",      "TRIP2.IMG",     "NOTES.NSI",       "X_LICENSE.TXT",
+                                                "AREAS.LIST",     "TEMPLATE.ARGS", "63240001.OSM.PBF", "~TMPMAPNIK.TYP",
+                                                "DENSITIES-OUT.TXT", "Grid_mdr.IMG"};
+    const std::vector<std::string> user_files = {"notes.txt", "LICENSE.TXT", "_LICENSE.TXT", "ISTANBUL.OSM.PBF", "MY.TYP"};
+    for (const std::vector<std::string>& files : {run_files, user_files})
+        for (const std::string& f : files) ASSERT_TRUE(testutil::write(out + "/" + f, "the user's"));
+    std::vector<std::string> want = run_files;
+    std::sort(want.begin(), want.end());
+    build::EmptyPlan plan = build::plan_emptying(out, "", {}, app, "");
+    std::sort(plan.foreign.begin(), plan.foreign.end());
+    EXPECT_TRUE(plan.own.empty());
+    EXPECT_EQ(plan.foreign, want);
+}
+
 namespace {
 
 // Emptying goes by the folder's exact name, links and ".." resolved; a file

@@ -175,7 +175,7 @@ TEST_F(Installed, SortsByFirstLetterThenByTheRest) {
 // exchange at a time: what the fast order must give, row for row.
 std::vector<std::string> exchange_sorted(std::vector<std::string> v) {
     const auto code = [](const std::string& s) {
-        return s.empty() ? 0 : std::tolower(static_cast<unsigned char>(s[0]));
+        return s.empty() ? 0 : static_cast<unsigned char>(str::ascii_lower(s[0]));
     };
     for (bool swapped = true; swapped;) {
         swapped = false;

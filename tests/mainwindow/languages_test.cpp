@@ -55,7 +55,7 @@ std::string translation(const std::string& name) {
     const std::pair<const char*, int> sections[] = {{"menus", 75}, {"tooltiptxt", 23}, {"labels", 35}};
     for (auto [tag, lines] : sections) {
         s += std::string("<") + tag + ">\n";
-        for (int k = 1; k <= lines; ++k) s += "x" + std::to_string(k) + ":" + static_cast<char>(toupper(tag[0])) + std::to_string(k) + "\n";
+        for (int k = 1; k <= lines; ++k) s += "x" + std::to_string(k) + ":" + str::ascii_upper(tag[0]) + std::to_string(k) + "\n";
         s += std::string("</") + tag + ">\n";
     }
     return s + "<messages>\n1:Bitte verbessern\n12:Zwoelf\n178:Sammle FID\n";

@@ -57,8 +57,9 @@ std::string repeat(const std::string& s, int n) {
 const std::string kNotFound =
     "'noprog.exe' is not recognized as an internal or external command,\r\noperable program or batch file.\r\n";
 
-TEST(Batch, EachConstructOfTheSubset) {
-    const Case cases[] = {
+// Each construct of the batch subset the program writes and runs.
+std::vector<Case> subset_cases() {
+    return {
         {"echo forms", {}, "@echo off\r\necho hello\r\necho.\r\n@echo. -- Clipping 3 Contours --\r\n@echo[ \r\necho\r\n",
          "hello\r\n\r\n -- Clipping 3 Contours --\r\n \r\nECHO is off.\r\n"},
         {"echo on shows the prompt", {}, "echo hi\r\n@echo quiet\r\n", "\r\n{D}$ echo hi\r\nhi\r\nquiet\r\n"},
@@ -135,6 +136,11 @@ TEST(Batch, EachConstructOfTheSubset) {
         {"a block left open takes every line to the end", {}, "@echo off\r\n(\r\n" + repeat("echo x\r\n", 20000),
          repeat("x\r\n", 20000)},
     };
+}
+
+// Runs each case in a folder of its own: what the console shows and the files
+// afterwards.
+void check_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir d;
@@ -158,6 +164,16 @@ TEST(Batch, EachConstructOfTheSubset) {
             EXPECT_NE(dos.find("missing-file"), std::string::npos) << dos;
         }
     }
+}
+
+TEST(Batch, EachConstructOfTheSubset) { check_cases(subset_cases()); }
+
+// The words of the subset ("IF NOT EXIST", "REM", "@Echo Off") and the names
+// in it ("F.TXT", "P1.O5M" for "*.o5m") are known by ASCII case: under Turkish
+// case rules, where the C library keeps "I" as "I", as in C.
+TEST(Batch, EachConstructOfTheSubsetUnderTurkishCaseRules) {
+    TURKISH_CASE_RULES(turkish);
+    check_cases(subset_cases());
 }
 
 TEST(Batch, CheckReadsEveryCommandWithoutRunningAny) {

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "platform/paths.h"
 #include "platform/strutil.h"
 #include "platform/textcodec.h"
+#include "testutil.h"
 
 namespace {
 
@@ -168,6 +170,59 @@ TEST(Text, OutsideTextIsReadInItsOwnEncoding) {
             EXPECT_EQ(out, c.text) << c.bytes << " cut at " << cut;
         }
     }
+}
+
+// Names, extensions and keywords compare by ASCII case: A-Z and a-z alone fold,
+// every other byte stays, so UTF-8 stays whole, whatever the C library's locale.
+void names_compare_by_ascii_case() {
+    const struct {
+        std::string name, lower, upper;
+    } folds[] = {
+        {"TRIP2.IMG", "trip2.img", "TRIP2.IMG"},
+        {"X_License.txt", "x_license.txt", "X_LICENSE.TXT"},
+        {"\xC4\xB0STANBUL.IMG", "\xC4\xB0stanbul.img", "\xC4\xB0STANBUL.IMG"},        // İSTANBUL.IMG
+        {"\xC4\xB1sparta.nsi", "\xC4\xB1sparta.nsi", "\xC4\xB1SPARTA.NSI"},           // ısparta.nsi
+        {"\xC3\x9Cnter \xD0\x9C.Img", "\xC3\x9Cnter \xD0\x9C.img", "\xC3\x9CNTER \xD0\x9C.IMG"},  // Ünter М
+        {"ab\xFF\xC9I", "ab\xFF\xC9i", "AB\xFF\xC9I"}};                                 // stray bytes stay
+    for (const auto& f : folds) {
+        EXPECT_EQ(str::lower(f.name), f.lower) << f.name;
+        EXPECT_EQ(str::upper(f.name), f.upper) << f.name;
+    }
+    const struct {
+        std::string a, b;
+        bool same;       // iequals
+        bool contained;  // icontains(a, b)
+        bool matched;    // wildcard_match(b, a): b as a file-list pattern
+    } pairs[] = {
+        {"TRIP2.IMG", "trip2.img", true, true, true},
+        {"NOTES.NSI", "*.nsi", false, false, true},
+        {"X_LICENSE.TXT", "*_license.txt", false, false, true},
+        {"Family Trip_LICENSE.TXT", "_license.txt", false, true, false},
+        {"openjdk version \"17\" BUILD 17+35", "build", false, true, false},
+        {"MKGMAP.JAR", "mkgmap.jar", true, true, true},
+        {"TRIP.\xC4\xB0MG", "*.img", false, false, false},    // İ is no I
+        {"trip.\xC4\xB1mg", "*.IMG", false, false, false},    // nor is ı
+        {"\xC3\x9CNTER.IMG", "\xC3\xBCnter.img", false, false, false},  // Ü folds no more
+        {"\xC4\xB0zmir \xC3\x9C", "\xC4\xB0ZMIR \xC3\x9C", true, true, true}};
+    for (const auto& p : pairs) {
+        EXPECT_EQ(str::iequals(p.a, p.b), p.same) << p.a << " " << p.b;
+        EXPECT_EQ(str::icontains(p.a, p.b), p.contained) << p.a << " " << p.b;
+        EXPECT_EQ(platform::wildcard_match(p.b, p.a), p.matched) << p.b << " " << p.a;
+    }
+    // Lower case for text: every letter, ASCII by the same rule.
+    EXPECT_EQ(str::lower_text("D\xC4\xB0YARBAKIR"), "diyarbakir");  // DİYARBAKIR
+    // A path of another case reaches the file that is there.
+    testutil::TempDir d;
+    ASSERT_TRUE(testutil::write(d.file("Trips/TRIP2.IMG"), "map"));
+    EXPECT_EQ(platform::resolve(d.file("trips/trip2.img")), d.file("Trips/TRIP2.IMG"));
+    EXPECT_TRUE(platform::is_file(d.file("TRIPS/Trip2.img")));
+}
+
+TEST(Text, NamesCompareByAsciiCase) { names_compare_by_ascii_case(); }
+
+TEST(Text, NamesCompareByAsciiCaseUnderTurkishCaseRules) {
+    TURKISH_CASE_RULES(turkish);
+    names_compare_by_ascii_case();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ std::string expected_hits(const std::string& path, const std::vector<std::string
     for (const std::string& raw : str::split(text, "\n")) {
         ++n;
         std::string line = raw, cmp = raw;
-        if (lower) std::transform(cmp.begin(), cmp.end(), cmp.begin(), ::tolower);
+        if (lower) cmp = str::lower(cmp);
         bool all = true;
         for (const std::string& t : terms) all = all && cmp.find(t) != std::string::npos;
         if (all) out += std::to_string(n) + " " + line + "\n";
