@@ -1,7 +1,6 @@
 // The KML and GPX converter windows.
 #include <QCloseEvent>
 #include <QCheckBox>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,8 +118,6 @@ void ConverterForm::Command1_Click() {
     Text6->setText(QString::fromStdString(g::app_dir + "/mps/" + str::replace_all(ftrim(path), ext_, ".mp")));
 }
 
-void ConverterForm::start_output(const std::string& out) { QFile::remove(QString::fromStdString(out)); }
-
 void ConverterForm::progress(double fraction) {
     platform::tw_set_width(Shape3, std::max(15.0, platform::tw_width(Shape2) * std::min(1.0, fraction)));
     Module1::do_events();
@@ -157,15 +154,14 @@ void ConverterForm::Command4_Click() {
     Label2->setText("");
     std::string error;
     const bool completed = convert(in, out, error);
-    if (completed) {
+    if (!error.empty()) {
+        // Nothing is reported as created when the output could not be written.
         Shape3->hide();
-        if (error.empty()) {
-            Label2->setText(QString::fromStdString(report()));
-        } else {
-            // Nothing is reported as created when a write failed.
-            Label2->setText(QString::fromStdString("There were errors:" + error));
-            platform::msgbox("There were errors:" + error);
-        }
+        Label2->setText(QString::fromStdString("There were errors:" + error));
+        platform::msgbox("There were errors:" + error);
+    } else if (completed) {
+        Shape3->hide();
+        Label2->setText(QString::fromStdString(report()));
     }
     Module1::normal_cursor();
     Command4->setEnabled(true);
@@ -220,7 +216,6 @@ bool kml2mp::convert(const std::string& in, const std::string& out, std::string&
     converter.ui.progress = [this](double f) { progress(f); };
     converter.ui.message = [](const std::string& text) { platform::msgbox(text); };
     if (!converter.loadbinary(in)) platform::msgbox(in + " doesn't exist");
-    start_output(out);
     converter.counters = {};
     converter.boxes = {Text1[0]->text().toStdString(), Text1[1]->text().toStdString(), Text5->text().toStdString(),
                        platform::check_value(Check2) == 1, Text3->text().toStdString(), Text4->text().toStdString()};
@@ -285,7 +280,6 @@ bool gpx2mp::convert(const std::string& in, const std::string& out, std::string&
         Text1[0]->setText(QString::fromStdString(type));
     };
     if (!converter.loadbinary(in)) platform::msgbox(in + " doesn't exist");
-    start_output(out);
     converter.counters = {};
     converter.line_type = Text1[0]->text().toStdString();
     converter.start_type = Text1[1]->text().toStdString();
