@@ -45,6 +45,17 @@ std::string kml_fixture(int n, int points = 20) {
     return s;
 }
 
+// The coordinates of a KML line of `n` points, "8.<k>,47.<k>,0 " for k from `first`.
+std::string kml_line(int n, int first) {
+    std::string coords;
+    char buf[64];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(buf, sizeof buf, "8.%05d,47.%05d,0 ", first + i, first + i);
+        coords += buf;
+    }
+    return coords;
+}
+
 // A GPX track of `segs` segments of `pts` points each, named "Morning Ride".
 std::string gpx_fixture(int segs, int pts) {
     std::string s = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\">\n<trk><name>Morning Ride</name>\n";
@@ -196,12 +207,7 @@ TEST(KmlLabel, DataValuesOrTheirPiecesCutByThreeCharacters) {
 TEST_F(ConverterTest, KmlLongLineAndOutputCompileWithMkgmap) {
     std::string input = kml_fixture(5);
     // One line of 2,500 points, written in three parts.
-    std::string coords;
-    char buf[64];
-    for (int i = 0; i < 2500; ++i) {
-        std::snprintf(buf, sizeof buf, "8.%05d,47.%05d,0 ", 20000 + i, 20000 + i);
-        coords += buf;
-    }
+    const std::string coords = kml_line(2500, 20000);
     input.insert(input.find("</Document>"), "<Placemark><LineString><coordinates> " + coords + "</coordinates></LineString></Placemark>\n");
     Counters c;
     const std::string mp = kml(input, 100000, &c);
@@ -216,13 +222,7 @@ TEST_F(ConverterTest, KmlLongLineAndOutputCompileWithMkgmap) {
 // than the converter holds is left out, and the report says so.
 TEST_F(ConverterTest, KmlPlacemarkLongerThanAPieceIsCarriedWholeOrSaid) {
     std::string input = kml_fixture(3);
-    std::string coords;
-    char buf[64];
-    for (int i = 0; i < 3000; ++i) {
-        std::snprintf(buf, sizeof buf, "8.%05d,47.%05d,0 ", 30000 + i, 30000 + i);
-        coords += buf;
-    }
-    const std::string track = "<Placemark><name>Long Track</name><LineString><coordinates> " + coords +
+    const std::string track = "<Placemark><name>Long Track</name><LineString><coordinates> " + kml_line(3000, 30000) +
                               "</coordinates></LineString></Placemark>\n";
     ASSERT_GT(track.size(), 50000u);
     input.insert(input.find("<Placemark><name>Caf"), track);  // the point placemark follows it
