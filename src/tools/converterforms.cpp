@@ -40,7 +40,7 @@ ConverterForm::ConverterForm(QWidget* parent, const std::string& name, const std
     platform::close_on_escape(this);
     setObjectName(QString::fromStdString(name));
     setModal(true);
-    setFixedSize(platform::twips(7080), platform::twips(5400));
+    setFixedSize(platform::twips(7080), platform::twips(5700));
     const QString up = QString::fromStdString(str::upper(ext.substr(1)));
     Command1 = make<QPushButton>(this, "Command1", "Load  " + up, 240, 240, 1400, 400);
     // Empty until a file is loaded: a drive letter means nothing here.
@@ -56,12 +56,13 @@ ConverterForm::ConverterForm(QWidget* parent, const std::string& name, const std
     Shape3 = make<platform::Shape>(this, "Shape3", 240, 3420, 15, 220);
     Shape3->setFillColor(RGB(0, 128, 255));
     Shape3->hide();
-    Label2 = make<QLabel>(this, "Label2", "", 240, 3760, 6560, 900);
+    // Room for a long output path over two lines and every line of the report.
+    Label2 = make<QLabel>(this, "Label2", "", 240, 3760, 6560, 1250);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Command4 = make<QPushButton>(this, "Command4", "Create mp", 240, 4800, 1400, 400);
-    Command3 = make<QPushButton>(this, "Command3", "Show mps", 1800, 4800, 1400, 400);
-    Command2 = make<QPushButton>(this, "Command2", "Close", 5400, 4800, 1400, 400);
+    Command4 = make<QPushButton>(this, "Command4", "Create mp", 240, 5100, 1400, 400);
+    Command3 = make<QPushButton>(this, "Command3", "Show mps", 1800, 5100, 1400, 400);
+    Command2 = make<QPushButton>(this, "Command2", "Close", 5400, 5100, 1400, 400);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });

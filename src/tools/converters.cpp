@@ -31,6 +31,12 @@ size_t rfind_nocase(const std::string& text, const std::string& tag, size_t befo
     return std::string::npos;
 }
 
+long count_of(const std::string& text, const std::string& what) {
+    long n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
 std::string remove_all(std::string s, const std::string& what) { return str::replace_all(s, what, ""); }
 
 // A name laid out over several lines as one line: a .mp label ends at its line
@@ -65,6 +71,7 @@ std::string Converter::loadtext(int i) const {
 bool Converter::loadbinary(const std::string& in) {
     for (int i = 0; i < stale_pieces(); ++i) QFile::remove(QString::fromStdString(piece_path(i)));
     pieces_written_ = 0;
+    tail_left_out_ = 0;
     cut_error_.clear();
     QFile f(QString::fromStdString(platform::resolve(in)));
     if (in.empty() || piece_size == 0 || !f.open(QIODevice::ReadOnly)) return false;
@@ -92,7 +99,11 @@ bool Converter::loadbinary(const std::string& in) {
             return true;
         }
         pieces_written_ = i + 1;
-        if (last) break;
+        if (last) {
+            // What follows the last piece is dropped: a placemark it opens was never closed.
+            tail_left_out_ = count_of(str::lower_text(carry), "<coordinates>");
+            break;
+        }
     }
     return true;
 }
@@ -193,6 +204,7 @@ bool KmlConverter::parse(const std::string& out, std::string& error) {
         return true;
     }
     append(Module1::mp_img_header());
+    counters.left_out += tail_left_out_;
     const int pieces = std::max(pieces_written_, 1);
     for (int i = 0; i < pieces && first_error_.empty(); ++i) {
         const std::vector<std::string> parts = str::split(str::lower_text(loadtext(i)), "<placemark>");

@@ -69,6 +69,7 @@ protected:
     std::string out_;
     int pieces_written_ = 0;  // pieces of the last cut that hold text
     std::string cut_error_;   // the piece file the last cut could not write
+    long tail_left_out_ = 0;  // placemarks opened after the last piece's end, never closed
 };
 
 class KmlConverter : public Converter {

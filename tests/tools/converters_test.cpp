@@ -248,6 +248,15 @@ TEST_F(ConverterTest, KmlPlacemarkLongerThanAPieceIsCarriedWholeOrSaid) {
               "Created  x.mp\r\n\r\nLines: 3\r\nPOIs: 1\r\nPlacemarks left out (too long or not closed): 1");
     k.counters = carried_c;
     EXPECT_EQ(k.report("Created", "x.mp", "Lines:"), "Created  x.mp\r\n\r\nLines: 6\r\nPOIs: 1");
+    // A file cut short inside the track: the placemarks before it are converted
+    // and the track is counted as left out, in one piece or many.
+    const std::string short_input = input.substr(0, input.find("</coordinates></LineString></Placemark>\n<Placemark><name>Caf"));
+    for (size_t piece : {size_t{8867340}, size_t{20000}}) {
+        Counters c;
+        kml(short_input, piece, &c);
+        EXPECT_EQ(c.line_count, 3) << piece;
+        EXPECT_EQ(c.left_out, 1) << piece;
+    }
 }
 
 TEST_F(ConverterTest, GpxWholeFileIsConvertedAcrossPieces) {
