@@ -403,7 +403,9 @@ bool doctor::chk_typstl(bool to_file) {
     report.typ_txt = typ_txt_path();
     report.style_name = Label2->text().toStdString();
     report.typ_label = Label1[3]->text().toStdString();
-    report.on_file_error = file_error_once;
+    report.on_file_error = [this](const std::string& e) {
+        if (typ_txt_error_.empty()) typ_txt_error_ = e.empty() ? "write failed" : e;
+    };
     if (check.category >= 0) styledoc::chk_typstl_rows(check, report);
     issue_count = check.issue_count;
     draworder = check.draworder;
@@ -425,16 +427,19 @@ void doctor::Command8_Click() { chk_typstl(false); }
 void doctor::Command13_Click() {
     const std::string path = typ_txt_path();
     QFile::remove(q(path));
+    typ_txt_error_.clear();
     const int remembered = cur_category;
     for (int cat = 0; cat < 3; ++cat) {
         select_category(cat);
         const bool ok = chk_typstl(true);
         Module1::do_events();
-        if (!ok) break;
+        if (!ok || !typ_txt_error_.empty()) break;
     }
     Module1::do_events();
-    // typ.txt opens in the user's text editor.
-    if (!path.empty() && platform::is_file(path))
+    // typ.txt opens in the user's text editor, unless a row could not be written.
+    if (!typ_txt_error_.empty())
+        platform::msgbox("Cannot write " + path + ": " + typ_txt_error_);
+    else if (!path.empty() && platform::is_file(path))
         platform::shell_execute("open", path, "", "", 1);
     else
         platform::msgbox("Cannot find results:" + path);

@@ -161,6 +161,8 @@ private:
     void show_count(QLabel* label, int count);
     // Lists the style's type codes into Combo3 and List2.
     void show_types();
+    // The first row of the Quick TYP Check that typ.txt could not take.
+    std::string typ_txt_error_;
 };
 
 // The Doctor interface: opens the one Style Doctor window for the main window

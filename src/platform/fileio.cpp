@@ -60,46 +60,92 @@ int copy_all(int from, int to) {
     }
 }
 
-// A new file beside `target` holding `bytes`, or what `source_fd` holds when it
-// is not -1, with the target's permissions (0644 for a new one). Its name goes
-// to `tmp`; 0 when it is complete on disk, else errno with nothing left.
-int make_temp(const std::string& target, int source_fd, const std::string& bytes, std::string& tmp, FileStamp& made) {
+// A new empty file beside `target` with the target's permissions (0644 for a
+// new one): its descriptor, or -errno. Its name goes to `tmp`.
+int open_temp(const std::string& target, std::string& tmp) {
     std::string tmpl = target + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) return errno;
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -errno;
     tmp = name.data();
     struct stat st {};
     mode_t mode = 0644;
-    if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
     fchmod(fd, mode);
-    int err = source_fd >= 0 ? copy_all(source_fd, fd) : write_all(fd, bytes.data(), bytes.size());
+    return fd;
+}
+
+// Ends the writing of a temporary file: after a failure `err` (or a failing
+// flush to disk or close) it is removed and its name cleared. 0 when it is
+// complete on disk, else errno.
+int close_temp(int fd, int err, std::string& tmp, FileStamp& made) {
     if (!err && ::fsync(fd) != 0) err = errno;
     made = fd_stamp(fd);
     if (::close(fd) != 0 && !err) err = errno;
     if (err) {
         remove_if_same(tmp, made);
         tmp.clear();
-        return err;
     }
-    return 0;
+    return err;
+}
+
+// A new file beside `target` holding `bytes`, or what `source_fd` holds when it
+// is not -1. Its name goes to `tmp`; 0 when it is complete on disk, else errno
+// with nothing left.
+int make_temp(const std::string& target, int source_fd, const std::string& bytes, std::string& tmp, FileStamp& made) {
+    const int fd = open_temp(target, tmp);
+    if (fd < 0) return -fd;
+    const int err = source_fd >= 0 ? copy_all(source_fd, fd) : write_all(fd, bytes.data(), bytes.size());
+    return close_temp(fd, err, tmp, made);
 }
 
 }  // namespace
 
 bool write_file_atomic(const std::string& path, const std::string& bytes, std::string* error) {
+    FileReplacement file(path);
+    file.write(bytes);
+    return file.commit(error);
+}
+
+FileReplacement::FileReplacement(const std::string& path) : target_(resolve(path)) {
     // An existing file keeps its spelling; a new one is created as named.
-    const std::string target = resolve(path);
-    std::string tmp;
-    FileStamp made;
-    int err = make_temp(target, -1, bytes, tmp, made);
-    if (!err && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        err = errno;
-        remove_if_same(tmp, made);
+    fd_ = open_temp(target_, tmp_);
+    if (fd_ < 0) {
+        err_ = -fd_;
+        fd_ = -1;
     }
-    if (err && error) *error = std::strerror(err);
-    return !err;
+}
+
+FileReplacement::~FileReplacement() { discard(); }
+
+bool FileReplacement::write(const char* data, size_t size) {
+    if (!err_) err_ = write_all(fd_, data, size);
+    return !err_;
+}
+
+bool FileReplacement::commit(std::string* error) {
+    if (fd_ >= 0) {
+        FileStamp made;
+        err_ = close_temp(fd_, err_, tmp_, made);
+        fd_ = -1;
+        if (!err_ && ::rename(tmp_.c_str(), target_.c_str()) != 0) {
+            err_ = errno;
+            remove_if_same(tmp_, made);
+        }
+        tmp_.clear();
+    } else if (!err_) {
+        err_ = EBADF;  // committed before
+    }
+    if (err_ && error) *error = std::strerror(err_);
+    return !err_;
+}
+
+void FileReplacement::discard() {
+    if (fd_ < 0) return;
+    FileStamp made;
+    close_temp(fd_, err_ ? err_ : ECANCELED, tmp_, made);
+    fd_ = -1;
 }
 
 struct StagedFiles::Entry {
@@ -188,16 +234,23 @@ void StagedFiles::discard() {
 }
 
 bool append_file(const std::string& path, const std::string& bytes, std::string* error) {
-    QFile f(QString::fromStdString(resolve(path)));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (error) *error = f.errorString().toStdString();
+    const std::string file = resolve(path);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
         return false;
     }
-    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        if (error) *error = f.errorString().toStdString();
-        return false;
+    struct stat st {};
+    const off_t was = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    int err = write_all(fd, bytes.data(), bytes.size());
+    // A block cut short would read as a damaged one: the file gets its old end back.
+    if (err && was >= 0 && S_ISREG(st.st_mode)) {
+        const int cut = ::ftruncate(fd, was);  // the write's error is the one told
+        (void)cut;
     }
-    return true;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (err && error) *error = std::strerror(err);
+    return !err;
 }
 
 long long file_size(const std::string& path) {

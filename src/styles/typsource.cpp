@@ -441,16 +441,21 @@ bool Generator::createheader(std::string* error) {
             return false;
         }
     }
+    write_error_.clear();
     if (!append_(header_block())) {
-        if (error) *error = "Cannot write " + out_;
+        if (error) *error = write_error_;
         return false;
     }
     return true;
 }
 
 bool Generator::append_(const std::string& text) {
+    if (!write_error_.empty()) return false;  // the file is short already: nothing more goes in
     do_pump();
-    return platform::append_file(out_, text + kCrlf);
+    std::string why;
+    if (platform::append_file(out_, text + kCrlf, &why)) return true;
+    write_error_ = "Cannot write " + out_ + (why.empty() ? std::string() : ": " + why);
+    return false;
 }
 
 void Generator::scan(const std::string& file, Kind kind,
@@ -534,7 +539,9 @@ bool Generator::get_types(const std::string& flags, const std::string& style_fol
     if (str::contains(flags, "g")) polygons(folder + "/polygons");
     if (str::contains(flags, "l")) lines(folder + "/lines");
     if (str::contains(flags, "p")) pois(folder + "/points");
-    return true;
+    if (write_error_.empty()) return true;
+    if (error) *error = write_error_;
+    return false;
 }
 
 std::string style_flags(const std::vector<std::string>& files) {

@@ -111,7 +111,8 @@ public:
     // Deletes the old output file and writes the header; false (with the
     // reason) when the old file cannot be removed.
     bool createheader(std::string* error = nullptr);
-    // Appends one block and a line end; false when it cannot be written.
+    // Appends one block and a line end; false when it cannot be written. After
+    // the first failure nothing more is appended.
     bool append_(const std::string& text);
 
     // The three section writers, each given the category file of a style.
@@ -119,7 +120,9 @@ public:
     void lines(const std::string& file);
     void pois(const std::string& file);
 
-    // Header, then polygons, lines and points as the flags ("g", "l", "p") name them.
+    // Header, then polygons, lines and points as the flags ("g", "l", "p") name
+    // them; false (with the reason) when the old file cannot be removed or a
+    // block could not be written.
     bool get_types(const std::string& flags, const std::string& style_folder, std::string* error = nullptr);
 
     // The rule items of the file read last (the window's work list).
@@ -135,6 +138,7 @@ private:
     }
 
     std::string out_;
+    std::string write_error_;  // the first block that could not be written
     Random& rnd_;
     std::vector<std::string> items_;
 };

@@ -1,7 +1,6 @@
 // The KML and GPX converter windows.
 #include <QCloseEvent>
 #include <QCheckBox>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +40,7 @@ ConverterForm::ConverterForm(QWidget* parent, const std::string& name, const std
     platform::close_on_escape(this);
     setObjectName(QString::fromStdString(name));
     setModal(true);
-    setFixedSize(platform::twips(7080), platform::twips(5400));
+    setFixedSize(platform::twips(7080), platform::twips(5700));
     const QString up = QString::fromStdString(str::upper(ext.substr(1)));
     Command1 = make<QPushButton>(this, "Command1", "Load  " + up, 240, 240, 1400, 400);
     // Empty until a file is loaded: a drive letter means nothing here.
@@ -57,12 +56,13 @@ ConverterForm::ConverterForm(QWidget* parent, const std::string& name, const std
     Shape3 = make<platform::Shape>(this, "Shape3", 240, 3420, 15, 220);
     Shape3->setFillColor(RGB(0, 128, 255));
     Shape3->hide();
-    Label2 = make<QLabel>(this, "Label2", "", 240, 3760, 6560, 900);
+    // Room for a long output path over two lines and every line of the report.
+    Label2 = make<QLabel>(this, "Label2", "", 240, 3760, 6560, 1250);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Command4 = make<QPushButton>(this, "Command4", "Create mp", 240, 4800, 1400, 400);
-    Command3 = make<QPushButton>(this, "Command3", "Show mps", 1800, 4800, 1400, 400);
-    Command2 = make<QPushButton>(this, "Command2", "Close", 5400, 4800, 1400, 400);
+    Command4 = make<QPushButton>(this, "Command4", "Create mp", 240, 5100, 1400, 400);
+    Command3 = make<QPushButton>(this, "Command3", "Show mps", 1800, 5100, 1400, 400);
+    Command2 = make<QPushButton>(this, "Command2", "Close", 5400, 5100, 1400, 400);
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
@@ -119,8 +119,6 @@ void ConverterForm::Command1_Click() {
     Text6->setText(QString::fromStdString(g::app_dir + "/mps/" + str::replace_all(ftrim(path), ext_, ".mp")));
 }
 
-void ConverterForm::start_output(const std::string& out) { QFile::remove(QString::fromStdString(out)); }
-
 void ConverterForm::progress(double fraction) {
     platform::tw_set_width(Shape3, std::max(15.0, platform::tw_width(Shape2) * std::min(1.0, fraction)));
     Module1::do_events();
@@ -157,15 +155,14 @@ void ConverterForm::Command4_Click() {
     Label2->setText("");
     std::string error;
     const bool completed = convert(in, out, error);
-    if (completed) {
+    if (!error.empty()) {
+        // Nothing is reported as created when the output could not be written.
         Shape3->hide();
-        if (error.empty()) {
-            Label2->setText(QString::fromStdString(report()));
-        } else {
-            // Nothing is reported as created when a write failed.
-            Label2->setText(QString::fromStdString("There were errors:" + error));
-            platform::msgbox("There were errors:" + error);
-        }
+        Label2->setText(QString::fromStdString("There were errors:" + error));
+        platform::msgbox("There were errors:" + error);
+    } else if (completed) {
+        Shape3->hide();
+        Label2->setText(QString::fromStdString(report()));
     }
     Module1::normal_cursor();
     Command4->setEnabled(true);
@@ -220,7 +217,6 @@ bool kml2mp::convert(const std::string& in, const std::string& out, std::string&
     converter.ui.progress = [this](double f) { progress(f); };
     converter.ui.message = [](const std::string& text) { platform::msgbox(text); };
     if (!converter.loadbinary(in)) platform::msgbox(in + " doesn't exist");
-    start_output(out);
     converter.counters = {};
     converter.boxes = {Text1[0]->text().toStdString(), Text1[1]->text().toStdString(), Text5->text().toStdString(),
                        platform::check_value(Check2) == 1, Text3->text().toStdString(), Text4->text().toStdString()};
@@ -285,7 +281,6 @@ bool gpx2mp::convert(const std::string& in, const std::string& out, std::string&
         Text1[0]->setText(QString::fromStdString(type));
     };
     if (!converter.loadbinary(in)) platform::msgbox(in + " doesn't exist");
-    start_output(out);
     converter.counters = {};
     converter.line_type = Text1[0]->text().toStdString();
     converter.start_type = Text1[1]->text().toStdString();

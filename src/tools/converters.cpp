@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <map>
 #include <string_view>
 
 namespace tools {
@@ -30,6 +29,12 @@ size_t rfind_nocase(const std::string& text, const std::string& tag, size_t befo
         if (k == tag.size()) return i;
     }
     return std::string::npos;
+}
+
+long count_of(const std::string& text, const std::string& what) {
+    long n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
 }
 
 std::string remove_all(std::string s, const std::string& what) { return str::replace_all(s, what, ""); }
@@ -66,6 +71,8 @@ std::string Converter::loadtext(int i) const {
 bool Converter::loadbinary(const std::string& in) {
     for (int i = 0; i < stale_pieces(); ++i) QFile::remove(QString::fromStdString(piece_path(i)));
     pieces_written_ = 0;
+    tail_left_out_ = 0;
+    cut_error_.clear();
     QFile f(QString::fromStdString(platform::resolve(in)));
     if (in.empty() || piece_size == 0 || !f.open(QIODevice::ReadOnly)) return false;
     const long long size = f.size();
@@ -85,41 +92,83 @@ bool Converter::loadbinary(const std::string& in) {
             piece = text.substr(0, end);
             carry = text.substr(end);
         }
-        QFile part(QString::fromStdString(piece_path(i)));
-        part.remove();
-        if (part.open(QIODevice::WriteOnly)) part.write((piece + kCrlf).data(), static_cast<qint64>(piece.size() + 2));
+        std::string why;
+        if (!platform::write_file_atomic(piece_path(i), piece + kCrlf, &why)) {
+            // A piece not written would leave its placemarks out unsaid: the conversion stops.
+            cut_error_ = "Cannot write " + piece_path(i) + (why.empty() ? std::string() : ": " + why);
+            return true;
+        }
         pieces_written_ = i + 1;
-        if (last) break;
+        if (last) {
+            // What follows the last piece is dropped: a placemark it opens was never closed.
+            tail_left_out_ = count_of(str::lower_text(carry), "<coordinates>");
+            break;
+        }
     }
     return true;
 }
 
-void Converter::append(const std::string& out, const std::string& text) {
+Converter::Converter() = default;
+Converter::~Converter() = default;
+
+bool Converter::begin_output(const std::string& out) {
+    first_error_.clear();
+    staged_.reset();
+    out_ = out;
+    if (!cut_error_.empty()) {
+        first_error_ = cut_error_;
+        return false;
+    }
+    if (!mp_path_usable(out, &first_error_)) return false;
+    if (platform::is_dir(out)) {
+        first_error_ = "Cannot replace " + out + ": it is a folder";
+        return false;
+    }
+    staged_ = std::make_unique<platform::FileReplacement>(out);
+    if (staged_->temp_path().empty()) {
+        std::string why;
+        staged_->commit(&why);
+        staged_.reset();
+        first_error_ = "Cannot write " + out + (why.empty() ? std::string() : ": " + why);
+        return false;
+    }
+    return true;
+}
+
+void Converter::append(const std::string& text) {
+    if (!staged_ || !first_error_.empty()) return;
     std::string why;
-    if (!append_block(out, text, &why) && first_error_.empty()) first_error_ = why;
+    // Told by the output's own name, not the one it has while it is written.
+    if (!append_block(staged_->temp_path(), text, &why)) first_error_ = str::replace_all(why, staged_->temp_path(), out_);
 }
 
 void Converter::finish_output(const std::string& out) {
+    if (!staged_) return;
     MpCodepage page;
-    if (!encode_mp_file(out, page)) {
-        if (first_error_.empty()) first_error_ = page.error;
-        return;
-    }
-    if (!page.left_out.empty() && ui.message) ui.message(codepage_notice(page));
+    if (first_error_.empty() && !encode_mp_file(staged_->temp_path(), out, page)) first_error_ = page.error;
+    staged_.reset();  // the blocks as they were appended go
+    if (first_error_.empty() && !page.left_out.empty() && ui.message) ui.message(codepage_notice(page));
 }
 
 std::string Converter::report(const std::string& created_word, const std::string& out,
                               const std::string& lines_word) const {
-    return created_word + "  " + out + kCrlf + kCrlf + lines_word + " " + std::to_string(counters.line_count) + kCrlf +
-           "POIs:" + " " + std::to_string(counters.poi_count);
+    std::string text = created_word + "  " + out + kCrlf + kCrlf + lines_word + " " +
+                       std::to_string(counters.line_count) + kCrlf + "POIs:" + " " + std::to_string(counters.poi_count);
+    if (counters.left_out > 0)
+        text += kCrlf + "Placemarks left out (too long or not closed): " + std::to_string(counters.left_out);
+    return text;
 }
 
 // ---- KML --------------------------------------------------------------------------
 
-size_t KmlConverter::piece_end(const std::string& text, bool) const {
+size_t KmlConverter::piece_end(const std::string& text, bool last) const {
     const std::string tag = "</placemark>";
     const size_t at = rfind_nocase(text, tag);
-    return at == std::string::npos ? at : at + tag.size();
+    if (at != std::string::npos) return at + tag.size();
+    // No placemark ends here: one longer than a piece goes on whole into the
+    // next piece, up to a bound on the memory it takes.
+    if (last || text.size() >= kLongestPlacemark * piece_size) return std::string::npos;
+    return rfind_nocase(text, "<placemark");
 }
 
 std::string KmlConverter::placemark_label(const std::string& part) {
@@ -150,23 +199,33 @@ std::string KmlConverter::placemark_label(const std::string& part) {
 }
 
 bool KmlConverter::parse(const std::string& out, std::string& error) {
-    first_error_.clear();
-    append(out, Module1::mp_img_header());
+    if (!begin_output(out)) {
+        error = first_error_;
+        return true;
+    }
+    append(Module1::mp_img_header());
+    counters.left_out += tail_left_out_;
     const int pieces = std::max(pieces_written_, 1);
-    for (int i = 0; i < pieces; ++i) {
+    for (int i = 0; i < pieces && first_error_.empty(); ++i) {
         const std::vector<std::string> parts = str::split(str::lower_text(loadtext(i)), "<placemark>");
         const size_t last = parts.size() - 1;
-        for (size_t j = 0; j < parts.size(); ++j) {
+        for (size_t j = 0; j < parts.size() && first_error_.empty(); ++j) {
             const size_t at = parts[j].find("<coordinates>");
             if (at == std::string::npos) continue;
             std::string coords = parts[j].substr(at + 13);
             if (j > 0 && j % 100 == 0 && ui.progress)
                 ui.progress((i + static_cast<double>(j) / static_cast<double>(last)) / (pieces + 1));
             const size_t end = coords.find("</coordinates>");
-            if (end == std::string::npos) break;  // the rest of this piece is skipped
+            if (end == std::string::npos) {
+                // The rest of this piece is skipped: its placemarks are counted
+                // as left out, so that the report says so.
+                for (size_t k = j; k < parts.size(); ++k)
+                    if (str::contains(parts[k], "<coordinates>")) ++counters.left_out;
+                break;
+            }
             coords.resize(end);
             for (const std::string& block : kml_polyline(coords, placemark_label(parts[j]), boxes, counters))
-                append(out, block);
+                append(block);
         }
     }
     finish_output(out);
@@ -383,39 +442,43 @@ size_t GpxConverter::piece_end(const std::string& text, bool last) const {
 }
 
 bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
-    first_error_.clear();
-    append(out, Module1::mp_img_header());
-    std::map<std::string, int> answers;  // each name is asked about once
-    std::string current;                 // the route or track whose points may go on in the next piece
-    OpenSegment open;                    // the segment a piece left open, its points so far
+    if (!begin_output(out)) {
+        error = first_error_;
+        return true;
+    }
+    append(Module1::mp_img_header());
+    label.clear();
+    bool names = false;   // the last label question was answered Yes
+    std::string current;  // the route or track whose points may go on in the next piece
+    OpenSegment open;     // the segment a piece left open, its points so far
     const auto done = [&](bool result) {
         finish_output(out);
         error = first_error_;
         return result;
     };
     const int pieces = std::max(pieces_written_, 1);
-    for (int i = 0; i < pieces; ++i) {
+    for (int i = 0; i < pieces && first_error_.empty(); ++i) {
         const std::string text = loadtext(i);
+        // One question for each piece that holds a name: the first one. Yes
+        // labels each route and track of the file with its own name (one
+        // without a name takes the name asked about); No or Cancel leaves them
+        // without. A piece without a name keeps the last answer.
         const std::string file_name = name_in(text);
+        if (!override_on && !file_name.empty()) {
+            const int answer = ui.ask ? ui.ask("Found label:" + kCrlf + kCrlf + "'" + file_name + "'" + kCrlf + kCrlf +
+                                               "Use as label?")
+                                      : 7;
+            names = answer == 6;
+            label = names ? file_name : std::string();
+        }
         const bool has_key = str::contains(text, "<rte>") || str::contains(text, "<trkseg>");
         if (!has_key && i == 0) {
             if (ui.message) ui.message("Cannot find required data");
             return done(false);
         }
         for (const Segment& segment : segments_of(text, i > 0, current, open, i + 1 == pieces)) {
-            // Each route and track is labelled with its own name; one without
-            // a name is offered the file's first name.
-            const std::string candidate = segment.name.empty() ? file_name : segment.name;
-            if (!override_on && !candidate.empty()) {
-                auto it = answers.find(candidate);
-                if (it == answers.end())
-                    it = answers
-                             .emplace(candidate, ui.ask ? ui.ask("Found label:" + kCrlf + kCrlf + "'" + candidate + "'" +
-                                                                 kCrlf + kCrlf + "Use as label?")
-                                                        : 7)
-                             .first;
-                label = it->second == 6 ? candidate : std::string();
-            }
+            if (!first_error_.empty()) break;
+            const std::string& seg_label = names && !segment.name.empty() ? segment.name : label;
             const std::string& seg = segment.text;
             std::vector<std::string> parts = str::split(seg, "<rtept ");
             if (parts.size() == 1) parts = str::split(seg, "<trkpt ");
@@ -436,8 +499,8 @@ bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
             float length = 0;
             for (size_t v = 0; v < points.size(); ++v) {
                 const std::string point = points[v].first + "," + points[v].second;
-                if (v == 0) append_poi(out, point, start_type, "Start");
-                if (v + 1 == points.size()) append_poi(out, point, finish_type, "Finish");
+                if (v == 0) append_poi(point, start_type, "Start");
+                if (v + 1 == points.size()) append_poi(point, finish_type, "Finish");
                 if (v > 0)
                     length += static_cast<float>(distance(Module1::val(points[v - 1].first), Module1::val(points[v - 1].second),
                                                           Module1::val(points[v].first), Module1::val(points[v].second), "K"));
@@ -449,19 +512,19 @@ bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
                 line_type = type;
                 if (ui.type_cut) ui.type_cut(type);
             }
-            for (const std::string& block : gpx_polyline(coords, label, type, polygon, override_label, counters))
-                append(out, block);
+            for (const std::string& block : gpx_polyline(coords, seg_label, type, polygon, override_label, counters))
+                append(block);
             const std::string half = checkhalf(points, length);
-            if (!half.empty()) append_poi(out, half, half_type, "half way");
+            if (!half.empty()) append_poi(half, half_type, "half way");
         }
     }
     return done(true);
 }
 
-void GpxConverter::append_poi(const std::string& out, const std::string& point, const std::string& type,
+void GpxConverter::append_poi(const std::string& point, const std::string& type,
                               const std::string& name) {
     const std::string text = gpx_point_mp(point, type, name, add_pois, counters);
-    if (!text.empty()) append(out, text);
+    if (!text.empty()) append(text);
 }
 
 }  // namespace tools

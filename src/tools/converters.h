@@ -4,11 +4,16 @@
 // back one by one and their placemarks or segments appended to the .mp output.
 // The window's part (questions, notices, progress) comes in through Ui.
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tools/mpwriter.h"
+
+namespace platform {
+class FileReplacement;
+}
 
 namespace tools {
 
@@ -22,7 +27,8 @@ struct ConverterUi {
 // What the two converters share: the piece files and the output.
 class Converter {
 public:
-    virtual ~Converter() = default;
+    Converter();
+    virtual ~Converter();
     std::string temp_dir;  // where the piece files "0", "1", ... go
     size_t piece_size = 0;
     ConverterUi ui;
@@ -32,7 +38,8 @@ public:
     // Cuts the input into piece files of UTF-8 text (the input read in the
     // encoding it names, see str::TextDecoder); each piece ends where
     // piece_end says and the rest goes on into the next piece. False when
-    // the input cannot be read.
+    // the input cannot be read. A piece that cannot be written stops the cut;
+    // the conversion then reports it instead of writing the output.
     bool loadbinary(const std::string& in);
     // The report of a finished conversion ("Created" and the counts).
     std::string report(const std::string& created_word, const std::string& out, const std::string& lines_word) const;
@@ -45,18 +52,33 @@ protected:
     virtual int stale_pieces() const { return 21; }
     std::string piece_path(int i) const;
     std::string loadtext(int i) const;
-    // Appends a block to the output; the first failure is kept for the report.
-    void append(const std::string& out, const std::string& text);
-    // Puts the finished output into the code page its header declares and
-    // names the labels no code page could hold with the others.
+    // Starts the output: the blocks go to a new file beside `out`, which
+    // replaces `out` only when the conversion has written it whole. False (the
+    // reason kept for the report) when `out` cannot be replaced: a name Windows
+    // refuses, a folder of that name, or no file can be made in its folder.
+    bool begin_output(const std::string& out);
+    // Appends a block to the output; the first failure is kept for the report
+    // and the blocks after it are not written.
+    void append(const std::string& text);
+    // Puts the output into the code page its header declares, over `out`, and
+    // names the labels no code page could hold with the others. After a failed
+    // write `out` keeps what it held before.
     void finish_output(const std::string& out);
     std::string first_error_;
+    std::unique_ptr<platform::FileReplacement> staged_;  // the output while it is written
+    std::string out_;
     int pieces_written_ = 0;  // pieces of the last cut that hold text
+    std::string cut_error_;   // the piece file the last cut could not write
+    long tail_left_out_ = 0;  // placemarks opened after the last piece's end, never closed
 };
 
 class KmlConverter : public Converter {
 public:
     KmlConverter() { piece_size = 8867340; }
+    // A placemark longer than a piece is carried whole into the next piece
+    // while the text held stays below this many pieces (some 35 MB, a line of
+    // about a million points); a longer one is left out and counted.
+    static constexpr size_t kLongestPlacemark = 4;
     KmlBoxes boxes;
     // Converts the pieces of the last cut into `out` (header first). True when
     // something failed; `error` then holds the first failure.
@@ -65,7 +87,8 @@ public:
     static std::string placemark_label(const std::string& part);
 
 protected:
-    // After the last "</placemark>"; what follows the last one in the input is dropped.
+    // After the last "</placemark>"; what follows the last one in the input is
+    // dropped. A piece that ends no placemark ends before the last one it opens.
     size_t piece_end(const std::string& text, bool last) const override;
 };
 
@@ -95,7 +118,7 @@ protected:
     // its text.
     size_t piece_end(const std::string& text, bool last) const override;
     int stale_pieces() const override { return 0; }
-    void append_poi(const std::string& out, const std::string& point, const std::string& type, const std::string& name);
+    void append_poi(const std::string& point, const std::string& type, const std::string& name);
 };
 
 }  // namespace tools

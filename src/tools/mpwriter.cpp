@@ -5,7 +5,6 @@
 #include "platform/strutil.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -89,7 +88,7 @@ bool each_line(const std::string& path, const std::function<void(const std::stri
         }
         f(line, end);
     }
-    return true;
+    return in.error() == QFileDevice::NoError;
 }
 
 // Text outside a label in the code page, "?" for a character it lacks.
@@ -131,9 +130,10 @@ int choose_codepage(const std::vector<std::string>& labels, std::vector<std::str
     return best;
 }
 
-bool encode_mp_file(const std::string& path, MpCodepage& result) {
+bool encode_mp_file(const std::string& from, const std::string& to, MpCodepage& result) {
     result = MpCodepage{};
-    const std::string file = platform::resolve(path);
+    const std::string file = platform::resolve(from);
+    const bool in_place = file == platform::resolve(to);
     const std::string label_key = "Label=";
     std::vector<std::string> labels;
     std::set<std::string> seen;
@@ -145,19 +145,20 @@ bool encode_mp_file(const std::string& path, MpCodepage& result) {
         const std::string label = line.substr(label_key.size());
         if (seen.insert(label).second) labels.push_back(label);
     });
-    if (!read || plain) return true;  // nothing written, or nothing to change
-    result.codepage = choose_codepage(labels, &result.left_out);
-    const std::set<std::string> dropped(result.left_out.begin(), result.left_out.end());
-    QSaveFile out(QString::fromStdString(file));
-    if (!out.open(QIODevice::WriteOnly)) {
-        result.error = "Cannot write " + path;
+    if (!read) {
+        result.error = "Cannot read " + from;
         return false;
     }
+    if (plain && in_place) return true;  // nothing to change
+    if (!plain) result.codepage = choose_codepage(labels, &result.left_out);
+    const std::set<std::string> dropped(result.left_out.begin(), result.left_out.end());
+    // The new file replaces the old one only when it is whole on disk.
+    platform::FileReplacement out(to);
     bool in_header = true, declared = false;
     std::string bytes;
-    each_line(file, [&](const std::string& line, const std::string& end) {
+    const bool reread = each_line(file, [&](const std::string& line, const std::string& end) {
         std::string text = line;
-        if (in_header && !declared && str::starts_with(line, "Codepage=")) {
+        if (!plain && in_header && !declared && str::starts_with(line, "Codepage=")) {
             text = "Codepage=" + std::to_string(result.codepage);
             declared = true;
         } else if (!str::is_ascii(line)) {
@@ -165,15 +166,18 @@ bool encode_mp_file(const std::string& path, MpCodepage& result) {
             text = str::to_codepage(line, result.codepage, bytes) ? bytes : encode_marked(line, result.codepage);
         }
         if (line == "[END-IMG ID]") in_header = false;
-        text += end;
-        out.write(text.data(), static_cast<qint64>(text.size()));
+        out.write(text + end);
     });
-    if (!out.commit()) {
-        result.error = "Cannot write " + path;
+    std::string why = reread ? std::string() : "cannot be read again";
+    if (!reread) out.discard();
+    if (!reread || !out.commit(&why)) {
+        result.error = "Cannot write " + to + (why.empty() ? std::string() : ": " + why);
         return false;
     }
     return true;
 }
+
+bool encode_mp_file(const std::string& path, MpCodepage& result) { return encode_mp_file(path, path, result); }
 
 std::string codepage_notice(const MpCodepage& result) {
     std::string text = "No one code page holds every name of this map. It is written in code page " +
@@ -270,13 +274,16 @@ std::string gpx_point_mp(const std::string& point, const std::string& type, cons
     return text;
 }
 
-bool append_block(const std::string& path, const std::string& text, std::string* error) {
+bool mp_path_usable(const std::string& path, std::string* error) {
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (path.empty() || name.find_first_of("?*") != std::string::npos) {
-        if (error) *error = "Cannot write " + path;
-        return false;
-    }
+    if (!path.empty() && name.find_first_of("?*") == std::string::npos) return true;
+    if (error) *error = "Cannot write " + path;
+    return false;
+}
+
+bool append_block(const std::string& path, const std::string& text, std::string* error) {
+    if (!mp_path_usable(path, error)) return false;
     std::string why;
     if (platform::append_file(path, text + kCrlf, &why)) return true;
     if (error) *error = "Cannot write " + path + (why.empty() ? std::string() : ": " + why);

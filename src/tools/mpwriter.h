@@ -11,6 +11,7 @@ namespace tools {
 struct Counters {
     long line_count = 0;
     long poi_count = 0;
+    long left_out = 0;  // KML placemarks the conversion could not read whole
 };
 
 // A type text is valid when "&h" + text reads as a signed 32-bit number of at
@@ -53,8 +54,12 @@ std::vector<std::string> gpx_polyline(const std::string& coords, const std::stri
 std::string gpx_point_mp(const std::string& point, const std::string& type, const std::string& label, bool add_pois,
                          Counters& counters);
 
+// False (with `error`) for an empty path or a name holding "?" or "*", which
+// Windows refuses.
+bool mp_path_usable(const std::string& path, std::string* error = nullptr);
+
 // Appends text + CRLF to the file (created when missing). False when it could
-// not be written; a name holding "?" or "*" is refused as Windows refuses it.
+// not be written whole; a name mp_path_usable refuses is refused.
 bool append_block(const std::string& path, const std::string& text, std::string* error = nullptr);
 
 // The Windows code pages a .mp may declare, in the order they are tried: the
@@ -67,17 +72,19 @@ const std::vector<int>& mp_codepages();
 // it cannot hold.
 int choose_codepage(const std::vector<std::string>& labels, std::vector<std::string>* left_out = nullptr);
 
-// A .mp file that the writers appended as UTF-8 rewritten in the code page
-// its header then declares: the header's "Codepage=" line names the page
-// chosen for its labels, and a label that page cannot hold is left out (its
-// section stays) and listed in `left_out`. A file of ASCII only stays as it
-// is. False with `error` when the file could not be rewritten (the old file
-// then stays).
+// A .mp file that the writers appended as UTF-8 (`from`) written to `to` in the
+// code page its header then declares: the header's "Codepage=" line names the
+// page chosen for its labels, and a label that page cannot hold is left out
+// (its section stays) and listed in `left_out`. A file of ASCII only is written
+// as it is (left alone when `from` is `to`). `to` is replaced only by a whole
+// new file: false with `error` when it could not be written, and the old file
+// then stays.
 struct MpCodepage {
     int codepage = 1251;
     std::vector<std::string> left_out;
     std::string error;
 };
+bool encode_mp_file(const std::string& from, const std::string& to, MpCodepage& result);
 bool encode_mp_file(const std::string& path, MpCodepage& result);
 // The box that names the labels left out (at most 20, then how many more).
 std::string codepage_notice(const MpCodepage& result);

@@ -76,8 +76,6 @@ protected:
     void progress(double fraction);
     // Every way of closing ends here.
     void done(int result) override;
-    // Deletes an old output before the conversion writes the header.
-    static void start_output(const std::string& out);
     void showEvent(QShowEvent* e) override;
     QLabel* label(const QString& name, const QString& text, double l, double t, double w, double h);
     QLineEdit* box(const QString& name, double l, double t, double w, double h);

@@ -144,6 +144,17 @@ TEST_F(DoctorWindow, QuickTypCheckWritesItsFile) {
     // A second run starts the file afresh.
     QTest::mouseClick(d->Command13, Qt::LeftButton);
     EXPECT_EQ(testutil::read(path), text);
+    // On a full disk the check says the file could not be written and opens
+    // no short file, on every run.
+    for (int run = 0; run < 2; ++run) {
+        answers->log.clear();
+        {
+            testutil::FileSizeLimit full(200);
+            QTest::mouseClick(d->Command13, Qt::LeftButton);
+        }
+        EXPECT_EQ(platform::shell::calls().size(), 2u);
+        EXPECT_EQ(answers->all_texts().rfind("Cannot write " + path + ": ", 0), 0u) << answers->all_texts();
+    }
 }
 
 TEST_F(DoctorWindow, RefusesMissingTypAndStyle) {

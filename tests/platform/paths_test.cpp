@@ -3,6 +3,7 @@
 #include "platform/sysinfo.h"
 #include "testutil.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QThread>
 #include <filesystem>
@@ -179,6 +180,52 @@ TEST(AtomicWrite, AReplacedFileKeepsItsMode) {
             EXPECT_EQ(mode(p), m) << p << " was " << std::oct << m << ", is " << mode(p);
         }
     }
+}
+
+// On a full disk (writes beyond a small size fail with EFBIG, or /dev/full
+// fails every write) no write helper says it wrote: the append, the replace
+// and the replace written in parts each fail with the reason, and the file
+// keeps what it held.
+TEST(FileWrites, AWriteThatCannotReachTheDiskIsAFailure) {
+    TempDir d;
+    const std::string old_text(40, 'o'), big(400, 'n');
+    const std::string appended = d.file("log.txt"), replaced = d.file("map.txt"), parts = d.file("parts.txt");
+    for (const std::string& p : {appended, replaced, parts}) testutil::write(p, old_text);
+    std::string err;
+    {
+        testutil::FileSizeLimit full(64);
+        EXPECT_FALSE(platform::append_file(appended, big, &err));
+        EXPECT_FALSE(err.empty());
+        err.clear();
+        EXPECT_FALSE(platform::write_file_atomic(replaced, big, &err));
+        EXPECT_FALSE(err.empty());
+        err.clear();
+        platform::FileReplacement r(parts);
+        EXPECT_TRUE(r.write("small"));
+        EXPECT_FALSE(r.write(big));
+        EXPECT_FALSE(r.write("x")) << "later writes fail too";
+        EXPECT_FALSE(r.commit(&err));
+        EXPECT_FALSE(err.empty());
+    }
+    for (const std::string& p : {appended, replaced, parts}) EXPECT_EQ(testutil::read(p), old_text) << p;
+    EXPECT_EQ(QDir(QString::fromStdString(d.path())).entryList(QDir::Files).size(), 3) << "no temporary file left";
+    // A device that takes no byte: only the flush at the close would tell.
+    err.clear();
+    EXPECT_FALSE(platform::append_file("/dev/full", "x", &err));
+    EXPECT_FALSE(err.empty());
+    // Not committed: the target stays and the temporary file goes.
+    {
+        platform::FileReplacement r(parts);
+        EXPECT_TRUE(r.write(big));
+        EXPECT_TRUE(testutil::exists(r.temp_path()));
+    }
+    EXPECT_EQ(testutil::read(parts), old_text);
+    platform::FileReplacement r(parts);
+    EXPECT_TRUE(r.write("a"));
+    EXPECT_TRUE(r.write(std::string("b")));
+    EXPECT_TRUE(r.commit(&err)) << err;
+    EXPECT_EQ(testutil::read(parts), "ab");
+    EXPECT_EQ(QDir(QString::fromStdString(d.path())).entryList(QDir::Files).size(), 3);
 }
 
 TEST(SysInfo, Facts) {

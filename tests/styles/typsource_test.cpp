@@ -469,3 +469,21 @@ TEST_F(Generated, AnOldOutputThatStaysIsToldNotWaitedFor) {
 }
 
 }  // namespace
+
+// On a full disk the run says which file it could not write and takes no
+// short file for a TYP source; with room again the same run succeeds.
+TEST_F(Generated, AFullDiskIsSaid) {
+    style(tmp, {{"polygons", "natural=wood [0x50 resolution 20]\nlanduse=meadow [0x3b]\n"},
+                {"lines", "highway=motorway [0x01 road_class=4]\n"},
+                {"points", "amenity=fuel [0x2f01 resolution 22]\n"}});
+    const std::string out = tmp.file("system/temp.txt");
+    Random rnd(3);
+    Generator gen(out, rnd);
+    std::string error;
+    {
+        testutil::FileSizeLimit full(header_block().size() + 40);
+        EXPECT_FALSE(gen.get_types("glp", tmp.file("s"), &error));
+    }
+    EXPECT_TRUE(str::starts_with(error, "Cannot write " + out + ": ")) << error;
+    EXPECT_FALSE(run(3).empty());
+}

@@ -45,6 +45,17 @@ std::string kml_fixture(int n, int points = 20) {
     return s;
 }
 
+// The coordinates of a KML line of `n` points, "8.<k>,47.<k>,0 " for k from `first`.
+std::string kml_line(int n, int first) {
+    std::string coords;
+    char buf[64];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(buf, sizeof buf, "8.%05d,47.%05d,0 ", first + i, first + i);
+        coords += buf;
+    }
+    return coords;
+}
+
 // A GPX track of `segs` segments of `pts` points each, named "Morning Ride".
 std::string gpx_fixture(int segs, int pts) {
     std::string s = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\">\n<trk><name>Morning Ride</name>\n";
@@ -98,6 +109,7 @@ int declared_codepage(const std::string& mp) {
 struct ConverterTest : ::testing::Test {
     testutil::TempDir dir;
     std::string yes_to = "Morning Ride";  // the GPX name the label question is answered Yes for
+    bool yes_to_all = false;              // Yes whatever name is asked about
     std::string temp() const { return dir.file("temp"); }
     void SetUp() override { QDir().mkpath(QString::fromStdString(temp())); }
 
@@ -126,7 +138,7 @@ struct ConverterTest : ::testing::Test {
         g.add_pois = true;
         g.ui.ask = [this, questions](const std::string& text) {
             if (questions) ++*questions;
-            return str::contains(text, "'" + yes_to + "'") ? 6 : 7;
+            return yes_to_all || str::contains(text, "'" + yes_to + "'") ? 6 : 7;
         };
         std::string messages;
         g.ui.message = [&messages](const std::string& t) { messages += t; };
@@ -195,12 +207,7 @@ TEST(KmlLabel, DataValuesOrTheirPiecesCutByThreeCharacters) {
 TEST_F(ConverterTest, KmlLongLineAndOutputCompileWithMkgmap) {
     std::string input = kml_fixture(5);
     // One line of 2,500 points, written in three parts.
-    std::string coords;
-    char buf[64];
-    for (int i = 0; i < 2500; ++i) {
-        std::snprintf(buf, sizeof buf, "8.%05d,47.%05d,0 ", 20000 + i, 20000 + i);
-        coords += buf;
-    }
+    const std::string coords = kml_line(2500, 20000);
     input.insert(input.find("</Document>"), "<Placemark><LineString><coordinates> " + coords + "</coordinates></LineString></Placemark>\n");
     Counters c;
     const std::string mp = kml(input, 100000, &c);
@@ -208,6 +215,48 @@ TEST_F(ConverterTest, KmlLongLineAndOutputCompileWithMkgmap) {
     EXPECT_EQ(count(mp, "[POLYLINE]"), 8);
     std::string log;
     EXPECT_TRUE(compiles(mp, &log)) << log;
+}
+
+// A placemark longer than a piece (one long recorded track) is carried whole
+// into the following pieces and converted as from a single piece; one longer
+// than the converter holds is left out, and the report says so.
+TEST_F(ConverterTest, KmlPlacemarkLongerThanAPieceIsCarriedWholeOrSaid) {
+    std::string input = kml_fixture(3);
+    const std::string track = "<Placemark><name>Long Track</name><LineString><coordinates> " + kml_line(3000, 30000) +
+                              "</coordinates></LineString></Placemark>\n";
+    ASSERT_GT(track.size(), 50000u);
+    input.insert(input.find("<Placemark><name>Caf"), track);  // the point placemark follows it
+    Counters whole_c, carried_c, cut_c;
+    const std::string whole = kml(input, 8867340, &whole_c);
+    EXPECT_EQ(whole_c.line_count, 3 + 3);  // 3,000 points: 1,001 + 1,002 + 999
+    EXPECT_EQ(whole_c.poi_count, 1);
+    EXPECT_EQ(whole_c.left_out, 0);
+    EXPECT_TRUE(str::contains(whole, "Label=long track\r\nData0=(47.30000,8.30000),"));
+    // The track spans three pieces of 20,000 bytes.
+    const std::string carried = kml(input, 20000, &carried_c);
+    EXPECT_EQ(carried, whole);
+    EXPECT_EQ(carried_c.left_out, 0);
+    // Pieces of 8,000 bytes: the track is more than the four pieces held for it.
+    const std::string cut = kml(input, 8000, &cut_c);
+    EXPECT_EQ(cut_c.left_out, 1);
+    EXPECT_EQ(cut_c.line_count, 3);
+    EXPECT_EQ(cut_c.poi_count, 1);
+    EXPECT_FALSE(str::contains(cut, "long track"));
+    KmlConverter k;
+    k.counters = cut_c;
+    EXPECT_EQ(k.report("Created", "x.mp", "Lines:"),
+              "Created  x.mp\r\n\r\nLines: 3\r\nPOIs: 1\r\nPlacemarks left out (too long or not closed): 1");
+    k.counters = carried_c;
+    EXPECT_EQ(k.report("Created", "x.mp", "Lines:"), "Created  x.mp\r\n\r\nLines: 6\r\nPOIs: 1");
+    // A file cut short inside the track: the placemarks before it are converted
+    // and the track is counted as left out, in one piece or many.
+    const std::string short_input = input.substr(0, input.find("</coordinates></LineString></Placemark>\n<Placemark><name>Caf"));
+    for (size_t piece : {size_t{8867340}, size_t{20000}}) {
+        Counters c;
+        kml(short_input, piece, &c);
+        EXPECT_EQ(c.line_count, 3) << piece;
+        EXPECT_EQ(c.left_out, 1) << piece;
+    }
 }
 
 TEST_F(ConverterTest, GpxWholeFileIsConvertedAcrossPieces) {
@@ -400,7 +449,8 @@ TEST_F(ConverterTest, NamesInEveryScriptReachTheMapInTheDeclaredCodePage) {
     }
 }
 
-// A GPX file with a track and a route converts both, each labelled with its own name.
+// A GPX file with a track and a route converts both. One question is asked,
+// about the first name; Yes labels each with its own name, No neither.
 TEST_F(ConverterTest, GpxTrackAndRouteEachWithItsOwnName) {
     const std::string track = "<trk><name>Morning Ride</name><trkseg><trkpt lat=\"47.1\" lon=\"8.1\"/><trkpt lat=\"47.2\" "
                               "lon=\"8.2\"/><trkpt lat=\"47.3\" lon=\"8.3\"/></trkseg></trk>\n";
@@ -409,13 +459,15 @@ TEST_F(ConverterTest, GpxTrackAndRouteEachWithItsOwnName) {
     const std::string ride = "[POLYLINE]\r\nType=0x10f00\r\nLabel=Morning Ride\r\nData0=(47.1,8.1),(47.2,8.2),(47.3,8.3)\r\n";
     const std::string home_named = "[POLYLINE]\r\nType=0x10f00\r\nLabel=Way Home\r\nData0=(46.1,7.1),(46.2,7.2)\r\n";
     const std::string home_plain = "[POLYLINE]\r\nType=0x10f00\r\nData0=(46.1,7.1),(46.2,7.2)\r\n";
+    const std::string ride_plain = "[POLYLINE]\r\nType=0x10f00\r\nData0=(47.1,8.1),(47.2,8.2),(47.3,8.3)\r\n";
     const struct {
         std::string body;
-        int answer_for_route;  // 6 Yes, 7 No
-        std::string first, second;
-    } cases[] = {{track + route, 6, ride, home_named},
-                 {route + track, 6, home_named, ride},
-                 {track + route, 7, ride, home_plain}};
+        int answer;  // 6 Yes, 7 No, 2 Cancel
+        std::string asked_about, first, second;
+    } cases[] = {{track + route, 6, "Morning Ride", ride, home_named},
+                 {route + track, 6, "Way Home", home_named, ride},
+                 {track + route, 7, "Morning Ride", ride_plain, home_plain},
+                 {route + track, 2, "Way Home", home_plain, ride_plain}};
     for (const auto& c : cases) {
         GpxConverter g;
         g.temp_dir = temp();
@@ -423,7 +475,7 @@ TEST_F(ConverterTest, GpxTrackAndRouteEachWithItsOwnName) {
         std::vector<std::string> asked;
         g.ui.ask = [&](const std::string& q) {
             asked.push_back(q);
-            return str::contains(q, "'Way Home'") ? c.answer_for_route : 6;
+            return c.answer;
         };
         testutil::write(dir.file("both.gpx"), "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n" + c.body + "</gpx>\n");
         ASSERT_TRUE(g.loadbinary(dir.file("both.gpx")));
@@ -432,7 +484,7 @@ TEST_F(ConverterTest, GpxTrackAndRouteEachWithItsOwnName) {
         EXPECT_TRUE(g.parsegpx(dir.file("both.mp"), error)) << error;
         const std::string mp = testutil::read(dir.file("both.mp"));
         EXPECT_EQ(g.counters.line_count, 2);
-        EXPECT_EQ(asked.size(), 2u);
+        EXPECT_EQ(asked, std::vector<std::string>{"Found label:\r\n\r\n'" + c.asked_about + "'\r\n\r\nUse as label?"});
         const size_t a = mp.find(c.first), b = mp.find(c.second);
         EXPECT_NE(a, std::string::npos) << mp;
         EXPECT_NE(b, std::string::npos) << mp;
@@ -554,8 +606,9 @@ TEST_F(ConverterTest, InputInEveryEncodingGivesComposedNamesInTheDeclaredPage) {
         const std::string text = mp_text(bytes);
         for (const std::string& label : c.labels) {
             EXPECT_TRUE(str::contains(text, "\r\nLabel=" + label + "\r\nData0=")) << what << ": " << label << "\n" << text;
-            if (!c.kml) EXPECT_TRUE(str::contains(asked, "'" + label + "'")) << what << ": " << asked;
         }
+        // One question, about the file's first name.
+        if (!c.kml) EXPECT_EQ(asked, "Found label:\r\n\r\n'" + c.labels.front() + "'\r\n\r\nUse as label?") << what;
         std::string log;
         EXPECT_TRUE(compiles(bytes, &log)) << what << "\n" << log;
     }
@@ -567,14 +620,15 @@ TEST_F(ConverterTest, InputInEveryEncodingGivesComposedNamesInTheDeclaredPage) {
 TEST_F(ConverterTest, GpxPiecesCutInsideSegmentsAndPointsKeepEveryPoint) {
     const std::string name = "Ca\xC3\xB1o \xCE\x8C\xCF\x81\xCE\xBF\xCF\x82";  // Caño Όρος
     const std::string three = gpx_fixture(3, 40);
+    yes_to_all = true;  // one question per piece: the same answer to each gives the same map
     const struct {
         std::string what, utf8;
         int segments, points;
     } files[] = {{"one long segment", gpx_fixture(1, 120), 1, 120},
                  {"three segments", three, 3, 120},
                  {"a route", gpx_named({"x", name}), 2, 6},
-                 // Only "Morning Ride" is taken as a label: a route cut after its
-                 // end tag keeps its own name, not the one before.
+                 // Every question is answered Yes: a route cut after its end tag
+                 // keeps its own name, not the one before.
                  {"routes with CRLF line ends",
                   str::replace_all(gpx_named({"Morning Ride", "Way Home", "Morning Ride", "Way Home"}, true), "\n", "\r\n"),
                   4, 12},

@@ -2,6 +2,8 @@
 // parts, POIs.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "platform/strutil.h"
 #include "mptext.h"
 #include "testutil.h"
@@ -202,4 +204,37 @@ TEST(MpCodepage, LinesAreWrittenInTheChosenPage) {
         EXPECT_TRUE(result.left_out.empty());
         EXPECT_EQ(testutil::read(path), file(std::to_string(c.page), c.label_bytes, c.note_bytes)) << c.page;
     }
+}
+
+// A map written whole in UTF-8 stays as it is when its code-page rewrite
+// cannot be written (a full disk): never an empty or partial file in its place.
+// Written to another name, the map comes out whole or not at all.
+TEST(MpCodepage, ARewriteThatCannotBeWrittenLeavesTheMapWhole) {
+    testutil::TempDir d;
+    std::string map = "[IMG ID]\r\nCodepage=1251\r\nID=31396604\r\n[END-IMG ID]\r\n\r\n";
+    for (int i = 0; i < 20; ++i)
+        map += "[POLYLINE]\r\nType=0x10f00\r\nLabel=\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0 " + std::to_string(i) +
+               "\r\nData0=(1,2),(3,4)\r\n[END]\r\n\r\n";  // Москва
+    const std::string path = d.file("moskva.mp"), copy = d.file("copy.mp");
+    testutil::write(path, map);
+    {
+        testutil::FileSizeLimit full(200);
+        MpCodepage in_place, elsewhere;
+        EXPECT_FALSE(encode_mp_file(path, in_place));
+        EXPECT_TRUE(str::contains(in_place.error, "Cannot write " + path)) << in_place.error;
+        EXPECT_FALSE(encode_mp_file(path, copy, elsewhere));
+        EXPECT_TRUE(str::contains(elsewhere.error, "Cannot write " + copy)) << elsewhere.error;
+    }
+    EXPECT_EQ(testutil::read(path), map);
+    EXPECT_FALSE(testutil::exists(copy));
+    EXPECT_EQ(QDir(QString::fromStdString(d.path())).entryList(QDir::Files).size(), 1) << "no temporary file left";
+    // With room, the copy is the map in its code page; an ASCII map is copied as it is.
+    MpCodepage result;
+    ASSERT_TRUE(encode_mp_file(path, copy, result)) << result.error;
+    EXPECT_EQ(result.codepage, 1251);
+    EXPECT_EQ(count(testutil::read(copy), "Label=\xCC\xEE\xF1\xEA\xE2\xE0 "), 20);
+    EXPECT_EQ(testutil::read(path), map);
+    testutil::write(path, "[IMG ID]\r\nCodepage=1251\r\n[END-IMG ID]\r\n");
+    ASSERT_TRUE(encode_mp_file(path, copy, result)) << result.error;
+    EXPECT_EQ(testutil::read(copy), testutil::read(path));
 }

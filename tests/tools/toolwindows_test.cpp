@@ -184,6 +184,122 @@ TEST_F(ToolWindowTest, GpxWindowAsksForTheLabelAndCutsAFourDigitType) {
     EXPECT_TRUE(str::contains(mp, "Type=0x2b00\r\nLabel=half way\r\nData0=(47.2,8.2)"));
 }
 
+namespace {
+
+// A GPX file of named tracks of three points each.
+std::string gpx_tracks(int n) {
+    std::string s = "<gpx>\n";
+    for (int i = 1; i <= n; ++i) {
+        s += "<trk><name>Track " + std::to_string(i) + "</name>\n<trkseg>\n";
+        for (int k = 1; k <= 3; ++k)
+            s += "  <trkpt lat=\"4" + std::to_string(i) + "." + std::to_string(k) + "\" lon=\"8." + std::to_string(k) + "\"/>\n";
+        s += "</trkseg>\n</trk>\n";
+    }
+    return s + "</gpx>\n";
+}
+
+// The files of the mps folder.
+QStringList mps_files(const testutil::TempDir& home) {
+    return QDir(QString::fromStdString(home.file("mps"))).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// A conversion onto a full disk says the write failed, never "Created", and
+// the map of the conversion before stays whole; nothing half-written is left.
+TEST_F(ToolWindowTest, ConvertersOntoAFullDiskSayItAndKeepTheOldMap) {
+    kml2mp k;
+    gpx2mp g;
+    const struct {
+        ConverterForm* form;
+        std::string input, in, out;
+    } cases[] = {{&k, kml_text(), home.file("in.kml"), home.file("mps/in.mp")},
+                 {&g, gpx_tracks(2), home.file("in.gpx"), home.file("mps/ride.mp")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        testutil::write(c.in, c.input);
+        c.form->Text2->setText(QString::fromStdString(c.in));
+        c.form->Text6->setText(QString::fromStdString(c.out));
+        testutil::Answers answers;
+        answers->rule = [](platform::DialogKind, const std::string&, const std::string& text) {
+            return std::optional<std::string>(str::contains(text, "Use as label?") ? "Yes" : "OK");
+        };
+        c.form->Command4_Click();
+        ASSERT_TRUE(str::starts_with(c.form->Label2->text().toStdString(), "Created  " + c.out));
+        const std::string whole = testutil::read(c.out);
+        // Room for the pieces of the input, not for the map.
+        const rlim_t room = c.input.size() + 20;
+        ASSERT_GT(whole.size(), room);
+        answers->log.clear();
+        {
+            testutil::FileSizeLimit full(room);
+            c.form->Command4_Click();
+        }
+        const std::string failed = "There were errors:Cannot write " + c.out + ": ";
+        EXPECT_TRUE(str::starts_with(c.form->Label2->text().toStdString(), failed)) << c.form->Label2->text().toStdString();
+        EXPECT_TRUE(str::contains(answers->all_texts(), failed)) << answers->all_texts();
+        EXPECT_EQ(testutil::read(c.out), whole);
+        EXPECT_TRUE(c.form->Command4->isEnabled());
+    }
+    EXPECT_EQ(mps_files(home), QStringList({"in.mp", "ride.mp"}));
+}
+
+// An old map that cannot be replaced (a folder of that name, with files in
+// it) stops the conversion with the reason before anything is asked or written.
+TEST_F(ToolWindowTest, ConvertersStopWhenTheOldMapCannotBeReplaced) {
+    testutil::write(home.file("in.kml"), kml_text());
+    testutil::write(home.file("in.gpx"), gpx_tracks(2));
+    const std::string out = home.file("mps/busy.mp");
+    testutil::write(out + "/keep.txt", "kept");
+    kml2mp k;
+    gpx2mp g;
+    const std::pair<ConverterForm*, std::string> forms[] = {{&k, home.file("in.kml")}, {&g, home.file("in.gpx")}};
+    for (const auto& [form, in] : forms) {
+        form->Text2->setText(QString::fromStdString(in));
+        form->Text6->setText(QString::fromStdString(out));
+        testutil::Answers answers;
+        form->Command4_Click();
+        const std::string said = "There were errors:Cannot replace " + out + ": it is a folder";
+        EXPECT_EQ(answers->all_texts(), said);
+        EXPECT_EQ(form->Label2->text().toStdString(), said);
+    }
+    EXPECT_EQ(testutil::read(out + "/keep.txt"), "kept");
+    EXPECT_EQ(mps_files(home), QStringList({"busy.mp"}));
+}
+
+// The label question comes once for each piece of the file that holds a
+// name, about its first name, not once for each track; Yes labels each track
+// with its own name.
+TEST_F(ToolWindowTest, GpxAsksTheLabelQuestionOncePerPiece) {
+    testutil::write(home.file("tracks.gpx"), gpx_tracks(6));
+    gpx2mp w;
+    w.Text2->setText(QString::fromStdString(home.file("tracks.gpx")));
+    w.Text6->setText(QString::fromStdString(home.file("mps/tracks.mp")));
+    {
+        testutil::Answers answers({"Yes"});
+        w.Command4_Click();
+        ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();
+        EXPECT_EQ(answers->log[0].text, "Found label:\r\n\r\n'Track 1'\r\n\r\nUse as label?");
+        EXPECT_EQ(w.Label2->text().toStdString(), "Created  " + home.file("mps/tracks.mp") + "\r\n\r\nLines: 6\r\nPOIs: 0");
+        const std::string mp = testutil::read(home.file("mps/tracks.mp"));
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_TRUE(str::contains(mp, "Label=Track " + std::to_string(i) + "\r\nData0=(4" + std::to_string(i) + ".1,8.1)"))
+                << i;
+    }
+    // Pieces of about two tracks each: one question for each piece that holds a name.
+    w.converter.piece_size = 300;
+    testutil::Answers answers(std::vector<std::string>(10, "No"));
+    w.Command4_Click();
+    int named = 0;
+    for (int i = 0; testutil::exists(home.file("temp/" + std::to_string(i))); ++i)
+        named += str::contains(testutil::read(home.file("temp/" + std::to_string(i))), "<name>") ? 1 : 0;
+    EXPECT_GE(named, 2);
+    EXPECT_LT(named, 6);
+    EXPECT_EQ(static_cast<int>(answers->log.size()), named) << answers->all_texts();
+    EXPECT_EQ(w.Label2->text().toStdString(), "Created  " + home.file("mps/tracks.mp") + "\r\n\r\nLines: 6\r\nPOIs: 0");
+    EXPECT_FALSE(str::contains(testutil::read(home.file("mps/tracks.mp")), "Label="));
+}
+
 TEST_F(ToolWindowTest, ScriptEditorWritesANewScriptFromItsTemplate) {
     f1 main;
     main.Text2->setText("/maps/faroe.osm.pbf");
