@@ -2,6 +2,8 @@
 // preconditions, the delivery of a gmapsupp.img or an installed map, and the
 // user's files that runs, starts, installs and closes leave as they were.
 #include <QApplication>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -804,7 +806,7 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
              EXPECT_FALSE(w->tm1->isActive()) << "nothing runs";
          },
          {},
-         {"BaseCamp's tile cache " + cache + " was not cleared: " + cache + "/tiles.db cannot be deleted: Permission denied.",
+         {"BaseCamp's tile cache " + cache + " was not cleared: " + cache + "/tiles.db cannot be deleted: " + std::strerror(EACCES) + ".",
           "Nothing more is deleted and the run does not start."}},
         {"12: maps saved into the output folder while a build runs, then Create Map answered No",
          {},
