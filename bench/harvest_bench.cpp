@@ -12,9 +12,11 @@
 
 #include "doctor/harvest.h"
 #include "doctor/osmgen.h"
+#include "platform/childenv.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    platform::c_numbers();
     const char* env = std::getenv("BENCH_MB");
     const long long mb = env ? std::atoll(env) : 120;
     QTemporaryDir dir;

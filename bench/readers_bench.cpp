@@ -46,6 +46,7 @@ void failed(const std::string& what) {
     std::fprintf(stderr, "[  FAILED  ] %s\n", what.c_str());
     g_failed = true;
 }
+#include "platform/childenv.h"
 #include "platform/registry.h"
 #include "quorvel/optionref.h"
 #include "styles/typsource.h"
@@ -391,6 +392,7 @@ void harvest(const std::string& file) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    platform::c_numbers();
     // The registry store and the known folders lie in a folder of the run's own.
     QTemporaryDir home;
     sandbox_env(home.path());

@@ -15,6 +15,7 @@
 
 #include "mainwindow/f1.h"
 #include "mainwindow/program.h"
+#include "platform/childenv.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ int one_start(QElapsedTimer& since_main) {
     char name[] = "cartoloom";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    platform::c_numbers();
     QApplication::setApplicationName("Cartoloom");
     const mainwindow::Started program = mainwindow::start_program(mainwindow::FirstActivation::held);
     if (!program.window) return 1;
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
 
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     QCoreApplication app(argc, argv);
+    platform::c_numbers();
     const QString self = QCoreApplication::applicationFilePath();
     Figures first, again;
     for (int i = 0; i < rounds; ++i) {

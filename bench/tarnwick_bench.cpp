@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "../tests/tarnwick/img_fixture.h"
+#include "platform/childenv.h"
 #include "platform/dialogs.h"
 #include "platform/vbcontrols.h"
 #include "tarnwick/tarnwick_window.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     qputenv("CARTOLOOM_HOME", home.path().toUtf8());
     QApplication app(argc, argv);
+    platform::c_numbers();
     const int n = std::getenv("BENCH_IMGS") ? std::atoi(std::getenv("BENCH_IMGS")) : 1000;
     // Each file is 32 MB long (sparse), as a large device map is; only its
     // header and MPS record should be read.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "platform/childenv.h"
 #include "sandbox.h"
 
 #ifdef CARTOLOOM_WINDOW_TESTS
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     sandbox_env(r);
 
     QApplication app(argc, argv);
+    platform::c_numbers();
     {
         // The update check of start-up never leaves the machine: a loopback port
         // that nothing listens on (taken from the system, then let go).

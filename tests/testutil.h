@@ -20,6 +20,7 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include "platform/childenv.h"
 #include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
@@ -199,6 +200,15 @@ private:
     std::string why_;
     TempDir dir_;
     std::optional<ScopedEnv> locpath_;
+};
+
+// The locale every program of ours runs under when the user's is `name`:
+// each setting from it, then numbers as in C, as the programs' mains set them.
+class UserLocale : public Locale {
+public:
+    explicit UserLocale(const std::string& name) : Locale(name) {
+        if (why().empty()) platform::c_numbers();
+    }
 };
 
 // The C library's lower case of `c` under the locale set now, as it is at run

@@ -10,6 +10,7 @@
 
 #include "fetch.h"
 #include "platform/paths.h"
+#include "platform/childenv.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ public:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::c_numbers();
     // The program takes its command line as one text; a caller that
     // did not quote it hands it over in pieces split at blanks.
     std::string command;

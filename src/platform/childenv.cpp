@@ -61,4 +61,8 @@ QProcessEnvironment child_environment(QProcessEnvironment env) {
     return env;
 }
 
+void c_numbers() {
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 }  // namespace platform

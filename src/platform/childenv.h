@@ -18,4 +18,11 @@ bool utf8_locale(const std::string& name);
 // `env` (by default this program's own) with a UTF-8 locale for its children.
 QProcessEnvironment child_environment(QProcessEnvironment env = QProcessEnvironment::systemEnvironment());
 
+// Puts the C library's LC_NUMERIC back to "C". Qt's application object takes
+// every locale setting from the user's, and under a decimal-comma locale
+// (tr_TR, de_DE) printf, strtod, streams and sscanf would write and read
+// "47,5": numbers in files, commands and tile names must keep the point.
+// Called right after the application object is made.
+void c_numbers();
+
 }  // namespace platform

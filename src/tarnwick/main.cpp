@@ -3,9 +3,11 @@
 
 #include "platform/dialogs.h"
 #include "tarnwick/tarnwick_window.h"
+#include "platform/childenv.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::c_numbers();
     platform::set_default_title("tarnwick");
     tarnwick::f1 w;
     w.show();

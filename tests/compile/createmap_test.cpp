@@ -3,6 +3,8 @@
 // user's files that runs, starts, installs and closes leave as they were.
 #include <QApplication>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -808,7 +810,7 @@ TEST_F(CreateMap, NothingOfTheUsersIsLost) {
              EXPECT_FALSE(w->tm1->isActive()) << "nothing runs";
          },
          {},
-         {"BaseCamp's tile cache " + cache + " was not cleared: " + cache + "/tiles.db cannot be deleted: Permission denied.",
+         {"BaseCamp's tile cache " + cache + " was not cleared: " + cache + "/tiles.db cannot be deleted: " + std::strerror(EACCES) + ".",
           "Nothing more is deleted and the run does not start."}},
         {"12: maps saved into the output folder while a build runs, then Create Map answered No",
          {},

@@ -1,6 +1,7 @@
 // The cells of the tiles, the elevation files that belong to them, the view
 // colours, the clipping batch and the DEM options as the settings keep them.
 #include <clocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <locale>
 #include <random>
@@ -67,12 +68,14 @@ TEST(Cells, WhateverTheLocale) {
         char do_decimal_point() const override { return ','; }
         char do_thousands_sep() const override { return '.'; }
     };
+    testutil::Locale german("de_DE.UTF-8");
+    if (!german.why().empty()) GTEST_SKIP() << german.why();
+    char written[16];
+    std::snprintf(written, sizeof written, "%.1f", 0.5);
+    ASSERT_EQ(std::string(written), "0,5") << "the C library under de_DE.UTF-8 writes a decimal comma";
     const std::locale before = std::locale::global(std::locale(std::locale::classic(), new Comma));
-    const std::string c_before = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
     for (const CellCase& c : kCellCases)
         EXPECT_EQ(tile_cell_text(caption(c.lower, c.upper), ""), c.cells) << c.what;
-    std::setlocale(LC_ALL, c_before.c_str());
     std::locale::global(before);
 }
 

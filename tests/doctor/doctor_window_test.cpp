@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,10 @@ protected:
         launcher->mdoctor_Click();
         return launcher->window();
     }
+    // The caption shows version 0.21 as the user writes numbers.
+    static std::string caption() {
+        return "Style Doctor 0" + QString(QLocale::system().decimalPoint()).toStdString() + "21";
+    }
 };
 
 TEST_F(DoctorWindow, OpensFullFromTheToolStrip) {
@@ -33,7 +38,7 @@ TEST_F(DoctorWindow, OpensFullFromTheToolStrip) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(launcher->doctor_visible());
     EXPECT_FALSE(g::doctor_compact);
-    EXPECT_EQ(d->windowTitle().toStdString(), "Style Doctor 0.21");
+    EXPECT_EQ(d->windowTitle().toStdString(), caption());
     EXPECT_EQ(d->Label2->text().toStdString(), "default");
     EXPECT_EQ(d->Label1[3]->text().toStdString(), "TYP:small.TYP");
     EXPECT_EQ(g::curstyle_path, g::styles_dir + "/default");
@@ -92,7 +97,7 @@ TEST_F(DoctorWindow, CheckTypOnMkgmapsDefaultStyle) {
     EXPECT_EQ(d->Label6[0]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_FALSE(d->List4->isHidden());
     EXPECT_FALSE(d->report_busy);
-    EXPECT_EQ(d->windowTitle().toStdString(), "Style Doctor 0.21") << "the category file loaded its includes";
+    EXPECT_EQ(d->windowTitle().toStdString(), caption()) << "the category file loaded its includes";
     EXPECT_EQ(d->Label8->text().toStdString(), "include: a) inc/name b) inc/address");
 
     d->Option2[1]->click();

@@ -3,6 +3,8 @@
 #include "platform/fileid.h"
 #include "testutil.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -195,7 +197,7 @@ TEST(FileId, APlannedFileGoesOnlyWhileItIsThatFile) {
     testutil::write(A + "/y.img", "y");
     const platform::HeldFolder::Deletion refused = held.remove_planned("y.img", held.entry_stamp("y.img"));
     platform::refuse_deletion = nullptr;
-    EXPECT_EQ(refused.why(), "cannot be deleted: Operation not permitted");
+    EXPECT_EQ(refused.why(), std::string("cannot be deleted: ") + std::strerror(EPERM));
     EXPECT_EQ(testutil::read(A + "/y.img"), "y");
 }
 

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <cstdio>
+#include "platform/childenv.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::c_numbers();
     if (argc < 3) return 2;
     if (platform::shell_execute("open", argv[1], "", argv[2], 0) != platform::SHELL_OK) return 3;
     std::puts("started");

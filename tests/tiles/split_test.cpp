@@ -156,6 +156,26 @@ TEST_F(Split, SplitsARealInputAndShowsEveryTileSelected) {
     EXPECT_EQ(answers->log.size(), 1u) << answers->all_texts();
 }
 
+// Under a user's locale that writes a decimal comma, splitter is given the
+// same command and its tiles are read: a real split gives several tiles, each
+// shown with the corners splitter wrote.
+TEST_F(Split, SplitsIntoSeveralTilesUnderATurkishLocale) {
+    testutil::UserLocale turkish("tr_TR.UTF-8");
+    if (!turkish.why().empty()) GTEST_SKIP() << turkish.why();
+    const std::string input = make_input(500, "ızgara İ.pbf");
+    w->Text2->setText(QString::fromStdString(input));
+    testutil::Answers answers({"Yes"});  // the small-file question
+    press_split();
+    ASSERT_TRUE(split_ends()) << answers->all_texts();
+    const int n = tile_files();
+    ASSERT_GE(n, 2) << answers->all_texts();
+    EXPECT_EQ(g::tile_count, n);
+    EXPECT_EQ(g::last_split_file, input);
+    for (int k = 1; k <= n; ++k) EXPECT_TRUE(w->tilecanvas->tile_shown(k)) << k;
+    const std::string bat = testutil::read(g::app_dir + "/run.bat");
+    EXPECT_NE(bat.find("--max-nodes=100000"), std::string::npos) << bat;
+}
+
 // What the user left after a real split comes back after File > Exit and a new
 // start: the tiles selected, "Using splitter" ticked, the input label saying the
 // split is used; and a start followed by an exit with nothing done in between
