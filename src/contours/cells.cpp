@@ -117,13 +117,6 @@ std::vector<std::string> crlf_entries(const std::string& list) {
     return out;
 }
 
-int count_of(const std::string& text, const std::string& part) {
-    if (part.empty()) return 0;
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 std::string in_folder(const std::string& folder, const std::string& name) {
     std::string p = folder + "/" + name;
     while (str::contains(p, "//")) p = str::replace_all(p, "//", "/");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/strutil.h"
+
 namespace contours {
 
 // The elevation views of the tile map.
@@ -36,7 +38,7 @@ std::string each_cell_once(const std::string& list);
 // The CRLF-terminated entries of a list; the piece after the last CRLF is not one.
 std::vector<std::string> crlf_entries(const std::string& list);
 // How often `part` occurs in `text`.
-int count_of(const std::string& text, const std::string& part);
+using str::count_of;
 
 // folder + "/" + name with a doubled separator made single.
 std::string in_folder(const std::string& folder, const std::string& name);

@@ -433,16 +433,6 @@ std::string open_file_dialog(QWidget* owner, const std::string& title, const std
     return dlg->selectedFiles().front().toStdString();
 }
 
-namespace {
-
-std::string ascii_lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-}  // namespace
-
 std::string save_file_dialog(QWidget* owner, const std::string& title, const std::string& start_dir,
                              const std::string& start_name, const std::string& filter, const SaveTarget& target) {
     std::optional<std::string> a;
@@ -460,7 +450,7 @@ std::string save_file_dialog(QWidget* owner, const std::string& title, const std
     path = str::trim(path);
     if (path.empty()) return {};
     if (!target.ext.empty()) {
-        const std::string name = ascii_lower(path), ext = ascii_lower(target.ext);
+        const std::string name = str::lower(path), ext = str::lower(target.ext);
         if (target.anywhere ? !str::contains(name, ext) : !str::ends_with(name, ext)) path += target.ext;
     }
     if (!is_file(path)) return path;

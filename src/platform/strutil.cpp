@@ -26,6 +26,13 @@ std::string trim_start(const std::string& s, const char* set) {
     return a == std::string::npos ? std::string() : s.substr(a);
 }
 
+int count_of(const std::string& text, const std::string& part) {
+    if (part.empty()) return 0;
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 std::string lower(std::string s) {
     for (char& c : s) c = ascii_lower(c);
     return s;

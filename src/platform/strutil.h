@@ -23,6 +23,8 @@ std::string upper(std::string s);  // ascii_upper of every byte
 // gives "ünter", "İ" gives "i", a Greek capital sigma that ends a word gives
 // "ς"); bytes that are no valid UTF-8 stay as they are.
 std::string lower_text(const std::string& s);
+// How often `part` occurs in `text`, without overlaps (0 for an empty part).
+int count_of(const std::string& text, const std::string& part);
 // The characters of UTF-8 text: a byte that is no part of a valid UTF-8
 // sequence counts as one character of its own.
 size_t char_count(const std::string& s);

@@ -31,12 +31,6 @@ size_t rfind_nocase(const std::string& text, const std::string& tag, size_t befo
     return std::string::npos;
 }
 
-long count_of(const std::string& text, const std::string& what) {
-    long n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
 std::string remove_all(std::string s, const std::string& what) { return str::replace_all(s, what, ""); }
 
 // A name laid out over several lines as one line: a .mp label ends at its line
@@ -101,7 +95,7 @@ bool Converter::loadbinary(const std::string& in) {
         pieces_written_ = i + 1;
         if (last) {
             // What follows the last piece is dropped: a placemark it opens was never closed.
-            tail_left_out_ = count_of(str::lower_text(carry), "<coordinates>");
+            tail_left_out_ = str::count_of(str::lower_text(carry), "<coordinates>");
             break;
         }
     }
