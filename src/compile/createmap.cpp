@@ -21,6 +21,7 @@
 #include "compile/maptext.h"
 #include "compile/runtext.h"
 #include "platform/actionbutton.h"
+#include "platform/canonical.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/fileio.h"
@@ -197,10 +198,8 @@ bool CreateMap::refused(const MapInputs& in, MapCheck from, MapCheck to) {
 }
 
 void CreateMap::start_map() {
-    // A gmapsupp.img found from now on is new only when this Create Map made it.
-    made_gmapsupp = false;
-    made_product = false;
     absent_tiles.clear();
+    dem_cells_told.clear();
     w.main.mxjbs();
     const auto stop_normal = [] { Module1::normal_cursor(); };
     MapInputs in;
@@ -377,6 +376,7 @@ void CreateMap::start_map() {
         read_inputs(in);
         if (refused(in, MapCheck::elevation_without_tiles, MapCheck::elevation_without_tiles)) return;
         if (!w.elevation.get_contours(0)) return;
+        dem_cells_told = w.elevation.cells_told();
     }
     w.Frame9->hide();
     g::tiles_selected = static_cast<int16_t>(tiles::selection_count(g::tile_selection));
@@ -954,13 +954,10 @@ void CreateMap::start_findgmapsup() {
     };
     const std::string source = g::output_dir + "/gmapsupp.img";
     if (!version_check_running && platform::is_file(source)) {
-        // After a Create Map that made no map, the map found is an earlier or an
-        // unfinished one. One found before any Create Map is taken as new: a
-        // copy into the gmapsupp folder installs nothing.
-        const std::string ask = made_gmapsupp ? build::delivery_question(last_build(Delivery::gmapsupp),
-                                                                          "the gmapsupp.img in the output folder", source,
-                                                                          "Copy it to the gmapsupp folder all the same?")
-                                              : std::string();
+        // Only the very file a complete build made goes without a question.
+        const std::string ask =
+            build::delivery_question(last_build(Delivery::gmapsupp), "the gmapsupp.img in the output folder", source,
+                                     "Copy it to the gmapsupp folder all the same?");
         const bool fresh = ask.empty();
         if (!fresh && platform::msgbox(ask, platform::vbYesNo) != platform::vbYes) return finish();
         const std::string base = build::safe_file_name(str::trim(text_of(w.Text13)), "gmapsupp");
@@ -1008,9 +1005,29 @@ void CreateMap::start_findgmapsup() {
 }
 
 build::BuildEnd CreateMap::last_build(Delivery which) const {
-    const std::optional<bool>& made = which == Delivery::gmapsupp ? made_gmapsupp : made_product;
-    return {made.has_value(), run_judged, last_run_failed, made.value_or(false),
-            which == Delivery::gmapsupp ? "gmapsupp.img" : "map to install"};
+    return build::judge_delivery(build::load_build_record(build::build_record_path(g::app_dir)),
+                                 which == Delivery::gmapsupp, g::output_dir);
+}
+
+bool CreateMap::record_build(build::Verdict verdict) {
+    build::BuildRecord record;
+    record.verdict = verdict;
+    if (verdict == build::Verdict::complete || verdict == build::Verdict::failed) {
+        const std::string folder = platform::canonical_path(g::output_dir);
+        const platform::HeldFolder held(folder);
+        for (const std::string& name : held.files())
+            if (build::map_file(name) && written_now(g::output_dir + "/" + name))
+                record.files.push_back({folder + "/" + name, held.entry_stamp(name)});
+    }
+    const std::string path = build::build_record_path(g::app_dir);
+    std::string why;
+    if (build::save_build_record(path, record, &why)) return true;
+    const bool ended = verdict == build::Verdict::complete || verdict == build::Verdict::failed;
+    platform::msgbox("The record of the last build could not be written:" + g::crlf + path + g::crlf + why + g::crlf +
+                     g::crlf +
+                     (ended ? "Gmapsupp and \"Add to\" will ask before they deliver its map."
+                            : "Nothing was started."));
+    return false;
 }
 
 void CreateMap::gmapsup_eo(const std::string& path) {

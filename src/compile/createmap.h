@@ -138,7 +138,13 @@ public:
     std::vector<std::string> absent_tiles;
     std::string run_error() const override;
     bool run_judged = true;        // the current run has been evaluated
-    bool last_run_failed = false;  // the last run evaluated was judged failed
+    // The elevation cells the checks before this build named, which the user
+    // chose to build without: mkgmap's words about them fail no run.
+    std::vector<std::string> dem_cells_told;
+    // Keeps what the last Create Map came to (a split: that none has run since)
+    // with the map files this run wrote into the output folder; false, after
+    // saying why, when the record could not be written.
+    bool record_build(build::Verdict verdict);
     bool dos_copy_pending = false; // a Copy Dos run waits to show dos.txt
     platform::windows::Handle run_console = 0;  // the console of the current run
     bool run_copies_dos = false;                // the current run writes its errors to dos.txt
@@ -199,12 +205,6 @@ public:
     // Marks a Help version check as running (or not); returns what was marked before.
     bool mark_version_check(bool running) { return std::exchange(version_check_running, running); }
     bool build_is_device = true;  // the running build makes a gmapsupp.img (its result is no .tdb)
-    // Whether the last Create Map ended with a gmapsupp.img (false while it
-    // has not, or when it stopped or failed); unset before the first Create
-    // Map. A map found in the output folder is new unless this is false.
-    std::optional<bool> made_gmapsupp;
-    // The same for a map product ready to install.
-    std::optional<bool> made_product;
     build::BuildEnd last_build(Delivery which) const override;
     double gmapsupp_wait = 1;     // seconds after opening the gmapsupp folder; tests set 0
 

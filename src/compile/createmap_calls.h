@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "compile/runresult.h"
+#include "compile/buildrecord.h"
 #include "platform/fileid.h"
 
 namespace compile {
@@ -20,8 +20,8 @@ enum class Delivery { gmapsupp, install };
 
 class CreateMapCalls {
 public:
-    // What the last Create Map of this session came to for the map that the
-    // button `which` delivers.
+    // What the map in the output folder that the button `which` delivers is,
+    // judged by the record of the last Create Map (kept across restarts).
     virtual build::BuildEnd last_build(Delivery which) const = 0;
     // Writes `command` as run.bat and starts it (see CreateMap::createbat).
     virtual void createbat(std::string& command, std::string& unused, std::string& mapname, bool monitor) = 0;

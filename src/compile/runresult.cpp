@@ -108,13 +108,28 @@ LeftOutBox left_out_box(const std::vector<LeftOut>& tiles) {
                       entries, "tile");
 }
 
-std::vector<std::string> lost_height_lines(const std::string& log) {
+std::vector<std::string> lost_height_lines(const std::string& log, const std::vector<std::string>& told) {
     std::vector<std::string> out;
+    // mkgmap names a cell by its name, in its folder or in a zip of it ("N49E008.hgt", "N49E008.hgt.zip").
+    const auto names_told_cell = [&](const std::string& line) {
+        const std::string low = str::lower(line);
+        return std::any_of(told.begin(), told.end(), [&](const std::string& cell) {
+            const std::string base = str::lower(cell.substr(0, cell.find('.')));
+            for (size_t at = base.empty() ? std::string::npos : low.find(base); at != std::string::npos;
+                 at = low.find(base, at + 1)) {
+                const size_t end = at + base.size();
+                if ((at == 0 || !name_char(low[at - 1])) && (end == low.size() || !std::isalnum(static_cast<unsigned char>(low[end]))))
+                    return true;
+            }
+            return false;
+        });
+    };
     for (const std::string& raw : str::split_lines(log)) {
         const std::string line = str::trim_ws(raw);
         // mkgmap's own words are English whatever the language; Java names the level.
         if (!str::contains(line, "HGTReader")) continue;
         if (!severe_level(line) && !str::contains(line, "Height values will be 0")) continue;
+        if (names_told_cell(line)) continue;
         if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
     }
     return out;
@@ -126,18 +141,6 @@ LeftOutBox lost_heights_box(const std::vector<std::string>& lines) {
     return listed_box("mkgmap could not read every elevation cell (HGT file) the map needs, so the map has no "
                       "heights there. mkgmap said:",
                       entries, "line");
-}
-
-std::string delivery_question(const BuildEnd& end, const std::string& what, const std::string& where,
-                              const std::string& ask) {
-    if (end.ran && end.made) return {};
-    const std::string not_new = ", so " + what + " is not a new, complete map:";
-    const std::string why = !end.ran    ? "No Create Map has run in this session, so nothing shows that " + what +
-                                              " is a complete map:"
-                            : !end.judged ? "The last build has not finished" + not_new
-                            : end.failed  ? "The last build failed" + not_new
-                                          : "The last Create Map made no " + end.kind + not_new;
-    return why + kCrlf + kCrlf + where + kCrlf + kCrlf + ask;
 }
 
 }  // namespace build

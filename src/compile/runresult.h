@@ -35,26 +35,14 @@ struct LeftOutBox {
 };
 LeftOutBox left_out_box(const std::vector<LeftOut>& tiles);
 
-// What the last Create Map of this session came to, as a button that delivers
-// its map (Gmapsupp, "Add to") judges the map it finds.
-struct BuildEnd {
-    bool ran = false;     // a Create Map has run in this session
-    bool judged = true;   // its run has ended and been judged
-    bool failed = false;  // the last run judged was failed (a tile left out included)
-    bool made = false;    // the last Create Map made the map the button delivers, complete
-    std::string kind;     // what that map is ("gmapsupp.img", "map to install")
-};
-// The question a delivering button asks before it delivers `what` (a map it
-// found, at `where`), ending in `ask`: why it is not known as a new, complete
-// map; "" when the last Create Map made it.
-std::string delivery_question(const BuildEnd& end, const std::string& what, const std::string& where,
-                              const std::string& ask);
 // The lines in which mkgmap's HGT reader says that it ignored an elevation
 // cell (at the severe level, as "... has unexpected size 1441200 and is
 // ignored") or did not find one that should exist ("... Height values will be
 // 0."): the map is made with heights of 0 there. Each line once, trimmed, in
-// their order; a cell it expects to cover sea is no loss.
-std::vector<std::string> lost_height_lines(const std::string& log);
+// their order; a cell it expects to cover sea is no loss, and neither is a
+// cell in `told` (cell names such as "N49E008.hgt"): the user was told of it
+// before the build and chose to build without its heights.
+std::vector<std::string> lost_height_lines(const std::string& log, const std::vector<std::string>& told = {});
 // The box of a build that lost heights: its text shows the first lines, the
 // details every one.
 LeftOutBox lost_heights_box(const std::vector<std::string>& lines);

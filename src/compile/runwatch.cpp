@@ -209,6 +209,13 @@ void CreateMap::createbat(std::string& command, std::string&, std::string& mapna
         }
         Module1::save_textfile(g::scripts_dir + "/last_run.txt", command);
     }
+    // The output folder no longer holds the last build's map as it was: a
+    // build records that it has not finished, a split that none has run since.
+    if (!record_build(monitor ? build::Verdict::unfinished : build::Verdict::split)) {
+        g::run_failed = true;
+        Module1::normal_cursor();
+        return;
+    }
 
     // What this run writes, by the names its command gives them.
     build::RunOutputs outputs = build::run_outputs(command, g::app_dir, !monitor);
@@ -343,11 +350,10 @@ void CreateMap::close_dos(bool evaluate) {
     // One run is judged once, whoever notices its end.
     if (run_judged) return;
     run_judged = true;
-    last_run_failed = false;
     const std::string log = run_log(run_console, run_copies_dos);
     // A failed build leaves its button failed and says why.
     const auto failed = [this](const std::string& text, const std::string& details = "") {
-        last_run_failed = true;
+        record_build(build::Verdict::failed);
         w.main.p4(build_is_device ? 3 : 2, MainForm::failed);
         if (w.p44[2]) w.p44[2]->setEnabled(true);
         w.main.set_resizing(false);
@@ -370,34 +376,32 @@ void CreateMap::close_dos(bool evaluate) {
         const build::LeftOutBox box = build::left_out_box(missed);
         return failed(box.text, box.details);
     }
-    // mkgmap makes the map past an elevation cell it cannot read, with heights of 0 there.
-    if (const std::vector<std::string> lost = build::lost_height_lines(log); !lost.empty()) {
+    // mkgmap makes the map past an elevation cell it cannot read, with heights
+    // of 0 there: a failure unless the user chose to build without that cell.
+    if (const std::vector<std::string> lost = build::lost_height_lines(log, dem_cells_told); !lost.empty()) {
         const build::LeftOutBox box = build::lost_heights_box(lost);
         return failed(box.text, box.details);
     }
     // The build's own kind, not the words of its path, says what it made.
     if (build_is_device) {
         if (result_written()) {
+            record_build(build::Verdict::complete);
             w.main.p4(3, MainForm::ready);
-            made_gmapsupp = true;
         } else {
-            last_run_failed = true;
+            record_build(build::Verdict::failed);
             w.main.p4(3, MainForm::failed);
         }
     } else {
         if (nameless(g::result_file)) return;
+        record_build(result_written() ? build::Verdict::complete : build::Verdict::failed);
         w.installed.create_mapsourcefiles(false);
         if (g::mapsrc_pending) return;
-        made_product = true;
         const std::string stem = garmin::file_stem(garmin::family_of_file(g::result_file));
         g::last_tdb = g::map_target_dir + "/" + stem + "/" + stem + ".tdb";
         w.tilemap.mark_built();
         // A test build lights "Add to" as well; pressing it answers "Testing only".
         w.main.p4(2, MainForm::ready);
-        if (ticked(w.Check2)) {
-            w.main.p4(3, MainForm::ready);
-            made_gmapsupp = true;
-        }
+        if (ticked(w.Check2)) w.main.p4(3, MainForm::ready);
     }
     if (w.p44[2]) w.p44[2]->setEnabled(true);
     w.main.set_resizing(false);

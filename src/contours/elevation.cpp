@@ -162,14 +162,17 @@ bool Elevation::get_contours(int mode) {
     }
     g::hgt_found_dir = slot;
     g::hgt_needed.clear();
-    if (mode == 0) g::todo_list.clear();
+    if (mode == 0) {
+        g::todo_list.clear();
+        told_.clear();
+    }
     if (g::check_sea) {
         if (g::hgt_land_list.empty()) Module1::load_hgt_land();
         if (g::hgt_land_list.empty()) msgbox(Module1::msg(35) + "sea data:" + g::system_dir + "/hgt_land");
     }
 
     std::set<std::string> handled;
-    std::vector<std::string> found, missing_contours, wrong_case;
+    std::vector<std::string> found, missing_contours, wrong_case, wrong_case_cells;
     std::set<std::string> in_found, in_missing;  // what the two lists hold, for a quick look-up
     int needed = 0;
     const auto add_once = [](std::vector<std::string>& list, std::set<std::string>& in, const std::string& item) {
@@ -196,6 +199,7 @@ bool Elevation::get_contours(int mode) {
                     const std::string p = Module1::clean_path(in_folder(folder, name));
                     if (!exists_file(p)) continue;
                     wrong_case.push_back(on_disk(p) + " (mkgmap opens " + p + ")");
+                    wrong_case_cells.push_back(cell);
                     return on_disk(p);
                 }
                 return std::string();
@@ -251,17 +255,25 @@ bool Elevation::get_contours(int mode) {
                    "have no heights there:",
                    wrong_case, "Rename the files to build with their heights."))
             return false;
+        told_ = wrong_case_cells;
         // mkgmap ignores a cell file that holds no whole grid of heights (empty or cut short).
         std::vector<std::string> unreadable;
         if (!g::hgt_found_dir.empty())
             for (const std::string& cell : crlf_entries(g::hgt_needed))
-                if (std::string bad = unreadable_hgt(g::hgt_found_dir, cell); !bad.empty())
+                if (std::string bad = unreadable_hgt(g::hgt_found_dir, cell); !bad.empty()) {
                     unreadable.push_back(std::move(bad));
+                    told_.push_back(cell);
+                }
         if (!go_on("These elevation files are empty or hold no whole grid of heights (a download or unzip cut "
                    "short), so mkgmap ignores them and the map would have no heights there:",
                    unreadable, "Download or unzip these cells again to build with their heights."))
             return false;
     }
+    // The cells missing from the HGT folder, once the user has chosen to build without them.
+    const auto told_missing = [&] {
+        if (mode != 0) return;
+        for (const std::string& cell : crlf_entries(g::todo_list)) told_.push_back(cell);
+    };
     const int m = static_cast<int>(crlf_entries(g::todo_list).size());
     const int n = static_cast<int>(missing_contours.size());
     if (needed == 0) {
@@ -297,6 +309,7 @@ bool Elevation::get_contours(int mode) {
             g::add_contours = 0;
             return false;
         }
+        told_missing();
         return true;
     }
 
@@ -317,6 +330,7 @@ bool Elevation::get_contours(int mode) {
         }
         ask += Module1::msg(171);
         if (msgbox(ask, platform::vbYesNo) != platform::vbYes) return false;
+        if (m > 0) told_missing();
     }
     if (!found.empty()) {
         if (ticked_box(13)) {

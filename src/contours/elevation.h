@@ -68,6 +68,7 @@ public:
     // ---- what a build receives ---------------------------------------------------
     // mode 0: Create Map; -1: "Clip Contours for Selected Tiles". False stops.
     bool get_contours(int mode) override;
+    std::vector<std::string> cells_told() const override { return told_; }
     // The existing clipped contour files of the cells in g::hgt_needed.
     std::string clipcnt() override;
 
@@ -116,6 +117,7 @@ public:
     QPointer<Merge> merge_window;
 
 private:
+    std::vector<std::string> told_;  // cells_told
     Wiring w;
     bool ticked_box(int which) const;  // 6, 12, 13, 16
     void log(const std::string& text);

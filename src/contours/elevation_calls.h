@@ -3,6 +3,7 @@
 // installed-maps panel, the settings) ask of them. The elevation behaviour on
 // the main window fills it.
 #include <string>
+#include <vector>
 
 namespace contours {
 
@@ -16,6 +17,10 @@ public:
     virtual void chk13() = 0;
     // DEM folder and contour files of the selection; false stops the build.
     virtual bool get_contours(int mode) = 0;
+    // The elevation cells (such as "N49E008.hgt") that the last check before a
+    // build named to the user as missing or unreadable, and that the user chose
+    // to build without.
+    virtual std::vector<std::string> cells_told() const = 0;
     // Existing clipped contour files.
     virtual std::string clipcnt() = 0;
 

@@ -248,9 +248,6 @@ void InstalledMaps::create_mapsourcefiles(bool index_flag) {
 
 bool InstalledMaps::install_anyway(bool ready) {
     const build::BuildEnd end = w.createmap.last_build(compile::Delivery::install);
-    // A product made before any Create Map of this session came from this
-    // session's recovery, which has asked already.
-    if (ready && !end.ran) return true;
     const std::string ask = build::delivery_question(
         end, "the map '" + (ready ? g::overview_name : g::cur_mapname) + "' " + (ready ? "ready to install" : "in the output folder"),
         ready ? g::install_dir : g::output_dir, "Install it all the same?");
@@ -258,7 +255,7 @@ bool InstalledMaps::install_anyway(bool ready) {
 }
 
 void InstalledMaps::start_upload() {
-    bool asked = false;  // the user chose to install a map no build of this session made complete
+    bool asked = false;  // the map found in the output folder has been judged (and, where asked, chosen)
     for (;;) {
         w.main.set_resizing(false);
         if (g::testing_mode) {

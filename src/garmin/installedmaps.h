@@ -139,9 +139,9 @@ private:
     // The list's tab stops, moved right where a row's column (the header's and
     // the "*" of the current product included) would run past them.
     void fit_columns();
-    // After a Create Map that made no complete map to install, asks whether
-    // to install the map found in the output folder (or the product `ready`)
-    // all the same; true to go on.
+    // Unless the record of the last Create Map shows that a complete build
+    // made the map found in the output folder (or the product `ready` made of
+    // it) as it is, asks whether to install it all the same; true to go on.
     bool install_anyway(bool ready);
     // The "Add to" button back in the system's button colour.
     void plain_add_button();

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "compile/buildrecord.h"
 #include "compile/maptext.h"
 #include "compile/runresult.h"
 #include "program_folders.h"
@@ -67,7 +68,36 @@ struct CreateMap : ::testing::Test {
     void SetUp() override {
         w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
         ASSERT_TRUE(w);
+        // Each test starts with no build on record, as in a new program folder.
+        QFile::remove(QString::fromStdString(build::build_record_path(g::app_dir)));
         prepare();
+    }
+    // Closes the program as File > Exit does and starts it again on the same
+    // program folder, ready to build.
+    void restart() {
+        w->close();
+        w.reset();
+        w = mainwindow::start_program(mainwindow::FirstActivation::held).window;
+        ASSERT_TRUE(w);
+        prepare(true);
+    }
+    // "Add to" on a map found in the output folder: the search is answered Yes,
+    // the map found OK; then `rest`. What was said.
+    std::vector<std::string> add_found_map(const std::vector<std::string>& rest) {
+        std::vector<std::string> lines = {"Yes", "OK"};
+        lines.insert(lines.end(), rest.begin(), rest.end());
+        testutil::Answers answers(lines);
+        press(2);
+        std::vector<std::string> said;
+        for (const auto& box : answers->log) said.push_back(box.text);
+        return said;
+    }
+    // A registered map family of the registry store.
+    static bool registered(const std::string& family) {
+        platform::registry::Tree tree;
+        return platform::registry::load(tree) &&
+               tree.key_exists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin\\MapSource\\Families\\" + family,
+                               platform::registry::View::Wow32);
     }
     // What a build needs beyond the stored settings; `keep_family_id` leaves the
     // family ID and its lock as the start read them.
@@ -178,6 +208,13 @@ struct CreateMap : ::testing::Test {
     }
 };
 
+// The texts of boxes, one a line.
+std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& t : texts) out += t + "\n";
+    return out;
+}
+
 std::vector<std::string> mapnames(const std::string& args) {
     std::vector<std::string> out;
     for (const std::string& line : str::split(args, "\r\n"))
@@ -239,10 +276,11 @@ TEST_F(CreateMap, DeviceBuildFromSelectedTilesToGmapsupp) {
     opened.clear();
     press(3);
     EXPECT_EQ(opened.size(), 1u);
-    // A second delivery takes the next free name.
+    // A second delivery takes the next free name (the file put back is not
+    // the build's: the user chooses to copy it).
     testutil::write(out, built);
     {
-        testutil::Answers answers;
+        testutil::Answers answers({"Yes"});
         press(3);
     }
     EXPECT_TRUE(build::is_garmin_img(testutil::read(g::gmapsupp_dir + "/gmapsuppA.img")));
@@ -1338,12 +1376,6 @@ TEST_F(CreateMap, TilesUnreadableAndGoneMakeNoCompleteMapAndAddToAsks) {
     ASSERT_TRUE(testutil::exists(g::output_dir + "/Tile test.tdb")) << "mkgmap wrote the map without the tiles";
 
     const std::string product = g::map_target_dir + "/Tile_test";
-    const auto registered = [] {
-        platform::registry::Tree tree;
-        return platform::registry::load(tree) &&
-               tree.key_exists("HKEY_LOCAL_MACHINE\\SOFTWARE\\Garmin\\MapSource\\Families\\Tile test",
-                               platform::registry::View::Wow32);
-    };
     const std::string question = "The last build failed, so the map 'Tile test' in the output folder is not a new, "
                                  "complete map:\r\n\r\n" + g::output_dir + "\r\n\r\nInstall it all the same?";
     {
@@ -1352,7 +1384,7 @@ TEST_F(CreateMap, TilesUnreadableAndGoneMakeNoCompleteMapAndAddToAsks) {
         ASSERT_EQ(answers->log.size(), 3u) << answers->all_texts();
         EXPECT_EQ(answers->log[2].text, question);
         EXPECT_FALSE(testutil::exists(product)) << "No copies nothing";
-        EXPECT_FALSE(registered()) << "No registers nothing";
+        EXPECT_FALSE(registered("Tile test")) << "No registers nothing";
     }
     {
         testutil::Answers answers({"Yes", "OK", "Yes", "No"});
@@ -1361,22 +1393,26 @@ TEST_F(CreateMap, TilesUnreadableAndGoneMakeNoCompleteMapAndAddToAsks) {
         EXPECT_EQ(answers->log[2].text, question);
         EXPECT_EQ(answers->log.back().text, "'Tile test' installed successfully\r\n\r\n Launch Basecamp?");
         EXPECT_TRUE(testutil::exists(product + "/Tile_test.tdb"));
-        EXPECT_TRUE(registered());
+        EXPECT_TRUE(registered("Tile test"));
     }
 }
 
 // After a build that did not finish, the gmapsupp.img found in the output
 // folder is not called new: the box asks, and Yes copies it without "new".
-// A map found before any Create Map is new, as it always was.
+// A map found before any Create Map is on record is asked about too.
 TEST_F(CreateMap, GmapsuppAfterARunThatDidNotFinishCallsNoMapNew) {
     QDir(QString::fromStdString(g::gmapsupp_dir)).removeRecursively();
     const std::string out = g::output_dir + "/gmapsupp.img";
     const std::string img(2048, 'g');
     testutil::write(out, img);
     {
-        testutil::Answers answers;
+        testutil::Answers answers({"Yes"});
         press(3);
-        EXPECT_TRUE(str::contains(answers->all_texts(), Module1::msg(58))) << answers->all_texts();
+        ASSERT_EQ(answers->log.size(), 2u) << answers->all_texts();
+        EXPECT_EQ(answers->log[0].text, "No Create Map is on record, so nothing shows that the gmapsupp.img in the "
+                                        "output folder is a complete map:\r\n\r\n" + out +
+                                            "\r\n\r\nCopy it to the gmapsupp folder all the same?");
+        EXPECT_EQ(answers->log[1].text, "Copied as '" + g::gmapsupp_dir + "/gmapsupp.img'") << "not called new";
     }
     {
         testutil::Answers answers;
@@ -1403,6 +1439,83 @@ TEST_F(CreateMap, GmapsuppAfterARunThatDidNotFinishCallsNoMapNew) {
             << answers->all_texts();
     }
     EXPECT_TRUE(testutil::exists(g::gmapsupp_dir + "/gmapsuppA.img"));
+}
+
+// A device build that ended ready is delivered by both buttons with no
+// question, in the same session and after a restart: "Add to" finds the map
+// in the output folder and installs it, Gmapsupp copies it as new.
+TEST_F(CreateMap, AGoodDeviceBuildIsDeliveredUnaskedByBothButtonsAfterARestartToo) {
+    testutil::ScopedEnv store("CARTOLOOM_REGISTRY", dir.file("registry.reg"));
+    const struct {
+        bool restart;
+        const char* title;
+        const char* family_id;
+    } cases[] = {{false, "Device map", "29981"}, {true, "Device map \xC3\xBA \xD0\x9A\xCE\xB1", "29982"}};
+    for (const auto& c : cases) {
+        split(350);
+        platform::set_check_value(w->Check2, 1);
+        platform::set_check_value(w->upmaps, 0);
+        w->Text12->setText(QString::fromUtf8(c.title));
+        w->Text16->setText(QString::fromUtf8(c.title));  // the family's name
+        w->Text3->setText(c.family_id);
+        ASSERT_TRUE(build(c.title));
+        ASSERT_EQ(w->p44[3]->backColor(), kReady) << c.title;
+        if (c.restart) ASSERT_NO_FATAL_FAILURE(restart());
+        g::basecamp_exe = dir.file("basecamp");
+        testutil::write(g::basecamp_exe, "#!/bin/sh\n");
+        g::is64 = 1;
+        const std::vector<std::string> said = add_found_map({"No"});
+        ASSERT_EQ(said.size(), 3u) << c.title << ": " << joined(said);
+        EXPECT_EQ(said[0], Module1::msg(12));
+        EXPECT_EQ(said[1], std::string("Found possible map:") + c.title);
+        EXPECT_EQ(said[2], std::string("'") + c.title + "' installed successfully\r\n\r\n Launch Basecamp?");
+        EXPECT_TRUE(registered(c.title)) << c.title;
+
+        testutil::Answers answers;
+        press(3);
+        ASSERT_EQ(answers->log.size(), 1u) << c.title << ": " << answers->all_texts();
+        EXPECT_TRUE(str::starts_with(answers->log[0].text, Module1::msg(58) + "\r\n\r\nCopied as '"))
+            << answers->log[0].text;
+        EXPECT_FALSE(testutil::exists(g::output_dir + "/gmapsupp.img"));
+    }
+}
+
+// A build that failed (a tile gone before it: mkgmap made gmapsupp.img of the
+// others) is never taken for a complete map after a restart: both buttons
+// first say why, and No delivers nothing.
+TEST_F(CreateMap, AFailedBuildIsAskedAboutByBothButtonsAfterARestart) {
+    testutil::ScopedEnv store("CARTOLOOM_REGISTRY", dir.file("registry.reg"));
+    split(500);
+    const std::vector<build::ArgTile> tiles =
+        build::run_outputs("java -jar m.jar -c " + g::split_dir + "/template.args", g::app_dir, false).maps;
+    ASSERT_GE(tiles.size(), 3u);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(g::split_dir + "/" + tiles[1].input)));
+    w->Text12->setText("Failed map");
+    w->Text3->setText("29983");
+    ASSERT_TRUE(build("a build without a tile"));
+    ASSERT_EQ(w->p44[3]->backColor(), kFailed);
+    const std::string out = g::output_dir + "/gmapsupp.img";
+    ASSERT_TRUE(testutil::exists(out)) << "mkgmap made a map of the other tiles";
+    ASSERT_NO_FATAL_FAILURE(restart());
+    QDir(QString::fromStdString(g::gmapsupp_dir)).removeRecursively();
+    {
+        testutil::Answers answers({"No"});
+        press(3);
+        ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();
+        EXPECT_EQ(answers->log[0].text, "The last build failed, so the gmapsupp.img in the output folder is not a new, "
+                                        "complete map:\r\n\r\n" + out +
+                                            "\r\n\r\nCopy it to the gmapsupp folder all the same?");
+        EXPECT_TRUE(testutil::exists(out)) << "No leaves the map where it is";
+        EXPECT_TRUE(QDir(QString::fromStdString(g::gmapsupp_dir)).entryList(QDir::Files).isEmpty()) << "and copies nothing";
+    }
+    g::basecamp_exe = dir.file("basecamp");
+    testutil::write(g::basecamp_exe, "#!/bin/sh\n");
+    const std::vector<std::string> said = add_found_map({"No"});
+    ASSERT_EQ(said.size(), 3u) << joined(said);
+    EXPECT_EQ(said[2], "The last build failed, so the map 'Failed map' in the output folder is not a new, complete "
+                       "map:\r\n\r\n" + g::output_dir + "\r\n\r\nInstall it all the same?");
+    EXPECT_FALSE(testutil::exists(g::map_target_dir + "/Failed_map")) << "No copies nothing";
+    EXPECT_FALSE(registered("Failed map")) << "No registers nothing";
 }
 
 // mkgmap goes on past a missing input file (--keep-going); the run is shown

@@ -228,18 +228,21 @@ TEST(RunText, TheTilesARunLeftOutAreNamedWithWhatItSaidOfThem) {
 
 // What mkgmap 4905 printed for a DEM build over an empty N48E008.hgt and a
 // cut N49E008.hgt, in English and German, and for a cut cell in a .hgt.zip.
+// A cell the user was told of before the build is no loss of that run.
 TEST(RunText, TheElevationCellsARunCouldNotReadAreFound) {
+    const std::string both =
+        "Mkgmap version 4905\nWARNING (global): HGTReader: file N48E008.hgt not found but it should exist. Height "
+        "values will be 0.\nSEVERE (HGTReader): t.osm: file /s/N49E008.hgt has unexpected size 1441200 and is "
+        "ignored\nWARNING (global): HGTReader: file N49E008.hgt not found but it should exist. Height values will be "
+        "0.\nWARNING (global): HGTReader: file N48E008.hgt not found but it should exist. Height values will be 0.\n"
+        "Number of MapFailedExceptions: 0\n";
     const struct {
         const char* name;
         std::string log;
         std::vector<std::string> lines;
+        std::vector<std::string> told;
     } cases[] = {
-        {"English",
-         "Mkgmap version 4905\nWARNING (global): HGTReader: file N48E008.hgt not found but it should exist. Height "
-         "values will be 0.\nSEVERE (HGTReader): t.osm: file /s/N49E008.hgt has unexpected size 1441200 and is "
-         "ignored\nWARNING (global): HGTReader: file N49E008.hgt not found but it should exist. Height values will be "
-         "0.\nWARNING (global): HGTReader: file N48E008.hgt not found but it should exist. Height values will be 0.\n"
-         "Number of MapFailedExceptions: 0\n",
+        {"English", both,
          {"WARNING (global): HGTReader: file N48E008.hgt not found but it should exist. Height values will be 0.",
           "SEVERE (HGTReader): t.osm: file /s/N49E008.hgt has unexpected size 1441200 and is ignored",
           "WARNING (global): HGTReader: file N49E008.hgt not found but it should exist. Height values will be 0."}},
@@ -255,8 +258,17 @@ TEST(RunText, TheElevationCellsARunCouldNotReadAreFound) {
          "INFO (HGTReader): extracting data for N47E008.hgt from /s/N47E008.hgt.zip\n"
          "SEVERE (RoundaboutCheck): /s/13224385.o5m: The check-roundabouts option is deprecated\n",
          {}},
+        {"both cells told", both, {}, {"N48E008.hgt", "N49E008.hgt"}},
+        {"one cell told", both,
+         {"WARNING (global): HGTReader: file N48E008.hgt not found but it should exist. Height values will be 0."},
+         {"N49E008.hgt"}},
+        {"a told cell names no other cell", both,
+         {"WARNING (global): HGTReader: file N48E008.hgt not found but it should exist. Height values will be 0.",
+          "SEVERE (HGTReader): t.osm: file /s/N49E008.hgt has unexpected size 1441200 and is ignored",
+          "WARNING (global): HGTReader: file N49E008.hgt not found but it should exist. Height values will be 0."},
+         {"N48E00.hgt", "N49E0080.hgt", "S48E008.hgt"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(build::lost_height_lines(c.log), c.lines) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(build::lost_height_lines(c.log, c.told), c.lines) << c.name;
 
     const build::LeftOutBox box = build::lost_heights_box(build::lost_height_lines(cases[1].log));
     EXPECT_EQ(box.text, "mkgmap could not read every elevation cell (HGT file) the map needs, so the map has no "

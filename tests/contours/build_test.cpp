@@ -13,6 +13,7 @@
 #include "program_folders.h"
 #include "platform/actionbutton.h"
 #include "platform/windows.h"
+#include "shared/module1.h"
 
 using contours_test::Elevation;
 
@@ -226,14 +227,16 @@ TEST_F(RealBuild, DemCellNamedInAnotherCaseStopsTheBuild) {
 }
 
 // mkgmap ignores a cell file that holds no whole grid of heights and makes the
-// map with heights of 0 there: a DEM build over an empty N48E008.hgt and an
-// N49E008.hgt cut short names both cells before the build, and when the user
-// goes on, the run is failed with what mkgmap said, never shown ready.
-TEST_F(RealBuild, DemBuildOverEmptyAndCutCellsIsNotReady) {
+// map with heights of 0 there. A DEM build over an empty N48E008.hgt and an
+// N49E008.hgt cut short names both cells before the build; when the user goes
+// on, the build is ready, and its map is delivered as new. A cut cell that was
+// not named (one in a zip, which mkgmap reads itself) fails the run with what
+// mkgmap said, and its map is never taken for a complete one.
+TEST_F(RealBuild, DemBuildIsReadyPastNamedCellsAndFailedOverOthers) {
     prepare();
     // The extract lies across both cells.
-    const std::string srtm = dem_build_over(
-        {{"N48E008.hgt", ""}, {"N49E008.hgt", contours_test::hgt_cell().substr(0, 1441200)}}, 48.95, 8.1);
+    const std::string cut = contours_test::hgt_cell().substr(0, 1441200);
+    const std::string srtm = dem_build_over({{"N48E008.hgt", ""}, {"N49E008.hgt", cut}}, 48.95, 8.1);
     ASSERT_FALSE(HasFatalFailure());
     const std::string img = g::output_dir + "/gmapsupp.img";
     const std::string text = declined_question();
@@ -242,18 +245,38 @@ TEST_F(RealBuild, DemBuildOverEmptyAndCutCellsIsNotReady) {
     EXPECT_NE(text.find(srtm + "/N49E008.hgt (1441200 bytes)"), std::string::npos) << text;
     EXPECT_NE(text.find("Continue anyway?"), std::string::npos) << text;
     {
-        testutil::Answers answers({"Yes", "OK", "OK"});
+        testutil::Answers answers({"Yes"});
+        ASSERT_NO_FATAL_FAILURE(create_map(answers, true));
+        EXPECT_EQ(answers->log.size(), 1u) << "the question, and nothing after it: " << answers->all_texts();
+    }
+    EXPECT_EQ(w->p44[3]->backColor(), 0x7DFBDCu) << "Gmapsupp shows the build ready";
+    {
+        testutil::Answers answers;
+        w->createmap.start_findgmapsup();
+        ASSERT_FALSE(answers->log.empty());
+        EXPECT_EQ(answers->log[0].text.find(Module1::msg(58)), 0u) << "no question first: " << answers->all_texts();
+    }
+
+    // Auto Search finds N48E008.hgt.zip, whose cell is cut: nothing is named.
+    const std::string zipped = dir.file("srtm zip");
+    ASSERT_TRUE(testutil::write(zipped + "/N48E008.hgt", cut));
+    ASSERT_TRUE(testutil::write(zipped + "/N49E008.hgt", contours_test::hgt_cell()));
+    std::string log;
+    ASSERT_EQ(testutil::run("7zz", {"a", "-tzip", "-sdel", "N48E008.hgt.zip", "N48E008.hgt"},
+                            QString::fromStdString(zipped), &log), 0) << log;
+    g::hgt_dirs[0] = zipped;
+    g::hgt_dir_idx = 5;
+    {
+        testutil::Answers answers({"OK", "OK"});
         ASSERT_NO_FATAL_FAILURE(create_map(answers, true));
         // The failed button's hint (Pause DOS), then what mkgmap said.
-        ASSERT_EQ(answers->log.size(), 3u) << answers->all_texts();
-        const std::string& said = answers->log[2].text;
+        ASSERT_EQ(answers->log.size(), 2u) << answers->all_texts();
+        const std::string& said = answers->log[1].text;
         EXPECT_NE(said.find("the map has no heights there"), std::string::npos) << said;
-        EXPECT_NE(said.find("N49E008.hgt has unexpected size 1441200 and is ignored"), std::string::npos) << said;
-        EXPECT_NE(said.find("N48E008.hgt not found but it should exist"), std::string::npos) << said;
+        EXPECT_NE(said.find("N48E008.hgt has unexpected size 1441200 and is ignored"), std::string::npos) << said;
     }
     EXPECT_TRUE(testutil::exists(img)) << "mkgmap made the map, without heights";
     EXPECT_EQ(w->p44[3]->backColor(), 0x0000FFu) << "Gmapsupp shows the build failed, not ready";
-    // Gmapsupp does not take it for a new, complete map.
     testutil::Answers answers({"No"});
     w->createmap.start_findgmapsup();
     ASSERT_EQ(answers->log.size(), 1u) << answers->all_texts();

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "compile/buildrecord.h"
 #include "garmin/installed.h"
 #include "garmin/installedmaps.h"
 #include "garmin/removal.h"
@@ -67,6 +68,13 @@ protected:
             ++settings_opened;
             settings_tab_opened = tab;
         });
+        // The output folder is as a complete build left it, and the build's record says so.
+        build::BuildRecord record;
+        record.verdict = build::Verdict::complete;
+        for (const auto& e : fs::directory_iterator(out))
+            if (build::map_file(e.path().filename().string()))
+                record.files.push_back({e.path().string(), platform::link_stamp(e.path().string())});
+        ASSERT_TRUE(build::save_build_record(build::build_record_path(g::app_dir), record));
     }
     void TearDown() override {
         platform::refuse_deletion = nullptr;
@@ -161,12 +169,13 @@ TEST_F(Window, DeclinedLaunchStartsNothingAndTheFolderOpensFromTheList) {
     EXPECT_EQ(platform::shell::calls()[0].file, target + "/Grid_Map/");
 }
 
-// No Create Map ran in this session: the map found is installed only after
-// the user has been told that nothing shows it complete, and chose to.
+// No Create Map is on record: the map found is installed only after the user
+// has been told that nothing shows it complete, and chose to.
 TEST_F(Window, RecoveryMakesTheProductFromTheOutputFolderAndRegistersIt) {
+    fs::remove(build::build_record_path(g::app_dir));
     answers->push("Yes");  // "Cannot find map. Checking for possible maps?"
     answers->push("OK");   // "Found possible map:"
-    answers->push("Yes");  // install a map no build of this session made
+    answers->push("Yes");  // install a map no build is known to have made complete
     answers->push("No");   // launch question
     w.Text12->clear();
     w.installed.start_upload();
@@ -174,7 +183,7 @@ TEST_F(Window, RecoveryMakesTheProductFromTheOutputFolderAndRegistersIt) {
     EXPECT_EQ(g::cur_mapname, "Grid Map");
     ASSERT_EQ(answers->log.size(), 4u) << answers->all_texts();
     EXPECT_EQ(answers->log[1].text, "Found possible map:Grid Map");
-    EXPECT_EQ(answers->log[2].text, "No Create Map has run in this session, so nothing shows that the map 'Grid Map' in "
+    EXPECT_EQ(answers->log[2].text, "No Create Map is on record, so nothing shows that the map 'Grid Map' in "
                                     "the output folder is a complete map:\r\n\r\n" + out +
                                         "\r\n\r\nInstall it all the same?");
     platform::registry::Tree tree;
@@ -196,7 +205,7 @@ TEST_F(Window, AProductMissingAFileItsRegistrationNamesIsNeverRegistered) {
     fs::remove(out + "/Grid Map.img");
     answers->push("Yes");  // "Cannot find map. Checking for possible maps?"
     answers->push("OK");   // "Found possible map:"
-    answers->push("Yes");  // install a map no build of this session made
+    answers->push("Yes");  // install a map with a file gone since its build
     w.installed.start_upload();
     ASSERT_FALSE(answers->log.empty());
     EXPECT_TRUE(str::starts_with(answers->log.back().text, "The registration would name files that are not there:\r\n" +
