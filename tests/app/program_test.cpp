@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -214,6 +215,26 @@ TEST_F(Program, AStartAndExitWithoutActionWritesTheSameSettings) {
     for (size_t i = 0; i < files[0].size(); ++i)
         if (i != month) EXPECT_EQ(files[1][i], files[0][i]) << "line " << i;
     EXPECT_EQ(files[2], files[1]);
+}
+
+// Under a locale that writes numbers with a decimal comma (tr_TR), the
+// program still writes its numbers with a point, as every start reads them.
+TEST_F(Program, NumbersInTheSettingsFileKeepTheirPointUnderACommaLocale) {
+    write_settings();
+    ASSERT_EQ(saved("dp_tolerance"), "0.12");
+    {
+        testutil::Locale turkish("tr_TR.UTF-8");
+        if (!turkish.why().empty()) GTEST_SKIP() << turkish.why();
+        char number[16];
+        std::snprintf(number, sizeof number, "%.2f", 0.12);
+        ASSERT_STREQ(number, "0,12") << "tr_TR writes a decimal comma";
+        QProcessEnvironment env;
+        env.insert("LC_ALL", "tr_TR.UTF-8");
+        auto p = launch("turkish", {}, env);
+        ASSERT_TRUE(wait_for_box("turkish", kReady, 40000)) << "the window did not come up: " << log("turkish");
+        stop(*p);
+    }
+    EXPECT_EQ(saved("dp_tolerance"), "0.12");
 }
 
 // A settings file cut after its first 60 lines beside a good backup: three

@@ -316,6 +316,42 @@ TEST_F(OptionWindows, OptionSetsInWindows1252KeepTheirLetters) {
     EXPECT_EQ(g::mkgmap_opt_idx, 2) << "the set applied is the current one";
 }
 
+// A set made current and the window closed without Apply: the build takes
+// that set's text, with or without an edit that was not applied.
+TEST_F(OptionWindows, ASetMadeCurrentIsTheOneTheBuildTakesAfterCancel) {
+    const struct {
+        const char* what;
+        std::vector<std::string> answers;
+        std::function<void(compile::options_*)> act;
+    } cases[] = {
+        {"Cancel", {}, [](compile::options_* o) { o->Command1_Click(1); }},
+        {"the close box", {}, [](compile::options_* o) { o->close(); }},
+        {"an edit to set 2, Cancel answered No", {"No"},
+         [](compile::options_* o) {
+             o->Text1[0]->moveCursor(QTextCursor::End);
+             QTest::keyClicks(o->Text1[0], "--route");
+             o->Command1_Click(1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g::mkgmap_opt_sets[0] = "--index\r\n";
+        g::mkgmap_opt_sets[1] = "--family-id=7\r\n";
+        g::mkgmap_opt_idx = 0;
+        g::mkgmap_extra = g::mkgmap_opt_sets[0];
+        testutil::Answers answers(c.answers);
+        compile::options_* o = editor(0);
+        QTest::mouseClick(o->Option1[1], Qt::LeftButton);
+        c.act(o);
+        EXPECT_FALSE(o->isVisible());
+        EXPECT_EQ(answers->log.size(), c.answers.size()) << answers->all_texts();
+        EXPECT_EQ(g::mkgmap_opt_idx, 1);
+        EXPECT_EQ(g::mkgmap_extra, "--family-id=7\r\n");
+        EXPECT_EQ(g::mkgmap_opt_sets[1], "--family-id=7\r\n") << "the edit not applied is dropped";
+        EXPECT_EQ(g::mkgmap_opt_sets[0], "--index\r\n");
+    }
+}
+
 TEST_F(OptionWindows, CancelAfterNoKeepsTheOldSet) {
     testutil::Answers answers({"No"});
     g::mkgmap_opt_sets[0] = "--index\r\n";

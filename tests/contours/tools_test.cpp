@@ -45,6 +45,15 @@ if [ -n "$FAIL_CELL" ]; then case "$out" in "$FAIL_CELL"*) exit 1 ;; esac; fi
 printf '<?xml version="1.0"?>\n<osm version="0.6">\n<node id="1" lat="%s.5" lon="%s.5"/>\n<node id="2" lat="%s.6" lon="%s.6"/>\n<way id="1"><nd ref="1"/><nd ref="2"/><tag k="contour" v="elevation"/><tag k="ele" v="20"/></way>\n</osm>\n' "$lat" "$lon" "$lat" "$lon" > "$out"
 )";
 
+// An osmconvert that writes a sound o5m header to the file it is to make,
+// then ends with status 1, as one that fails part-way does.
+const char* kFailingOsmconvert = R"(#!/bin/sh
+for a in "$@"; do
+  case "$a" in -o=*) printf '\377\340\004o5m2' > "${a#-o=}" ;; esac
+done
+exit 1
+)";
+
 // Archives N47E008.hgt.zip and N47E009.hgt.zip of whole 1201 x 1201 cells in `folder`.
 void zip_cells(const std::string& folder, const std::string& scratch) {
     QDir().mkpath(QString::fromStdString(folder));
@@ -272,8 +281,9 @@ TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {
 
 // A merge is judged by what osmconvert wrote, not by a file of the target's
 // name: an input osmconvert cannot read, or reads only in part (it warns and
-// ends as if all were well), is named "not included", and a target without map
-// data is not left behind; the console ends "Not successful ", never "created.".
+// ends as if all were well), or on which it ended with a failure whatever it
+// left, is named "not included", and a target without map data is not left
+// behind; the console ends "Not successful ", never "created.".
 TEST_F(Elevation, MergeSaysNotSuccessfulWhenOsmconvertDidNotWriteAPartOrTheTarget) {
     platform::shell::record(false);
     const std::string in = dir.file("in"), out = dir.file("out");
@@ -289,18 +299,24 @@ TEST_F(Elevation, MergeSaysNotSuccessfulWhenOsmconvertDidNotWriteAPartOrTheTarge
     ASSERT_TRUE(testutil::write(in + "/none.osm", "<?xml version='1.0'?>\n<osm version=\"0.6\">\n</osm>\n"));
     for (const char* name : {"/none1.pbf", "/none2.pbf"})
         ASSERT_EQ(testutil::run("osmconvert", {QString::fromStdString(in + "/none.osm"), QString::fromStdString("-o=" + in + name)}), 0);
+    const std::string failing = dir.file("bin/osmconvert");
+    ASSERT_TRUE(testutil::write(failing, kFailingOsmconvert));
+    QFile::setPermissions(QString::fromStdString(failing), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const struct {
         const char* what;
         std::vector<std::string> inputs;
         std::vector<std::string> said;  // in the console, in this order
+        std::string program;            // the real osmconvert when empty
     } cases[] = {
-        {"an input that is no PBF", {"a.pbf", "notes.pbf"}, {"unknown file format", "notes.pbf not included", "Not successful "}},
-        {"an input cut half-way", {"a.pbf", "cut.o5m"}, {"unexpected end of input file", "cut.o5m not included", "Not successful "}},
-        {"inputs without map data", {"none1.pbf", "none2.pbf"}, {"untitled.pbf holds no map data.", "Not successful "}},
+        {"an input that is no PBF", {"a.pbf", "notes.pbf"}, {"unknown file format", "notes.pbf not included", "Not successful "}, ""},
+        {"an input cut half-way", {"a.pbf", "cut.o5m"}, {"unexpected end of input file", "cut.o5m not included", "Not successful "}, ""},
+        {"inputs without map data", {"none1.pbf", "none2.pbf"}, {"untitled.pbf holds no map data.", "Not successful "}, ""},
+        {"a part left with its header by an osmconvert that failed", {"a.pbf", "none1.pbf"},
+         {"a.pbf not included", "none1.pbf not included", "Not successful "}, failing},
     };
-    g::merge_osmconvert_exe = osmconvert();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        g::merge_osmconvert_exe = c.program.empty() ? osmconvert() : c.program;
         contours::Merge m(w.get());
         m.Form_Load();
         for (const std::string& name : c.inputs) m.List1->addItem(QString::fromStdString(in + "/" + name));

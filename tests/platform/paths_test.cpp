@@ -156,6 +156,21 @@ TEST(AtomicWrite, ReplacesWholeAndCreatesNew) {
     EXPECT_EQ(QDir(QString::fromStdString(d.path())).entryList(QDir::Files).size(), 1) << "no temporary file left";
 }
 
+// A file cannot take the place of a folder: the write fails with the reason,
+// the folder keeps what it holds and no temporary file is left beside it.
+TEST(AtomicWrite, OntoAFolderFailsWithTheReason) {
+    TempDir d;
+    const std::string folder = d.file("maps");
+    testutil::write(folder + "/kept.img", "kept");
+    std::string err;
+    EXPECT_FALSE(platform::write_file_atomic(folder, "new", &err));
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(testutil::read(folder + "/kept.img"), "kept");
+    EXPECT_EQ(QDir(QString::fromStdString(d.path())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(" ").toStdString(),
+              "maps")
+        << "no temporary file left";
+}
+
 // A file the user made private, or executable, keeps its mode when the
 // program writes it again, alone or as one of a set.
 TEST(AtomicWrite, AReplacedFileKeepsItsMode) {

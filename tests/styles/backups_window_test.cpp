@@ -153,6 +153,26 @@ TEST_F(Backups, ACopyThatFailsIsToldAndTheBackupGoesOn) {
     EXPECT_EQ(g::last_backup_month, "01/2024");
 }
 
+// A sub-folder of the style whose folder in the backup cannot be made (a file
+// of that name is there): its files are not backed up, so neither is the style.
+TEST_F(Backups, ASubFolderThatCannotBeMadeInTheBackupIsNotBackedUp) {
+    testutil::write(target() + "/default/inc", "a file of the earlier backup");
+    g::last_backup_month = "01/2024";
+    answers->push(tmp.file("bak"));
+    answers->push("Yes");
+    w.stylepanel.backup_styles(0);
+    const std::vector<std::string> b = boxes();
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(b.back().rfind("The style folder was backed up only in part:\r\n\r\ndefault\r\n\r\n" + target() +
+                             "\r\n\r\nNot copied:\r\n" + target() + "/default/inc: ",
+                             0),
+              0u)
+        << b.back();
+    EXPECT_EQ(g::last_backup_month, "01/2024") << "the monthly reminder stays due";
+    EXPECT_EQ(testutil::read(target() + "/default/inc"), "a file of the earlier backup");
+    EXPECT_EQ(testutil::read(target() + "/default/lines"), "default/lines");
+}
+
 TEST_F(Backups, AFailedCopyKeepsTheEarlierBackupsFile) {
     // An earlier backup's file, and a style file too large to be written now (as on a full disk).
     testutil::write(target() + "/default/points", "earlier");

@@ -337,6 +337,45 @@ TEST_F(ConverterTest, FailedWritesAreReported) {
     EXPECT_TRUE(k.parse(dir.file("no/such/folder.mp"), error));
 }
 
+// A piece of the cut input that cannot be written stops the conversion with
+// the reason: the placemarks or points it holds never go missing unsaid, and
+// the map made before stays.
+using ConverterPieceWrites = ConverterTest;
+
+TEST_F(ConverterPieceWrites, APieceThatCannotBeWrittenStopsTheConversion) {
+    const std::string second = temp() + "/1";
+    QDir().mkpath(QString::fromStdString(second));  // the second piece's path is taken by a folder
+    const struct {
+        bool kml;
+        std::string input;
+    } cases[] = {{true, kml_fixture(30)}, {false, gpx_fixture(6, 30)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kml ? "kml" : "gpx");
+        const std::string in = dir.file("pieces.in"), out = dir.file("pieces.mp");
+        testutil::write(in, c.input);
+        testutil::write(out, "the map before");
+        const size_t piece = c.input.size() / 3 + 1;  // three pieces
+        std::string error;
+        if (c.kml) {
+            KmlConverter k;
+            k.temp_dir = temp();
+            k.piece_size = piece;
+            ASSERT_TRUE(k.loadbinary(in));
+            EXPECT_TRUE(k.parse(out, error));
+        } else {
+            GpxConverter g;
+            g.temp_dir = temp();
+            g.piece_size = piece;
+            g.line_type = "10f00";
+            g.ui.ask = [](const std::string&) { return 6; };
+            ASSERT_TRUE(g.loadbinary(in));
+            g.parsegpx(out, error);
+        }
+        EXPECT_TRUE(str::starts_with(error, "Cannot write " + second + ": ")) << error;
+        EXPECT_TRUE(testutil::read(out) == "the map before") << "the map made before stays";
+    }
+}
+
 TEST_F(ConverterTest, DamagedInputNeverHangsOrCrashes) {
     std::mt19937 rng(24);
     const std::string kml_text = kml_fixture(6), gpx_text = gpx_fixture(3, 10);

@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "../shared/http_server.h"
 #include "mainwindow/f1.h"
@@ -242,6 +243,43 @@ TEST_F(ToolWindowTest, ConvertersOntoAFullDiskSayItAndKeepTheOldMap) {
         EXPECT_TRUE(c.form->Command4->isEnabled());
     }
     EXPECT_EQ(mps_files(home), QStringList({"in.mp", "ride.mp"}));
+}
+
+// Every piece converted, a map whose own final write fails is no map made:
+// "There were errors" with the reason, never "Created", and the map of the
+// conversion before stays whole.
+TEST_F(ToolWindowTest, AFinalWriteOfTheMapThatFailsIsSaid) {
+    // Two pieces: the tracks, then a named track without points (nothing of it
+    // is written before the map's final write).
+    const std::string input = str::replace_all(gpx_tracks(2), "</gpx>", "<trk><name>Tail</name></trk>\n</gpx>");
+    const std::string out = home.file("mps/tail.mp");
+    testutil::write(home.file("tail.gpx"), input);
+    gpx2mp w;
+    w.Text2->setText(QString::fromStdString(home.file("tail.gpx")));
+    w.Text6->setText(QString::fromStdString(out));
+    w.converter.piece_size = input.rfind("</trkseg>") + 10;
+    std::optional<testutil::FileSizeLimit> full;
+    bool fail = false;
+    testutil::Answers answers;
+    answers->rule = [&](platform::DialogKind, const std::string&, const std::string& text) {
+        // Asked about the last piece: from now on no byte reaches the disk.
+        if (fail && str::contains(text, "'Tail'")) full.emplace(0);
+        return std::optional<std::string>(str::contains(text, "Use as label?") ? "Yes" : "OK");
+    };
+    w.Command4_Click();
+    ASSERT_TRUE(str::starts_with(w.Label2->text().toStdString(), "Created  " + out)) << answers->all_texts();
+    const std::string whole = testutil::read(out);
+    ASSERT_TRUE(str::contains(whole, "Label=Track 2"));
+    answers->log.clear();
+    fail = true;
+    w.Command4_Click();
+    full.reset();
+    ASSERT_TRUE(str::contains(answers->all_texts(), "'Tail'")) << "the last piece was asked about";
+    const std::string failed = "There were errors:Cannot write " + out + ": ";
+    EXPECT_TRUE(str::starts_with(w.Label2->text().toStdString(), failed)) << w.Label2->text().toStdString();
+    EXPECT_TRUE(str::contains(answers->all_texts(), failed)) << answers->all_texts();
+    EXPECT_EQ(testutil::read(out), whole);
+    EXPECT_EQ(mps_files(home), QStringList({"tail.mp"}));
 }
 
 // An old map that cannot be replaced (a folder of that name, with files in
