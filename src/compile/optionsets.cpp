@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/strutil.h"
-#include "platform/textcodec.h"
 #include "shared/module1.h"
 
 namespace compile {
@@ -68,10 +67,7 @@ std::string append_inputs(const std::string& text, const std::string& input, std
 
 std::string dem_lines(const std::string& stored) { return str::replace_all(stored, std::string(1, '\x1f'), "\r\n"); }
 
-std::string read_option_file(const std::string& path) {
-    // Not composed: a data file's path must keep naming its file.
-    return Module1::one_option_per_line(str::decode_text(Module1::read_textfile(path, 12), false));
-}
+std::string read_option_file(const std::string& path) { return Module1::read_user_textfile(path, 0); }
 
 bool save_option_file(const std::string& path, const std::string& text) {
     if (read_option_file(path) == Module1::one_option_per_line(text)) return true;

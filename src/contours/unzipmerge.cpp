@@ -248,8 +248,8 @@ void Merge::Command2_Click(int index) {
         case 2: {
             const std::string file = Module1::file_dialog(0, this, g::app_dir, "*.lst", kListFilter);
             if (file.empty()) return;
-            // Read raw: a path may hold "--", which the option splitter would cut.
-            const std::string text = Module1::read_textfile(file, 12);
+            // Not split into options: a path may hold "--", which the option splitter would cut.
+            const std::string text = Module1::read_user_textfile(file, 12);
             List1->clear();
             for (const std::string& line : str::split_lines(text))
                 if (!line.empty()) List1->addItem(QString::fromStdString(line));

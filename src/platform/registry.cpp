@@ -26,14 +26,7 @@ namespace {
 
 // Names compare as Windows compares them: without regard to case, also beyond
 // ASCII. Bytes that are not UTF-8 fold as ASCII.
-std::string fold(const std::string& s) {
-    if (!str::is_ascii(s)) {
-        const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
-        const QString text = QString::fromUtf8(bytes);
-        if (text.toUtf8() == bytes) return text.toCaseFolded().toStdString();
-    }
-    return str::lower(s);
-}
+std::string fold(const std::string& s) { return str::fold_case(s); }
 
 // A key's values in the order they were first set, found by folded name in
 // constant time. A removed value leaves a hole until holes are the most.

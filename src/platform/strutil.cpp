@@ -121,6 +121,15 @@ std::string lower_text(const std::string& s) {
     return out;
 }
 
+std::string fold_case(const std::string& s) {
+    if (!is_ascii(s)) {
+        const QByteArray bytes(s.data(), static_cast<qsizetype>(s.size()));
+        const QString text = QString::fromUtf8(bytes);
+        if (text.toUtf8() == bytes) return text.toCaseFolded().toStdString();
+    }
+    return lower(s);
+}
+
 size_t char_count(const std::string& s) {
     size_t count = 0;
     char32_t cp = 0;

@@ -23,6 +23,11 @@ std::string upper(std::string s);  // ascii_upper of every byte
 // gives "ünter", "İ" gives "i", a Greek capital sigma that ends a word gives
 // "ς"); bytes that are no valid UTF-8 stay as they are.
 std::string lower_text(const std::string& s);
+// Every letter's case folded (Unicode case folding: "ÄRGER" and "ärger" fold
+// alike, so do "Σ", "σ" and "ς"), for searches of typed text and names that
+// compare as Windows compares them. Text that is no valid UTF-8 folds by the
+// ASCII rule only.
+std::string fold_case(const std::string& s);
 // How often `part` occurs in `text`, without overlaps (0 for an empty part).
 int count_of(const std::string& text, const std::string& part);
 // The characters of UTF-8 text: a byte that is no part of a valid UTF-8

@@ -45,6 +45,11 @@ std::string make_folders(const std::string& path);
 std::string short_path(const std::string& path, int kind);
 // Mode 12: raw; any other mode: one "--" option per line.
 std::string read_textfile(const std::string& file, int mode);
+// A text file of the user's that a window shows and may write back (scripts,
+// option sets, file lists): UTF-8 when its bytes are valid UTF-8, else
+// Windows-1252, as UTF-8 text; then as read_textfile's `mode`. Characters stay
+// as spelt, so a path in it keeps naming its file.
+std::string read_user_textfile(const std::string& file, int mode);
 std::string one_option_per_line(const std::string& text);
 // Replaces the file with text + CRLF (atomically). Returns false after showing
 // a box when the file could not be written; the old file then stays.

@@ -3,6 +3,7 @@
 #include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/sysinfo.h"
+#include "platform/textcodec.h"
 #include "shared/globals.h"
 #include "shared/module1.h"
 #include "platform/strutil.h"
@@ -161,6 +162,11 @@ std::string read_textfile(const std::string& file, int mode) {
         return {};
     }
     do_events();
+    return mode == 12 ? text : one_option_per_line(text);
+}
+
+std::string read_user_textfile(const std::string& file, int mode) {
+    const std::string text = str::decode_text(read_textfile(file, 12), false);
     return mode == 12 ? text : one_option_per_line(text);
 }
 

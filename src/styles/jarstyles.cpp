@@ -15,11 +15,15 @@ namespace fs = std::filesystem;
 
 namespace styles {
 
+bool hidden_name(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
 std::vector<std::string> style_folders(const std::string& styles_dir) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(platform::resolve(styles_dir), ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec)) names.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(platform::resolve(styles_dir), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (!hidden_name(name) && it->is_directory(ec)) names.push_back(std::move(name));
+    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -30,7 +34,12 @@ StylesFolder styles_folder_state(const std::string& styles_dir) {
     fs::directory_iterator it(platform::resolve(styles_dir), ec), end;
     // A folder that cannot be listed is not known to be empty.
     if (ec) return StylesFolder::no_style;
-    if (it == end) return StylesFolder::empty;
+    // Hidden entries (a version control's folder, a file manager's notes) are
+    // neither styles nor the user's files.
+    bool shown = false;
+    for (; !ec && it != end && !shown; it.increment(ec)) shown = !hidden_name(it->path().filename().string());
+    if (ec) return StylesFolder::no_style;
+    if (!shown) return StylesFolder::empty;
     return style_folders(styles_dir).empty() ? StylesFolder::no_style : StylesFolder::styles;
 }
 

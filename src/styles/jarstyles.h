@@ -6,13 +6,17 @@
 
 namespace styles {
 
-// The style folders below `styles_dir` (names of its sub-folders, sorted).
+// A hidden entry: its name begins with ".". A hidden folder is no style.
+bool hidden_name(const std::string& name);
+
+// The style folders below `styles_dir` (names of its sub-folders that are not
+// hidden, sorted).
 std::vector<std::string> style_folders(const std::string& styles_dir);
 
 // What a styles folder holds, as far as mkgmap's own styles go.
 enum class StylesFolder {
     missing,  // no such folder
-    empty,    // nothing at all in it: mkgmap's styles may go there
+    empty,    // nothing in it but hidden entries: mkgmap's styles may go there
     styles,   // at least one style folder
     no_style  // files, but no style folder (such as one style's own folder)
 };

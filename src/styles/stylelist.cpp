@@ -38,9 +38,11 @@ void StylePanel::get_styles() {
     Module1::do_events();
     std::string kept = style_name();
     w.List1[0]->clear();
-    for (int i = 0; i < w.Dir1->listCount(); ++i)
-        w.List1[0]->addItem(QString::fromStdString(Module1::path_part(w.Dir1->list(i), 0)));
-    if (w.Dir1->listCount() == 1 && kept == "select style") kept = "default";
+    for (int i = 0; i < w.Dir1->listCount(); ++i) {
+        const std::string name = Module1::path_part(w.Dir1->list(i), 0);
+        if (!hidden_name(name)) w.List1[0]->addItem(QString::fromStdString(name));
+    }
+    if (w.List1[0]->count() == 1 && kept == "select style") kept = "default";
     set_style(kept);
 }
 

@@ -159,11 +159,11 @@ void autoscr::Form_Load() {
     search_start = 1;
     ship_system_files();
     const std::string path = without_start_marker(g::auto_script_path);
-    const std::string text = Module1::read_textfile(path, 0);
+    const std::string text = Module1::read_user_textfile(path, 0);
     File1->setPattern("*.auto");
     File1->setPath(scripts_folder());
     if (str::contains(str::lower(text), "<cartoloom>")) load_text(text);
-    for (const std::string& line : str::split_lines(Module1::read_textfile(g::system_dir + "/commands", 0)))
+    for (const std::string& line : str::split_lines(Module1::read_user_textfile(g::system_dir + "/commands", 0)))
         if (!line.empty()) List1->addItem(QString::fromStdString(line));
     arrange();
     for (int i = 0; i < File1->listCount(); ++i)
@@ -191,7 +191,7 @@ std::string autoscr::newscrpt() {
     v.memory = g::java_mem;
     v.hgt_dir_idx = g::hgt_dir_idx;
     if (main_values_) main_values_(v);
-    return fill_script(Module1::read_textfile(g::system_dir + "/newscrpt", 0), v);
+    return fill_script(Module1::read_user_textfile(g::system_dir + "/newscrpt", 0), v);
 }
 
 void autoscr::load_text(const std::string& text) {
@@ -249,7 +249,7 @@ void autoscr::mau_Click(int index) {
         case 2: {
             if (!offer_save()) break;
             const std::string path = Module1::file_dialog(0, parentWidget(), scripts_folder(), "", kAutoFilter);
-            if (!path.empty()) show_script(Module1::read_textfile(path, 0), path);
+            if (!path.empty()) show_script(Module1::read_user_textfile(path, 0), path);
             break;
         }
         case 4: save_as(); break;
@@ -287,7 +287,7 @@ void autoscr::File1_MouseDown(int button) {
     if (edited && !save_current()) return;
     if (File1->currentRow() < 0) return;
     const std::string path = File1->path() + "/" + File1->list(File1->currentRow());
-    show_script(Module1::read_textfile(path, 0), path);
+    show_script(Module1::read_user_textfile(path, 0), path);
 }
 
 void autoscr::List1_Click(int row) {

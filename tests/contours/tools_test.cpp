@@ -420,6 +420,32 @@ TEST_F(Elevation, MergeProposesATargetThatNoRunEmpties) {
     }
 }
 
+// A file list that an older program saved in Windows-1252 shows its names as
+// they are spelt; saved again, it holds them in UTF-8. A UTF-8 list reads as it is.
+TEST_F(Elevation, MergeListsReadWindows1252AndSaveUtf8) {
+    const std::string list = dir.file("towns.lst"), saved = dir.file("again.lst");
+    const std::vector<std::string> names = {"/maps/M\u00fcnchen.pbf", "/maps/Stra\u00dfe Caf\u00e9.pbf"};
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"Windows-1252", "/maps/M\xFCnchen.pbf\r\n/maps/Stra\xDF" "e Caf\xE9.pbf\r\n"},
+        {"UTF-8", str::join(names, "\r\n") + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testutil::write(list, c.bytes));
+        QFile::remove(QString::fromStdString(saved));
+        contours::Merge m(w.get());
+        m.Form_Load();
+        testutil::Answers answers({list, saved});
+        m.Command2_Click(2);  // Open List
+        EXPECT_EQ(rows(m.List1), names);
+        m.Command2_Click(3);  // Save List
+        EXPECT_EQ(testutil::read(saved), str::join(names, "\r\n") + "\r\n\r\n");
+    }
+}
+
 // The Unzip window is modal; the console that UNZIP starts is not held by it:
 // it comes to the front and 7-Zip's question about a file already there is
 // answered in it while the window stays open.

@@ -120,13 +120,30 @@ TEST_F(Startup, FirstRunCreatesTheFoldersAndOffersTheShippedFiles) {
 
 // At start-up mkgmap's styles go into the styles folder only when it is empty:
 // a folder holding one style's own files (no style folder) gains nothing.
+// Hidden entries (a version control's folder, a file manager's notes) leave a
+// folder empty, and a hidden folder is never listed as a style.
 TEST_F(Startup, MkgmapsStylesGoOnlyIntoAnEmptyStylesFolder) {
-    for (const bool empty : {false, true}) {
-        SCOPED_TRACE(empty ? "empty" : "one style's files");
+    const struct {
+        const char* what;
+        std::vector<std::string> files;  // in the styles folder before the start
+        bool unpacked;
+    } cases[] = {
+        {"one style's files", {"lines", "points", "polygons", "version"}, false},
+        {"empty", {}, true},
+        {"only hidden entries", {".git/HEAD", ".directory"}, true},
+        {"a hidden style-like folder", {".old/lines", ".old/version"}, true},
+        {"a hidden folder and a file", {".git/HEAD", "notes.txt"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         QDir(QString::fromStdString(file("styles"))).removeRecursively();
         QDir().mkpath(QString::fromStdString(file("styles")));
-        if (!empty)
-            for (const char* f : {"lines", "points", "polygons", "version"}) testutil::write(file(std::string("styles/") + f), f);
+        QStringList before;
+        for (const std::string& f : c.files) {
+            ASSERT_TRUE(testutil::write(file("styles/" + f), f));
+            const QString top = QString::fromStdString(f.substr(0, f.find('/')));
+            if (!before.contains(top)) before << top;
+        }
         settings::reset_variables();
         g::mkgmap_jar = testutil::kMkgmapJar;
         g::styles_dir = file("styles");
@@ -134,14 +151,20 @@ TEST_F(Startup, MkgmapsStylesGoOnlyIntoAnEmptyStylesFolder) {
         testutil::Answers answers;
         ASSERT_TRUE(start());
         EXPECT_TRUE(answers->log.empty()) << answers->all_texts();
-        const QStringList held =
+        QStringList held =
             QDir(QString::fromStdString(file("styles"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-        if (empty) {
+        if (c.unpacked) {
             EXPECT_TRUE(held.contains("default") && held.contains("marine")) << held.join(",").toStdString();
             EXPECT_TRUE(testutil::exists(file("styles/default/lines")));
             EXPECT_EQ(w->Text4[0]->text(), "default");
+            for (const QString& entry : before) EXPECT_TRUE(held.contains(entry)) << entry.toStdString();
+            for (int i = 0; i < w->List1[0]->count(); ++i)
+                EXPECT_FALSE(w->List1[0]->item(i)->text().startsWith('.')) << w->List1[0]->item(i)->text().toStdString();
+            EXPECT_EQ(w->List1[0]->count(), held.size() - before.size());
         } else {
-            EXPECT_EQ(held, (QStringList{"lines", "points", "polygons", "version"}));
+            held.sort();
+            before.sort();
+            EXPECT_EQ(held, before);
             EXPECT_EQ(w->List1[0]->count(), 0);
         }
         w.reset();

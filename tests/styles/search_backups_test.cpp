@@ -48,6 +48,36 @@ TEST(StyleSearch, TagList) {
     EXPECT_EQ(search::tag_hits(tags, "highway#track", false), "") << "the tag list takes the words as one term";
 }
 
+// Without "Case Sensitive" every letter's case folds, beyond ASCII too; with
+// it the words are found only as spelt. Text that is no UTF-8 keeps the ASCII rule.
+TEST(StyleSearch, CaseOfEveryLetter) {
+    const struct {
+        std::string line, words;
+        bool exact, found;
+    } cases[] = {
+        {"name=\u00c4RGER [0x2f]", "\u00e4rger", false, true},
+        {"name=\u00e4rger [0x2f]", "\u00c4RGER", false, true},
+        {"name=\u00c4RGER [0x2f]", "\u00e4rger", true, false},
+        {"name=\u00c4RGER [0x2f]", "\u00c4RGER", true, true},
+        {"name=\u039f\u0394\u039f\u03a3", "\u03bf\u03b4\u03bf\u03c2", false, true},                  // ΟΔΟΣ, οδος
+        {"name=\u039f\u03b4\u03cc\u03c2 1", "\u039f\u0394\u038c\u03a3 1", false, true},              // Οδός 1, ΟΔΌΣ 1
+        {"name=\u0423\u041b\u0418\u0426\u0410 \u041b\u0435\u043d\u0438\u043d\u0430",
+         "\u0443\u043b\u0438\u0446\u0430 \u043b\u0435\u043d\u0438\u043d\u0430#NAME", false, true},    // УЛИЦА Ленина
+        {"name=\u00c9glise#\u00e9GLISE", "\u00c9GLISE#\u00e9glise", false, true},
+        {"name=\xC4RGER Highway", "highway", false, true},  // Windows-1252 bytes
+        {"name=\u00c4RGER", "\u00e4rgern", false, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(search::file_hits("# x\n" + c.line + "\n", c.words, c.exact), c.found ? "2 " + c.line + "\r\n" : "")
+            << c.line << " / " << c.words << (c.exact ? " (case sensitive)" : "");
+    // The tag list reads with every letter in lower case.
+    const std::string tags = "name,\u00c4RGER\r\nname,\u039f\u03b4\u03cc\u03c2\r\n";
+    EXPECT_EQ(search::tag_hits(tags, "\u00e4rger", false), "name \u00e4rger\r\n");
+    EXPECT_EQ(search::tag_hits(tags, "\u00c4RGER", false), "name \u00e4rger\r\n");
+    EXPECT_EQ(search::tag_hits(tags, "\u00c4RGER", true), "") << "capitals find nothing in the lower-cased list";
+    EXPECT_EQ(search::tag_hits(tags, "\u039f\u0394\u038c\u03a3", false), "name \u03bf\u03b4\u03cc\u03c2\r\n");
+}
+
 TEST(StyleBackups, DatesAndMonths) {
     EXPECT_EQ(backup::folder_name(QDate(2024, 3, 15)), "styles_03-15-2024");
     EXPECT_EQ(backup::folder_name(QDate(2023, 12, 1)), "styles_12-01-2023");

@@ -87,8 +87,10 @@ TEST_F(StyleList, MkgmapStylesAndTheFilesOfItsDefaultStyle) {
 }
 
 TEST_F(StyleList, StylePickerCaptionAndBuildCheck) {
-    // A styles folder that holds files but no style folder.
+    // A styles folder that holds files but no style folder; a hidden folder
+    // (a version control's) is no style.
     testutil::write(g::styles_dir + "/builtin-tag-list", "name\n");
+    testutil::write(g::styles_dir + "/.git/lines", "# not a style\n");
     f1 w;
     w.stylepanel.get_styles();
     EXPECT_EQ(w.List1[0]->count(), 0);

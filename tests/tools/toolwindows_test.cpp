@@ -935,6 +935,58 @@ TEST_F(ToolWindowTest, ScriptEditorTakesEveryChangeOfItsTextAsAnEdit) {
     }
 }
 
+// A script of the user's that an older editor saved in Windows-1252 reads as
+// its words, however the editor opens it; one character typed and saved, the
+// file holds those words in UTF-8. A UTF-8 script reads as it is.
+TEST_F(ToolWindowTest, ScriptEditorReadsAWindows1252ScriptAsItsWordsAndSavesUtf8) {
+    const std::string script = home.file("scripts/town.auto");
+    const std::string words = "Stra\u00dfe Caf\u00e9 M\u00fcnchen";
+    const std::string cp1252 = "Stra\xDF" "e Caf\xE9 M\xFCnchen";
+    const auto at_load = [](autoscr&) {};
+    const auto list_click = [](autoscr& w) {
+        ASSERT_EQ(w.File1->listCount(), 1);
+        QTest::mouseClick(w.File1->viewport(), Qt::LeftButton, {}, w.File1->visualItemRect(w.File1->item(0)).center());
+    };
+    const auto open_script = [&](autoscr& w) {
+        testutil::Answers answers({script});
+        w.mau[2]->trigger();
+    };
+    const struct {
+        const char* what;
+        std::string bytes;  // the name as the file spells it
+        std::function<void(autoscr&)> open;
+        bool at_start;  // the editor opens on the script
+    } cases[] = {
+        {"Windows-1252, shown at load", cp1252, at_load, true},
+        {"Windows-1252, picked from the file list", cp1252, list_click, false},
+        {"Windows-1252, File > Open Script", cp1252, open_script, false},
+        {"UTF-8, shown at load", words, at_load, true},
+        {"UTF-8, File > Open Script", words, open_script, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testutil::write(script, "<cartoloom>6.08</cartoloom>\r\n<mapname>" + c.bytes + "</mapname>\r\n"));
+        g::auto_script_path = c.at_start ? script : "";
+        autoscr w;
+        show_active(&w);
+        c.open(w);
+        ASSERT_EQ(w.script_path, script);
+        EXPECT_EQ(w.Text1->toPlainText().toStdString(), "<cartoloom>6.08</cartoloom>\n<mapname>" + words + "</mapname>\n");
+        // One character typed after the name, then Ctrl+S.
+        QTextCursor at = w.Text1->textCursor();
+        at.setPosition(static_cast<int>(w.Text1->toPlainText().indexOf("</mapname>")));
+        w.Text1->setTextCursor(at);
+        QTest::sendKeyEvent(QTest::Click, w.Text1, Qt::Key_Udiaeresis, QStringLiteral("\u00fc"), Qt::NoModifier);
+        QTest::keyClick(w.Text1, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_FALSE(w.edited);
+        // The text and the line end the writer adds.
+        EXPECT_EQ(testutil::read(script), "<cartoloom>6.08</cartoloom>\r\n<mapname>" + words + "\u00fc</mapname>\r\n\r\n");
+        testutil::Answers none;
+        w.Command1_Click(1);
+        EXPECT_TRUE(none->log.empty()) << none->all_texts();
+    }
+}
+
 TEST(DownloadProgress, LabelFollowsTheEstimate) {
     const struct {
         long elapsed;
