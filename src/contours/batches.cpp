@@ -75,9 +75,11 @@ std::string hgt2osm_block(const std::string& hgt_path, const std::string& hgt2os
     std::string call = q(hgt2osm) + " --HgtPath=. --Lat=" + std::to_string(lon) + " --Lon=" + std::to_string(lat) +
                        " " + options + " ";
     if (overwrite) call += " --OutputOverwrite=True ";
-    call += " --Outfile=" + cell + ".OSM";
+    call += " --Outfile=" + platform::file_part(hgt2osm_output(hgt_path));
     return "set Pathname=" + folder_of(hgt_path) + kCrlf + "cd /d \"%Pathname%\"" + kCrlf + call + kCrlf;
 }
+
+std::string hgt2osm_output(const std::string& hgt_path) { return folder_of(hgt_path) + cell_of(hgt_path) + ".OSM"; }
 
 std::string eros_address(const std::string& base, const std::string& continent, const std::string& row) {
     std::string name = platform::file_part(str::replace_all(row, "\\", "/"));

@@ -28,6 +28,8 @@ bool plain_number(const std::string& text, double& value);
 // Hgt2Osm call for the cell of `hgt_path`.
 std::string hgt2osm_block(const std::string& hgt_path, const std::string& hgt2osm, int interval,
                           const std::string& tolerance, bool overwrite);
+// The file that block's call writes: the cell in upper case + ".OSM", beside the HGT file.
+std::string hgt2osm_output(const std::string& hgt_path);
 
 // The archive address of a cell on the SRTM3 server: base + "/" + continent +
 // "/" + cell + ".hgt.zip", with doubled slashes after the scheme made single.

@@ -202,6 +202,25 @@ std::string trycont(const std::string& hgt_path) {
     return folder + name;
 }
 
+bool contour_whole(const std::string& path) {
+    if (path.empty() || !platform::is_file(path)) return false;
+    std::FILE* f = std::fopen(platform::resolve(path).c_str(), "rb");
+    if (!f) return false;
+    // The end of the file is enough: what follows the closing tag is at most a few line ends.
+    char tail[512];
+    size_t n = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0 && std::fseek(f, std::max(0L, size - static_cast<long>(sizeof tail)), SEEK_SET) == 0)
+            n = std::fread(tail, 1, sizeof tail, f);
+    }
+    std::fclose(f);
+    std::string end(tail, n);
+    while (!end.empty() && (end.back() == ' ' || end.back() == '\t' || end.back() == '\r' || end.back() == '\n'))
+        end.pop_back();
+    return str::ends_with(end, "</osm>");
+}
+
 // ---- the clipping batch ---------------------------------------------------------------
 
 std::string clip_output(const std::string& clip_folder, const std::string& input) {

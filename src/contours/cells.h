@@ -72,6 +72,10 @@ uint32_t view_colour(int view, int cells, int missing, int found, bool no_folder
 // ".zip" removed and ".hgt" made ".osm" (N47E008.hgt.zip -> n47e008.osm,
 // N47E008.zip -> n47e008); the folder keeps its spelling.
 std::string trycont(const std::string& hgt_path);
+// True when the contour file `path` (found without regard to case) is a whole
+// OSM document: its closing "</osm>" tag ends it, blanks and line ends aside.
+// A converter that stopped while writing leaves a file without it.
+bool contour_whole(const std::string& path);
 
 // ---- the clipping batch ---------------------------------------------------------
 // The clipped file of a contour file: clip folder + the file name up to its

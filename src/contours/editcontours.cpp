@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -17,7 +18,11 @@
 #include "contours/cells.h"
 #include "contours/formutil.h"
 #include "contours/elevation.h"
+#include "platform/batch.h"
+#include "platform/canonical.h"
 #include "platform/clock.h"
+#include "platform/cmdline.h"
+#include "platform/console.h"
 #include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -45,6 +50,12 @@ QListWidget* list(QWidget* parent, const char* name, double l, double t, double 
 
 
 std::string row_text(const QListWidgetItem* item) { return item ? item->text().toStdString() : std::string(); }
+
+// The folder a file lies in ("." for a bare name).
+std::string folder_of_file(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
 
 bool in_list(const QListWidget* l, const std::string& path) {
     for (int i = 0; i < l->count(); ++i)
@@ -248,7 +259,8 @@ void EditContours::chkcontours() {
         if (piece.empty()) continue;
         std::string path = Module1::clean_path(g::hgt_found_dir + "/" + piece + ".hgt");
         if (in_list(List3, path) || in_list(List1, path)) continue;
-        if (exists_file(str::replace_all(path, ".hgt", ".osm"))) {
+        // Converted: its contour file is whole (a cut one is converted again).
+        if (contour_whole(str::replace_all(path, ".hgt", ".osm"))) {
             List1->addItem(QString::fromStdString(path));
             continue;
         }
@@ -378,12 +390,35 @@ void EditContours::Command8_Click() {
         if (row.empty()) continue;
         const std::string hgt = str::replace_all(row, ".zip", "");
         if (!exists_file(hgt)) continue;
-        if (!exists_file(trycont(hgt))) List3->insertItem(List3->count(), QString::fromStdString(platform::resolve(hgt)));
+        list_unpacked(platform::resolve(hgt), !contour_whole(trycont(hgt)));
         delete List4->takeItem(i);
         ++count;
     }
     if (count > 0) g::contours_changed = true;
     platform::msgbox(count > 0 ? "Successfully zipped:" + std::to_string(count) : std::string("Files were not unzippped"));
+}
+
+void EditContours::list_unpacked(const std::string& hgt, bool to_convert) {
+    // Told apart by the file system: the "?" row may spell the folder otherwise.
+    const platform::FileId id = platform::file_id(hgt);
+    int place = -1;
+    bool listed = false;
+    for (QListWidget* l : {List3, List1})
+        for (int i = l->count() - 1; i >= 0; --i) {
+            std::string row = row_text(l->item(i));
+            const bool missing = l == List3 && str::starts_with(row, "?");
+            if (missing) row.erase(0, 1);
+            if (platform::file_id(platform::resolve(row)) != id) continue;
+            if (!missing) {
+                listed = true;
+                continue;
+            }
+            delete List3->takeItem(i);
+            place = i;
+        }
+    if (listed) return;
+    if (place >= 0 || to_convert)
+        List3->insertItem(place >= 0 ? place : List3->count(), QString::fromStdString(hgt));
 }
 
 void EditContours::Command2_Click() {
@@ -392,7 +427,7 @@ void EditContours::Command2_Click() {
         moved = false;
         for (int i = 0; i < List3->count(); ++i) {
             QListWidgetItem* item = List3->item(i);
-            if (!item->isSelected() || !exists_file(trycont(row_text(item)))) continue;
+            if (!item->isSelected() || !contour_whole(trycont(row_text(item)))) continue;
             List1->addItem(item->text());
             delete List3->takeItem(i);
             Module1::do_events();
@@ -425,10 +460,15 @@ std::string EditContours::get_selected2() {
     List2->clear();
     std::string result;
     int n = 0;
+    std::vector<std::string> taken;  // a cell listed twice is converted once
     for (QListWidget* l : {List3, List1})
         for (int i = 0; i < l->count(); ++i) {
             if (!l->item(i)->isSelected()) continue;
             const std::string row = row_text(l->item(i));
+            const std::string contour = trycont(str::starts_with(row, "?") ? row.substr(1) : row);
+            if (std::any_of(taken.begin(), taken.end(), [&](const std::string& t) { return str::iequals(t, contour); }))
+                continue;
+            taken.push_back(contour);
             result += row + crlf;
             List2->addItem(QString::fromStdString(trycont(row)));
             ++n;
@@ -469,10 +509,12 @@ void EditContours::Command7_Click() {
     const bool overwrite = Check1->isChecked();
     std::string text, missing, existing;
     int blocks = 0, missing_count = 0;
+    std::vector<RunFile> files;  // the files expected: every selected cell whose HGT file is there
     for (const std::string& raw : str::split(rows, crlf)) {
         const std::string row = str::trim(raw);
         if (row.empty()) continue;
-        if (!exists_file(row)) {
+        const bool hgt_there = exists_file(row);
+        if (!hgt_there) {
             missing += row + crlf;
             ++missing_count;
         }
@@ -481,6 +523,7 @@ void EditContours::Command7_Click() {
             // An old contour file goes only when the user asked to overwrite.
             if (!overwrite) {
                 existing += contour + crlf;
+                if (hgt_there) files.push_back({contour, false, {}, {}, false, -1});
                 continue;
             }
             std::error_code ec;
@@ -491,14 +534,17 @@ void EditContours::Command7_Click() {
         if (!chkfile(upper)) msgbox(upper + Module1::msg(241));
         text += crlf + hgt2osm_block(row, g::hgt2osm_exe, interval, tolerance, overwrite);
         ++blocks;
+        if (hgt_there) {
+            const std::string output = hgt2osm_output(row);
+            files.push_back({contour, true, output, platform::link_stamp(output), false, -1});
+        }
     }
     if (!existing.empty()) msgbox("File(s) exist. Tick 'overwrite' " + crlf + existing);
     if (missing_count > 0) {
         msgbox("Please download or unzip:" + crlf + str::replace_all(missing, " not found", ""));
         if (missing_count >= blocks) return;
     }
-    // The files expected at the end: every selected cell whose HGT file is there.
-    expected -= missing_count;
+    expected = static_cast<int>(files.size());
     if (checkerror->isChecked()) text += crlf + "pause";
     msgbox("Interval: " + std::to_string(interval) + crlf + "Douglas-Peucker: " + tolerance + crlf + crlf + crlf +
            "Total files to create:" + std::to_string(blocks));
@@ -509,20 +555,75 @@ void EditContours::Command7_Click() {
     g::op_start_time = platform::seconds();
     g::contours_changed = true;
     converting = true;
+    run_files = std::move(files);
+    statuses_known = false;
+    const int run = ++run_serial_;
     Timer1->start();
+    const platform::windows::Handle before = platform::console::last_started();
     platform::shell_execute("", batch, "", g::app_dir, Check2->isChecked() ? 1 : 0);
+    // The batch's console runs it from the next pass of the event loop on:
+    // each converter call is judged by how it ended.
+    const platform::windows::Handle started = platform::console::last_started();
+    platform::console::Window* console = started != before ? platform::console::window_of(started) : nullptr;
+    if (console && console->run()) {
+        statuses_known = true;
+        QPointer<EditContours> self(this);
+        console->run()->set_program_check([self, run](const platform::batch::ProgramEnd& end) {
+            if (self) self->converter_ended(run, end);
+            return std::string();
+        });
+    }
+}
+
+void EditContours::converter_ended(int run, const platform::batch::ProgramEnd& end) {
+    if (run != run_serial_) return;  // a console of an earlier run
+    std::string out;
+    for (const std::string& arg : end.args)
+        if (str::starts_with(str::lower(arg), "--outfile=")) out = arg.substr(10);
+    if (out.empty()) return;
+    const std::string path = platform::absolute_path(out, end.dir);
+    const platform::FileId folder = platform::file_id(folder_of_file(path));
+    for (RunFile& f : run_files) {
+        if (!f.converted || platform::file_part(f.output) != platform::file_part(path) ||
+            platform::file_id(folder_of_file(f.output)) != folder)
+            continue;
+        f.ended = true;
+        f.status = end.crashed ? -1 : end.exit_code;
+    }
+}
+
+bool EditContours::made(const RunFile& f) const {
+    if (!f.converted) return contour_whole(f.contour);
+    if (!platform::is_file_exact(f.output) || !contour_whole(f.output)) return false;
+    return !statuses_known || (f.ended && f.status == 0);
+}
+
+std::string EditContours::not_made() {
+    std::string names;
+    for (const RunFile& f : run_files) {
+        if (made(f)) continue;
+        names += f.contour + crlf;
+        if (!f.converted) continue;
+        // What the run wrote and did not finish goes; a file the run never touched stays.
+        const std::string& file = f.output;
+        const platform::FileStamp now = platform::link_stamp(file);
+        if (!now.known() || now == f.before) continue;
+        const platform::HeldFolder folder(platform::canonical_path(folder_of_file(file)));
+        if (!folder.is_open()) {
+            names += file + " " + folder.error() + crlf;
+            continue;
+        }
+        const std::string why = folder.remove_planned(platform::file_part(file), now).why();
+        if (!why.empty()) names += file + " " + why + crlf;
+    }
+    return names;
 }
 
 void EditContours::Timer1_Timer() {
+    // A file counts when it is whole and its converter, where known, ended with status 0.
     int done = 0;
-    std::string not_made;
-    for (int i = 0; i < List2->count(); ++i) {
-        const std::string row = row_text(List2->item(i));
-        if (exists_file(row))
-            ++done;
-        else if (!str::starts_with(row, "?") && exists_file(str::replace_all(row, ".osm", ".hgt")))
-            not_made += row + crlf;
-    }
+    for (const RunFile& f : run_files)
+        if (made(f)) ++done;
     const double track = platform::tw_width(Label5[0]);
     if (expected > 0)
         set_bars(done * track / expected, done >= expected ? 15 : (done + 1) * track / expected);
@@ -536,7 +637,8 @@ void EditContours::Timer1_Timer() {
     g::op_start_time = platform::seconds();
     Module1::wait_events(1.0);
     set_bars(15, 15);
-    if (!finished) platform::msgbox("Contours not made:" + crlf + not_made);
+    const std::string names = finished ? std::string() : not_made();
+    if (!names.empty()) platform::msgbox("Contours not made:" + crlf + names);
     Command2_Click();
 }
 

@@ -6,8 +6,14 @@
 // contour files are there.
 #include <QDialog>
 #include <string>
+#include <vector>
 
+#include "platform/fileid.h"
 #include "platform/vbcontrols.h"
+
+namespace platform::batch {
+struct ProgramEnd;
+}
 
 class QCheckBox;
 class QComboBox;
@@ -90,6 +96,24 @@ public:
 
     int expected = 0;  // contour files the running conversion should make
     bool converting = false;
+
+    // One contour file the running conversion should leave.
+    struct RunFile {
+        std::string contour;         // as the expected-output list names it
+        bool converted = false;      // a converter call of the batch writes it ...
+        std::string output;          // ... under exactly this name
+        platform::FileStamp before;  // what stood there when the batch started
+        bool ended = false;          // its converter call has ended ...
+        int status = -1;             // ... with this exit code (-1: killed or never started)
+    };
+    std::vector<RunFile> run_files;
+    // The run's console tells how each converter call ended: a file counts only
+    // after its call ended with status 0.
+    bool statuses_known = false;
+    // A contour file of the run that stands whole, with its converter's consent.
+    bool made(const RunFile& f) const;
+    // Takes the end of one converter call of the run `run`.
+    void converter_ended(int run, const platform::batch::ProgramEnd& end);
     int console_poll_ms = 500;  // the wait for the unzip console
 
 protected:
@@ -100,7 +124,14 @@ private:
     void show_page(int page);
     void set_bars(double done, double further);
     void update_counters();
+    // The run's files not made, one per line; a file the run left cut or
+    // unconfirmed is deleted (a deletion that fails is said with them).
+    std::string not_made();
+    // The unpacked cell `hgt` in the contour lists: in place of its "?" row,
+    // else as a new row to convert when `to_convert` and it is not listed.
+    void list_unpacked(const std::string& hgt, bool to_convert);
     bool loaded_ = false;
+    int run_serial_ = 0;  // the conversion started last
 };
 
 }  // namespace contours

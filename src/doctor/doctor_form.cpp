@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QBuffer>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -30,6 +32,7 @@
 #include "doctor/reports.h"
 
 #include "platform/dialogs.h"
+#include "platform/fileio.h"
 #include "platform/paths.h"
 #include "platform/formkit.h"
 #include "platform/shell.h"
@@ -619,9 +622,8 @@ void doctor::mcopp_Click(int index) {
     QGuiApplication::clipboard()->setText(q(report_text()));
 }
 
-void doctor::print_report(QPrinter& printer) {
-    printer.setFullPage(true);  // the origin on the paper's corner
-    QPainter p(&printer);
+void doctor::print_report(QPagedPaintDevice& device) {
+    QPainter p(&device);
     if (!p.isActive()) return;
     p.setWindow(0, 0, 827, 1169);  // hundredths of an inch on A4
     QFont arial("Arial");
@@ -633,7 +635,7 @@ void doctor::print_report(QPrinter& printer) {
     int y = line;
     for (const std::string& item : report.items) {
         if (y > 1169 - line) {
-            printer.newPage();
+            device.newPage();
             y = line;
         }
         const std::vector<std::string> parts = str::split(item, "\t");
@@ -641,6 +643,32 @@ void doctor::print_report(QPrinter& printer) {
         y += line;
     }
     p.end();
+}
+
+namespace {
+
+// A PDF document made to its end: its header first, its end-of-file mark last.
+bool pdf_whole(const QByteArray& pdf) { return pdf.startsWith("%PDF-") && pdf.trimmed().endsWith("%%EOF"); }
+
+}  // namespace
+
+void doctor::print_pdf(const std::string& file, const QPrinter& printer) {
+    // The printing engine writing a file tells no failed write: the PDF is
+    // made in memory, checked, and written by the program itself.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        print_report(writer);
+    }
+    std::string error;
+    if (!pdf_whole(pdf.data()))
+        error = "The report could not be made as a PDF.";
+    else if (!platform::write_file_atomic(file, pdf.data().toStdString(), &error) && error.empty())
+        error = "Cannot write the file.";
+    if (!error.empty()) platform::msgbox(file + " " + error);
 }
 
 void doctor::mf_Click(int index) {
@@ -695,7 +723,9 @@ void doctor::mf_Click(int index) {
                                                                     platform::file_filter("PDF files", "*.pdf"), target);
                 if (file.empty()) return;
                 printer.setOutputFormat(QPrinter::PdfFormat);
-                printer.setOutputFileName(q(file));
+                printer.setFullPage(true);  // the origin on the paper's corner
+                print_pdf(file, printer);
+                return;
             } else {
                 std::optional<std::string> answer;
                 if (platform::scripted_answer(platform::DialogKind::Print, "Print", "Print Report", answer)) {
@@ -705,7 +735,12 @@ void doctor::mf_Click(int index) {
                     if (dialog.exec() != QDialog::Accepted) return;
                 }
             }
-            print_report(printer);
+            printer.setFullPage(true);  // the origin on the paper's corner
+            // Printed to a file in the print dialog: a PDF that is checked as well.
+            if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+                print_pdf(printer.outputFileName().toStdString(), printer);
+            else
+                print_report(printer);
             return;
         }
         case 15:

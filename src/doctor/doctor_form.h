@@ -24,6 +24,7 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPoint;
+class QPagedPaintDevice;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
@@ -143,8 +144,13 @@ public:
     // ---- saving and printing the report ---------------------------------------------------
     std::string report_text() const;  // the entries, one per line
     std::string report_csv() const;
-    // Prints the report on `printer` (Arial 8 point, 827 x 1169 units to the page).
-    void print_report(QPrinter& printer);
+    // Prints the report on `device` (Arial 8 point, 827 x 1169 units to the page,
+    // from the paper's corner).
+    void print_report(QPagedPaintDevice& device);
+    // Prints the report as a PDF file laid out as `printer` lays out its pages:
+    // the PDF is made whole in memory, then replaces `file` only whole. A write
+    // that fails is said with its reason, and `file` keeps what it held.
+    void print_pdf(const std::string& file, const QPrinter& printer);
 
 protected:
     bool event(QEvent* e) override;

@@ -221,7 +221,7 @@ bool kml2mp::convert(const std::string& in, const std::string& out, std::string&
     converter.boxes = {Text1[0]->text().toStdString(), Text1[1]->text().toStdString(), Text5->text().toStdString(),
                        platform::check_value(Check2) == 1, Text3->text().toStdString(), Text4->text().toStdString()};
     converter.parse(out, error);
-    return true;
+    return converter.output_made();
 }
 
 std::string ConverterForm::report() const {

@@ -109,6 +109,8 @@ bool Converter::begin_output(const std::string& out) {
     first_error_.clear();
     staged_.reset();
     out_ = out;
+    blocks_ = 0;
+    made_ = false;
     if (!cut_error_.empty()) {
         first_error_ = cut_error_;
         return false;
@@ -134,23 +136,33 @@ void Converter::append(const std::string& text) {
     std::string why;
     // Told by the output's own name, not the one it has while it is written.
     if (!append_block(staged_->temp_path(), text, &why)) first_error_ = str::replace_all(why, staged_->temp_path(), out_);
+    else ++blocks_;
 }
 
 void Converter::finish_output(const std::string& out) {
     if (!staged_) return;
     MpCodepage page;
-    if (first_error_.empty() && !encode_mp_file(staged_->temp_path(), out, page)) first_error_ = page.error;
+    // A header alone is no map: the .mp there before stays as it was.
+    const bool sections = blocks_ > 1;
+    if (first_error_.empty() && sections) {
+        if (encode_mp_file(staged_->temp_path(), out, page)) made_ = true;
+        else first_error_ = page.error;
+    }
     staged_.reset();  // the blocks as they were appended go
-    if (first_error_.empty() && !page.left_out.empty() && ui.message) ui.message(codepage_notice(page));
+    if (made_ && !page.left_out.empty() && ui.message) ui.message(codepage_notice(page));
 }
+
+std::string Converter::left_out_line() const {
+    if (counters.left_out <= 0) return {};
+    return kCrlf + "Placemarks left out (too long or not closed): " + std::to_string(counters.left_out);
+}
+
+std::string Converter::no_data_notice() const { return "Cannot find required data" + left_out_line(); }
 
 std::string Converter::report(const std::string& created_word, const std::string& out,
                               const std::string& lines_word) const {
-    std::string text = created_word + "  " + out + kCrlf + kCrlf + lines_word + " " +
-                       std::to_string(counters.line_count) + kCrlf + "POIs:" + " " + std::to_string(counters.poi_count);
-    if (counters.left_out > 0)
-        text += kCrlf + "Placemarks left out (too long or not closed): " + std::to_string(counters.left_out);
-    return text;
+    return created_word + "  " + out + kCrlf + kCrlf + lines_word + " " + std::to_string(counters.line_count) + kCrlf +
+           "POIs:" + " " + std::to_string(counters.poi_count) + left_out_line();
 }
 
 // ---- KML --------------------------------------------------------------------------
@@ -224,6 +236,7 @@ bool KmlConverter::parse(const std::string& out, std::string& error) {
     }
     finish_output(out);
     error = first_error_;
+    if (error.empty() && !made_ && ui.message) ui.message(no_data_notice());
     return !error.empty();
 }
 
@@ -448,6 +461,11 @@ bool GpxConverter::parsegpx(const std::string& out, std::string& error) {
     const auto done = [&](bool result) {
         finish_output(out);
         error = first_error_;
+        // Nothing to convert: said now unless the conversion's end said it.
+        if (result && error.empty() && !made_) {
+            if (ui.message) ui.message(no_data_notice());
+            return false;
+        }
         return result;
     };
     const int pieces = std::max(pieces_written_, 1);

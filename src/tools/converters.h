@@ -43,6 +43,8 @@ public:
     bool loadbinary(const std::string& in);
     // The report of a finished conversion ("Created" and the counts).
     std::string report(const std::string& created_word, const std::string& out, const std::string& lines_word) const;
+    // True when the last conversion wrote its output over `out`.
+    bool output_made() const { return made_; }
 
 protected:
     // Where a piece of `text` ends (the rest goes on into the next piece);
@@ -62,9 +64,16 @@ protected:
     void append(const std::string& text);
     // Puts the output into the code page its header declares, over `out`, and
     // names the labels no code page could hold with the others. After a failed
-    // write `out` keeps what it held before.
+    // write `out` keeps what it held before; so it does when no section
+    // followed the header (the input held no data).
     void finish_output(const std::string& out);
+    // The notice of a conversion that found nothing to convert; `out` was left as it was.
+    std::string no_data_notice() const;
+    // The line that counts the placemarks left out ("" when none).
+    std::string left_out_line() const;
     std::string first_error_;
+    int blocks_ = 0;        // blocks appended to the output, the header first
+    bool made_ = false;     // the last conversion replaced `out`
     std::unique_ptr<platform::FileReplacement> staged_;  // the output while it is written
     std::string out_;
     int pieces_written_ = 0;  // pieces of the last cut that hold text
@@ -81,7 +90,8 @@ public:
     static constexpr size_t kLongestPlacemark = 4;
     KmlBoxes boxes;
     // Converts the pieces of the last cut into `out` (header first). True when
-    // something failed; `error` then holds the first failure.
+    // something failed; `error` then holds the first failure. A file without a
+    // placemark to convert leaves `out` as it was and says so.
     bool parse(const std::string& out, std::string& error);
     // The label of one placemark (its text in lower case).
     static std::string placemark_label(const std::string& part);
@@ -104,7 +114,8 @@ public:
     std::string label;           // the answer to the last label question
     // Converts the pieces of the last cut into `out`. False when the conversion
     // ended early (no route or track, or a segment without points: a box said
-    // so) or when something could not be written (`error`).
+    // so) or when something could not be written (`error`). A conversion that
+    // wrote no section leaves `out` as it was and says so.
     bool parsegpx(const std::string& out, std::string& error);
     static double distance(double lat1, double lon1, double lat2, double lon2, const std::string& unit);
     // The point ("lat,lon") where the running length first exceeds half the

@@ -30,7 +30,9 @@ std::vector<std::string> rows(const QListWidget* l) {
 
 // Hgt2Osm's stand-in: reads the same arguments and writes a small contour
 // file named by --Outfile in the current folder; a cell named in
-// $FAIL_CELL is not made.
+// $FAIL_CELL is not made. For the cell named in $BAD_CELL it goes wrong as
+// $BAD_WAY says: "cut" (stops writing, status 0), "status" (a whole file,
+// then status 3) or "killed" (killed while writing).
 const char* kHgt2Osm = R"(#!/bin/sh
 out=""; lat=0; lon=0
 for a in "$@"; do
@@ -42,7 +44,16 @@ for a in "$@"; do
 done
 [ -f "$(basename "$out" .OSM).hgt" ] || exit 2
 if [ -n "$FAIL_CELL" ]; then case "$out" in "$FAIL_CELL"*) exit 1 ;; esac; fi
-printf '<?xml version="1.0"?>\n<osm version="0.6">\n<node id="1" lat="%s.5" lon="%s.5"/>\n<node id="2" lat="%s.6" lon="%s.6"/>\n<way id="1"><nd ref="1"/><nd ref="2"/><tag k="contour" v="elevation"/><tag k="ele" v="20"/></way>\n</osm>\n' "$lat" "$lon" "$lat" "$lon" > "$out"
+head='<?xml version="1.0"?>\n<osm version="0.6">\n<node id="1" lat="%s.5" lon="%s.5"/>\n'
+if [ -n "$BAD_CELL" ] && [ "$out" = "$BAD_CELL.OSM" ]; then
+  case "$BAD_WAY" in
+    cut) printf "$head" "$lat" "$lon" > "$out"; exit 0 ;;
+    killed) printf "$head" "$lat" "$lon" > "$out"; kill -9 $$ ;;
+  esac
+fi
+printf "$head"'<node id="2" lat="%s.6" lon="%s.6"/>\n<way id="1"><nd ref="1"/><nd ref="2"/><tag k="contour" v="elevation"/><tag k="ele" v="20"/></way>\n</osm>\n' "$lat" "$lon" "$lat" "$lon" > "$out"
+if [ -n "$BAD_CELL" ] && [ "$out" = "$BAD_CELL.OSM" ] && [ "$BAD_WAY" = status ]; then exit 3; fi
+exit 0
 )";
 
 // An osmconvert that writes a sound o5m header to the file it is to make,
@@ -53,6 +64,25 @@ for a in "$@"; do
 done
 exit 1
 )";
+
+// The stand-in as the program path, runnable.
+std::string install_hgt2osm(const std::string& prog) {
+    testutil::write(prog, kHgt2Osm);
+    QFile::setPermissions(QString::fromStdString(prog), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return prog;
+}
+
+// The HGT files of N47E008 and N47E009 in `srtm`, the stand-in at `prog` as
+// Hgt2Osm, and the contour page to open on the two cells.
+void two_cells_to_convert(const std::string& srtm, const std::string& prog) {
+    for (const char* cell : {"N47E008", "N47E009"}) testutil::write(srtm + "/" + cell + ".hgt", "h");
+    g::hgt2osm_exe = install_hgt2osm(prog);
+    g::hgt_dirs[0] = srtm;
+    g::hgt_dir_idx = 0;
+    g::hgt_found_dir = srtm;
+    g::hgt_needed = "N47E008.hgtN47E009.hgt";
+    g::contour_mode = 3;
+}
 
 // Archives N47E008.hgt.zip and N47E009.hgt.zip of whole 1201 x 1201 cells in `folder`.
 void zip_cells(const std::string& folder, const std::string& scratch) {
@@ -108,8 +138,25 @@ TEST_F(Elevation, ContourCreatorUnzipsWithSevenZip) {
     for (const char* cell : {"N47E008", "N47E009"})
         EXPECT_EQ(testutil::read(srtm + "/" + std::string(cell) + ".hgt").size(), 2u * 1201 * 1201) << "whole files";
     EXPECT_EQ(e.List4->count(), 0);
-    EXPECT_EQ(e.List3->count(), 4) << "the unpacked cells are there to convert";
+    // Each unpacked cell takes the place of its "?" row.
+    EXPECT_EQ(rows(e.List3), (std::vector<std::string>{srtm + "/N47E008.hgt", srtm + "/N47E009.hgt"}));
     EXPECT_NE(testutil::read(g::system_dir + "/zip.cmd").find("cd /d \"" + srtm + "\""), std::string::npos);
+
+    // All of them converted: each cell once, and no box without a name.
+    g::hgt2osm_exe = install_hgt2osm(dir.file("bin/hgt2osm"));
+    e.Text1->setText("20");
+    select_all(e.List3);
+    answers->log.clear();
+    e.Command7_Click();
+    ASSERT_TRUE(testutil::waited_for("the conversion's watch", [&] { return !e.Timer1->isActive(); }));
+    EXPECT_NE(answers->all_texts().find("Total files to create:2"), std::string::npos) << answers->all_texts();
+    EXPECT_EQ(answers->all_texts().find("Contours not made"), std::string::npos) << answers->all_texts();
+    const std::string batch = testutil::read(g::system_dir + "/contours.cmd");
+    for (const char* out : {"--Outfile=N47E008.OSM", "--Outfile=N47E009.OSM"})
+        EXPECT_EQ(str::count_of(batch, out), 1) << batch;
+    EXPECT_EQ(rows(e.List1), (std::vector<std::string>{srtm + "/N47E008.hgt", srtm + "/N47E009.hgt"}));
+    EXPECT_EQ(e.List3->count(), 0);
+    QFile::remove(QString::fromStdString(g::system_dir + "/contours.cmd"));  // the program folder outlives the test
 }
 
 // Two selected tiles that share both their cells hand each cell over twice;
@@ -153,16 +200,7 @@ TEST_F(Elevation, ContourCreatorListsEachSharedCellOnce) {
 TEST_F(Elevation, ContourCreatorConvertsAndWatchesTheFiles) {
     platform::shell::record(false);
     const std::string srtm = dir.file("srtm");
-    for (const char* cell : {"N47E008", "N47E009"}) testutil::write(srtm + "/" + cell + ".hgt", "h");
-    const std::string prog = dir.file("bin/hgt2osm");
-    testutil::write(prog, kHgt2Osm);
-    QFile::setPermissions(QString::fromStdString(prog), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    g::hgt2osm_exe = prog;
-    g::hgt_dirs[0] = srtm;
-    g::hgt_dir_idx = 0;
-    g::hgt_found_dir = srtm;
-    g::hgt_needed = "N47E008.hgtN47E009.hgt";
-    g::contour_mode = 3;
+    two_cells_to_convert(srtm, dir.file("bin/hgt2osm"));
     contours::EditContours e(w.get());
     e.Form_Load();
     ASSERT_EQ(e.List3->count(), 2);
@@ -221,6 +259,51 @@ TEST_F(Elevation, ContourCreatorConvertsAndWatchesTheFiles) {
     }
     EXPECT_TRUE(testutil::exists(srtm + "/N47E008.OSM"));
     EXPECT_TRUE(testutil::exists(srtm + "/N47E009.OSM"));
+}
+
+// A cell counts as converted only when its contour file is a whole document
+// and its converter ended with status 0: otherwise "Contours not made" names
+// it, the file this run left goes and the cell stays to be converted. A cut
+// file from before is no converted cell either, and stays as it was.
+TEST_F(Elevation, ContourCreatorTakesOnlyWholeFilesOfAConverterThatEndedWell) {
+    platform::shell::record(false);
+    const std::string srtm = dir.file("srtm");
+    two_cells_to_convert(srtm, dir.file("bin/hgt2osm"));
+    const std::string old_cut = "<?xml version=\"1.0\"?>\n<osm version=\"0.6\">\n<node id=\"1\"";
+    const struct {
+        const char* way;       // how the stand-in goes wrong for N47E009
+        bool old_cut_file;     // a cut N47E009.OSM lies there before
+        const char* left;      // what N47E009.OSM holds afterwards ("-": none)
+    } cases[] = {{"cut", false, "-"}, {"status", false, "-"}, {"killed", false, "-"}, {"", true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + (c.old_cut_file ? " old cut file" : ""));
+        for (const char* f : {"/N47E008.OSM", "/N47E009.OSM"}) QFile::remove(QString::fromStdString(srtm + f));
+        if (c.old_cut_file) testutil::write(srtm + "/N47E009.OSM", old_cut);
+        testutil::ScopedEnv bad("BAD_CELL", "N47E009"), way("BAD_WAY", c.way);
+        contours::EditContours e(w.get());
+        e.Form_Load();
+        ASSERT_EQ(rows(e.List3), (std::vector<std::string>{srtm + "/N47E008.hgt", srtm + "/N47E009.hgt"}))
+            << "a cut contour file is no converted cell";
+        e.Text1->setText("20");
+        select_all(e.List3);
+        testutil::Answers answers;
+        answers->rule = [](platform::DialogKind, const std::string&, const std::string&) {
+            return std::optional<std::string>("OK");
+        };
+        e.Command7_Click();
+        ASSERT_TRUE(testutil::waited_for("the conversion's watch", [&] { return !e.Timer1->isActive(); }))
+            << answers->all_texts();
+        ASSERT_FALSE(answers->log.empty());
+        EXPECT_EQ(answers->log.back().text, "Contours not made:\r\n" + srtm + "/n47e009.osm\r\n");
+        EXPECT_TRUE(testutil::read(srtm + "/N47E008.OSM").find("</osm>") != std::string::npos);
+        if (std::string(c.left) == "-")
+            EXPECT_FALSE(testutil::exists(srtm + "/N47E009.OSM")) << "the file this run left goes";
+        else
+            EXPECT_EQ(testutil::read(srtm + "/N47E009.OSM"), old_cut) << "not the run's: it stays";
+        EXPECT_EQ(rows(e.List1), std::vector<std::string>{srtm + "/N47E008.hgt"});
+        EXPECT_EQ(rows(e.List3), std::vector<std::string>{srtm + "/N47E009.hgt"});
+    }
+    QFile::remove(QString::fromStdString(g::system_dir + "/contours.cmd"));  // the program folder outlives the test
 }
 
 TEST_F(Elevation, MergeJoinsPbfFilesAndKeepsTheUsersFiles) {

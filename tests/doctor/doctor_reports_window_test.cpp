@@ -12,7 +12,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "doctor/osmgen.h"
 #include "doctorfixture.h"
@@ -194,6 +201,97 @@ TEST_F(DoctorReports, ReportsReplaceAnExistingFileOnlyOnYes) {
         EXPECT_FALSE(testutil::exists(tmp.file("name"))) << c.what << ": nothing under the name as typed";
         EXPECT_FALSE(testutil::exists(tmp.file("old"))) << c.what;
     }
+}
+
+namespace {
+
+// A folder in which no file can be made: write-protected, or, for root (whom
+// a mode does not stop), mounted read-only over itself. `why` says when
+// neither can be had; `error` is what a write there fails with.
+struct ReadOnlyFolder {
+    std::string path, why;
+    int error = 0;
+    bool mounted = false;
+    explicit ReadOnlyFolder(const std::string& p) : path(p) {
+        QDir().mkpath(QString::fromStdString(p));
+        if (::geteuid() != 0) {
+            ::chmod(p.c_str(), 0555);
+            error = EACCES;
+            return;
+        }
+        mounted = ::mount(p.c_str(), p.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted && ::mount(nullptr, p.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
+            error = EROFS;
+            return;
+        }
+        why = std::string("no read-only folder here: ") + std::strerror(errno);
+    }
+    ~ReadOnlyFolder() {
+        if (mounted) ::umount2(path.c_str(), MNT_DETACH);
+        ::chmod(path.c_str(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+};
+
+// Every entry of a folder, hidden ones too.
+QStringList entries(const std::string& folder) {
+    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                          QDir::Name);
+}
+
+}  // namespace
+
+// Print Report to PDF onto a full disk, into a folder that cannot be written,
+// or where a folder stands at the PDF's name: a box names the file and why,
+// an old PDF keeps its bytes, and no empty or cut file is left.
+TEST_F(DoctorReports, APdfThatCannotBeWrittenIsSaidAndLeavesNothing) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed: Print Report prints";
+    d->Option2[0]->click();
+    QTest::mouseClick(d->Command4, Qt::LeftButton);
+    ASSERT_GT(rows().size(), 2u);
+    const std::string old_pdf = "%PDF-1.4 the report printed before\n%%EOF\n";
+    const std::string full = tmp.file("full"), taken = tmp.file("taken");
+    ASSERT_TRUE(testutil::write(full + "/report.pdf", old_pdf));
+    ASSERT_TRUE(testutil::write(taken + "/report.pdf/keep.txt", "kept"));
+    // A whole PDF of this report, for the room the full disk leaves.
+    answers->push(tmp.file("whole.pdf"));
+    d->mf[13]->trigger();
+    const size_t whole = testutil::read(tmp.file("whole.pdf")).size();
+    ASSERT_GT(whole, 2000u);
+    ReadOnlyFolder locked(tmp.file("locked"));
+
+    const struct {
+        const char* what;
+        std::string folder;
+        std::vector<std::string> answers;  // the Save dialog's name, the question's answer
+        int error;
+        QStringList left;                  // the folder afterwards
+    } cases[] = {
+        {"full disk", full, {full + "/report.pdf", "Yes"}, EFBIG, {"report.pdf"}},
+        {"a folder at the PDF's name", taken, {taken + "/report.pdf"}, EISDIR, {"report.pdf"}},
+        {"read-only folder", locked.path, {locked.path + "/report.pdf"}, locked.error, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.error == 0) {
+            std::cout << c.what << " left out: " << locked.why << std::endl;
+            continue;
+        }
+        {
+            testutil::Answers box(c.answers);
+            std::optional<testutil::FileSizeLimit> limit;
+            if (c.error == EFBIG) limit.emplace(whole / 2);
+            d->mf[13]->trigger();
+            limit.reset();
+            ASSERT_FALSE(box->log.empty());
+            EXPECT_EQ(box->log.back().text, c.answers[0] + " " + std::strerror(c.error));
+        }
+        platform::set_answerer(answers.a);
+        EXPECT_EQ(entries(c.folder), c.left);
+    }
+    EXPECT_TRUE(testutil::read(full + "/report.pdf") == old_pdf) << "kept byte for byte";
+    EXPECT_EQ(testutil::read(taken + "/report.pdf/keep.txt"), "kept");
 }
 
 TEST_F(DoctorReports, PopupMenuOnTheRightButtonOnly) {

@@ -28,7 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     c.parsegpx(out, error);
     if (!error.empty()) fuzz::fail("the output was not written: " + error);
-    fuzz::check_mp_file(out);
+    // Input without data to convert leaves no map (nor anything else) there.
+    if (c.output_made())
+        fuzz::check_mp_file(out);
+    else if (FILE* f = std::fopen(out.c_str(), "rb")) {
+        std::fclose(f);
+        fuzz::fail("no data was converted, yet a map was written");
+    }
     c.report("Created", out, "Lines:");
     return 0;
 }

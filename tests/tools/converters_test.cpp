@@ -697,3 +697,62 @@ TEST_F(ConverterTest, GpxPiecesCutInsideSegmentsAndPointsKeepEveryPoint) {
         }
     }
 }
+
+// ---- a conversion that finds no data ----------------------------------------------
+
+// A KML file without a placemark to convert, or a GPX file without a route or
+// track or without points in them: the conversion says so and the .mp of the
+// conversion before stays byte for byte; nothing else is left beside it.
+TEST_F(ConverterTest, NoDataLeavesTheMapBeforeAsItWas) {
+    const struct {
+        const char* what;
+        bool kml;
+        std::string input;
+        const char* said;
+    } cases[] = {
+        {"a KML file without a placemark", true, "<kml><Document><name>Trails</name></Document></kml>",
+         "Cannot find required data|"},
+        {"placemarks without coordinates", true,
+         "<kml><Document><Placemark><name>Hut</name></Placemark><Placemark></Placemark></Document></kml>",
+         "Cannot find required data|"},
+        {"an empty KML file", true, "", "Cannot find required data|"},
+        {"a GPX file of waypoints", false, "<gpx><wpt lat=\"47.1\" lon=\"8.1\"/></gpx>", "Cannot find required data|"},
+        {"a GPX segment without points", false, "<gpx><trk><trkseg></trkseg></trk></gpx>", "Can't locate coordinates|"},
+        {"GPX points without a position", false, "<gpx><trk><trkseg><trkpt ele=\"400\"/><trkpt ele=\"410\"/></trkseg></trk></gpx>",
+         "Cannot find required data|"},
+    };
+    const std::string mps = dir.file("mps"), out = mps + "/map.mp";
+    const std::string before = "[IMG ID]\r\nName=before\r\n[END-IMG ID]\r\n\r\n[POLYLINE]\r\nType=0x10f00\r\n"
+                               "Data0=(47.1,8.1),(47.2,8.2)\r\n[END]\r\n\r\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testutil::write(out, before));
+        testutil::write(dir.file("in.txt"), c.input);
+        std::string said, error;
+        const auto tell = [&said](const std::string& t) { said += t + "|"; };
+        bool made = true;
+        if (c.kml) {
+            KmlConverter k;
+            k.temp_dir = temp();
+            k.boxes = {"10f00", "10f01", "bridleway", true, "2a00", ""};
+            k.ui.message = tell;
+            k.loadbinary(dir.file("in.txt"));
+            EXPECT_FALSE(k.parse(out, error)) << error;
+            made = k.output_made();
+        } else {
+            GpxConverter g;
+            g.temp_dir = temp();
+            g.line_type = "10f00";
+            g.ui.message = tell;
+            g.loadbinary(dir.file("in.txt"));
+            EXPECT_FALSE(g.parsegpx(out, error)) << "not a finished conversion";
+            EXPECT_EQ(error, "");
+            made = g.output_made();
+        }
+        EXPECT_FALSE(made);
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(testutil::read(out), before);
+        EXPECT_EQ(QDir(QString::fromStdString(mps)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"map.mp"});
+    }
+}

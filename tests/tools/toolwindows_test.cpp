@@ -204,6 +204,22 @@ QStringList mps_files(const testutil::TempDir& home) {
     return QDir(QString::fromStdString(home.file("mps"))).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
+// Converts `input`, written to `in`, into `out` with `form`, Yes to a label
+// question and OK to every other box; fails unless the window says it created `out`.
+::testing::AssertionResult converted(ConverterForm* form, const std::string& in, const std::string& input,
+                                     const std::string& out, testutil::Answers& answers) {
+    testutil::write(in, input);
+    form->Text2->setText(QString::fromStdString(in));
+    form->Text6->setText(QString::fromStdString(out));
+    answers->rule = [](platform::DialogKind, const std::string&, const std::string& text) {
+        return std::optional<std::string>(str::contains(text, "Use as label?") ? "Yes" : "OK");
+    };
+    form->Command4_Click();
+    const std::string said = form->Label2->text().toStdString();
+    if (str::starts_with(said, "Created  " + out)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window says: " << said;
+}
+
 }  // namespace
 
 // A conversion onto a full disk says the write failed, never "Created", and
@@ -218,15 +234,8 @@ TEST_F(ToolWindowTest, ConvertersOntoAFullDiskSayItAndKeepTheOldMap) {
                  {&g, gpx_tracks(2), home.file("in.gpx"), home.file("mps/ride.mp")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);
-        testutil::write(c.in, c.input);
-        c.form->Text2->setText(QString::fromStdString(c.in));
-        c.form->Text6->setText(QString::fromStdString(c.out));
         testutil::Answers answers;
-        answers->rule = [](platform::DialogKind, const std::string&, const std::string& text) {
-            return std::optional<std::string>(str::contains(text, "Use as label?") ? "Yes" : "OK");
-        };
-        c.form->Command4_Click();
-        ASSERT_TRUE(str::starts_with(c.form->Label2->text().toStdString(), "Created  " + c.out));
+        ASSERT_TRUE(converted(c.form, c.in, c.input, c.out, answers));
         const std::string whole = testutil::read(c.out);
         // Room for the pieces of the input, not for the map.
         const rlim_t room = c.input.size() + 20;
@@ -303,6 +312,34 @@ TEST_F(ToolWindowTest, ConvertersStopWhenTheOldMapCannotBeReplaced) {
     }
     EXPECT_EQ(testutil::read(out + "/keep.txt"), "kept");
     EXPECT_EQ(mps_files(home), QStringList({"busy.mp"}));
+}
+
+// A file that holds nothing to convert: the window says so, shows no
+// "Created", and the map converted before stays as it was.
+TEST_F(ToolWindowTest, ConvertersThatFindNoDataKeepTheOldMap) {
+    kml2mp k;
+    gpx2mp g;
+    const struct {
+        ConverterForm* form;
+        std::string good, empty, in, out;
+    } cases[] = {{&k, kml_text(), "<kml><Document><name>Trails</name></Document></kml>", home.file("in.kml"),
+                  home.file("mps/in.mp")},
+                 {&g, gpx_tracks(1), "<gpx><wpt lat=\"47.1\" lon=\"8.1\"/></gpx>", home.file("in.gpx"),
+                  home.file("mps/ride.mp")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        testutil::Answers answers;
+        ASSERT_TRUE(converted(c.form, c.in, c.good, c.out, answers));
+        const std::string map = testutil::read(c.out);
+        testutil::write(c.in, c.empty);
+        answers->log.clear();
+        c.form->Command4_Click();
+        EXPECT_EQ(answers->all_texts(), "Cannot find required data");
+        EXPECT_FALSE(str::contains(c.form->Label2->text().toStdString(), "Created"));
+        EXPECT_EQ(testutil::read(c.out), map);
+        EXPECT_TRUE(c.form->Command4->isEnabled());
+    }
+    EXPECT_EQ(mps_files(home), QStringList({"in.mp", "ride.mp"}));
 }
 
 // The label question comes once for each piece of the file that holds a
