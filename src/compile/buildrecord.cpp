@@ -4,6 +4,7 @@
 
 #include "platform/canonical.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 #include "platform/strutil.h"
 
 namespace build {
@@ -23,12 +24,7 @@ constexpr VerdictWord kWords[] = {{Verdict::split, "split"},
                                   {Verdict::failed, "failed"},
                                   {Verdict::complete, "complete"}};
 
-std::string name_of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool is_gmapsupp(const std::string& path) { return str::iequals(name_of(path), kGmapsupp); }
+bool is_gmapsupp(const std::string& path) { return str::iequals(platform::file_part(path), kGmapsupp); }
 
 }  // namespace
 
@@ -73,8 +69,8 @@ BuildRecord load_build_record(const std::string& path) {
 }
 
 bool map_file(const std::string& name) {
-    return str::ends_with(str::lower(name), ".img") || str::ends_with(str::lower(name), ".tdb") ||
-           str::ends_with(str::lower(name), ".mdx");
+    const std::string low = str::lower(name);
+    return str::ends_with(low, ".img") || str::ends_with(low, ".tdb") || str::ends_with(low, ".mdx");
 }
 
 BuildEnd judge_delivery(const BuildRecord& record, bool gmapsupp, const std::string& output_dir) {

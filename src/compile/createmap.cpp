@@ -1012,7 +1012,8 @@ build::BuildEnd CreateMap::last_build(Delivery which) const {
 bool CreateMap::record_build(build::Verdict verdict) {
     build::BuildRecord record;
     record.verdict = verdict;
-    if (verdict == build::Verdict::complete || verdict == build::Verdict::failed) {
+    const bool ended = verdict == build::Verdict::complete || verdict == build::Verdict::failed;
+    if (ended) {
         const std::string folder = platform::canonical_path(g::output_dir);
         const platform::HeldFolder held(folder);
         for (const std::string& name : held.files())
@@ -1022,7 +1023,6 @@ bool CreateMap::record_build(build::Verdict verdict) {
     const std::string path = build::build_record_path(g::app_dir);
     std::string why;
     if (build::save_build_record(path, record, &why)) return true;
-    const bool ended = verdict == build::Verdict::complete || verdict == build::Verdict::failed;
     platform::msgbox("The record of the last build could not be written:" + g::crlf + path + g::crlf + why + g::crlf +
                      g::crlf +
                      (ended ? "Gmapsupp and \"Add to\" will ask before they deliver its map."

@@ -215,10 +215,7 @@ bool contour_whole(const std::string& path) {
             n = std::fread(tail, 1, sizeof tail, f);
     }
     std::fclose(f);
-    std::string end(tail, n);
-    while (!end.empty() && (end.back() == ' ' || end.back() == '\t' || end.back() == '\r' || end.back() == '\n'))
-        end.pop_back();
-    return str::ends_with(end, "</osm>");
+    return str::ends_with(str::trim_ws(std::string(tail, n)), "</osm>");
 }
 
 // ---- the clipping batch ---------------------------------------------------------------

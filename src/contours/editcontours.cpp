@@ -51,12 +51,6 @@ QListWidget* list(QWidget* parent, const char* name, double l, double t, double 
 
 std::string row_text(const QListWidgetItem* item) { return item ? item->text().toStdString() : std::string(); }
 
-// The folder a file lies in ("." for a bare name).
-std::string folder_of_file(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 bool in_list(const QListWidget* l, const std::string& path) {
     for (int i = 0; i < l->count(); ++i)
         if (str::iequals(row_text(l->item(i)), path)) return true;
@@ -459,7 +453,6 @@ void EditContours::Label6_Click() { platform::shell_execute("Open", kHgt2OsmPage
 std::string EditContours::get_selected2() {
     List2->clear();
     std::string result;
-    int n = 0;
     std::vector<std::string> taken;  // a cell listed twice is converted once
     for (QListWidget* l : {List3, List1})
         for (int i = 0; i < l->count(); ++i) {
@@ -471,9 +464,7 @@ std::string EditContours::get_selected2() {
             taken.push_back(contour);
             result += row + crlf;
             List2->addItem(QString::fromStdString(trycont(row)));
-            ++n;
         }
-    expected = n;
     return result;
 }
 
@@ -544,7 +535,6 @@ void EditContours::Command7_Click() {
         msgbox("Please download or unzip:" + crlf + str::replace_all(missing, " not found", ""));
         if (missing_count >= blocks) return;
     }
-    expected = static_cast<int>(files.size());
     if (checkerror->isChecked()) text += crlf + "pause";
     msgbox("Interval: " + std::to_string(interval) + crlf + "Douglas-Peucker: " + tolerance + crlf + crlf + crlf +
            "Total files to create:" + std::to_string(blocks));
@@ -582,10 +572,10 @@ void EditContours::converter_ended(int run, const platform::batch::ProgramEnd& e
         if (str::starts_with(str::lower(arg), "--outfile=")) out = arg.substr(10);
     if (out.empty()) return;
     const std::string path = platform::absolute_path(out, end.dir);
-    const platform::FileId folder = platform::file_id(folder_of_file(path));
+    const platform::FileId folder = platform::file_id(Module1::path_part(path, 2));
     for (RunFile& f : run_files) {
         if (!f.converted || platform::file_part(f.output) != platform::file_part(path) ||
-            platform::file_id(folder_of_file(f.output)) != folder)
+            platform::file_id(Module1::path_part(f.output, 2)) != folder)
             continue;
         f.ended = true;
         f.status = end.crashed ? -1 : end.exit_code;
@@ -608,7 +598,7 @@ std::string EditContours::not_made() {
         const std::string& file = f.output;
         const platform::FileStamp now = platform::link_stamp(file);
         if (!now.known() || now == f.before) continue;
-        const platform::HeldFolder folder(platform::canonical_path(folder_of_file(file)));
+        const platform::HeldFolder folder(platform::canonical_path(Module1::path_part(file, 2)));
         if (!folder.is_open()) {
             names += file + " " + folder.error() + crlf;
             continue;
@@ -624,6 +614,7 @@ void EditContours::Timer1_Timer() {
     int done = 0;
     for (const RunFile& f : run_files)
         if (made(f)) ++done;
+    const int expected = static_cast<int>(run_files.size());
     const double track = platform::tw_width(Label5[0]);
     if (expected > 0)
         set_bars(done * track / expected, done >= expected ? 15 : (done + 1) * track / expected);

@@ -94,7 +94,6 @@ public:
     platform::ControlArray<QLabel> Label5;  // progress 0 track, 1 done, 2 one further
     QTimer* Timer1 = nullptr;
 
-    int expected = 0;  // contour files the running conversion should make
     bool converting = false;
 
     // One contour file the running conversion should leave.
